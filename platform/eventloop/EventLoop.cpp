@@ -143,6 +143,18 @@ void EventLoop::startTick(int periodMs) {
     m_tickPeriodMs = periodMs;
 }
 
+void EventLoop::startTickAt(int periodMs, int64_t firstNs) {
+    if (periodMs < 1) {
+        periodMs = 1;
+    }
+    // An absolute time of 0 would disarm the timer; anything up to now fires at once.
+    const itimerspec timing = timerSpec(firstNs < 1 ? 1 : firstNs, int64_t(periodMs) * kNanosPerMilli);
+    if (::timerfd_settime(m_tickFd, TFD_TIMER_ABSTIME, &timing, nullptr) != 0) {
+        throwErrno("timerfd_settime");
+    }
+    m_tickPeriodMs = periodMs;
+}
+
 void EventLoop::stopTick() {
     const itimerspec off{};
     ::timerfd_settime(m_tickFd, 0, &off, nullptr);

@@ -52,6 +52,9 @@ public:
 
     // Periodic tick every periodMs (at least 1) from now. Restarting a running tick is allowed.
     void startTick(int periodMs);
+    // Periodic tick every periodMs (at least 1), the first at the CLOCK_MONOTONIC time firstNs (at once when that
+    // has passed): a tick that was stopped resumes on the grid it had.
+    void startTickAt(int periodMs, int64_t firstNs);
     void stopTick();
     bool tickRunning() const { return m_tickPeriodMs > 0; }
     int tickPeriod() const { return m_tickPeriodMs; }

@@ -2,6 +2,7 @@
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/DeviceCatalog.h"
+#include "OV/QHL2/InterfaceDescriptor.h"
 
 #include "platform/devices/DeviceBackend.h"
 
@@ -208,6 +209,21 @@ std::vector<uint8_t> reportDescriptorOf(uint16_t productId) {
     }
 }
 
+// The interface class a unit shows for a catalogue interface: the maker's driver classes, which the catalogue names
+// by their magic words, as the GUID texts a host matches; any other identifier as it stands.
+std::string interfaceClassOf(const QHL2::WindowsInterfaceId& id) {
+    if (id == QHL2::ovbdGuidMagic()) {
+        return std::string(DeviceIds::kOvbdInterfaceGuid);
+    }
+    if (id == QHL2::ovdfuGuidMagic()) {
+        return std::string(DeviceIds::kOvdfuInterfaceGuid);
+    }
+    if (id == QHL2::oviapGuidMagic()) {
+        return std::string(DeviceIds::kOviapInterfaceGuid);
+    }
+    return std::string(id.data(), id.size());
+}
+
 } // namespace
 
 std::optional<Platform::SimulatedDeviceDescription> describeModel(const std::string& model, ModelInterface kind,
@@ -241,7 +257,7 @@ std::optional<Platform::SimulatedDeviceDescription> describeModel(const std::str
         d.reportDescriptor = reportDescriptorOf(record->productId);
         d.path = Platform::makeSimulatedDevicePath("ovsim\\hid", d.vendorId, d.productId, d.revision, serial);
     } else {
-        d.interfaceClass = std::string(interface->windowsId.data(), interface->windowsId.size());
+        d.interfaceClass = interfaceClassOf(interface->windowsId);
         d.eventFormat = kind == ModelInterface::ClassDriver ? Platform::SimulatedEventFormat::ClassDriver
                                                             : Platform::SimulatedEventFormat::FX2Current;
         d.deviceMode = 0;

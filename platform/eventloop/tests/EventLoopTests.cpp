@@ -98,6 +98,21 @@ TEST(EventLoopTests, TickRepeatsUntilStopped) {
     EXPECT_EQ(loop.next(30), std::nullopt);
 }
 
+TEST(EventLoopTests, ATickStartedAtATimeComesNotBeforeItThenEveryPeriod) {
+    EventLoop loop;
+    const int64_t first = monotonicNanoseconds() + 30'000'000;
+    loop.startTickAt(5, first);
+    EXPECT_TRUE(loop.tickRunning());
+    ASSERT_EQ(loop.next(kWaitMs), LoopEvent::Tick);
+    EXPECT_GE(monotonicNanoseconds(), first);
+    ASSERT_EQ(loop.next(kWaitMs), LoopEvent::Tick);
+    EXPECT_GE(monotonicNanoseconds(), first + 5'000'000);
+    // A time that has passed ticks at once.
+    loop.startTickAt(1000, 1);
+    EXPECT_EQ(loop.next(kWaitMs), LoopEvent::Tick);
+    loop.stopTick();
+}
+
 TEST(EventLoopTests, AFloodOfPostsLetsTheTickThrough) {
     EventLoop loop;
     loop.startTick(1);

@@ -1,3 +1,4 @@
+#include "OV/TestSupport/ColourScreenFrames.h"
 #include "OV/TestSupport/InterfacesTestSupport.h"
 #include "OV/GP/FileStream.h"
 #include "OV/QHL2/ColorScreenPages.h"
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -238,79 +240,13 @@ TEST_F(ColorPages, TheTouchSensitivityTurnsCyanWhileAKnobIsTouched) {
 
 using Testing::AttachedModel;
 
-// The pixels of the colour uploads, run-decoded onto the frames they change: a 480 x 272 frame per screen, big-endian
-// RGB565.
-class ColourFrames {
-public:
-    static constexpr int32_t kWidth = 480;
-    static constexpr int32_t kHeight = 272;
+using Testing::ColourScreenFrames;
+using Testing::rgb565Of;
 
-    ColourFrames() : m_frames{std::vector<uint8_t>(kWidth * kHeight * 2), std::vector<uint8_t>(kWidth * kHeight * 2)} {}
-
-    // Applies one 'dsD' message (wire bytes from the id on); false when its layout is not a colour run block.
-    bool apply(const std::vector<uint8_t>& wire) {
-        constexpr size_t kHead = 20, kBlock = 16;
-        if (wire.size() < kHead + kBlock + 4)
-            return false;
-        const uint8_t* block = wire.data() + kHead;
-        const size_t end = wire.size();
-        if (block[0] != 0x84 || block[3] != 96 || block[2] > 1)
-            return false;
-        std::vector<uint8_t>& frame = m_frames[block[2]];
-        const auto be16 = [](const uint8_t* at) { return int32_t(at[0]) << 8 | at[1]; };
-        const int32_t x = be16(block + 8), y = be16(block + 10), w = be16(block + 12), h = be16(block + 14);
-        if (x < 0 || y < 0 || w <= 0 || h <= 0 || x + w > kWidth || y + h > kHeight || w % 2 != 0)
-            return false;
-        const int64_t units = int64_t(w) * h / 2;
-        int64_t unit = 0;
-        size_t at = kHead + kBlock;
-        const auto put = [&](const uint8_t* pair) {
-            const int32_t px = x + int32_t(unit * 2 % w), py = y + int32_t(unit * 2 / w);
-            std::copy(pair, pair + 4, frame.begin() + (int64_t(py) * kWidth + px) * 2);
-            ++unit;
-        };
-        while (at + 4 <= end) {
-            const uint8_t command = wire[at];
-            const uint32_t count = uint32_t(wire[at + 1]) << 16 | uint32_t(wire[at + 2]) << 8 | wire[at + 3];
-            at += 4;
-            if (command == 0x03)
-                return unit == units && at + 4 == end && wire[at] == 0x40;
-            if (unit + count > units)
-                return false;
-            if (command == 0x00) {
-                if (at + 4 * size_t(count) > end)
-                    return false;
-                for (uint32_t i = 0; i < count; ++i, at += 4)
-                    put(&wire[at]);
-            } else if (command == 0x01) {
-                if (at + 4 > end)
-                    return false;
-                for (uint32_t i = 0; i < count; ++i)
-                    put(&wire[at]);
-                at += 4;
-            } else if (command == 0x02) {
-                unit += count;
-            } else {
-                return false;
-            }
-        }
-        return false;
-    }
-
-    const std::vector<uint8_t>& frame(size_t screen) const { return m_frames[screen]; }
-
-private:
-    std::array<std::vector<uint8_t>, 2> m_frames;
-};
-
-// The picture's pixels as RGB565 values.
-std::vector<uint16_t> rgb565Of(const UIA::Picture& picture) {
-    std::vector<uint16_t> out;
-    for (int32_t i = 0; i < picture.width() * picture.height(); ++i) {
-        const uint32_t p = picture.pixels()[i];
-        out.push_back(uint16_t(((p >> 19) & 0x1F) << 11 | ((p >> 10) & 0x3F) << 5 | ((p >> 3) & 0x1F)));
-    }
-    return out;
+// A 'dsD' message's colour frame: the bytes behind the message's head.
+std::span<const uint8_t> colourFrameOf(const std::vector<uint8_t>& wire) {
+    constexpr size_t kHead = 20;
+    return wire.size() < kHead ? std::span<const uint8_t>() : std::span<const uint8_t>(wire).subspan(kHead);
 }
 
 class ColourFramesSent : public ::testing::Test {
@@ -335,9 +271,14 @@ protected:
 };
 
 #ifdef OV_FFMPEG_PROGRAM
-// The frame as ffmpeg reads it as rgb565be and writes it as PNG, loaded again.
-std::unique_ptr<UIA::Picture> throughFfmpeg(const std::vector<uint8_t>& frame, const std::string& folder) {
+// The screen's values as ffmpeg reads them as rgb565be and writes them as PNG, loaded again.
+std::unique_ptr<UIA::Picture> throughFfmpeg(const std::vector<uint16_t>& screen, const std::string& folder) {
     const std::string raw = folder + "/frame.rgb565", png = folder + "/frame.png";
+    std::vector<uint8_t> frame;
+    for (const uint16_t value : screen) {
+        frame.push_back(uint8_t(value >> 8));
+        frame.push_back(uint8_t(value));
+    }
     std::ofstream(raw, std::ios::binary)
         .write(reinterpret_cast<const char*>(frame.data()), std::streamsize(frame.size()));
     const std::string command = std::string(OV_FFMPEG_PROGRAM) +
@@ -356,11 +297,11 @@ std::unique_ptr<UIA::Picture> throughFfmpeg(const std::vector<uint8_t>& frame, c
 #endif
 
 TEST_F(ColourFramesSent, TheDecodedFramesEqualThePagesAndOnlyChangesAreSent) {
-    ColourFrames frames;
+    ColourScreenFrames frames;
     m_pages->drawScreen(ScreenValues);
     ASSERT_TRUE(m_model.waitFor(Codes::DisplayData, 2));
     for (const auto& message : sent())
-        ASSERT_TRUE(frames.apply(message));
+        ASSERT_TRUE(frames.apply(colourFrameOf(message)));
 
     m_pages->drawScreen(ScreenValues);
     EXPECT_EQ(sent().size(), 2u) << "an identical redraw sends no 'dsD'";
@@ -378,19 +319,14 @@ TEST_F(ColourFramesSent, TheDecodedFramesEqualThePagesAndOnlyChangesAreSent) {
     EXPECT_GE(rect.x0, ColorScreen::ColorColumns[1] - 1);
     EXPECT_LE(rect.x1, ColorScreen::ColorColumns[2]);
     EXPECT_GE(rect.y0, 212);
-    ASSERT_TRUE(frames.apply(change));
+    ASSERT_TRUE(frames.apply(colourFrameOf(change)));
 
-    for (size_t screen = 0; screen < 2; ++screen) {
-        const auto bytes = frames.frame(screen);
-        std::vector<uint16_t> decoded;
-        for (size_t i = 0; i < bytes.size(); i += 2)
-            decoded.push_back(uint16_t(bytes[i] << 8 | bytes[i + 1]));
-        EXPECT_EQ(decoded, rgb565Of(m_drawer.screen(screen))) << "screen " << screen;
-    }
+    for (size_t screen = 0; screen < 2; ++screen)
+        EXPECT_EQ(frames.screen(screen), rgb565Of(m_drawer.screen(screen))) << "screen " << screen;
 #ifdef OV_FFMPEG_PROGRAM
     IPCTesting::TempFolder scratch;
     for (size_t screen = 0; screen < 2; ++screen) {
-        const auto read = throughFfmpeg(frames.frame(screen), scratch.path());
+        const auto read = throughFfmpeg(frames.screen(screen), scratch.path());
         ASSERT_NE(read, nullptr) << "ffmpeg turns the frame into a PNG";
         ASSERT_EQ(read->width(), 480);
         EXPECT_EQ(rgb565Of(*read), rgb565Of(m_drawer.screen(screen))) << "screen " << screen;

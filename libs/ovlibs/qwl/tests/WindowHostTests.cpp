@@ -4,6 +4,7 @@
 #include "HostTestSupport.h"
 #include "InputTestSupport.h"
 #include "OV/QWL/Window.h"
+#include "OV/TestSupport/RecordingTickSource.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/EventTimerManager.h"
@@ -13,6 +14,10 @@
 #include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <thread>
 
 namespace OV::QWL {
 namespace {
@@ -313,6 +318,84 @@ TEST_F(WindowHostTests, FileDialogCallbackRunsWhenConfirmedAndIsReleasedEitherWa
         EXPECT_EQ(chosen, confirmed ? std::vector<std::string>{"/tmp/chosen.ncm"} : std::vector<std::string>{});
         EXPECT_EQ(provider.asked.mode, Platform::FileDialogMode::Save);
         EXPECT_EQ(provider.asked.title, "Save template");
+    }
+}
+
+// The tick pauses once the host has nothing left for it; each kind of request wakes it, and the tick after the wake
+// does what it did without the pause.
+TEST_F(WindowHostTests, AnIdleHostPausesTheTickAndEachRequestWakesIt) {
+    Window<UIA::PopupWindow> host;
+    create(host);
+    auto recording = std::make_unique<TestSupport::RecordingTickSource>();
+    TestSupport::RecordingTickSource& source = *recording;
+    timers().replaceTickSource(std::move(recording));
+    timers().tick();
+    ASSERT_TRUE(timers().paused()) << "nothing was requested since the creation painted";
+
+    struct Case {
+        const char* what;
+        std::function<void()> request;
+        std::function<bool()> done; // what the ticks after the wake must have done
+    };
+    int paintsBefore = 0;
+    const std::vector<Case> cases{
+        {"a repaint request", [&] { a->invalidate(); }, [&] { return childPaints > paintsBefore; }},
+        {"a layout request",
+         [&] {
+             a->setPosition({30, 20});
+         },
+         [&] { return pixel(host.getCanvas().getPicture(), 30, 20) == kChildColour; }},
+        {"a widget timer", [&] { a->startTimer(2); },
+         [&] { return std::count(log.begin(), log.end(), "A timer") == 1; }},
+        {"another thread's request, through the loop",
+         [&] {
+             const int wakes = source.loopWakes.load();
+             std::thread([&] { a1->invalidate(); }).join();
+             EXPECT_EQ(source.loopWakes.load(), wakes + 1);
+             EXPECT_TRUE(timers().paused()) << "the other thread only had the loop woken";
+             timers().wake(); // the loop's call for the posted wake
+         },
+         [&] { return childPaints > paintsBefore; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(timers().paused());
+        paintsBefore = childPaints;
+        c.request();
+        EXPECT_FALSE(timers().paused());
+        int ticks = 0;
+        while (!timers().paused() && ticks < 10) {
+            timers().tick();
+            ++ticks;
+        }
+        EXPECT_TRUE(timers().paused()) << "idle again after " << ticks << " ticks";
+        EXPECT_TRUE(c.done());
+    }
+}
+
+TEST_F(WindowHostTests, AWidgetTimerCountsTheSameTicksWithAndWithoutAPauseBeforeIt) {
+    Window<UIA::PopupWindow> host;
+    create(host);
+    auto recording = std::make_unique<TestSupport::RecordingTickSource>();
+    timers().replaceTickSource(std::move(recording));
+    for (const bool pausedFirst : {false, true}) {
+        SCOPED_TRACE(pausedFirst ? "armed while paused" : "armed while ticking");
+        log.clear();
+        if (pausedFirst) {
+            timers().tick();
+            ASSERT_TRUE(timers().paused());
+        } else {
+            a->invalidate(); // keeps the tick running
+        }
+        a->startTimer(3);
+        EXPECT_FALSE(timers().paused());
+        for (int tick = 1; tick <= 3; ++tick) {
+            timers().tick();
+            EXPECT_EQ(log.size(), tick == 3 ? 1u : 0u) << "tick " << tick;
+            EXPECT_FALSE(timers().paused()) << "the expired entry goes on the tick after";
+        }
+        timers().tick();
+        EXPECT_TRUE(timers().paused());
     }
 }
 

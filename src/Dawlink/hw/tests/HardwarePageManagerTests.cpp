@@ -6,6 +6,7 @@
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
 #include "OV/TestSupport/GoldenPngSupport.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -167,16 +168,18 @@ protected:
     }
     void TearDown() override { manager.setRunning(false); }
 
-    // No picture for a while: the trigger has nothing scheduled.
+    // Every change so far is on the displays: the trigger has no render scheduled, and the update thread neither has
+    // one asked for nor one under way (holding its cycles waits for a pass that runs).
     void waitUntilQuiet() {
-        std::size_t count = controller.displays.sent().size();
-        for (;;) {
-            std::this_thread::sleep_for(100ms);
-            const std::size_t now = controller.displays.sent().size();
-            if (now == count)
-                return;
-            count = now;
-        }
+        auto& thread = manager.updateThread();
+        ASSERT_TRUE(OV::TestSupport::waitUntil(
+            [&] {
+                if (thread.redrawTrigger().isPending())
+                    return false;
+                const auto noPass = thread.holdCycles();
+                return !thread.isUpdatePending(1) && !thread.redrawTrigger().isPending();
+            },
+            10s));
     }
     // Moves the bar and waits for the pass that sends both displays.
     std::vector<Sent> changeAndWait(const GP::Rect& bar) {
@@ -298,7 +301,7 @@ TEST_F(GrooveBoxManagerTest, ChangesRenderOnlyWhileLiveOrLogicIsTheDaw) {
         controller.connectDaw(daw);
         moveBar(kPageQhlClient, {10, 10, 50, 50});
         static_cast<void>(manager.context().getView(kKeyboardViews[0]).get()); // the change went through
-        std::this_thread::sleep_for(100ms);
+        EXPECT_FALSE(manager.updateThread().redrawTrigger().isPending()) << daw << ": no render scheduled";
         EXPECT_TRUE(controller.displays.sent().empty()) << daw;
     }
     controller.connectDaw("Apple Logic Pro");

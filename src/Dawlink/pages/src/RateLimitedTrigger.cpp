@@ -21,6 +21,7 @@ struct RateLimitedTrigger::State {
     std::mutex m_callbackMutex; // held while the callback runs, so destruction waits for it
     std::function<void()> m_callback;
     std::atomic<std::uint32_t> m_pending{0};
+    std::atomic<std::uint32_t> m_outstanding{0}; // waits scheduled whose completion has not ended
     std::int64_t m_minimumInterval;
     std::int64_t m_lastDeadline = 0; // steady clock, nanoseconds; under the timer mutex
 };
@@ -51,17 +52,27 @@ void RateLimitedTrigger::trigger() {
     m_state->m_lastDeadline = deadline;
     m_state->m_timer.cancel();
     m_state->m_timer.expires_at(Clock::time_point(std::chrono::nanoseconds(deadline)));
+    m_state->m_outstanding.fetch_add(1);
     m_state->m_timer.async_wait([weak = std::weak_ptr<State>(m_state)](const boost::system::error_code& error) {
-        if (error)
-            return;
         const std::shared_ptr<State> state = weak.lock();
         if (!state)
+            return;
+        // Every completion ends its wait, the cancelled ones too; a callback's wait ends after the callback.
+        struct Ended {
+            State& state;
+            ~Ended() { state.m_outstanding.fetch_sub(1); }
+        } ended{*state};
+        if (error)
             return;
         state->m_pending.fetch_and(~1u);
         const std::lock_guard callbackLock(state->m_callbackMutex);
         if (state->m_callback)
             state->m_callback();
     });
+}
+
+bool RateLimitedTrigger::isPending() const {
+    return m_state->m_outstanding.load() != 0;
 }
 
 } // namespace OV::dawcontrol::hw

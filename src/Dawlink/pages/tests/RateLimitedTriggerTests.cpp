@@ -1,5 +1,7 @@
 #include "OV/dawcontrol/RateLimitedTrigger.h"
 
+#include "OV/TestSupport/WaitTestSupport.h"
+
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/post.hpp>
@@ -78,6 +80,25 @@ TEST_F(RateLimitedTriggerTest, ATriggerSoonAfterADeadlineWaitsTheIntervalFromIt)
     trigger.trigger();
     ASSERT_TRUE(waitForCalls(2));
     EXPECT_GE(calls()[1] - start, 40500us);
+}
+
+// Pending from the trigger that schedules a callback until that callback has returned, so that a caller can tell
+// that nothing it triggered is still to come.
+TEST_F(RateLimitedTriggerTest, IsPendingFromTheTriggerUntilItsCallbackHasReturned) {
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    RateLimitedTrigger trigger(m_io, 500, 1000, [&] {
+        entered.set_value();
+        released.wait();
+    });
+    EXPECT_FALSE(trigger.isPending()) << "nothing triggered yet";
+    trigger.trigger();
+    EXPECT_TRUE(trigger.isPending()) << "scheduled";
+    entered.get_future().wait();
+    EXPECT_TRUE(trigger.isPending()) << "its callback runs";
+    release.set_value();
+    EXPECT_TRUE(OV::TestSupport::waitUntil([&] { return !trigger.isPending(); }, 10s)) << "its callback returned";
 }
 
 TEST_F(RateLimitedTriggerTest, TriggersFromFourThreadsAreMergedAndDestructionStopsTheRest) {

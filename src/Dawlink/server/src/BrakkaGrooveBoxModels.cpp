@@ -218,7 +218,7 @@ bool InstanceModeHandler::onButton(uint32_t index, bool pressed) {
 }
 
 void InstanceModeHandler::showInstanceLEDs() {
-    if (!m_client.isDevicePresent()) {
+    if (!m_client.isDevicePresent() || !m_client.isConnected()) {
         return;
     }
     const std::shared_ptr<ControllerDevice> device = m_device.lock();

@@ -7,6 +7,8 @@
 
 #include "../../devices/tests/GrooveBoxTestSupport.h"
 
+#include "OV/TestSupport/ColourScreenFrames.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
 #include "OV/TestSupport/RecordingClients.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
 #include "catalogue/ModelCatalogue.h"
@@ -16,15 +18,19 @@
 #include "models/DeviceButtons.h"
 
 #include "OV/GP/Registry.h"
+#include "OV/QHL2/DeviceCatalog.h"
+#include "OV/QHL2/InterfaceDescriptor.h"
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
+#include "OV/QHL2/PictureResources.h"
 #include "OV/UIA/Picture.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +38,8 @@ namespace OV::QHL2::SERVER {
 namespace {
 
 namespace Product = DeviceIds::Product;
+using QHL2::Testing::ColourScreenFrames;
+using QHL2::Testing::rgb565Of;
 using Testing::RecordingClients;
 using Entries = std::vector<std::pair<uint32_t, bool>>;
 using Routed = std::vector<std::pair<uint64_t, std::vector<uint32_t>>>;
@@ -333,6 +341,16 @@ TEST_F(GrooveBoxUnitsTest, TheInstancePageLightsItsSelectLEDOnlyWithInstancesAnd
     Message present = stateMessage(Codes::DeviceState, true);
     client.handleMessage(present);
 
+    // Without the focus the LEDs belong to another client (the sleep client keeps them dark): a new instance list
+    // leaves them as they are.
+    leds.setBrightness(3, 1);
+    leds.clearLED(15);
+    page.resetList({{11, "Arranger"}}, 0);
+    EXPECT_EQ(leds.ledByte(15), 0) << "not lit without the focus";
+    EXPECT_NE(leds.ledByte(3), 0) << "not switched off without the focus";
+
+    Message focus = stateMessage(Codes::FocusState, true);
+    client.handleMessage(focus);
     leds.setBrightness(15, 3);
     page.resetList({}, 0);
     EXPECT_EQ(leds.ledByte(15), 0) << "an empty list: the select LED off";
@@ -387,6 +405,70 @@ TEST_F(GrooveBoxUnitsTest, AsleepTheFullSizeUnitIsDarkAndDimmedWithItsPicturesAn
     sleep.handleMessage(unfocused);
     for (uint32_t screen = 0; screen < screens.getDisplayCount(); ++screen) {
         EXPECT_EQ(screens.getBrightness(screen), awake) << screen;
+    }
+}
+
+// What the two screens show asleep, put together from the colour frames their class interface received: the left
+// screen the model's first sleep picture, the right one its second, as far as RGB565 keeps them.
+TEST_F(GrooveBoxUnitsTest, AsleepBothScreensShowTheModelsSleepPicturesAsTheirBulkFramesCarryThem) {
+    struct Case {
+        const char* model;
+        const char* serial;
+        uint16_t product;
+        std::function<std::shared_ptr<GrooveBoxModel>()> open;
+        int32_t left, right;
+    };
+    const Case cases[] = {
+        {"MK3", "GB-SEEN-1", Product::kBrakkaMK3,
+         [this] { return open<BrakkaMK3>(Product::kBrakkaMK3, "GB-SEEN-1"); },
+         BrakkaMK3::kSleepLeft, BrakkaMK3::kSleepRight},
+        {"Plus", "GB-SEEN-2", Product::kBrakkaPlus,
+         [this] { return open<BrakkaPlus>(Product::kBrakkaPlus, "GB-SEEN-2"); },
+         BrakkaPlus::kSleepLeft, BrakkaPlus::kSleepRight},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.model);
+        // The screens' class interface: the catalogue's vendor interface, the bulk screens' own where that one is
+        // the firmware updater's (the Plus).
+        const InterfaceDescriptor* record = findCatalogRecord(DeviceIds::kVendorId, c.product, kVendorUSB);
+        ASSERT_NE(record, nullptr);
+        Platform::SimulatedDeviceDescription bulk =
+            QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::ClassDriver, c.serial, c.product);
+        bulk.interfaceClass = record->windowsId == ovdfuGuidMagic()
+                                  ? std::string(DeviceIds::kOvbdInterfaceGuid)
+                                  : std::string(record->windowsId.data(), record->windowsId.size());
+        const auto screensUnit = plug(bulk);
+        const std::shared_ptr<GrooveBoxModel> model = c.open();
+        const std::shared_ptr<ControllerDevice> device = model->wrappedDevice();
+        ASSERT_EQ(device->getLCDDisplay()->getPixelFormat(), uint32_t(ColourScreenFrames::kRunFormat));
+
+        BrakkaMK3::SleepModeClient sleep(device, c.left, c.right);
+        Message present = stateMessage(Codes::DeviceState, true);
+        Message focus = stateMessage(Codes::FocusState, true);
+        sleep.handleMessage(present);
+        sleep.handleMessage(focus);
+
+        ColourScreenFrames screens;
+        const auto frames = QHL2::Testing::writesOf(*screensUnit, Platform::SimulatedRequestOp::IoControl,
+                                                    Platform::DriverCode::kBulkDisplayData);
+        ASSERT_EQ(frames.size(), 2u) << "one whole frame for each screen";
+        std::set<uint8_t> drawn;
+        for (const auto& frame : frames) {
+            ASSERT_TRUE(screens.apply(frame)) << "a whole run-encoded frame";
+            drawn.insert(frame[ColourFrame::kScreenOffset]);
+        }
+        EXPECT_EQ(drawn, (std::set<uint8_t>{0, 1}));
+        const int32_t resources[] = {c.left, c.right};
+        for (size_t screen = 0; screen < 2; ++screen) {
+            UIA::Picture resource;
+            ASSERT_TRUE(loadPNGResource(resource, resources[screen])) << resources[screen];
+            EXPECT_EQ(screens.screen(screen), rgb565Of(resource)) << "screen " << screen;
+            const std::set<uint16_t> colours(screens.screen(screen).begin(), screens.screen(screen).end());
+            EXPECT_GT(colours.size(), 8u) << "screen " << screen << " shows a picture, not a flat fill";
+        }
+        model->onDeviceRemoved();
+        m_bus->unplug(unit->description().path);
+        m_bus->unplug(screensUnit->description().path);
     }
 }
 

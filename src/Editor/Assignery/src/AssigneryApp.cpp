@@ -294,7 +294,8 @@ void AssigneryApp::onUsageTrackingPreference(std::int32_t index) {
 void AssigneryApp::onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> job) {
     if (m_shuttingDown.load(std::memory_order_acquire))
         return;
-    m_jobs.push(job);
+    if (m_jobs.push(job))
+        eventTimerManager().wake();
 }
 
 void AssigneryApp::cancelJobs() {

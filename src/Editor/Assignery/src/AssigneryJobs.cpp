@@ -60,6 +60,19 @@ void AssigneryApp::processJobs() {
         flushPendingDeviceProperties();
 }
 
+bool AssigneryApp::hasWorkForTick() const {
+    if (!initialised || (automationEnabled && m_automationServer) || !m_jobs.empty())
+        return true;
+    if (m_usageTracker != nullptr && m_usageTracker->hasPending())
+        return true;
+    ControllerManager* manager = controllerManager();
+    if (manager == nullptr)
+        return false;
+    if (const Model* selected = manager->getSelectedModel(); selected != nullptr && selected->pendingControlId != 0)
+        return true;
+    return m_serviceState.known.load() && m_serviceState.running.load() != manager->modelsAttached;
+}
+
 void AssigneryApp::dispatchJob(const Job& job) {
     if (!job || job->source == nullptr)
         return;

@@ -141,6 +141,13 @@ void AssigneryWindow::onMidiActivity(uint32_t midiIn, uint32_t midiOut) {
         model->refreshSelectedAssignment(*assignment);
 }
 
+bool AssigneryWindow::needsTick() const {
+    if (Window::needsTick() || m_firstTick)
+        return true;
+    const AssigneryApp* application = getAssigneryApp();
+    return application != nullptr && application->hasWorkForTick();
+}
+
 bool AssigneryWindow::onEvent(std::uint32_t code, void* data) {
     switch (code) {
     case UIA::kTickEventCode:

@@ -623,14 +623,18 @@ void MainWidget::fitWindowToController() {
         if (fitPending && picture != nullptr) {
             fitPending = false;
             picture->applyStyle();
-            // A picture that the sheet gives no size (a skin without the family's rules) leaves the stack as it is.
+            // A picture that the sheet gives no size (a skin without the family's rules) leaves the stack as it is,
+            // and the panel at its least breadth.
+            m_pictureBreadth = 0;
             if (picture->getSize().width > 0 && picture->getSize().height > 0) {
                 const QWL::Margins& outer = picture->getOuterMargin();
                 const QWL::Margins& margin = controllerStack->getMargin();
-                controllerStack->setSize(
-                    {picture->getSize().width + outer.left + outer.right + margin.left + margin.right,
-                     picture->getSize().height + outer.top + outer.bottom + margin.top + margin.bottom});
-                controllerPanel->setSizeFromChildren();
+                m_pictureBreadth = picture->getSize().width + outer.left + outer.right;
+                // The stack's side margins are the centring's (centreControllerPicture).
+                controllerStack->setSize({m_pictureBreadth, picture->getSize().height + outer.top + outer.bottom +
+                                                                margin.top + margin.bottom});
+                // The panel's length follows the stack; its breadth is the fit's (below).
+                controllerPanel->setLengthFromChildren();
                 // The panel takes its new size in the next pass, whose after-layout step fits the window to it.
                 controllerPanel->requestLayout();
             }
@@ -639,16 +643,40 @@ void MainWidget::fitWindowToController() {
         const UIA::WindowSize client = m_owner->size(UIA::kRectClient);
         const UIA::WindowSize outer = m_owner->size(UIA::kRectFrame);
         const std::int32_t workWidth = std::max(work.right - work.left, kMinimumClientWidth);
-        const std::int32_t width = std::min(client.width, workWidth);
+        // The window is as wide as the picture and the inspector's least breadth need, at least 1266 pixels and at
+        // most the work area; the panel takes what the inspector leaves.
+        const std::int32_t chrome = getMargin().left + getMargin().right + getSpacing();
+        const std::int32_t inspectorLeast = inspectorPanel ? inspectorPanel->getMinimumSize().width : 0;
+        const std::int32_t panelLeast = controllerPanel->getMinimumSize().width;
+        const std::int32_t wanted = std::max(panelLeast, m_pictureBreadth);
+        const std::int32_t width = std::min(std::max(kMinimumClientWidth, chrome + wanted + inspectorLeast), workWidth);
+        const std::int32_t panelWidth = std::max(panelLeast, std::min(wanted, width - chrome - inspectorLeast));
+        controllerPanel->setWidth(panelWidth);
         const std::int32_t height =
             std::min(work.bottom - work.top - (outer.height - client.height),
                      controllerPanel->getSize().height + getMargin().top + getMargin().bottom);
         m_owner->setSize({width, height}, UIA::kRectClient);
         updateControllerScrollBar(height);
     }
+    centreControllerPicture();
     if (showLabelsBar && controllerPanel && controllerStack) {
         showLabelsBar->setPosition({controllerPanel->getSize().width - showLabelsBar->getSize().width - 24,
                                     controllerStack->getPosition().y + 24});
+    }
+}
+
+void MainWidget::centreControllerPicture() {
+    if (!controllerStack || shownControllerWidget() == nullptr)
+        return;
+    // The stack's side margins take the room the picture leaves, half on each side; a picture wider than the
+    // stack, or one without a size of its own, starts at its left edge.
+    const QWL::Margins& margin = controllerStack->getMargin();
+    const std::int32_t room =
+        m_pictureBreadth > 0 ? std::max(0, controllerStack->getSize().width - m_pictureBreadth) : 0;
+    const std::int32_t left = room / 2;
+    if (margin.left != left || margin.right != room - left) {
+        controllerStack->setMargin(left, margin.top, room - left, margin.bottom);
+        controllerStack->requestLayout();
     }
 }
 
@@ -731,12 +759,17 @@ void MainWidget::onWheel(UIA::MouseWheelEventData* data) {
 }
 
 void MainWidget::onTimer() {
-    if (scrollBarCheckPending && shownControllerWidget() != nullptr) {
+    // Armed when a controller is shown (refreshControllerWidget); it checks every kTimerTicks until the controller's
+    // widget is there, then rests, so that an idle editor has no widget timer running.
+    if (!scrollBarCheckPending)
+        return;
+    if (shownControllerWidget() != nullptr) {
         assignmentRefreshPending = false;
         refreshAssignmentSelection(true);
         if (controllerScrollBarShown())
             placeControllerScrollBar();
         scrollBarCheckPending = false;
+        return;
     }
     startTimer(kTimerTicks);
 }

@@ -30,6 +30,7 @@ void AssigneryApp::installServiceStatusCallback() {
 void AssigneryApp::onServiceStatus(bool running) {
     traceApp(running ? "Service: onServiceStatus (running=1)." : "Service: onServiceStatus (running=0).");
     m_serviceState.running.store(running);
+    eventTimerManager().wake();
 }
 
 void AssigneryApp::handleServiceStateChange() {

@@ -150,7 +150,7 @@ TEST(AssigneryStartUp, StartsWithItsWindowControllersAndDefaultPreferencesAndEnd
         AssigneryWindow* window = app.mainWindow();
         ASSERT_NE(window, nullptr);
         EXPECT_TRUE(window->isVisible());
-        EXPECT_EQ(window->size(1).width, 1266);
+        EXPECT_EQ(window->size(1).width, kStartClientWidth) << "as wide as the keyboard's picture needs";
         EXPECT_EQ(window->size(1).height, kStartClientHeight) << "fitted to the keyboard's picture";
         const auto icons = Platform::windowSystem().icons(window->nativeHandle());
         ASSERT_EQ(icons.size(), 2u) << "the program's icon 1, large and small";

@@ -3,7 +3,7 @@
 // window "Orvanta Assignery" with its size and icon, a second start that brings it to the front, and a close that
 // ends the program with status 0 after saving the preferences. Every wait has a deadline; a failing end-to-end test
 // keeps its screenshot in $TMPDIR. The end-to-end test also prints the start time, memory, threads and idle
-// wake-ups of the running editor.
+// wake-ups of the running editor; another, without a unit, checks that the idle editor sleeps and still repaints.
 
 #include "EditorTestSupport.h"
 
@@ -12,6 +12,7 @@
 #include "OV/TestSupport/ProgramPeer.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/TestSupport/TestPaths.h"
+#include "OV/TestSupport/ThreadWakeups.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"
 
@@ -31,6 +32,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace OV;
@@ -168,8 +170,12 @@ TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCost
     ::close(taken);
 }
 
-class AssigneryEndToEnd : public ::testing::Test {
+// The editor's world under Xvfb beside devicehost on the simulated bus.
+class EditorBesideService : public ::testing::Test {
 protected:
+    explicit EditorBesideService(bool windowManager, int width, int height)
+        : m_session(windowManager, width, height) {}
+
     void SetUp() override {
         if (!m_session.ready())
             GTEST_SKIP() << "no X server for the test: " << m_session.why();
@@ -186,11 +192,6 @@ protected:
         m_service.emplace(program("devicehost"), std::vector<std::string>{});
         ASSERT_TRUE(m_service->started());
         ASSERT_TRUE(m_world.serviceListensWithin(kProgramDeadline)) << "the service's main port and device bus";
-        // What the service writes to the unit is not the test's business.
-        m_unit.emplace("/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" --model 'Brakka MK2' --serial OVSIM0001 "
-                                                                 ">/dev/null",
-                                                           program("ovsim")});
-        ASSERT_TRUE(m_unit->started());
     }
     void TearDown() override {
         if (HasFailure() && m_session.ready()) {
@@ -209,17 +210,34 @@ protected:
         const std::string found = m_session.run(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$'").output;
         return found.substr(0, found.find('\n'));
     }
+
+    // Declared first: the X server outlives the programs on it.
+    TestSupport::XvfbSession m_session;
+    EditorWorld m_world;
+    std::optional<ChildProcess> m_service;
+    std::optional<ChildProcess> m_unit;
+};
+
+// With openbox and a simulated Brakka MK2.
+class AssigneryEndToEnd : public EditorBesideService {
+protected:
+    AssigneryEndToEnd() : EditorBesideService(true, 1024, 1024) {}
+
+    void SetUp() override {
+        EditorBesideService::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        // What the service writes to the unit is not the test's business.
+        m_unit.emplace("/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" --model 'Brakka MK2' --serial OVSIM0001 "
+                                                                 ">/dev/null",
+                                                           program("ovsim")});
+        ASSERT_TRUE(m_unit->started());
+    }
     std::string activeWindow() const {
         const std::string line = m_session.run("xprop -root _NET_ACTIVE_WINDOW").output;
         const size_t at = line.find("0x");
         return at == std::string::npos ? std::string() : std::to_string(std::stoul(line.substr(at), nullptr, 16));
     }
-
-    // Declared first: the X server outlives the programs on it.
-    TestSupport::XvfbSession m_session{true, 1024, 1024};
-    EditorWorld m_world;
-    std::optional<ChildProcess> m_service;
-    std::optional<ChildProcess> m_unit;
 };
 
 TEST_F(AssigneryEndToEnd, TheWindowAppearsASecondStartRaisesItAndClosingSavesThePreferences) {
@@ -284,6 +302,66 @@ TEST_F(AssigneryEndToEnd, TheWindowAppearsASecondStartRaisesItAndClosingSavesThe
     EXPECT_TRUE(EditorWorld::readBool("ShowAllLabels", labels));
     EXPECT_TRUE(labels);
     EXPECT_FALSE(EditorWorld::readString("SelectedController").empty());
+}
+
+// Left alone without a unit and without a window manager (nothing else on the display), the editor's UI thread
+// sleeps once its start has settled (the tick pauses while nothing is to be done) and the watcher thread wakes only
+// for the service's poll; a click on the "Pages" tab still changes the window at once.
+class IdleEditorEndToEnd : public EditorBesideService {
+protected:
+    IdleEditorEndToEnd() : EditorBesideService(false, 1600, 1200) {}
+
+    std::string windowPicture(const std::string& window) const {
+        return m_session.run("import -window " + window + " rgb:-").output;
+    }
+};
+
+// The "Pages" tab of the side panel, from the window's top right corner.
+constexpr int kPagesTabFromRight = 290;
+constexpr int kPagesTabFromTop = 100;
+
+TEST_F(IdleEditorEndToEnd, TheIdleEditorSleepsAndAClickStillRepaintsAtOnce) {
+    TestSupport::ProgramPeer editor(m_session.display(), program("assignery"), {});
+    std::string window;
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return !(window = editorWindow()).empty(); }, kProgramDeadline))
+        << "the window \"" << kTitle << "\" is shown";
+    const pid_t pid = editor.pid();
+    // The start has settled once a span of a second passes with the UI thread all but asleep (a loaded machine
+    // may take a while to get there); a tick that never pauses makes 25 wake-ups in every such span.
+    const auto wakesOver = [&](std::chrono::milliseconds span) {
+        const std::int64_t before = TestSupport::voluntarySwitches(pid, pid);
+        std::this_thread::sleep_for(span);
+        return TestSupport::voluntarySwitches(pid, pid) - before;
+    };
+    std::int64_t settling = 0;
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return (settling = wakesOver(1s)) <= 3; }, 30s))
+        << "the UI thread still wakes " << settling << " times a second";
+    const std::int64_t idle = wakesOver(3s);
+    EXPECT_LE(idle, 6) << "UI thread wake-ups over 3 s of idling";
+    const std::optional<pid_t> watcher = TestSupport::threadNamed(pid, "OvCtlMgrWatcher");
+    std::int64_t watcherWakes = -1;
+    if (watcher) {
+        const std::int64_t before = TestSupport::voluntarySwitches(pid, *watcher);
+        std::this_thread::sleep_for(3s);
+        watcherWakes = TestSupport::voluntarySwitches(pid, *watcher) - before;
+        EXPECT_LE(watcherWakes, 4) << "a service poll every 2.5 s, not a wake every 200 ms";
+    }
+    std::printf("[ figure ] idle assignery: UI thread %lld wake-ups over 3 s, watcher %lld over 3 s\n",
+                static_cast<long long>(idle), static_cast<long long>(watcherWakes));
+
+    // A click on the "Pages" tab shows that page: the tick that paints it runs although the window had gone quiet.
+    const std::string geometry = m_session.run("xwininfo -id " + window).output;
+    const int width = TestSupport::xwininfoField(geometry, "Width:");
+    ASSERT_GT(width, kPagesTabFromRight) << geometry;
+    const std::string before = windowPicture(window);
+    ASSERT_FALSE(before.empty());
+    const auto clicked = Clock::now();
+    m_session.run("xdotool mousemove --window " + window + " " + std::to_string(width - kPagesTabFromRight) + " " +
+                  std::to_string(kPagesTabFromTop) + " click 1");
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return windowPicture(window) != before; }, 5s))
+        << "the click changed nothing on the screen";
+    std::printf("[ figure ] click to a changed window: %.0f ms (with the screen captures)\n",
+                std::chrono::duration<double, std::milli>(Clock::now() - clicked).count());
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // panel and the start's error overlay, every visible widget takes its colours, font and size from the editor's own
 // sheets, every text reads against what it is painted on (WCAG 2.1: 4.5:1) and every control edge and focus ring
 // stands out from its surround (3:1); the sheets load without a message; and the main window (each tab), the
-// about panel, the preferences dialog and the first page of the faders calibration match their golden pictures
+// about panel, the preferences dialog (its General page, and the Spindra Dirix S5's page as a focused unit fills it)
+// and the first page of the faders calibration match their golden pictures
 // under docs/screenshots/ at scales 1 and 2. OV_UPDATE_GOLDEN=1 writes the pictures anew (look at each before
 // committing it).
 
@@ -17,6 +18,8 @@
 #include "OV/UIA/TimerJob.h"
 #include "OV/TestSupport/ModelTestSupport.h"
 #include "OV/Assignery/PreferenceWidget.h"
+#include "OV/DevicePictures/PreferencePanel.h"
+#include "OV/QWL/Slider.h"
 #include "OV/QWL/Dialog.h"
 #include "OV/QWL/Window.h"
 #include "OV/QWL/WidgetLibrary.h"
@@ -200,6 +203,50 @@ TEST_P(EditorLook, ThePreferencesDialogIsStyledReadableAndAsItsGoldenPicture) {
         scaleWindow(*host, GetParam());
         host->updateAndRepaint();
         expectScreenshot(host->getCanvas().getPicture(), "preferences" + suffix());
+
+        // The S5's page: disabled while its unit does not hold the editor's focus, then as a focused unit fills it.
+        const int s5 = manager->indexOfDisplayName("Spindra Dirix S5");
+        ASSERT_GE(s5, 0);
+        // Its tab is shown while the unit is connected.
+        page->tabButtons()[std::size_t(s5) + 1]->setActive(true);
+        page->selectDeviceButton(std::size_t(s5) + 1);
+        const std::int32_t s5Page = page->pageOfController(std::size_t(s5));
+        ASSERT_GE(s5Page, 0);
+        PreferencePanel* panel = page->devicePanels()[std::size_t(s5Page)];
+        ASSERT_EQ(panel->getController()->getDisplayName(), "Spindra Dirix S5");
+        const auto settleDialog = [&] {
+            for (int pass = 0; pass < 3; ++pass) {
+                GP::Region dirty;
+                host->update(dirty);
+            }
+        };
+        settleDialog();
+        {
+            SCOPED_TRACE("the S5's page without a unit");
+            checkWidgets(*host->getRootWidget());
+        }
+        panel->setEnabled(true);
+        panel->enableRows(true);
+        panel->setPercentSliderRowValue(PreferencePanel::kDisplayBrightnessCode, 80);
+        panel->setBrightnessRowValue(100, false);
+        panel->setBrightnessRowValue(25, true);
+        settleDialog();
+        {
+            SCOPED_TRACE("the S5's page filled from its unit");
+            checkWidgets(*host->getRootWidget());
+        }
+        // The sliders stand in a 200-pixel column at the rows' right, their thumbs at the values.
+        for (const std::uint32_t code : {PreferencePanel::kDisplayBrightnessCode, PreferencePanel::kOnBrightnessCode,
+                                         PreferencePanel::kOffBrightnessCode}) {
+            const auto* slider = dynamic_cast<const QWL::Slider*>(panel->rowWidget(code).get());
+            ASSERT_NE(slider, nullptr) << code;
+            const QWL::Rect track = slider->getAbsoluteRect();
+            const QWL::Rect row = slider->getParent()->getAbsoluteRect();
+            EXPECT_EQ(track.right - track.left, 200) << code;
+            EXPECT_EQ(track.right, row.right) << code;
+        }
+        host->updateAndRepaint();
+        expectScreenshot(host->getCanvas().getPicture(), "preferences-s5" + suffix());
         // "OK" in the bottom bar ends the dialog.
         static_cast<QWL::Button&>(*page->getChildren()[2]->getChildren().front()).clicked(nullptr);
     });

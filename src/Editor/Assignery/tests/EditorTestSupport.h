@@ -161,6 +161,9 @@ inline std::string program(const char* name) {
 // The main window's client height once the start has fitted it to the first controller's picture, the keyboard's (723
 // high, below the device header), on a screen with room for it; the window is made kClientHeight high before that.
 inline constexpr std::int32_t kStartClientHeight = 779;
+// Its client width then: the keyboard's picture (1045 wide) beside the inspector's least 450, with the window's
+// margins and gap (24), on a screen with room for it.
+inline constexpr std::int32_t kStartClientWidth = 1519;
 
 inline constexpr std::chrono::seconds kProgramDeadline{30};
 inline constexpr int kProgramDeadlineMs = 30'000;

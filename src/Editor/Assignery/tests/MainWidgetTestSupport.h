@@ -211,10 +211,18 @@ protected:
         return manager->indexOfController(test);
     }
 
-    // The layout passes of the window's pane.
+    // The layout passes of the window's pane. A fit that resized the window reaches the window's content as the
+    // window system's size notice, which the headless window system does not send, would bring it.
     void settle() {
         GP::Region dirty;
         window->update(dirty);
+        const UIA::WindowSize client = window->size(UIA::kRectClient);
+        const QWL::Size& content = window->getRootWidget()->getSize();
+        if (content.width != client.width || content.height != client.height) {
+            std::int32_t state = 0;
+            window->onEvent(UIA::kSizeChangedEventCode, &state);
+            window->update(dirty);
+        }
     }
     // The one monitor of the headless display, its work area `work`.
     static void setWorkArea(Platform::ScreenRect work) {

@@ -383,6 +383,49 @@ TEST_F(MainWidgetTest, SelectionFramesSurroundEachControlGrownBy2AndAreReused) {
     EXPECT_EQ(framesInPicture, 3u) << "each frame was moved, not added twice";
 }
 
+TEST_F(MainWidgetTest, ThePanelTakesThePicturesWidthTheWindowGrowsWithinTheWorkAreaAndANarrowPictureIsCentred) {
+    // The window's margins and gap, and the inspector's least width: 1266 = 24 + 792 + 450.
+    const std::int32_t chrome = widget->getMargin().left + widget->getMargin().right + widget->getSpacing();
+    ASSERT_EQ(chrome + 792 + 450, 1266);
+    struct Case {
+        std::int32_t workWidth;
+        std::int32_t pictureWidth;
+        std::int32_t windowWidth;
+        std::int32_t panelWidth;
+        std::int32_t pictureLeft; // within the stack
+    };
+    const Case cases[] = {
+        {1920, 1045, 1519, 1045, 0}, // the keyboard: seen whole beside the inspector
+        {1920, 1031, 1505, 1031, 0}, // the S5
+        {1920, 792, 1266, 792, 0},
+        {1920, 358, 1266, 792, (792 - 358) / 2}, // the S2, in the middle of the panel
+        {1920, 1700, 1920, 1920 - 24 - 450, 0},  // wider than the screen allows: the inspector keeps its width
+        {1280, 1045, 1280, 1280 - 24 - 450, 0},  // a small work area: the window is as wide as it
+        {1024, 1045, 1266, 792, 0},              // narrower than 1266: the window keeps 1266
+        {1920, 0, 1266, 792, 0},                 // a picture the sheet gives no size: the panel's least breadth
+    };
+    const int index = addTestController();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.workWidth) + " wide, picture " + std::to_string(c.pictureWidth));
+        setWorkArea({0, 0, c.workWidth, 1000});
+        test->picture->resize({c.pictureWidth, 400});
+        manager->selectController(0);
+        manager->selectController(size_t(index));
+        settle();
+        settle();
+        ASSERT_EQ(widget->inspectorPanel->getMinimumSize().width, 450);
+        EXPECT_EQ(window->size(UIA::kRectClient).width, c.windowWidth);
+        EXPECT_EQ(widget->controllerPanel->getSize().width, c.panelWidth);
+        EXPECT_EQ(widget->inspectorPanel->getSize().width, c.windowWidth - chrome - c.panelWidth);
+        EXPECT_EQ(test->picture->getAbsoluteRect().left - widget->controllerStack->getAbsoluteRect().left,
+                  c.pictureLeft);
+        EXPECT_EQ(test->picture->getSize().width,
+                  c.pictureWidth > 0 ? c.pictureWidth : widget->controllerStack->getSize().width);
+        EXPECT_EQ(widget->showLabelsBar->getPosition().x,
+                  widget->controllerPanel->getSize().width - widget->showLabelsBar->getSize().width - 24);
+    }
+}
+
 TEST_F(MainWidgetTest, TheWindowFitsThePictureWithin1266PixelsOnANarrowWorkAreaAndScrollsATallOne) {
     setWorkArea({0, 0, 1024, 740});
     const int index = addTestController();

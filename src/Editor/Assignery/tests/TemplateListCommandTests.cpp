@@ -11,6 +11,7 @@
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Popup.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/PageClipboardScope.h"
 #include "OV/UIA/DragDrop.h"
 #include "OV/UIA/InputState.h"
 
@@ -62,6 +63,7 @@ TEST(TemplateListCommands, DuplicateSelectsTheFirstCopyAndMarksTheCopies) {
 }
 
 TEST(TemplateListCommands, PastedPagesAreSelectedAndMarkedWhereTheyLand) {
+    const Testing::PageClipboardScope clipboard;
     struct Case {
         const char* what;
         std::optional<std::uint64_t> marked;

@@ -31,7 +31,11 @@ ControllerSubscriptionMonitor::~ControllerSubscriptionMonitor() {
     // The manager stops the link first; this only makes sure no thread outlives the members it uses: the
     // subscriptions' receive threads queue under the mutex, and the watcher waits on it.
     dropSubscriptions(false);
-    m_watcherRunning.store(false);
+    {
+        // Under the mutex: a watcher between its test and its wait cannot miss the notice.
+        std::lock_guard lock(m_managerMutex);
+        m_watcherRunning.store(false);
+    }
     m_wake.notify_all();
     if (!m_watcher.isCurrentThread())
         m_watcher.join();
@@ -155,12 +159,25 @@ void ControllerSubscriptionMonitor::queue(PendingDevice record) {
     m_wake.notify_one();
 }
 
+ControllerSubscriptionMonitor::Clock::time_point ControllerSubscriptionMonitor::nextServiceCheck() const {
+    const int64_t last = m_lastServiceCheck.load();
+    if (last == kNeverChecked)
+        return Clock::now();
+    return Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::nanoseconds(last))) +
+           kServicePollInterval;
+}
+
 void ControllerSubscriptionMonitor::watchLoop() {
+    // Records and the end wake the watcher through m_wake; otherwise it sleeps until the next poll of the service
+    // is due, and without a status callback until woken.
+    const auto woken = [this] { return !m_watcherRunning.load() || !m_pendingDevices.empty(); };
     while (m_watcherRunning.load()) {
         {
             std::unique_lock lock(m_managerMutex);
-            m_wake.wait_until(lock, Clock::now() + kWatchWait,
-                              [this] { return !m_watcherRunning.load() || !m_pendingDevices.empty(); });
+            if (statusCallback)
+                m_wake.wait_until(lock, nextServiceCheck(), woken);
+            else
+                m_wake.wait(lock, woken);
             if (!m_watcherRunning.load())
                 return;
             processPendingDevices();

@@ -2,6 +2,7 @@
 // product names of file types, and the device link (registration, the watcher's hand-out, the service's state).
 
 #include "OV/TestSupport/ManagerTestSupport.h"
+#include "OV/TestSupport/ThreadWakeups.h"
 #include "UnitTestSupport.h"
 
 #include "OV/Editor/FamilyControllers.h"
@@ -14,6 +15,7 @@
 
 #include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -333,7 +335,7 @@ TEST_F(DeviceLinkTest, WithoutARegisteredModelNothingStartsAndNothingPolls) {
     EXPECT_FALSE(manager->hasHardwareSubscription());
     const int polls = probe->polls.load();
     EXPECT_EQ(polls, 1) << "start asks once";
-    std::this_thread::sleep_for(ControllerManager::kWatchWait * 2);
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
     EXPECT_EQ(probe->polls.load(), polls);
     EXPECT_TRUE(manager->isWithinStartupWindow());
 }
@@ -400,6 +402,41 @@ TEST_F(DeviceLinkTest, TheServiceStateIsReportedOnChangesOnly) {
     probe->running = false;
     ASSERT_TRUE(waitUntil([&] { return reported().size() == 2; }, std::chrono::seconds(4)));
     EXPECT_EQ(reported(), (std::vector<bool>{true, false}));
+}
+
+TEST_F(DeviceLinkTest, TheWatcherSleepsUntilARecordOrTheNextServicePollAndEndsAtOnce) {
+    // Without a status callback it waits for records only; with one, until the next poll is due (2.5 s after the
+    // last). Either way a record is handed out at once, and the end is never missed (a lost notice would hang the
+    // join below for good).
+    for (const bool withCallback : {false, true}) {
+        SCOPED_TRACE(withCallback ? "with a status callback" : "without a status callback");
+        RecordingMaster recorder;
+        manager = makeManager(probe);
+        ControllerManager* link = manager.get();
+        if (withCallback)
+            link->statusCallback = [](bool) {};
+        link->registerModel(&recorder);
+        link->start();
+        std::optional<pid_t> watcher;
+        ASSERT_TRUE(waitUntil([&] {
+            watcher = TestSupport::threadNamed(::getpid(), "OvCtlMgrWatcher");
+            return watcher.has_value();
+        }));
+        ASSERT_TRUE(waitUntil([&] { return TestSupport::threadSleeps(::getpid(), *watcher); }));
+        // Well inside the poll interval: the watcher that woke every 200 ms switched five times here.
+        const std::int64_t before = TestSupport::voluntarySwitches(::getpid(), *watcher);
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        EXPECT_LE(TestSupport::voluntarySwitches(::getpid(), *watcher) - before, 2);
+        const auto sent = std::chrono::steady_clock::now();
+        link->onDeviceAdded(recorder.getProductId(), "A");
+        ASSERT_TRUE(waitUntil([&] { return recorder.events().size() == 1; }));
+        EXPECT_LT(std::chrono::steady_clock::now() - sent, std::chrono::milliseconds(150))
+            << "handed out on the record's notice, not at the end of a wait";
+        if (withCallback) {
+            EXPECT_TRUE(link->stop());
+        }
+        manager.reset(); // the destructor ends a watcher that still waits
+    }
 }
 
 TEST_F(DeviceLinkTest, TheWatcherCannotStopItself) {

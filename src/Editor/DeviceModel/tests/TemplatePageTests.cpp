@@ -9,6 +9,7 @@
 #include "OV/Editor/PlenaraDirixModels.h"
 #include "OV/Editor/SpindraDirixModels.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/PageClipboardScope.h"
 
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
@@ -224,6 +225,7 @@ TEST(Pages, AnotherPageShowsItsOwnAssignmentsInTheSelection) {
 }
 
 TEST(PageClipboard, PastesOnlyIntoThePageSetItCameFromUpToItsLimit) {
+    const Testing::PageClipboardScope clipboard;
     BrakkaMK2ModelBase model;
     model.addPage(0, "Three");
     ASSERT_EQ(model.getPageCount(0), 3u);

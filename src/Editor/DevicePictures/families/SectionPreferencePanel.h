@@ -76,7 +76,7 @@ public:
     }
     void onPreferencesClosed() override {
         if constexpr (kKind == SectionPreferenceRows::Kind::DisplayAndLeds)
-            this->storeFocusedUnitSettings();
+            this->requestSettingsStore(PreferencePanel::StoreCondition::UnitFocused);
     }
 
 protected:

@@ -49,10 +49,13 @@ bool PreferencePanel::isUnitPresent() {
     return proxy != nullptr && proxy->isConnected();
 }
 
-void PreferencePanel::requestSettingsStore() {
-    if (!isUnitPresent())
-        return;
-    if (const std::shared_ptr<QHL2::Controller> proxy = getModel()->getControllerShared())
+void PreferencePanel::requestSettingsStore(StoreCondition condition) {
+    std::shared_ptr<QHL2::Controller> proxy;
+    if (condition == StoreCondition::UnitFocused)
+        proxy = focusedProxyOf(getModel());
+    else if (isUnitPresent())
+        proxy = getModel()->getControllerShared();
+    if (proxy != nullptr)
         static_cast<void>(proxy->sendDsAt()); // the proxy sends only over a live connection; no answer is used
 }
 
@@ -166,9 +169,11 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addSensitivityRow(std::uint32_t code,
                                                              std::function<void(unsigned)> callback) {
     auto row = addRowBar(rowId, true);
     m_rowWidgets.push_back(row);
-    addCaption(*row, rowId, captionText);
+    auto caption = addCaption(*row, rowId, captionText);
     auto menu =
         addChoiceMenu(*row, "SensitivityMenu", itemTexts.empty() ? std::string() : itemTexts.front(), kSmallMenuStyle);
+    // The caption takes the row's room, so that the menu stands in the value column at the right, as in every row.
+    row->setFlexChild(caption.get());
     const auto shared = std::make_shared<std::function<void(unsigned)>>(std::move(callback));
     for (size_t index = 0; index < itemTexts.size(); ++index) {
         menu->getMenu()->addItem(itemTexts[index], [shared, index] {
@@ -181,12 +186,12 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addSensitivityRow(std::uint32_t code,
 }
 
 std::shared_ptr<QWL::Bar> PreferencePanel::addSliderRowWith(std::uint32_t code, const std::string& captionText,
-                                                            const std::string& rowId,
+                                                            const std::string& rowId, const std::string& childId,
                                                             std::function<void(std::int32_t)> onPosition) {
     auto row = addRowBar(rowId, true);
-    auto caption = addCaption(*row, rowId, captionText);
+    auto caption = addCaption(*row, childId, captionText);
     auto slider = std::make_shared<QWL::BrightSlider>();
-    row->addChild(slider, rowId);
+    row->addChild(slider, childId);
     slider->initSlider(true, kSliderPositions, 1, nullptr);
     slider->positionChanged.connect(
         [onPosition = std::move(onPosition)](std::int32_t position, float) { onPosition(position); });
@@ -198,7 +203,7 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addSliderRowWith(std::uint32_t code, 
 
 std::shared_ptr<QWL::Bar> PreferencePanel::addSliderRow(std::uint32_t code, const std::string& captionText,
                                                         const std::string& rowId, IndexCallback callback) {
-    return addSliderRowWith(code, captionText, rowId, [callback = std::move(callback)](std::int32_t position) {
+    return addSliderRowWith(code, captionText, rowId, rowId, [callback = std::move(callback)](std::int32_t position) {
         if (callback)
             callback(position);
     });
@@ -207,7 +212,7 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addSliderRow(std::uint32_t code, cons
 std::shared_ptr<QWL::Bar> PreferencePanel::addFractionSliderRow(std::uint32_t code, const std::string& captionText,
                                                                 const std::string& rowId,
                                                                 std::function<void(float)> callback) {
-    return addSliderRowWith(code, captionText, rowId, [callback = std::move(callback)](std::int32_t position) {
+    return addSliderRowWith(code, captionText, rowId, rowId, [callback = std::move(callback)](std::int32_t position) {
         if (callback)
             callback(float(position) / 100.0f);
     });
@@ -215,26 +220,15 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addFractionSliderRow(std::uint32_t co
 
 std::shared_ptr<QWL::Bar> PreferencePanel::addBrightnessRows(IndexCallback onStateCallback,
                                                              IndexCallback offStateCallback) {
-    std::shared_ptr<QWL::Bar> last;
-    const std::pair<const char*, const char*> rows[] = {{"OnStateBrightness", "On-State Brightness"},
-                                                        {"OffStateBrightness", "Off-State Brightness"}};
-    IndexCallback callbacks[] = {std::move(onStateCallback), std::move(offStateCallback)};
-    const std::uint32_t codes[] = {kOnBrightnessCode, kOffBrightnessCode};
-    for (int i = 0; i < 2; ++i) {
-        last = addRowBar("Brightness", true);
-        auto caption = addCaption(*last, rows[i].first, rows[i].second);
-        auto slider = std::make_shared<QWL::BrightSlider>();
-        last->addChild(slider, rows[i].first);
-        slider->initSlider(true, kSliderPositions, 1, nullptr);
-        slider->positionChanged.connect([callback = std::move(callbacks[i])](std::int32_t position, float) {
-            if (callback)
-                callback(position);
-        });
-        m_rowWidgets.push_back(slider);
-        registerRow(slider, codes[i]);
-        last->setFlexChild(caption.get());
-    }
-    return last;
+    const auto rowOf = [this](std::uint32_t code, const char* id, const char* caption, IndexCallback callback) {
+        return addSliderRowWith(code, caption, "Brightness", id,
+                                [callback = std::move(callback)](std::int32_t position) {
+                                    if (callback)
+                                        callback(position);
+                                });
+    };
+    rowOf(kOnBrightnessCode, "OnStateBrightness", "On-State Brightness", std::move(onStateCallback));
+    return rowOf(kOffBrightnessCode, "OffStateBrightness", "Off-State Brightness", std::move(offStateCallback));
 }
 
 std::shared_ptr<QWL::Bar> PreferencePanel::addTouchSensitivityRow(std::uint32_t code, const std::string& captionText,
@@ -243,7 +237,7 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addTouchSensitivityRow(std::uint32_t 
                                                                   bool showValue) {
     auto row = addRowBar("TouchSensitivity", true);
     m_rowWidgets.push_back(row);
-    addCaption(*row, "TouchSensitivity", captionText);
+    auto caption = addCaption(*row, "TouchSensitivity", captionText);
     auto slider = std::make_shared<SliderWithLabel>(initialValue, stepCount,
                                                     [callback = std::move(callback)](std::int32_t value) {
                                                         if (callback)
@@ -254,6 +248,8 @@ std::shared_ptr<QWL::Bar> PreferencePanel::addTouchSensitivityRow(std::uint32_t 
         label->setVisible(showValue);
     m_rowWidgets.push_back(slider);
     registerRow(slider, code);
+    // As in the other slider rows, the caption takes the row's room and the slider stands at the right.
+    row->setFlexChild(caption.get());
     return row;
 }
 
@@ -346,12 +342,6 @@ std::shared_ptr<QHL2::Controller> PreferencePanel::focusedProxyOf(const Model* m
 void PreferencePanel::enableRows(bool enabled) {
     for (const std::shared_ptr<QWL::Widget>& widget : m_rowWidgets)
         widget->setEnabled(enabled);
-}
-
-void PreferencePanel::storeFocusedUnitSettings() {
-    // The request's outcome is not shown: the unit keeps the settings it had when the store fails.
-    if (const std::shared_ptr<QHL2::Controller> proxy = focusedProxyOf(getModel()))
-        static_cast<void>(proxy->sendDsAt());
 }
 
 void PreferencePanel::onDeviceNameMenuOpen(QWL::ButtonMenu& menu, IController& controller,

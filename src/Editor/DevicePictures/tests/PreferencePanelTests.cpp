@@ -156,7 +156,7 @@ TEST(PreferencePanel, EveryRowBuilderMakesItsWidgetsFilesItsValueWidgetAndCallsB
              p.addSensitivityRow(kCode, "Pad Sensitivity", "PadSensitivity", {"Low", "Medium", "High"},
                                  [&got](unsigned v) { got.push_back(std::to_string(v)); });
          },
-         "PadSensitivity: Bar\n  PadSensitivity: Label 'Pad Sensitivity'\n"
+         "PadSensitivity: Bar flex 0\n  PadSensitivity: Label 'Pad Sensitivity'\n"
          "  SensitivityMenu: ButtonMenu 'Low' [PrefMenuSm]\n",
          kCode, "SensitivityMenu",
          [&](TestPanel& p) { filedAs<QWL::ButtonMenu>(p, kCode).getMenu()->items[2].action(); }, {"2"}},
@@ -192,7 +192,7 @@ TEST(PreferencePanel, EveryRowBuilderMakesItsWidgetsFilesItsValueWidgetAndCallsB
              p.addTouchSensitivityRow(kCode, "Touch", 1, 10, [&got](unsigned v) { got.push_back(std::to_string(v)); },
                                       false);
          },
-         "TouchSensitivity: Bar\n  TouchSensitivity: Label 'Touch'\n"
+         "TouchSensitivity: Bar flex 0\n  TouchSensitivity: Label 'Touch'\n"
          "  SliderWithLabelForTouchSensitivity: Bar flex 0\n",
          kCode, "SliderWithLabelForTouchSensitivity", nullptr, {}},
     };

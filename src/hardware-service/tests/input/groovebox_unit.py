@@ -1,5 +1,6 @@
-"""A simulated Brakka MK2 groove box for the end-to-end scripts: one ovsim process per interface of the unit, every
-line it prints kept, and what the host's writes to the unit show (LED and screen reports, the backlight)."""
+"""A simulated groove box (a Brakka MK2 unless another model is named) for the end-to-end scripts: one ovsim process
+per interface of the unit, every line it prints kept, and what the host's writes to the unit show (LED and screen
+reports, the backlight)."""
 
 import os
 import subprocess
@@ -20,8 +21,8 @@ class Simulator:
     """One ovsim process plugging one interface of the unit; every line it prints is kept, from the first (the
     service may write to the unit before ovsim says that it plugged it)."""
 
-    def __init__(self, ovsim, environment, serial, *arguments):
-        self.process = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", serial, *arguments],
+    def __init__(self, ovsim, environment, serial, *arguments, model="Brakka MK2"):
+        self.process = subprocess.Popen([ovsim, "--model", model, "--serial", serial, *arguments],
                                         env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.lines = []
         self.lock = threading.Lock()
@@ -45,6 +46,15 @@ class Simulator:
             parts = line.split()
             if len(parts) >= 3 and parts[0] == "write" and parts[1] in ("report", "feature"):
                 found.append((parts[1], bytes(int(b, 16) for b in parts[2:])))
+        return found
+
+    def ioctls(self, request_code, since=0):
+        """The input bytes of the host's I/O controls with the code after the first `since` lines."""
+        found = []
+        for line in self.snapshot()[since:]:
+            parts = line.split()
+            if len(parts) >= 3 and parts[:2] == ["write", "ioctl"] and int(parts[2], 16) == request_code:
+                found.append(bytes(int(b, 16) for b in parts[3:]))
         return found
 
     def say(self, *lines):

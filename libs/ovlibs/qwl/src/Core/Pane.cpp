@@ -5,6 +5,7 @@
 #include "OV/QWL/Canvas.h"
 #include "OV/QWL/Widget.h"
 #include "OV/QWL/WidgetLibrary.h"
+#include "OV/UIA/EventTimerManager.h"
 
 #include <algorithm>
 
@@ -237,6 +238,16 @@ bool Pane::isButtonPressed(int index) const {
 
 void Pane::setWidgetTimer(Widget* widget, std::int32_t ticks) {
     m_timers[widget] = ticks;
+    UIA::EventTimerManager::wakeInstance();
+}
+
+void Pane::raiseFlags(std::uint32_t bits) {
+    if ((m_flags.fetch_or(bits) & bits) != bits)
+        UIA::EventTimerManager::wakeInstance();
+}
+
+bool Pane::needsTick() const {
+    return m_flags.load() != 0 || !m_timers.empty();
 }
 
 std::int32_t Pane::getTimingSetting(int index) const {

@@ -175,6 +175,10 @@ void WindowHost::endTickRegistration() {
     m_tickRegistration = nullptr;
 }
 
+bool WindowHost::needsTick() const {
+    return m_pane.needsTick() || !m_dirty.isEmpty();
+}
+
 void WindowHost::sizeToWindow() {
     const UIA::WindowSize size = m_window.size(UIA::kRectClient);
     m_pane.setSize(size.width, size.height);
@@ -190,7 +194,7 @@ bool WindowHost::handleEvent(std::uint32_t code, void* data, bool platformResult
         m_window.invalidate();
         if (m_tickRegistration == nullptr) {
             if (UIA::EventTimerManager* manager = UIA::EventTimerManager::instance())
-                m_tickRegistration = manager->addTarget(&m_window, kEveryPeriod, kHostTickPriority);
+                m_tickRegistration = manager->addTarget(&m_window, kEveryPeriod, kHostTickPriority, this);
         }
         sizeToWindow();
         return true;

@@ -193,6 +193,34 @@ TEST(ApplicationTests, TheTickDrivesNodesThroughTheLoop) {
     EXPECT_EQ(counter.ticks, 3);
 }
 
+// A node that counts its ticks and never has work for the next one.
+class IdleNode : public EventTarget, public TickDemand {
+public:
+    bool onEvent(uint32_t code, void*) override {
+        ticks += code == kTickEventCode ? 1 : 0;
+        return true;
+    }
+    bool needsTick() const override { return false; }
+    int ticks = 0;
+};
+
+TEST(ApplicationTests, AnIdleTickStopsTheLoopsTimerAndAnotherThreadsWakeBringsTheNextTick) {
+    RecordingApplication application;
+    guardLoop(application);
+    const std::shared_ptr<Platform::EventLoop> loop = Platform::EventLoop::forCurrentThread();
+    IdleNode idle;
+    application.eventTimerManager().addTarget(&idle, 0, -10, &idle);
+    EXPECT_TRUE(loop->tickRunning());
+    application.runModalLoop([&] { return idle.ticks == 1; });
+    EXPECT_TRUE(application.eventTimerManager().paused());
+    EXPECT_FALSE(loop->tickRunning()) << "the idle loop has no timer left to wake it";
+    // Another thread's wake reaches the loop as posted work; the loop resumes the tick, whose next grid point comes.
+    std::thread([&] { application.eventTimerManager().wake(); }).join();
+    application.runModalLoop([&] { return idle.ticks == 2; });
+    EXPECT_EQ(idle.ticks, 2);
+    EXPECT_TRUE(application.eventTimerManager().paused()) << "idle again after that tick";
+}
+
 // The quit protocol: the quit command asks the quit query; a refusal keeps the program running, an allowed quit
 // destroys the main window and ends the loop.
 class QuitProtocolTests : public ::testing::Test {

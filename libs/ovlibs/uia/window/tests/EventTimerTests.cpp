@@ -1,3 +1,4 @@
+#include "OV/TestSupport/RecordingTickSource.h"
 #include "OV/UIA/EventTarget.h"
 #include "OV/UIA/EventTimerManager.h"
 
@@ -5,33 +6,11 @@
 
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OV::UIA {
 namespace {
-
-// A tick source that only counts how it is driven.
-class CountingTickSource : public AbstractEventTimerManagerOsBridge {
-public:
-    int starts = 0;
-    int stops = 0;
-    int32_t period = 0;
-    bool isRunning = false;
-    void start(int32_t periodMs) override {
-        if (!isRunning) {
-            ++starts;
-            period = periodMs;
-            isRunning = true;
-        }
-    }
-    void stop() override {
-        if (isRunning) {
-            ++stops;
-            isRunning = false;
-        }
-    }
-    bool running() const override { return isRunning; }
-};
 
 // A target that writes its name into a shared log on each tick and may act then.
 class LoggingTarget : public EventTarget {
@@ -58,13 +37,13 @@ private:
 class EventTimerTests : public ::testing::Test {
 protected:
     EventTimerTests() {
-        auto source = std::make_unique<CountingTickSource>();
+        auto source = std::make_unique<TestSupport::RecordingTickSource>();
         m_source = source.get();
         m_manager.replaceTickSource(std::move(source));
     }
 
     EventTimerManager m_manager;
-    CountingTickSource* m_source = nullptr;
+    TestSupport::RecordingTickSource* m_source = nullptr;
     std::vector<std::string> m_log;
 };
 
@@ -224,6 +203,163 @@ TEST_F(EventTimerTests, StarvationCountsWholeMillisecondsOnTheMonotonicClock) {
         }
     }
     EXPECT_EQ(m_manager.lastTick(), g_fakeNow);
+}
+
+// A node owner's answer after each tick, set by the test.
+class SwitchedDemand : public TickDemand {
+public:
+    bool needsTick() const override { return needs; }
+    bool needs = false;
+};
+
+constexpr int64_t kPeriod = 400'000;       // 40 ms in 100-ns units
+constexpr int64_t kOrigin = 5'000'000'000; // when the source starts
+int64_t g_pauseNow = 0;                    // the pause tests' clock
+
+// A manager on a recording tick source and a clock of the test: one idle window-like node, started at kOrigin.
+class TickPauseTests : public ::testing::Test {
+protected:
+    TickPauseTests() {
+        auto source = std::make_unique<TestSupport::RecordingTickSource>();
+        m_source = source.get();
+        m_manager.replaceTickSource(std::move(source));
+        m_manager.setClock([] { return g_pauseNow; });
+        g_pauseNow = kOrigin;
+        m_node = m_manager.addTarget(&m_target, 0, -10, &m_demand);
+    }
+    // A tick of the source at the grid point n after the start, a little late as real ticks are.
+    void tickAt(int64_t n) {
+        g_pauseNow = kOrigin + n * kPeriod + 1'234;
+        m_manager.tickFromSource();
+    }
+
+    EventTimerManager m_manager;
+    TestSupport::RecordingTickSource* m_source = nullptr;
+    std::vector<std::string> m_log;
+    LoggingTarget m_target{"w", m_log};
+    SwitchedDemand m_demand;
+    TimerNode* m_node = nullptr;
+};
+
+TEST_F(TickPauseTests, AnIdleTickPausesAndAWakeResumesOnTheNextGridPointAfterIt) {
+    ASSERT_EQ(m_source->starts, 1);
+    tickAt(1);
+    EXPECT_EQ(m_log.size(), 1u) << "the idle node still had its tick";
+    EXPECT_TRUE(m_manager.paused());
+    EXPECT_EQ(m_source->stops, 1);
+    EXPECT_FALSE(m_source->isRunning);
+    // A wake at grid point 7 and a third: the next tick falls on grid point 8, not a period after the wake.
+    g_pauseNow = kOrigin + 7 * kPeriod + kPeriod / 3;
+    m_manager.wake();
+    EXPECT_FALSE(m_manager.paused());
+    ASSERT_EQ(m_source->resumedAt, (std::vector<int64_t>{kOrigin + 8 * kPeriod}));
+    EXPECT_EQ(m_source->period, 40);
+    EXPECT_EQ(m_source->starts, 1) << "a resume, not a new grid";
+    m_manager.wake();
+    EXPECT_EQ(m_source->resumedAt.size(), 1u) << "a running tick is left alone";
+    // The resumed tick is due at grid point 8: the starvation rule counts from grid point 7, not from the last tick.
+    for (const auto& [at, ticks] :
+         {std::pair{kOrigin + 8 * kPeriod + 100'000, false}, std::pair{kOrigin + 9 * kPeriod + 10'000, true}}) {
+        m_log.clear();
+        g_pauseNow = at;
+        m_manager.tickIfStarved();
+        EXPECT_EQ(!m_log.empty(), ticks) << at - kOrigin;
+    }
+}
+
+TEST_F(TickPauseTests, WhileAnyNodeHasDemandTheTickRuns) {
+    struct Case {
+        const char* what;
+        std::function<void()> arrange;
+    };
+    LoggingTarget plain("plain", m_log);
+    SwitchedDemand other;
+    LoggingTarget otherTarget("other", m_log);
+    const std::vector<Case> cases{
+        {"the node needs the next tick", [&] { m_demand.needs = true; }},
+        {"a node without a demand (a timer job)", [&] { m_manager.addTarget(&plain, 0, -10); }},
+        {"a second node needs it",
+         [&] {
+             m_manager.addTarget(&otherTarget, 0, 0, &other);
+             other.needs = true;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.arrange();
+        for (int64_t n = 1; n <= 3; ++n) {
+            tickAt(n);
+            EXPECT_FALSE(m_manager.paused());
+        }
+        EXPECT_EQ(m_source->stops, 0);
+        // Back to one idle node.
+        m_demand.needs = other.needs = false;
+        for (TimerNode* node = m_manager.first(); node != nullptr;) {
+            TimerNode* next = node->next;
+            if (node != m_node)
+                m_manager.removeNode(node);
+            node = next;
+        }
+    }
+}
+
+TEST_F(TickPauseTests, ANewNodeResumesAndAStarvedLoopDoesNotTickWhilePaused) {
+    tickAt(1);
+    ASSERT_TRUE(m_manager.paused());
+    m_log.clear();
+    g_pauseNow = kOrigin + 50 * kPeriod;
+    m_manager.tickIfStarved();
+    m_manager.tickFromSource();
+    EXPECT_TRUE(m_log.empty()) << "nothing ticks while paused";
+    g_pauseNow = kOrigin + 60 * kPeriod + 1;
+    LoggingTarget job("job", m_log);
+    m_manager.addTarget(&job, 0, -10);
+    EXPECT_FALSE(m_manager.paused());
+    EXPECT_EQ(m_source->resumedAt, (std::vector<int64_t>{kOrigin + 61 * kPeriod}));
+    // With every node gone, the next node starts a fresh grid.
+    m_manager.removeTarget(&job, m_node->next);
+    m_manager.removeNode(m_node);
+    EXPECT_FALSE(m_source->isRunning);
+    m_manager.addTarget(&job, 0, -10);
+    EXPECT_EQ(m_source->starts, 2);
+    EXPECT_FALSE(m_manager.paused());
+}
+
+TEST_F(TickPauseTests, ATickInsideANodesHandlerNeverPauses) {
+    // A handler that runs a nested loop: its own tick is not finished, so the nested tick must not pause.
+    bool pausedInside = true;
+    m_target.onTick = [&] {
+        if (m_log.size() == 1) {
+            m_manager.tick();
+            pausedInside = m_manager.paused();
+        }
+    };
+    tickAt(1);
+    EXPECT_FALSE(pausedInside);
+    EXPECT_TRUE(m_manager.paused()) << "the outer tick pauses once its node is done";
+}
+
+TEST_F(TickPauseTests, AnotherThreadsWakeHasTheLoopWokenOnceAndTheUiThreadResumes) {
+    tickAt(1);
+    ASSERT_TRUE(m_manager.paused());
+    std::thread other([this] {
+        m_manager.wake();
+        m_manager.wake();
+    });
+    other.join();
+    EXPECT_EQ(m_source->loopWakes.load(), 1);
+    EXPECT_TRUE(m_manager.paused()) << "only the UI thread starts the source";
+    EXPECT_TRUE(m_source->resumedAt.empty());
+    g_pauseNow = kOrigin + 3 * kPeriod;
+    m_manager.wake(); // what the loop does for the posted wake
+    EXPECT_FALSE(m_manager.paused());
+    EXPECT_EQ(m_source->resumedAt, (std::vector<int64_t>{kOrigin + 4 * kPeriod}));
+    // After the next pause another thread's wake posts again.
+    tickAt(4);
+    ASSERT_TRUE(m_manager.paused());
+    std::thread again([this] { m_manager.wake(); });
+    again.join();
+    EXPECT_EQ(m_source->loopWakes.load(), 2);
 }
 
 TEST_F(EventTimerTests, TheProcessManagerIsTheLatestOneAlive) {

@@ -182,10 +182,13 @@ public:
     void paintRegion(int layers, GP::Region& dirty, Canvas& canvas);
     float getScale() const { return m_scale; }
 
-    // Requests from the widgets (any thread).
-    void requestRepaint() { m_flags.fetch_or(kPaneRepaint); }
-    void requestLayoutAndRepaint() { m_flags.fetch_or(kPaneRepaint | kPaneLayout); }
+    // Requests from the widgets (any thread). The first one after a pass also wakes a paused tick.
+    void requestRepaint() { raiseFlags(kPaneRepaint); }
+    void requestLayoutAndRepaint() { raiseFlags(kPaneRepaint | kPaneLayout); }
     std::uint32_t getFlags() const { return m_flags.load(); }
+    // Whether the next tick has work here: a layout or repaint request, or a widget timer in the map (one that ran
+    // out is erased by the tick after). A host adds what it keeps itself.
+    virtual bool needsTick() const;
 
     // Emitted with true when the first popup is registered, with false when the last one goes.
     GP::Signal<void(bool)> popupsOpenSignal;
@@ -209,6 +212,8 @@ private:
     int lowestPressedButton() const;
     // The pointer filter's answer; false without one.
     bool runPointerFilter(Widget* widget, unsigned code, UIA::MouseEventData* data);
+
+    void raiseFlags(std::uint32_t bits);
 
     // The layout loop of update and updateLayoutOnly; answers the flags left for the collection.
     std::uint32_t runLayoutIterations(const Rect& rootClip, GP::Region& collected);

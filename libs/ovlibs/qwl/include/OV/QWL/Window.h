@@ -11,15 +11,12 @@
 #include "OV/GP/Region.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Pane.h"
+#include "OV/UIA/EventTimerManager.h"
 #include "OV/UIA/WindowBase.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-
-namespace OV::UIA {
-struct TimerNode;
-}
 
 namespace OV::QWL {
 
@@ -59,12 +56,13 @@ protected:
 };
 
 // The window side of a host: the tick registration, the back buffer and the dirty region, and the handling of the
-// platform's window events. Window<W> holds one.
-class WindowHost {
+// platform's window events. Window<W> holds one. Its tick registration wants the tick while the pane has work for it
+// (Pane::needsTick) or a dirty region waits.
+class WindowHost final : public UIA::TickDemand {
 public:
     WindowHost(UIA::Window& window, WindowingPane& pane);
     // Ends a remaining tick registration and clears the window user value.
-    ~WindowHost();
+    ~WindowHost() override;
     WindowHost(const WindowHost&) = delete;
     WindowHost& operator=(const WindowHost&) = delete;
 
@@ -79,6 +77,7 @@ public:
     BackgroundDrawingCanvas& getCanvas() { return *m_canvas; }
     const GP::Region& getDirtyRegion() const { return m_dirty; }
     bool isTickRegistered() const { return m_tickRegistration != nullptr; }
+    bool needsTick() const override;
 
 private:
     void sizeToWindow();

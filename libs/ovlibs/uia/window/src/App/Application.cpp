@@ -122,6 +122,11 @@ bool Application::runLoop(const std::function<bool()>& done) {
             m_eventTimerManager.tickIfStarved();
         }
         m_dispatchWindow->handle(event);
+        if (event != Platform::LoopEvent::Tick) {
+            // What the UI thread handled may have left work for the next tick: a paused tick resumes (another
+            // thread's wake arrives as posted work).
+            m_eventTimerManager.wake();
+        }
         if (m_quit) {
             loop.postQuit();
         }

@@ -8,7 +8,8 @@ namespace OV::UIA {
 
 namespace {
 
-EventTimerManager* g_manager = nullptr;
+// Read by other threads' wakes.
+std::atomic<EventTimerManager*> g_manager{nullptr};
 
 int64_t monotonicHundredNanoseconds() {
     return Platform::monotonicNanoseconds() / 100;
@@ -54,18 +55,26 @@ void EventTimerManagerLinuxBridge::stop() {
     m_running = false;
 }
 
-EventTimerManager::EventTimerManager() : m_clock(&monotonicHundredNanoseconds) {
+void EventTimerManagerLinuxBridge::resume(int32_t periodMs, int64_t firstTick) {
+    m_loop->startTickAt(periodMs, firstTick * 100);
+    m_running = true;
+}
+
+void EventTimerManagerLinuxBridge::wakeLoop() {
+    m_loop->post();
+}
+
+EventTimerManager::EventTimerManager() : m_clock(&monotonicHundredNanoseconds), m_thread(std::this_thread::get_id()) {
     m_tickSource = std::make_unique<EventTimerManagerLinuxBridge>(*this, Platform::EventLoop::forCurrentThread());
-    g_manager = this;
+    g_manager.store(this);
 }
 
 EventTimerManager::~EventTimerManager() {
     if (m_first != nullptr && m_tickSource) {
         m_tickSource->stop();
     }
-    if (g_manager == this) {
-        g_manager = nullptr;
-    }
+    EventTimerManager* self = this;
+    g_manager.compare_exchange_strong(self, nullptr);
     for (TimerNode* node = m_first; node != nullptr;) {
         TimerNode* next = node->next;
         delete node;
@@ -76,7 +85,13 @@ EventTimerManager::~EventTimerManager() {
 }
 
 EventTimerManager* EventTimerManager::instance() {
-    return g_manager;
+    return g_manager.load();
+}
+
+void EventTimerManager::wakeInstance() {
+    if (EventTimerManager* manager = g_manager.load()) {
+        manager->wake();
+    }
 }
 
 int32_t EventTimerManager::fitInterval(int32_t a, int32_t p) {
@@ -104,12 +119,14 @@ bool EventTimerManager::setPeriod(int32_t periodMs) {
     return periodMs > 0;
 }
 
-TimerNode* EventTimerManager::addTarget(EventTarget* target, int32_t intervalMs, int32_t priority) {
+TimerNode* EventTimerManager::addTarget(EventTarget* target, int32_t intervalMs, int32_t priority,
+                                        const TickDemand* demand) {
     auto* node = new TimerNode;
     node->interval = fitInterval(intervalMs, m_period);
     node->remaining = node->interval;
     node->priority = priority;
     node->owner = target;
+    node->demand = demand;
     insertNode(node);
     return node;
 }
@@ -132,8 +149,26 @@ void EventTimerManager::insertNode(TimerNode* node) {
     } else {
         m_last = node;
     }
-    if (wasEmpty && m_tickSource) {
+    if (wasEmpty) {
+        startSource();
+    } else {
+        wake();
+    }
+}
+
+void EventTimerManager::startSource() {
+    m_paused.store(false);
+    m_gridOrigin = m_clock();
+    m_resumedGridPoint = 0;
+    if (m_tickSource) {
         m_tickSource->start(m_period);
+    }
+}
+
+void EventTimerManager::stopSource() {
+    m_paused.store(false);
+    if (m_tickSource) {
+        m_tickSource->stop();
     }
 }
 
@@ -167,8 +202,8 @@ void EventTimerManager::removeNode(TimerNode* node) {
     } else {
         node->removed = true;
     }
-    if (m_first == nullptr && m_tickSource) {
-        m_tickSource->stop();
+    if (m_first == nullptr) {
+        stopSource();
     }
 }
 
@@ -206,10 +241,69 @@ void EventTimerManager::tick() {
         }
         node = next;
     }
+    pauseWhenIdle();
+}
+
+bool EventTimerManager::anyNodeNeedsTick() const {
+    for (const TimerNode* node = m_first; node != nullptr; node = node->next) {
+        // A node that is being stepped (a tick run inside its handler) has its own tick still to finish.
+        if (node->demand == nullptr || node->busy > 0 || node->demand->needsTick()) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void EventTimerManager::pauseWhenIdle() {
+    if (m_first == nullptr || m_paused.load() || !m_tickSource || !m_tickSource->running() || anyNodeNeedsTick()) {
+        return;
+    }
+    // Paused first, then asked again: another thread that raised a request after the question above sees the
+    // pause and has the loop woken, or its request is seen here.
+    m_paused.store(true);
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (anyNodeNeedsTick()) {
+        m_paused.store(false);
+        return;
+    }
+    m_tickSource->stop();
+}
+
+void EventTimerManager::wake() {
+    if (std::this_thread::get_id() == m_thread) {
+        m_wakePosted.store(false);
+        if (m_paused.load()) {
+            resumeOnGrid();
+        }
+        return;
+    }
+    // The caller's request is published before the pause is read (the other half of pauseWhenIdle's order).
+    std::atomic_thread_fence(std::memory_order_seq_cst);
+    if (m_paused.load() && !m_wakePosted.exchange(true) && m_tickSource) {
+        m_tickSource->wakeLoop();
+    }
+}
+
+void EventTimerManager::resumeOnGrid() {
+    m_paused.store(false);
+    if (!m_tickSource) {
+        return;
+    }
+    const int64_t period = int64_t(m_period) * kHundredNanosPerMilli;
+    const int64_t now = m_clock();
+    // The first grid point after now: the ticks keep the phase they had before the pause.
+    const int64_t elapsed = now - m_gridOrigin;
+    const int64_t next = m_gridOrigin + (elapsed < 0 ? 1 : elapsed / period + 1) * period;
+    m_resumedGridPoint = next - period;
+    m_tickSource->resume(m_period, next);
 }
 
 void EventTimerManager::tickIfStarved() {
-    const int64_t sinceMs = (m_clock() - m_lastTick) / kHundredNanosPerMilli;
+    if (m_paused.load()) {
+        return;
+    }
+    const int64_t reference = m_lastTick > m_resumedGridPoint ? m_lastTick : m_resumedGridPoint;
+    const int64_t sinceMs = (m_clock() - reference) / kHundredNanosPerMilli;
     if (sinceMs > 2 * int64_t(m_period)) {
         tick();
     }
@@ -226,8 +320,8 @@ void EventTimerManager::replaceTickSource(std::unique_ptr<AbstractEventTimerMana
         m_tickSource->stop();
     }
     m_tickSource = std::move(source);
-    if (m_tickSource && m_first != nullptr) {
-        m_tickSource->start(m_period);
+    if (m_first != nullptr) {
+        startSource();
     }
 }
 

@@ -26,6 +26,9 @@ public:
 
     // Safe from any thread.
     void trigger();
+    // A callback is scheduled and has not yet ended: from a trigger that schedules one until that callback returns
+    // (or its wait is cancelled). Safe from any thread.
+    bool isPending() const;
 
 private:
     struct State;

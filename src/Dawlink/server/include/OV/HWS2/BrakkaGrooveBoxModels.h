@@ -105,7 +105,9 @@ public:
 
     // Always handled.
     bool onButton(uint32_t index, bool pressed);
-    // While the unit is there: every LED dark but the select LED, lit at level 2 while instances are listed.
+    // While the unit is there and the instance client holds its focus: every LED dark but the select LED, lit at
+    // level 2 while instances are listed. Without the focus the LEDs are another client's (or dark, asleep), and a
+    // change of the instance list leaves them alone.
     void showInstanceLEDs();
 
     const QHL2::BrakkaStudio::DisplayDrawer& drawer() const { return m_drawer; }

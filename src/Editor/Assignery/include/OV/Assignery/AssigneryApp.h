@@ -93,6 +93,10 @@ public:
     // waiting when it begins, newest first; later ones wait for the next call, so that device threads that post
     // without pause cannot hold the UI thread here), and the device properties that the drain collected.
     void processJobs();
+    // UI thread: whether the next processJobs has something to do (a job waiting, a pending control selection or
+    // usage counter, a change of the service's state, the automation server, a start that has not finished), so
+    // that the tick runs on. Whatever makes that true from another thread wakes the tick.
+    bool hasWorkForTick() const;
     // UI thread: one job's effect on its model and the widgets; a job without a record or a source is dropped. A
     // device property is kept for the end of the drain unless one pushed later was kept already; called outside a
     // drain, each call counts as later than the ones before. A unit conflict runs the multi-unit dialog and returns

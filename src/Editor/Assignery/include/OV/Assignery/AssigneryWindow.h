@@ -50,6 +50,8 @@ public:
     ~AssigneryWindow() override;
 
     bool onEvent(std::uint32_t code, void* data) override;
+    // The pane's work, the first tick's check, and the application's work for the tick (processJobs).
+    bool needsTick() const override;
     // Called once by the application's start-up: the root stack with the main widget, the style sheet, the
     // platform window (hidden) and its icon, then the main widget's builders and its connections to the controllers
     // and their models.

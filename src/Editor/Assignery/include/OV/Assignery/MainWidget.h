@@ -115,6 +115,8 @@ public:
 
     // ---- fitting and scrolling ----
     void fitWindowToController();
+    // Places the shown picture in the middle of the controller stack when the stack is wider than the picture.
+    void centreControllerPicture();
     void updateControllerScrollBar(std::int32_t availableHeight);
     void placeControllerScrollBar();
     void onControllerScroll();
@@ -180,6 +182,8 @@ private:
     bool controllerScrollBarShown() const;
 
     AssigneryWindow* m_owner;
+    // The shown picture's width with its outer margins, as the last fit found it; 0 before.
+    std::int32_t m_pictureBreadth = 0;
     GP::ScopedConnection m_errorOverlayClose;
     std::unique_ptr<TemplatesAndPages> m_lists;
 };

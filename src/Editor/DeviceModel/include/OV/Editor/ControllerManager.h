@@ -62,8 +62,7 @@ public:
     using Clock = std::chrono::steady_clock;
     using StatusCallback = std::function<void(bool running)>;
 
-    // The watcher's timed wait, and the least time between two polls of the service.
-    static constexpr std::chrono::milliseconds kWatchWait{200};
+    // The least time between two polls of the service; the watcher sleeps until the next one is due.
     static constexpr std::chrono::milliseconds kServicePollInterval{2500};
 
     explicit ControllerSubscriptionMonitor(std::unique_ptr<IHardwareServiceProbe> probe);
@@ -112,6 +111,8 @@ public:
 
 protected:
     void watchLoop();
+    // When the watcher polls the service next: 2.5 s after the last poll, now before the first.
+    Clock::time_point nextServiceCheck() const;
     // Hands each queued record to the first registered master of its product, an arrival after the master was given
     // the announcing service's port; the manager mutex is held.
     void processPendingDevices();

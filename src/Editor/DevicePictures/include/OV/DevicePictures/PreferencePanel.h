@@ -130,15 +130,15 @@ public:
     static std::shared_ptr<QHL2::Controller> focusedProxyOf(const Model* model);
     // Enables or disables every row widget.
     void enableRows(bool enabled);
-    // Asks the service to store the unit's changed settings in the unit ('Ds@'), when the panel's unit holds the
-    // editor's focus; nothing otherwise.
-    void storeFocusedUnitSettings();
     // The panel's model is connected and its device proxy's connection is up: the unit is there.
     bool isUnitPresent();
-    // While the unit is there, sends it the bare request 'Ds@' through the model's proxy, which has the hardware
-    // service store the unit's settings; nothing otherwise. The panels of the units that keep their settings so
-    // send it once the preferences dialog has closed.
-    void requestSettingsStore();
+    // When the unit must be there for requestSettingsStore: present, or present and holding the editor's focus.
+    enum class StoreCondition : std::uint8_t { UnitPresent, UnitFocused };
+    // Sends the unit the bare request 'Ds@' through the model's proxy, which has the hardware service store the
+    // unit's changed settings in the unit, when the condition holds; nothing otherwise. The panels of the units
+    // that keep their settings so send it once the preferences dialog has closed. The outcome is not shown: the
+    // unit keeps the settings it had when the store fails.
+    void requestSettingsStore(StoreCondition condition = StoreCondition::UnitPresent);
 
     const std::vector<std::shared_ptr<QWL::Widget>>& rowWidgets() const { return m_rowWidgets; }
     const RowMap& rowMap() const { return m_rowMap; }
@@ -151,8 +151,11 @@ private:
     std::shared_ptr<QWL::Bar> addRowBar(const std::string& id, bool breadthFromChildren);
     std::shared_ptr<QWL::ButtonMenu> addChoiceMenu(QWL::Widget& parent, const std::string& id, const std::string& text,
                                                    const char* style);
+    // A row rowId of a caption and a 101-position bright slider, both named childId; the caption is the flexible
+    // child, so that the slider keeps the width the style sheet gives it at the row's right.
     std::shared_ptr<QWL::Bar> addSliderRowWith(std::uint32_t code, const std::string& captionText,
-                                               const std::string& rowId, std::function<void(std::int32_t)> onPosition);
+                                               const std::string& rowId, const std::string& childId,
+                                               std::function<void(std::int32_t)> onPosition);
 
     std::vector<std::shared_ptr<QWL::Widget>> m_rowWidgets;
     RowMap m_rowMap;

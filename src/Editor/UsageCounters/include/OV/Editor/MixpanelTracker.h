@@ -70,6 +70,8 @@ public:
     void onModelChange(const Model* model, bool kind);
     // The UI tick: writes both pending values when a pending set grew since the last tick.
     void persistPending();
+    // Names wait for persistPending.
+    bool hasPending() const { return m_pendingChanged.load(); }
     // The stored reported names of the kind merged into memory; written back when memory held more.
     void syncCounter(int kind);
     // Adds the pending names of the kind to the event's list property and to the reported names; false when
