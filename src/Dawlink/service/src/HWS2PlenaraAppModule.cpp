@@ -6,6 +6,8 @@
 #include "OV/GP/Registry.h"
 #include "OV/HWS2/AgentIdentity.h"
 #include "OV/HWS2/PlenaraDeviceManager.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
+#include "OV/DeviceIds.h"
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
@@ -45,6 +47,11 @@ bool HWS2PlenaraAppModule::init() {
 
     const std::string& portName = QHL2::agentPortName();
     m_deviceManager = std::make_shared<PlenaraDeviceManager>();
+    // The V-OZ2 keyboards get the agent's own controller with its displays, DAW servers and DAW port.
+    m_deviceManager->setEntryCreator(DeviceIds::Product::kPlenaraDirixS49MK2,
+                                     [](const QHL2::SERVER::USBDeviceManager::SupportedDeviceClass&) {
+                                         return std::make_shared<dawcontrol::hw::plenara_dirix::mk2::DirixS_MK2>();
+                                     });
     m_ipcServer = std::make_shared<IPCServer>(
         m_deviceManager, QHL2::SERVER::ServerModule{moduleName(), QHL2::SERVER::moduleVersionWord(kFileVersion)},
         PlenaraDeviceManager::familyTable());
