@@ -25,8 +25,15 @@ struct EntryBlocks {
     const std::vector<std::size_t>& blockOfEntry;
 };
 
+// Where the two table functions are declared and defined.
+struct TableApi {
+    std::string header = "OV/GP/ResourceLists.h";
+    std::string nameSpace = "OV::GP";
+};
+
 // The table of the manifest's entries and the table of the widget pictures' scale-2 twins.
-std::string dataSourceText(const EntryBlocks& entries, const EntryBlocks& twins, const std::vector<Block>& blocks);
+std::string dataSourceText(const EntryBlocks& entries, const EntryBlocks& twins, const std::vector<Block>& blocks,
+                           const TableApi& api = {});
 
 std::uint64_t fnv1a64(const std::vector<std::uint8_t>& bytes);
 

@@ -49,7 +49,8 @@ std::vector<ManifestEntry> readManifest(const std::string& path) {
         if (entry.list < 1 || entry.list > 7)
             throw lineError(path, line, "list must be 1 to 7");
         const bool fileArguments = entry.kind == "file" && !entry.args.empty();
-        if (!fileArguments && argumentCount(entry.kind) != entry.args.size())
+        const bool sheetFile = entry.kind == "stylesheet" && entry.args.size() == 1;
+        if (!fileArguments && !sheetFile && argumentCount(entry.kind) != entry.args.size())
             throw lineError(path, line, "unknown kind or wrong number of arguments for '" + entry.kind + "'");
         if (!entries.empty() && entry.list < entries.back().list)
             throw lineError(path, line, "lists must appear in registration order");

@@ -13,7 +13,7 @@ struct ManifestEntry {
     std::string type;
     std::int32_t number = 0;
     std::string name;
-    std::string kind;              // truetype, pixelfont, boxskin, stylesheet, file (one or more paths)
+    std::string kind;              // truetype, pixelfont, boxskin, stylesheet (no path or one), file (paths)
     std::vector<std::string> args; // the kind's arguments
     int line = 0;                  // line in the manifest, for messages
 };

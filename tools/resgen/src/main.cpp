@@ -1,6 +1,6 @@
 // ovresgen: makes the resources compiled into the programs.
 //
-//   ovresgen MANIFEST FONT_FOLDER OUTPUT_FOLDER [SOURCE_FOLDER...]
+//   ovresgen [--api HEADER NAMESPACE] MANIFEST FONT_FOLDER OUTPUT_FOLDER [SOURCE_FOLDER...]
 //
 // Reads the manifest (resources.list), takes TrueType fonts from FONT_FOLDER and the files that `file` entries name
 // from the first SOURCE_FOLDER that holds them (the repository's resources, then the artwork rendered by the build),
@@ -9,6 +9,10 @@
 // registration order. A `file` entry with several paths is their contents joined in order (a family's style sheet
 // is the shared device-picture rules followed by its own). A widget picture ("PICTURE") whose file has a scale-2
 // twin beside it ("name@2x.png") brings the twin along, listed in a table of its own.
+//
+// The tables are OV::GP::embeddedResourceTable and embeddedScaleTwinTable (OV/GP/ResourceLists.h). A program with
+// resources of its own names another header and namespace with --api: the source then includes HEADER and defines
+// the two functions in NAMESPACE, where HEADER declares them.
 
 #include "DataSource.h"
 #include "Manifest.h"
@@ -146,6 +150,8 @@ std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, co
     }
     if (entry.kind == "boxskin")
         return store.addContent(encodePng(boxSkin(parseSize(entry, 0), parseSize(entry, 1))), ".png");
+    if (entry.kind == "stylesheet" && entry.args.size() == 1)
+        return store.addFile(findSourceFile(entry, entry.args[0], sourceFolders));
     const std::string sheet = placeholderStyleSheet(entry.name);
     return store.addContent(std::vector<std::uint8_t>(sheet.begin(), sheet.end()), ".txt");
 }
@@ -153,8 +159,14 @@ std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, co
 } // namespace
 
 int main(int argc, char** argv) {
+    TableApi api;
+    if (argc > 3 && std::string(argv[1]) == "--api") {
+        api = {argv[2], argv[3]};
+        argc -= 3;
+        argv += 3;
+    }
     if (argc < 4) {
-        std::cerr << "usage: ovresgen MANIFEST FONT_FOLDER OUTPUT_FOLDER [SOURCE_FOLDER...]\n";
+        std::cerr << "usage: ovresgen [--api HEADER NAMESPACE] MANIFEST FONT_FOLDER OUTPUT_FOLDER [SOURCE_FOLDER...]\n";
         return 2;
     }
     try {
@@ -181,7 +193,7 @@ int main(int argc, char** argv) {
             blockOfTwin.push_back(store.addFile(twin));
         }
         const std::string source =
-            dataSourceText({entries, blockOfEntry}, {twins, blockOfTwin}, store.blocks());
+            dataSourceText({entries, blockOfEntry}, {twins, blockOfTwin}, store.blocks(), api);
         writeFileIfChanged(output / "EmbeddedResourceData.cpp",
                            std::vector<std::uint8_t>(source.begin(), source.end()));
     } catch (const std::exception& error) {

@@ -18,20 +18,39 @@ void reportUnresolved(const std::string& what) {
     std::fwrite(line.data(), 1, line.size(), stderr);
 }
 
+// A program's own resources carry their names in capitals, and a name finds them without regard to case.
+std::string moduleResourceName(std::string_view name) {
+    std::string upper(name);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return upper;
+}
+
 } // namespace
 
 ResourceStorage::ResourceStorage() = default;
 
 ResourceStorage::~ResourceStorage() = default;
 
-// The programs keep every compiled-in block in the embedded registry; a module carries no resource table of its
-// own, so the module search finds nothing and the registry answers.
+// The programs keep every compiled-in block in the embedded registry. A module's own resources are those
+// registered under a name in capitals (the agent's display sheets, fonts and pictures): a name finds them in any
+// case. Otherwise the registry answers by the name as given.
 bool ResourceStorage::openPEResource(const ModuleHandle& /*module*/, std::int32_t id, std::string_view type) {
     return openRegisteredById(type, id);
 }
 
 bool ResourceStorage::openNamedResource(const ModuleHandle& /*module*/, std::string_view name,
                                         std::string_view /*type*/) {
+    const std::string moduleName = moduleResourceName(name);
+    if (moduleName != name) {
+        try {
+            const ByteRange bytes = ResourceRegistry::findByName(InternedString::fromString(moduleName));
+            return openBytes(bytes.data, bytes.size);
+        } catch (const std::exception&) {
+            // not a resource of the module: the registry by the name as given
+        }
+    }
     return openEmbedded(name);
 }
 

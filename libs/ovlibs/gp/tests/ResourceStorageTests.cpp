@@ -18,6 +18,7 @@ InternedString intern(const char* text) {
 
 const std::uint8_t kPicture[] = {0x89, 'P', 'N', 'G'};
 const std::uint8_t kSheet[] = {'b', 'o', 'd', 'y'};
+const std::uint8_t kModule[] = {'m', 'o', 'd', 'u', 'l', 'e'};
 
 // Registered once per process; each test names only these resources.
 void registerFixtures() {
@@ -26,6 +27,7 @@ void registerFixtures() {
         ResourceRegistry::add(intern("test.RSCSS"), intern("test/rs/sheet.txt"), 41, {kSheet, sizeof kSheet});
         ResourceRegistry::add(intern("test.RSCSS"), intern("test/rs/empty.txt"), 42, {kSheet, 0});
         ResourceRegistry::add(intern("test.RSCSS"), intern("test/rs/null.txt"), 43, {nullptr, 0});
+        ResourceRegistry::add(intern("test.RSCSS"), intern("TEST/RS/MODULE.TXT"), 44, {kModule, sizeof kModule});
         return true;
     }();
     (void)registered;
@@ -54,6 +56,12 @@ TEST(ResourceStorage, EveryOpeningFindsTheRegisteredBytes) {
         {"module by name falls back to the registry",
          [&](ResourceStorage& s) { return s.openNamedResource(module, "test/rs/picture.png", "test.RSPNG"); },
          "\x89PNG"},
+        {"a module resource in capitals by a name in any case",
+         [&](ResourceStorage& s) { return s.openNamedResource(module, "Test/RS/Module.txt", "STYLESHEET"); },
+         "module"},
+        {"the same by its own name",
+         [&](ResourceStorage& s) { return s.openNamedResource(module, "TEST/RS/MODULE.TXT", "STYLESHEET"); },
+         "module"},
     };
     for (const auto& c : cases) {
         ResourceStorage storage;

@@ -7,22 +7,13 @@
 #include "OV/TestSupport/Devices/DeviceEventLog.h"
 #include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
+#include "OV/TestSupport/Devices/PlenaraDirixMK2Unit.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
 #include "devices/ControllerDevice.h"
 
 #include <string>
 
 namespace OV::QHL2::Testing {
-
-// The user data report 0xD0 with the id in bytes 1-4 and the other bytes filled.
-inline std::vector<uint8_t> userDataReport(uint32_t id, uint8_t fill = 0) {
-    std::vector<uint8_t> bytes(33, fill);
-    bytes[0] = 0xD0;
-    for (int i = 0; i < 4; ++i) {
-        bytes[1 + i] = uint8_t(id >> (8 * i));
-    }
-    return bytes;
-}
 
 class KeyboardFixture : public ModelFixture {
 protected:

@@ -23,31 +23,13 @@ namespace Product = DeviceIds::Product;
 
 constexpr uint32_t kFamily = uint32_t(Product::kPlenaraDirixS49MK2) << 16;
 
-std::vector<uint8_t> mk2Descriptor() {
-    return descriptorOf({{ReportKind::Input, 1, 31},
-                         {ReportKind::Input, 2, 14},
-                         {ReportKind::Input, 15, 1},
-                         {ReportKind::Input, 0xAA, 51},
-                         {ReportKind::Output, 0x80, 69},
-                         {ReportKind::Output, 0x81, 88},
-                         {ReportKind::Output, 0xA0, 2},
-                         {ReportKind::Output, 0xF3, 1},
-                         {ReportKind::Output, 0xF4, 32},
-                         {ReportKind::Output, 0xE0, 255},
-                         {ReportKind::Output, 0xE1, 255},
-                         {ReportKind::Feature, 0xD0, 32},
-                         {ReportKind::Feature, 0xF2, 6},
-                         {ReportKind::Feature, 0xF8, 10},
-                         {ReportKind::Feature, 0xF9, 10}});
-}
-
 class DirixMK2Test : public KeyboardFixture {
 protected:
     std::unique_ptr<Device> openDevice(const std::vector<uint8_t>& userData = {},
                                        uint16_t product = Product::kPlenaraDirixS49MK2) {
         auto device = std::make_unique<Device>(log.callback());
         device->bulkDisplay().setWait([this](std::chrono::milliseconds time) { waited += time; });
-        unit = plugKeyboard(product, mk2Descriptor());
+        unit = plugKeyboard(product, dirixMK2Descriptor());
         if (!userData.empty()) {
             unit->setFeatureReport(userData);
         }
@@ -310,7 +292,7 @@ TEST_F(DirixMK2Test, ABulkInterfaceAnsweringOnlyEnglishIsNotMatchedInTheAgent) {
     auto device = std::make_unique<Device>();
     device->bulkDisplay().setWait([this](std::chrono::milliseconds time) { waited += time; });
     device->bulkDisplay().setFallbackProvider(&provider);
-    unit = plugKeyboard(Product::kPlenaraDirixS49MK2, mk2Descriptor());
+    unit = plugKeyboard(Product::kPlenaraDirixS49MK2, dirixMK2Descriptor());
     ASSERT_TRUE(device->open(unit->description().path));
     EXPECT_FALSE(device->bulkDisplay().isBulkOpen());
     EXPECT_EQ(waited.count(), 500) << "searched a second time";

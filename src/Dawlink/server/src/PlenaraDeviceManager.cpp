@@ -83,8 +83,13 @@ void PlenaraDeviceManager::addSupportedDevice(const QHL2::AgentProductClass& pro
                     std::string(productClass.name).c_str());
         return;
     }
-    addDeviceClass(
-        std::make_shared<AgentDeviceInfo>(productClass, *record, controllerCreator(entryCreator(productClass))));
+    const auto given = m_entryCreators.find(productClass.productId);
+    ControllerCreator own = given != m_entryCreators.end() ? given->second : entryCreator(productClass);
+    addDeviceClass(std::make_shared<AgentDeviceInfo>(productClass, *record, controllerCreator(std::move(own))));
+}
+
+void PlenaraDeviceManager::setEntryCreator(uint16_t productId, ControllerCreator creator) {
+    m_entryCreators[productId] = std::move(creator);
 }
 
 bool PlenaraDeviceManager::registerSupportedDevices() {

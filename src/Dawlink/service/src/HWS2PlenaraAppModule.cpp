@@ -6,6 +6,8 @@
 #include "OV/GP/Registry.h"
 #include "OV/HWS2/AgentIdentity.h"
 #include "OV/HWS2/PlenaraDeviceManager.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
+#include "OV/DeviceIds.h"
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
@@ -13,12 +15,16 @@
 #include "OV/QWL/WidgetLibrary.h"
 #include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/accessibility/SpeechService.h"
+#include "OV/dawcontrol/hw/gui/DisplayResources.h"
 
 namespace OV::HWS2 {
 
 namespace {
 
 using QHL2::SERVER::IPCServer;
+
+// The style sheets, fonts and pictures of the keyboards' displays, registered before the service entry runs.
+const bool kDisplayResourcesRegistered = (dawcontrol::hw::gui::registerDisplayResources(), true);
 
 } // namespace
 
@@ -41,6 +47,11 @@ bool HWS2PlenaraAppModule::init() {
 
     const std::string& portName = QHL2::agentPortName();
     m_deviceManager = std::make_shared<PlenaraDeviceManager>();
+    // The V-OZ2 keyboards get the agent's own controller with its displays, DAW servers and DAW port.
+    m_deviceManager->setEntryCreator(DeviceIds::Product::kPlenaraDirixS49MK2,
+                                     [](const QHL2::SERVER::USBDeviceManager::SupportedDeviceClass&) {
+                                         return std::make_shared<dawcontrol::hw::plenara_dirix::mk2::DirixS_MK2>();
+                                     });
     m_ipcServer = std::make_shared<IPCServer>(
         m_deviceManager, QHL2::SERVER::ServerModule{moduleName(), QHL2::SERVER::moduleVersionWord(kFileVersion)},
         PlenaraDeviceManager::familyTable());

@@ -334,5 +334,21 @@ TEST(BMIDIDeviceTest, MissingBusOrRefusedPortLeavesThePortClosed) {
     }
 }
 
+// A second unit reporting the same device id names the same port, which the first unit holds: connecting fails,
+// is logged, and the port stays with its holder.
+TEST(BMIDIDeviceTest, APortHeldByAnotherUnitIsLeftOnTheBusWhenConnectingFails) {
+    ScriptedBus bus;
+    bus.existingIndex = 2;
+    bus.connectFailures = 6;
+    Waits waits;
+    TraceCapture trace(2, "MIDIDevice");
+    BMIDIDevice device("Plenara Dirix DAW - 1", &bus, waits.function());
+    EXPECT_FALSE(device.open(USBDeviceInfo{}));
+    EXPECT_FALSE(device.isOpen());
+    EXPECT_EQ(std::count(bus.calls.begin(), bus.calls.end(), "remove 2"), 0) << "not this device's port";
+    EXPECT_EQ(std::count(bus.calls.begin(), bus.calls.end(), "add Plenara Dirix DAW - 1"), 0);
+    EXPECT_NE(trace.text().find("Unable to connect to BMIDI port 'Plenara Dirix DAW - 1'"), std::string::npos);
+}
+
 } // namespace
 } // namespace OV::QHL2::Testing

@@ -2,6 +2,9 @@
 
 #include "OV/QWL/Label.h"
 
+#include <string_view>
+#include <utility>
+
 namespace OV::QWL {
 
 Label::Label(std::int32_t verticalTextValue) {
@@ -25,6 +28,20 @@ Label& Label::initLabel(const std::string& text, const char* styleName) {
 
 void Label::paintFunction(Label& label, PaintContext& context) {
     textPaintFunction(label, context);
+}
+
+void Label::setTextTransform(TextTransform transform) {
+    if (transform) {
+        m_panelDrawer.textTransformer = [transform = std::move(transform)](std::string_view text, UIA::Font& font,
+                                                                            std::int32_t width) {
+            std::string shown;
+            transform(shown, std::string(text), width, font);
+            return shown;
+        };
+    } else {
+        m_panelDrawer.textTransformer = nullptr;
+    }
+    invalidate();
 }
 
 } // namespace OV::QWL

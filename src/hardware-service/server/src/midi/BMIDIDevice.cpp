@@ -54,6 +54,7 @@ public:
     // Guards the port and connection: clients send on their threads while the control thread opens and closes.
     std::mutex m_mutex;
     int m_portIndex = -1;
+    bool m_addedPort = false; // this device added the port (rather than finding it on the bus)
     Platform::MidiBus::Handle m_connection = 0;
 
     Platform::MidiBus* bus() {
@@ -134,6 +135,7 @@ bool BMIDIDevice::openPort() {
     Platform::MidiBus& bus = *m_impl->bus();
     const std::string& name = m_impl->m_portName;
     m_impl->m_portIndex = bus.portIndexByName(kBusName, name);
+    m_impl->m_addedPort = false;
     if (m_impl->m_portIndex < 0) {
         const GP::Expected<int> added = bus.addPort(kBusName, name, name);
         if (!added) {
@@ -142,6 +144,7 @@ bool BMIDIDevice::openPort() {
             return false;
         }
         m_impl->m_portIndex = *added;
+        m_impl->m_addedPort = true;
     }
     GP::Error error;
     int waitedMs = 0;
@@ -162,8 +165,12 @@ bool BMIDIDevice::openPort() {
     }
     serverTrace(kTraceWarning, kTraceCategory, "%s: Unable to connect to BMIDI port '%s': %s\n", name.c_str(),
                 error.text().c_str());
-    // No orphan port stays on the bus; a port that cannot be removed either is gone with the bus.
-    static_cast<void>(bus.removePort(kBusName, m_impl->m_portIndex));
+    // No orphan port stays on the bus; a port that cannot be removed either is gone with the bus. A port this device
+    // found (another unit of the same name holds it) stays with its holder.
+    if (m_impl->m_addedPort) {
+        static_cast<void>(bus.removePort(kBusName, m_impl->m_portIndex));
+    }
+    m_impl->m_addedPort = false;
     m_impl->m_connection = 0;
     m_impl->m_portIndex = -1;
     return false;
@@ -182,13 +189,15 @@ void BMIDIDevice::closePort() {
         }
         m_impl->m_connection = 0;
     }
+    // A port found on the bus and connected has no other holder (one connection per port): it goes too.
     if (m_impl->m_portIndex >= 0) {
         if (const GP::Status removed = bus->removePort(kBusName, m_impl->m_portIndex); !removed) {
             serverTrace(kTraceInfo, kTraceCategory, "%s: Unable to remove BMIDI port '%s': %s\n", name.c_str(),
                         removed.error().text().c_str());
         }
-        m_impl->m_portIndex = -1;
     }
+    m_impl->m_portIndex = -1;
+    m_impl->m_addedPort = false;
 }
 
 } // namespace OV::QHL2::SERVER

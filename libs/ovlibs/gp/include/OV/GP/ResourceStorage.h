@@ -20,7 +20,8 @@ public:
 
     // The resource of that number and type among the module's own resources, else in the embedded registry.
     bool openPEResource(const ModuleHandle& module, std::int32_t id, std::string_view type);
-    // The resource of that name and type among the module's own resources, else in the embedded registry by name.
+    // The resource of that name and type among the module's own resources (registered under the name in capitals,
+    // so found without regard to case), else in the embedded registry by name.
     bool openNamedResource(const ModuleHandle& module, std::string_view name, std::string_view type);
     // The resource of that name in the embedded registry. When it is not there, writes
     // "cannot resolve resource: <name>" to standard error and answers false.

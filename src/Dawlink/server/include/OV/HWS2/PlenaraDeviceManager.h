@@ -14,6 +14,8 @@
 #include "OV/QHL2/SERVER/USBDeviceManager.h"
 
 #include <atomic>
+#include <cstdint>
+#include <map>
 #include <memory>
 
 namespace OV::HWS2 {
@@ -45,6 +47,10 @@ public:
     // The library's registration slot is the same step.
     void registerDeviceClasses() override;
 
+    // The controller of one product class in place of the entry's own: the agent's controllers that live above this
+    // library (the V-OZ2's). Set before the entries are registered.
+    void setEntryCreator(uint16_t productId, ControllerCreator creator);
+
     // The creator an entry makes its controller with: the one given at construction, else the entry's own.
     ControllerCreator controllerCreator(ControllerCreator entryCreator) const;
     // The entry's own controller: the server model of the keyboards; for the groove boxes the plain device proxy
@@ -61,6 +67,7 @@ private:
     void addSupportedDevice(const QHL2::AgentProductClass& productClass);
 
     const ControllerCreator m_creator;
+    std::map<uint16_t, ControllerCreator> m_entryCreators; // written before registration, read by it
     std::atomic<bool> m_registered{false};
     DeviceClassFilter m_classFilter{*this};
 };

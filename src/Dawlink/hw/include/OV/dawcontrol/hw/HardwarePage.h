@@ -8,6 +8,7 @@
 #include "OV/GP/InternedString.h"
 
 #include <cstdint>
+#include <span>
 
 namespace ov::pic {
 class Context;
@@ -46,6 +47,8 @@ public:
     virtual bool yieldsToDaw() const = 0;
     // Whether the generic-DAW callback exchanges its navigation-LED pairs while this page is current.
     virtual bool secondFlag() const = 0;
+    // The page's periodic work, on every tick of its keyboard while it is current.
+    virtual void update() {}
 
     bool isDefaultPage() const { return m_defaultPage; }
     bool fallsBackToDefault() const { return m_fallBackToDefault; }
@@ -88,6 +91,8 @@ public:
     // The button LED at level 2 while active, 0 otherwise, in white.
     void setActive(bool active) override;
     virtual std::uint16_t pageModeCode() const { return kDefaultPageModeCode; }
+    // The keyboard's current MIDI values (its report 0xAA without the id), while the page is current.
+    virtual void onCurrentMidiValues(std::span<const std::uint8_t> /*values*/) {}
 };
 
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk2

@@ -30,6 +30,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
 
 namespace OV::dawcontrol::hw {
@@ -110,6 +111,32 @@ public:
             m_defaultPageId = id;
         }
         return {this, id};
+    }
+
+    // Makes the page of that id current, the page that was current inactive, and runs the page-shown hook with
+    // it; false, and nothing changes, when no page has the id.
+    bool showPage(GP::InternedString id) {
+        HardwarePage* shown = nullptr;
+        {
+            const std::lock_guard pageList(m_pageListLock);
+            const auto found = m_pages.find(id);
+            if (found == m_pages.end())
+                return false;
+            HardwarePage* previous = currentPageLocked();
+            if (previous != nullptr && previous != found->second.get())
+                previous->setActive(false);
+            setCurrentPageId(id);
+            shown = found->second.get();
+        }
+        m_pageShownHook(shown);
+        return true;
+    }
+
+    // The current page's periodic work (on the keyboard's tick).
+    void updateCurrentPage() {
+        const std::lock_guard pageList(m_pageListLock);
+        if (HardwarePage* page = currentPageLocked())
+            page->update();
     }
 
     // Shows the current page in both views, has the next render send both displays whole and makes the page
@@ -212,6 +239,13 @@ public:
                 code = page->pageModeCode();
         }
         this->controller().sendPageModeReport(code);
+    }
+
+    // The keyboard's current MIDI values to the current page when it is a V-OZ2 page.
+    void passCurrentMidiValues(std::span<const std::uint8_t> values) {
+        const std::lock_guard pageList(this->pageListLock());
+        if (auto* page = dynamic_cast<PDS2HardwarePage*>(this->currentPageLocked()))
+            page->onCurrentMidiValues(values);
     }
 
     // Yes without a current page.

@@ -1,4 +1,4 @@
-#include "OV/DevicePictures/WidgetTreeText.h"
+#include "OV/QWL/WidgetTreeText.h"
 
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
@@ -10,15 +10,15 @@
 #include <utility>
 #include <vector>
 
-namespace OV {
+namespace OV::QWL {
 namespace {
 
-const std::string* captionOf(const QWL::Widget& widget) {
-    if (const auto* label = dynamic_cast<const QWL::Label*>(&widget))
+const std::string* captionOf(const Widget& widget) {
+    if (const auto* label = dynamic_cast<const Label*>(&widget))
         return &label->getText();
-    if (const auto* switcher = dynamic_cast<const QWL::Switcher*>(&widget))
+    if (const auto* switcher = dynamic_cast<const Switcher*>(&widget))
         return &switcher->getText();
-    if (const auto* button = dynamic_cast<const QWL::Button*>(&widget))
+    if (const auto* button = dynamic_cast<const Button*>(&widget))
         return &button->getText();
     return nullptr;
 }
@@ -37,7 +37,7 @@ void appendQuoted(std::string& out, std::string_view text) {
     out += '"';
 }
 
-void describe(const QWL::Widget& widget, int depth, std::string& out) {
+void describe(const Widget& widget, int depth, bool markInactive, std::string& out) {
     out.append(std::size_t(depth) * 2, ' ');
     const std::string_view id = widget.getId().view();
     out += id.empty() ? std::string_view("-") : id;
@@ -60,29 +60,31 @@ void describe(const QWL::Widget& widget, int depth, std::string& out) {
         out += " text=";
         appendQuoted(out, *caption);
     }
-    const QWL::Point& position = widget.getPosition();
-    const QWL::Size& size = widget.getSize();
+    const Point& position = widget.getPosition();
+    const Size& size = widget.getSize();
     out += " (" + std::to_string(position.x) + ", " + std::to_string(position.y) + ", " + std::to_string(size.width) +
            " x " + std::to_string(size.height) + ")";
     if (!widget.isVisible())
         out += " hidden";
-    if ((widget.getFlags() & QWL::kWidgetEnabled) == 0)
+    if ((widget.getFlags() & kWidgetEnabled) == 0)
         out += " disabled";
     if (widget.isSelected())
         out += " selected";
+    if (markInactive && !widget.isActive())
+        out += " inactive";
     out += '\n';
-    if (dynamic_cast<const QWL::Scrollbar*>(&widget) != nullptr)
+    if (dynamic_cast<const Scrollbar*>(&widget) != nullptr)
         return;
     for (const auto& child : widget.getChildren())
-        describe(*child, depth + 1, out);
+        describe(*child, depth + 1, markInactive, out);
 }
 
 } // namespace
 
-std::string describeWidgetTree(const QWL::Widget& root) {
+std::string describeWidgetTree(const Widget& root, bool markInactive) {
     std::string out;
-    describe(root, 0, out);
+    describe(root, 0, markInactive, out);
     return out;
 }
 
-} // namespace OV
+} // namespace OV::QWL

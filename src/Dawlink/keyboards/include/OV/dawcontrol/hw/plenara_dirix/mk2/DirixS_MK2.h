@@ -1,0 +1,256 @@
+#pragma once
+
+// The agent's controller of one V-OZ2 keyboard (the keyboard with two colour displays): the hardware server's
+// model of the keyboard with what the agent adds to it, the controller handle through which the DAW servers, their
+// clients and the display pages reach the keyboard, the page manager of the two displays, the four DAW servers
+// (Cubase, Live, the generic MIDI DAW and Mackie Control), the keyboard's DAW port (a port on the virtual MIDI bus
+// named "Plenara Dirix DAW - " and the keyboard's device id + 1), spoken feedback, the MIDI-mode settings with the
+// in-device template, and its LEDs in layers: layer 0 written through the handle, layer 1 by application clients,
+// merged into the device's LEDs when the controller flushes.
+//
+// Lifecycle: the device manager makes one per arriving keyboard with the default constructor; the device start
+// subscribes the tick (every 40 ms on the service thread: the DAW servers' tick, the Mackie Control server's while
+// no DAW server is active, the tick signal, the current page's work and the LED flush); removal stops the page
+// manager before the device closes and drops the tick after. Destruction drops the tick first, then the DAW
+// servers, then the rest in reverse order of construction, the handle and the LED layers last, since the servers,
+// the pages and the page manager all use the handle.
+
+#include "OV/dawcontrol/ControllerHandle.h"
+#include "OV/dawcontrol/DawControlServer.h"
+#include "OV/dawcontrol/accessibility/SpeechAssistance.h"
+#include "OV/dawcontrol/hw/EventForwarding.h"
+#include "OV/dawcontrol/hw/HardwarePageManager.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/DeviceTemplate.h"
+#include "OV/Dawlink/Settings/MK2Settings.h"
+#include "OV/HWS2/PlenaraKeyboardModels.h"
+
+#include "OV/GP/Signal.h"
+#include "OV/QHL2/LEDInterface.h"
+
+#include <boost/any.hpp>
+#include <boost/optional.hpp>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace OV::QHL2::Plenara::DirixMK2 {
+class Device;
+}
+
+namespace OV::QHL2::SERVER {
+class MIDIDevice;
+}
+
+namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
+
+inline constexpr const char* kDawPortPrefix = "Plenara Dirix DAW - ";
+// The DAW port of device id n: the prefix and n + 1.
+std::string dawPortName(uint8_t deviceId);
+
+// The 16 key-zone words of a mode with the curve c: in 'MIDI' the active template's first zones (at most 16, the
+// rest zero) converted with c, or, when the active index is not below the template count, one default zone with the
+// curve 3; in any other mode one default zone with the curve c.
+DeviceKeyZones keyZonesForMode(uint32_t mode, const cmm::Settings& settings, int32_t curve);
+
+class DirixS_MK2 : public QHL2::SERVER::PlenaraDirixMK2, public QHL2::Interfaces::LEDsV1 {
+public:
+    static constexpr int32_t kControllerType = kControllerTypeDirixS_MK2;
+    static constexpr uint32_t kButtonCount = 70;
+    static constexpr uint32_t kShiftButton = 15;
+    static constexpr uint32_t kLedCount = 157;
+    static constexpr int32_t kMaximumVelocityCurve = 7;
+    static constexpr int32_t kFixedVelocityCurve = 7;
+
+    using SettingsLoader = std::function<boost::optional<cmm::Settings>()>;
+    using SettingsWriter = std::function<bool(const cmm::Settings&)>;
+    // Subscribes the callback to the service thread's tick; dropping what it returns unsubscribes.
+    using TimerFactory = std::function<boost::any(std::function<void()>)>;
+    using DawPortMaker = std::function<std::shared_ptr<QHL2::SERVER::MIDIDevice>(const std::string& name)>;
+    struct DawServers {
+        std::unique_ptr<DawControlServer> cubase;
+        std::unique_ptr<DawControlServer> live;
+        std::unique_ptr<DawControlServer> generic;
+        std::unique_ptr<DawControlServer> mackie;
+    };
+    using DawServerMaker = std::function<DawServers(IControllerHandle& handle)>;
+
+    // What the controller is built from; the default constructor takes defaultParts().
+    struct Parts {
+        std::unique_ptr<accessibility::ISpeechAssistance> speech;
+        std::shared_ptr<QHL2::Plenara::DirixMK2::Device> device;
+        TimerFactory timerFactory;
+        // The first DAW port ("Plenara Dirix DAW - 1"), and how a port of another device id is made.
+        std::shared_ptr<QHL2::SERVER::MIDIDevice> dawPort;
+        DawPortMaker dawPortMaker;
+        SettingsLoader settingsLoader;
+        SettingsWriter settingsWriter;
+        DawServerMaker dawServers;
+    };
+
+    // The settings file's reader and writer, the virtual port "Plenara Dirix DAW - 1" on the bus "Devicehost",
+    // `setTimer`, a new device of the keyboard and a new SpeechAssistance; the DAW servers of integrations that are
+    // not built hold the base's behaviour.
+    static Parts defaultParts();
+    // The service thread's tick: the holder keeps a share of the process's service thread and the subscription.
+    static boost::any setTimer(std::function<void()> callback);
+
+    DirixS_MK2();
+    explicit DirixS_MK2(Parts parts);
+    ~DirixS_MK2() override;
+
+    // --- the controller's operations ---
+    // Every DAW server forgets its client; the claimed groups and the 'Dsb', 'Dsm' and spoken-focus flags clear.
+    void resetInputState() override;
+    // Tick, base start, the current mode again, the template, the DAW port of the device id, LED 41, the DAW servers
+    // connected, and outside the application mode the MIDI-control page.
+    void startDevice() override;
+    // The page manager stops before the device closes.
+    void stopDevice() override;
+    // After the device closed: the DAW servers disconnect and the tick subscription goes.
+    void stopMIDIDevice() override;
+    // The current mode again (the focus client is told when it is activated).
+    void setFocusClient() override;
+    void refreshOutputs() override;
+    // Keeps the new focus client's creator and kind word for the LED merge, then the base (a forced flush).
+    void refreshAfterFocusChange() override;
+    void handleButtons(QHL2::Message& event) override;
+    void handleValues(QHL2::Message& event) override;
+    void handleEncoders(QHL2::Message& event) override;
+    void onModeChange(uint32_t mode) override;
+    // 'APP ' only while an application client (type 'prmy', 'scnd' or 'Slep', not the Mackie Control client) is
+    // there; 'MIDI' otherwise.
+    void applyMode(uint32_t mode, bool lock) override;
+    void createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) override;
+    void onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) override;
+    // The keyboard's current MIDI values to the current V-OZ2 page.
+    virtual void onCurrentMidiValues(std::span<const uint8_t> values);
+
+    // --- the LED interface ---
+    // The controller's LEDs are its own interface: what clients write ('lu', 'lU') lands in layer 1.
+    QHL2::Interfaces::LEDs* getLEDs() override { return this; }
+    // One LED of layer 1; false when it held the value already.
+    bool setLED(uint32_t index, uint8_t value) override;
+    // Merges the layers into the device's LEDs (which layer each LED shows follows the focus client) and flushes
+    // them, forced when asked or after the key zones were sent.
+    bool flush(bool force) override;
+
+    // --- what the controller handle reads ---
+    bool isButtonBitSet(uint32_t button) const;
+    QHL2::SERVER::MIDIDevice* dawMidiDevice();
+    GP::Signal<void()>& tickSignal() { return m_tickSignal; }
+    std::shared_ptr<QHL2::SERVER::ControllerBase> sharedSelf() { return m_self.lock(); }
+    void flushLeds(bool force) { static_cast<void>(DirixS_MK2::flush(force)); }
+    void setDisplayBrightness(uint32_t value);
+    uint32_t displayBrightness();
+    bool holdFlagB() const { return m_holdFlagB.load(); }
+    bool holdFlagM() const { return m_holdFlagM.load(); }
+    bool settingsEditActive() const { return m_templateEditing.load(); }
+    void requestControlValues();
+    int32_t velocityCurve() const { return m_velocityCurve.load(); }
+    void storeVelocityCurve(int32_t curve) { m_velocityCurve.store(curve); }
+    bool fixedVelocity() const { return m_velocityOverride.load(); }
+    DeviceKeyZones& keyZones() { return m_deviceTemplate.keyZones; }
+    void sendKeyZones();
+    cmm::Settings& storedSettings() { return m_settings; }
+    void saveStoredSettings();
+    void updateDawLayerLed(uint32_t led, const std::function<uint8_t(uint8_t)>& change);
+    IHardwarePageManager* pageManager() { return m_pageManager.get(); }
+    void showPage(const GP::InternedString& page);
+    // What the page manager sends when a V-OZ2 page is shown (0xA0, the code's low byte first).
+    void sendPageModeReport(uint16_t code);
+
+    // --- the controller's own operations ---
+    // The current mode applied again (see keyZonesForMode; 'MIDI' and 'Inst' run the page manager, other modes
+    // stop it), sent as the key-zone report, and the next LED flush forced.
+    void reapplyMode(uint32_t mode);
+    // Runs the function once per listed DAW server (Cubase, Live, generic), in order; an empty function with
+    // servers listed is std::bad_function_call before any call.
+    void forEachDawServer(const std::function<void(DawControlServer&)>& function);
+    // The first listed DAW server with a client that does not hold the keyboard's focus; none otherwise.
+    DawControlServer* dawServerWithUnfocusedClient();
+    // 7 while the velocity override is set, else the velocity curve.
+    int32_t effectiveVelocityCurve() const;
+    // The stored settings over the settings member, when the loader finds any; whether it did (the base's
+    // loadSettings is another operation).
+    bool loadStoredSettings();
+    // The whole in-device template to the keyboard.
+    void sendDeviceTemplate();
+
+    // --- for the keyboard's parts and tests ---
+    IControllerHandle& controllerHandle() { return *m_controllerHandle; }
+    PDS2HardwarePageManager<DirixS_MK2>& hardwarePageManager() { return *m_pageManager; }
+    // The layer's value of the LED; 0 when the layer has none.
+    uint8_t layerValue(uint32_t led, int layer) const;
+    uint8_t dawPortNumber() const { return m_dawPortNumber.load(); }
+    const DeviceTemplate& deviceTemplate() const { return m_deviceTemplate; }
+    uint32_t claimedControlGroups() const { return m_claimedGroups.load(); }
+    void setClaimedControlGroups(uint32_t groups) { m_claimedGroups.store(groups); }
+    bool spokenFocus() const { return m_spokenFocus.load(); }
+    void setSpokenFocus(bool on) { m_spokenFocus.store(on); }
+    void setVelocityOverride(bool on) { m_velocityOverride.store(on); }
+    bool forcedFlushPending() const { return m_forcedFlush.load(); }
+    accessibility::ISpeechAssistance& speechAssistance() { return *m_speech; }
+    const std::shared_ptr<QHL2::Plenara::DirixMK2::Device>& keyboardDevice() const { return m_keyboardDevice; }
+
+private:
+    ForwardingBlocks forwardingBlocks() const;
+    // The layer an LED shows now (under the LED lock).
+    int shownLayer(uint32_t led, uint32_t focusOwner, uint32_t focusKind, uint32_t claimedGroups) const;
+    void onTick();
+    // The DAW port of the device id the keyboard reports, when it differs from the one in use.
+    void followDeviceId();
+    void installDawPort(std::shared_ptr<QHL2::SERVER::MIDIDevice> port);
+
+    // Members in the order of construction; destruction runs the other way, after the tick is dropped.
+    mutable std::mutex m_ledLock;
+    std::array<std::map<int, uint8_t>, kLedCount> m_ledLayers;
+    // A ControllerHandle<DirixS_MK2>, made once the class is complete.
+    std::unique_ptr<IControllerHandle> m_controllerHandle;
+    std::unique_ptr<PDS2HardwarePageManager<DirixS_MK2>> m_pageManager;
+    std::list<PageHandle> m_pageHandles;
+    std::unique_ptr<accessibility::ISpeechAssistance> m_speech;
+    DeviceTemplate m_deviceTemplate;
+    std::atomic<uint32_t> m_claimedGroups{0};
+    std::array<std::atomic<uint64_t>, 2> m_buttonStates{};
+    std::atomic<bool> m_velocityOverride{false};
+    std::atomic<uint8_t> m_dawPortNumber{0};
+    std::atomic<int32_t> m_applicationClientCode{-1};
+    std::atomic<bool> m_forcedFlush{false};
+    std::atomic<bool> m_holdFlagB{false};
+    std::atomic<bool> m_holdFlagM{false};
+    std::atomic<bool> m_templateEditing{false};
+    std::atomic<bool> m_spokenFocus{false};
+    std::atomic<bool> m_buttonModeSwitch{false};
+    std::atomic<uint64_t> m_editingClient{0};
+    std::atomic<int32_t> m_velocityCurve{3};
+    // The focus client's creator code and kind word, kept at each focus change: the LED merge runs on threads that
+    // must not wait for the focus lock (a mode change holds it while it stops the display update thread).
+    std::atomic<uint32_t> m_focusOwner{0};
+    std::atomic<uint32_t> m_focusKind{0};
+    cmm::Settings m_settings;
+    SettingsLoader m_settingsLoader;
+    SettingsWriter m_settingsWriter;
+    std::weak_ptr<QHL2::SERVER::ControllerBase> m_self;
+    GP::Signal<void()> m_tickSignal;
+    TimerFactory m_timerFactory;
+    std::mutex m_tickSubscriptionLock;
+    boost::any m_tickSubscription;
+    std::shared_ptr<QHL2::Plenara::DirixMK2::Device> m_keyboardDevice;
+    DawPortMaker m_dawPortMaker;
+    std::unique_ptr<DawControlServer> m_cubaseServer;
+    std::unique_ptr<DawControlServer> m_liveServer;
+    std::unique_ptr<DawControlServer> m_genericDawServer;
+    std::unique_ptr<DawControlServer> m_mackieServer;
+    std::vector<DawControlServer*> m_dawServers;
+};
+
+} // namespace OV::dawcontrol::hw::plenara_dirix::mk2

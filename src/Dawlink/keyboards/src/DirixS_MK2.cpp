@@ -1,0 +1,533 @@
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
+
+#include "OV/dawcontrol/Identifiers.h"
+#include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/KeyboardPages.h"
+#include "OV/Dawlink/PlenaraDirixMK2.h"
+#include "OV/Dawlink/Settings/MK2SettingsFile.h"
+
+#include "OV/QHL2/Interfaces.h"
+#include "OV/QHL2/MessageCodes.h"
+#include "OV/QHL2/SERVER/ClientManager.h"
+#include "devices/ControllerDevice.h"
+#include "midi/BMIDIDevice.h"
+
+#include <algorithm>
+#include <functional>
+#include <utility>
+
+namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
+
+namespace {
+
+using QHL2::makeFourCC;
+using QHL2::Message;
+
+constexpr uint32_t kInstanceMode = makeFourCC('I', 'n', 's', 't');
+constexpr uint32_t kSecondaryClient = makeFourCC('s', 'c', 'n', 'd');
+constexpr uint32_t kSleepClient = makeFourCC('S', 'l', 'e', 'p');
+constexpr uint32_t kMackieClientOwner = makeFourCC('M', 'C', 'U', 'D');
+constexpr uint32_t kGrooveBoxSoftware = makeFourCC('O', 'v', 'B', '2');
+constexpr uint32_t kGrooveBoxSoftwareDemo = makeFourCC('O', 'D', 'B', '2');
+constexpr uint32_t kVelocityOverrideLed = 41;
+constexpr uint8_t kVelocityOverrideLevel = 2;
+constexpr uint32_t kRecordedButtons = 70;
+constexpr std::size_t kButtonStateOffset = 4;
+constexpr int kHandleLayer = 0;
+constexpr int kClientLayer = 1;
+constexpr uint32_t kKeyboardSoftware = makeFourCC('O', 'v', 'P', 'D');
+constexpr uint32_t kKeyboardSoftwareDemo = makeFourCC('O', 'D', 'P', 'D');
+
+// The control group whose LEDs the keyboard software shows while it claims the group; -1 for an LED of none.
+int ledControlGroup(uint32_t led) {
+    switch (led) {
+    case 0: case 1: case 18: case 19: case 20:
+        return 0;
+    case 24: case 25: case 26: case 29: case 30: case 31:
+        return 1;
+    case 10: case 11: case 12: case 13:
+        return 3;
+    case 34:
+        return 8;
+    default:
+        return -1;
+    }
+}
+
+// A DAW server whose integration is not built into this agent: it keeps the base's behaviour and never has a client.
+class DormantDawServer final : public DawControlServer {
+public:
+    explicit DormantDawServer(IControllerHandle& handle) : DawControlServer(handle) {}
+    uint64_t registerClient() override { return 0; }
+};
+
+DirixS_MK2::DawServers dormantDawServers(IControllerHandle& handle) {
+    return {std::make_unique<DormantDawServer>(handle), std::make_unique<DormantDawServer>(handle),
+            std::make_unique<DormantDawServer>(handle), std::make_unique<DormantDawServer>(handle)};
+}
+
+// What the timer factory hands back: a share of the service thread, so that it outlives the subscription, and the
+// subscription itself.
+struct TickHolder {
+    std::shared_ptr<ServiceThread> thread;
+    scoped_locked_connection connection;
+};
+
+bool isApplicationClient(const QHL2::SERVER::ClientProperties& properties) {
+    const bool applicationType = properties.type == kSleepClient || properties.type == QHL2::FourCC::Primary ||
+        properties.type == kSecondaryClient;
+    return applicationType && properties.owner != kMackieClientOwner;
+}
+
+} // namespace
+
+std::string dawPortName(uint8_t deviceId) {
+    return kDawPortPrefix + std::to_string(unsigned(deviceId) + 1);
+}
+
+DeviceKeyZones keyZonesForMode(uint32_t mode, const cmm::Settings& settings, int32_t curve) {
+    constexpr int32_t kDefaultZoneCurve = 3;
+    DeviceKeyZones zones{};
+    if (mode == QHL2::FourCC::MIDI && settings.activeTemplateIndex < settings.templates.size()) {
+        const cmm::Template& active = settings.templates[settings.activeTemplateIndex];
+        const std::size_t count = std::min(active.keyZones.size(), zones.size());
+        for (std::size_t zone = 0; zone < count; ++zone)
+            zones[zone] = cmm::toDeviceKeyZone(active.keyZones[zone], uint64_t(curve));
+        return zones;
+    }
+    zones[0] = cmm::defaultDeviceKeyZone();
+    const int32_t zoneCurve = mode == QHL2::FourCC::MIDI ? kDefaultZoneCurve : curve;
+    zones[0][kKeyZoneCurveByte] =
+        uint8_t((zones[0][kKeyZoneCurveByte] & ~kKeyZoneCurveBits) | (zoneCurve & kKeyZoneCurveBits));
+    return zones;
+}
+
+DirixS_MK2::Parts DirixS_MK2::defaultParts() {
+    Parts parts;
+    parts.settingsLoader = [] { return cmm::loadMK2Settings(); };
+    parts.settingsWriter = [](const cmm::Settings& settings) { return cmm::writeMK2Settings(settings); };
+    parts.dawPortMaker = [](const std::string& name) -> std::shared_ptr<QHL2::SERVER::MIDIDevice> {
+        return std::make_shared<QHL2::SERVER::BMIDIDevice>(name);
+    };
+    parts.dawPort = parts.dawPortMaker(dawPortName(0));
+    parts.timerFactory = &DirixS_MK2::setTimer;
+    parts.device = std::make_shared<QHL2::Plenara::DirixMK2::Device>();
+    parts.speech = std::make_unique<accessibility::SpeechAssistance>();
+    return parts;
+}
+
+boost::any DirixS_MK2::setTimer(std::function<void()> callback) {
+    auto holder = std::make_shared<TickHolder>();
+    holder->thread = ServiceThread::instance();
+    holder->connection = holder->thread->connectTick(std::move(callback));
+    return holder;
+}
+
+DirixS_MK2::DirixS_MK2() : DirixS_MK2(defaultParts()) {
+    m_keyboardDevice->setRawReportHandler([this](std::span<const uint8_t> values) { onCurrentMidiValues(values); });
+}
+
+DirixS_MK2::DirixS_MK2(Parts parts)
+    : PlenaraDirixMK2(parts.device), LEDsV1(kLedCount, &QHL2::Plenara::DirixMK2::kLEDTable, nullptr, 127),
+      m_controllerHandle(std::make_unique<ControllerHandle<DirixS_MK2>>(*this)),
+      m_pageManager(std::make_unique<PDS2HardwarePageManager<DirixS_MK2>>(*this)),
+      m_speech(parts.speech ? std::move(parts.speech) : std::make_unique<accessibility::SpeechAssistance>()),
+      m_deviceTemplate(defaultDeviceTemplate()), m_settingsLoader(std::move(parts.settingsLoader)),
+      m_settingsWriter(std::move(parts.settingsWriter)), m_timerFactory(std::move(parts.timerFactory)),
+      m_keyboardDevice(std::move(parts.device)), m_dawPortMaker(std::move(parts.dawPortMaker)) {
+    DawServers servers =
+        parts.dawServers ? parts.dawServers(*m_controllerHandle) : dormantDawServers(*m_controllerHandle);
+    m_cubaseServer = std::move(servers.cubase);
+    m_liveServer = std::move(servers.live);
+    m_genericDawServer = std::move(servers.generic);
+    m_mackieServer = std::move(servers.mackie);
+    m_dawServers = {m_cubaseServer.get(), m_liveServer.get(), m_genericDawServer.get()};
+
+    setMIDIPortCounts(3, 3);
+    installDawPort(std::move(parts.dawPort));
+
+    m_pageHandles.push_back(m_pageManager->addPage(std::make_unique<pages::ServerPage>(*m_controllerHandle)));
+    m_pageHandles.push_back(m_pageManager->addPage(std::make_unique<pages::HardwareSetup>(*m_controllerHandle)));
+
+    static_cast<void>(loadStoredSettings()); // without stored settings the defaults stay
+    const int32_t curve = int32_t(std::min<uint64_t>(m_settings.velocityCurve, uint64_t(kMaximumVelocityCurve)));
+    m_velocityCurve.store(curve);
+    writeVelocityCurve(m_deviceTemplate.keyZones, curve);
+}
+
+DirixS_MK2::~DirixS_MK2() {
+    m_keyboardDevice->setRawReportHandler({});
+    {
+        const std::lock_guard lock(m_tickSubscriptionLock);
+        m_tickSubscription = boost::any();
+    }
+    // The display update thread asks this controller for its displays: it ends before any part of it goes.
+    m_pageManager->updateThread().setRunning(false);
+    // The DAW port's input reaches this controller's MIDI routing: it lets go of the controller first.
+    if (QHL2::SERVER::MIDIDevice* port = dawMidiDevice())
+        port->setInputCallback({});
+    m_dawServers.clear();
+    m_mackieServer.reset();
+    m_genericDawServer.reset();
+    m_liveServer.reset();
+    m_cubaseServer.reset();
+    // The rest goes in reverse order of declaration: the page manager (its update thread joined first) before the
+    // handle, the LED layers last.
+}
+
+// --- the controller's operations ---
+
+void DirixS_MK2::resetInputState() {
+    forEachDawServer([](DawControlServer& server) { server.clearClient(); });
+    m_claimedGroups.store(0);
+    m_holdFlagB.store(false);
+    m_holdFlagM.store(false);
+    m_spokenFocus.store(false);
+    PlenaraDirixMK2::resetInputState();
+}
+
+void DirixS_MK2::startDevice() {
+    {
+        const std::lock_guard lock(m_tickSubscriptionLock);
+        if (m_timerFactory)
+            m_tickSubscription = m_timerFactory([this] { onTick(); });
+    }
+    PlenaraDirixMK2::startDevice();
+    const uint32_t mode = focusControl().mode();
+    reapplyMode(mode);
+    sendDeviceTemplate();
+    followDeviceId();
+    m_controllerHandle->setButtonLedBrightness(kVelocityOverrideLed,
+                                               m_velocityOverride.load() ? kVelocityOverrideLevel : 0);
+    forEachDawServer([](DawControlServer& server) { server.connect(); });
+    m_mackieServer->connect();
+    if (mode != QHL2::FourCC::App)
+        showPage(kPageMidiControl);
+}
+
+void DirixS_MK2::stopDevice() {
+    m_pageManager->setRunning(false);
+    PlenaraDirixMK2::stopDevice();
+}
+
+void DirixS_MK2::stopMIDIDevice() {
+    PlenaraDirixMK2::stopMIDIDevice();
+    forEachDawServer([](DawControlServer& server) { server.disconnect(); });
+    const std::lock_guard lock(m_tickSubscriptionLock);
+    m_tickSubscription = boost::any();
+}
+
+void DirixS_MK2::setFocusClient() {
+    reapplyMode(focusControl().mode());
+}
+
+void DirixS_MK2::refreshOutputs() {
+    if (isDevicePresent())
+        reapplyMode(focusControl().mode());
+}
+
+void DirixS_MK2::refreshAfterFocusChange() {
+    // Runs under the focus lock, at the end of the change.
+    const QHL2::SERVER::ClientProperties focus = focusControl().focusProperties();
+    m_focusOwner.store(focus.owner);
+    m_focusKind.store(focus.transport);
+    PlenaraDirixMK2::refreshAfterFocusChange();
+}
+
+void DirixS_MK2::handleButtons(Message& event) {
+    const std::size_t count = eventEntryCount(event);
+    for (std::size_t entry = 0; entry < count; ++entry) {
+        const uint32_t button = eventControlId(event, entry);
+        if (button >= kRecordedButtons)
+            continue;
+        const bool pressed = event.byteAt(QHL2::EventFrame::kEntriesOffset + 8 * entry + kButtonStateOffset) != 0;
+        const uint64_t bit = uint64_t(1) << (button % 64);
+        std::atomic<uint64_t>& word = m_buttonStates[button / 64];
+        if (pressed)
+            word.fetch_or(bit);
+        else
+            word.fetch_and(~bit);
+    }
+    if (m_templateEditing.load()) {
+        {
+            ConsumedEntries entries(event);
+            for (std::size_t entry = 0; entry < count; ++entry)
+                if (eventControlId(event, entry) != kShiftButton)
+                    entries.take(uint32_t(entry));
+        }
+        PlenaraDirixMK2::handleButtons(event);
+        return;
+    }
+    {
+        DawControlServer* active = dawServerWithUnfocusedClient();
+        ConsumedEntries entries(event);
+        splitButtonEvents(forwardingBlocks(), entries, active != nullptr ? *active : *m_mackieServer);
+    }
+    PlenaraDirixMK2::handleButtons(event);
+}
+
+void DirixS_MK2::handleValues(Message& event) {
+    if (focusControl().mode() == QHL2::FourCC::MIDI) {
+        if (DawControlServer* active = dawServerWithUnfocusedClient()) {
+            ConsumedEntries entries(event);
+            forwardEncoderEvents(entries, *active);
+        }
+    }
+    PlenaraDirixMK2::handleValues(event);
+}
+
+void DirixS_MK2::handleEncoders(Message& event) {
+    if (m_templateEditing.load())
+        return;
+    const uint32_t owner = m_focusOwner.load();
+    const bool grooveBoxSoftware = focusControl().focusClient() != 0 &&
+        (owner == kGrooveBoxSoftware || owner == kGrooveBoxSoftwareDemo) && m_focusKind.load() == 1;
+    if (grooveBoxSoftware) {
+        Message own = [&] {
+            ConsumedEntries entries(event);
+            return takeControlEntries(entries, 0, kForwardedWheelCapacity);
+        }();
+        if (QHL2::SERVER::ClientManager* clients = clientManager())
+            clients->sendToClients(this, own, focusControl().focusClient(), 0);
+    } else if (focusControl().mode() != kInstanceMode) {
+        DawControlServer* active = dawServerWithUnfocusedClient();
+        ConsumedEntries entries(event);
+        forwardWheelEvents(forwardingBlocks(), entries, active != nullptr ? *active : *m_mackieServer);
+    }
+    PlenaraDirixMK2::handleEncoders(event);
+}
+
+void DirixS_MK2::onModeChange(uint32_t mode) {
+    if (isDevicePresent())
+        reapplyMode(mode);
+}
+
+void DirixS_MK2::applyMode(uint32_t mode, bool lock) {
+    if (mode == QHL2::FourCC::App && findClient(&isApplicationClient) == 0)
+        mode = QHL2::FourCC::MIDI;
+    PlenaraDirixMK2::applyMode(mode, lock);
+}
+
+void DirixS_MK2::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) {
+    m_self = self;
+    PlenaraDirixMK2::createInternalClients(self);
+    applyMode(QHL2::FourCC::MIDI, false);
+}
+
+void DirixS_MK2::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) {
+    if (bytes != nullptr) {
+        const std::span<const uint8_t> midi(bytes, count);
+        for (DawControlServer* server : m_dawServers)
+            if (server->onMidiFromDaw(midi))
+                return;
+        if (dawServerWithUnfocusedClient() == nullptr && m_mackieServer->onMidiFromDaw(midi))
+            return;
+    }
+    PlenaraDirixMK2::onMIDIInput(port, cable, bytes, count, timestamp);
+}
+
+void DirixS_MK2::onCurrentMidiValues(std::span<const uint8_t> values) {
+    m_pageManager->passCurrentMidiValues(values);
+}
+
+// --- the LED interface ---
+
+bool DirixS_MK2::setLED(uint32_t index, uint8_t value) {
+    if (index >= kLedCount)
+        return false;
+    const std::lock_guard lock(m_ledLock);
+    uint8_t& stored = m_ledLayers[index][kClientLayer];
+    const bool changed = stored != value;
+    stored = value;
+    return changed;
+}
+
+int DirixS_MK2::shownLayer(uint32_t led, uint32_t focusOwner, uint32_t focusKind, uint32_t claimedGroups) const {
+    constexpr uint32_t kPageLedsFirst = 38;
+    constexpr uint32_t kPageLedsLast = 41;
+    constexpr uint32_t kTemplateEditLed = 14;
+    constexpr uint32_t kKeyboardSoftwareOwnLed = 37;
+    if (led == kTemplateEditLed || (led >= kPageLedsFirst && led <= kPageLedsLast))
+        return kHandleLayer;
+    if (focusOwner == kKeyboardSoftware || focusOwner == kKeyboardSoftwareDemo) {
+        if (led == kKeyboardSoftwareOwnLed)
+            return kHandleLayer;
+        const int group = ledControlGroup(led);
+        if (focusKind == 1 && group >= 0)
+            return (claimedGroups & (1u << group)) != 0 ? kClientLayer : kHandleLayer;
+        return kClientLayer;
+    }
+    if (focusOwner == kGrooveBoxSoftware || focusOwner == kGrooveBoxSoftwareDemo)
+        return focusKind == 1 && (led == 26 || led == 31) ? kHandleLayer : kClientLayer;
+    return kHandleLayer;
+}
+
+bool DirixS_MK2::flush(bool force) {
+    QHL2::Interfaces::LEDs* const leds = wrappedDevice()->getLEDs();
+    if (leds == nullptr)
+        return false;
+    constexpr uint32_t kTemplateEditLed = 14;
+    const bool focused = focusControl().focusClient() != 0;
+    const uint32_t owner = focused ? m_focusOwner.load() : 0;
+    const uint32_t kind = focused ? m_focusKind.load() : 0;
+    const uint32_t claimed = m_claimedGroups.load();
+    const bool editing = m_templateEditing.load();
+    const std::lock_guard lock(m_ledLock);
+    for (uint32_t led = 0; led < kLedCount; ++led) {
+        const int layer = editing ? kHandleLayer : shownLayer(led, owner, kind, claimed);
+        const bool shown = !editing || led == kTemplateEditLed;
+        const auto found = m_ledLayers[led].find(layer);
+        const uint8_t value = shown && found != m_ledLayers[led].end() ? found->second : 0;
+        static_cast<void>(leds->setLED(led, value)); // false only when the byte is unchanged
+    }
+    const bool forced = m_forcedFlush.exchange(false) || force;
+    return leds->flush(forced);
+}
+
+// --- what the controller handle reads ---
+
+bool DirixS_MK2::isButtonBitSet(uint32_t button) const {
+    if (button >= 128)
+        return false;
+    return (m_buttonStates[button / 64].load() & (uint64_t(1) << (button % 64))) != 0;
+}
+
+QHL2::SERVER::MIDIDevice* DirixS_MK2::dawMidiDevice() {
+    return midiDevice();
+}
+
+void DirixS_MK2::setDisplayBrightness(uint32_t value) {
+    if (QHL2::Interfaces::LCDDisplay* display = getLCDDisplay())
+        static_cast<void>(display->setBrightness(0, value)); // a screen that is away keeps its brightness
+}
+
+uint32_t DirixS_MK2::displayBrightness() {
+    QHL2::Interfaces::LCDDisplay* display = getLCDDisplay();
+    return display != nullptr ? display->getBrightness(0) : 0;
+}
+
+void DirixS_MK2::requestControlValues() {
+    m_keyboardDevice->pollRawReport();
+}
+
+void DirixS_MK2::sendKeyZones() {
+    writeReportA4(keyZoneBytes(m_deviceTemplate.keyZones));
+}
+
+void DirixS_MK2::saveStoredSettings() {
+    if (m_settingsWriter)
+        static_cast<void>(m_settingsWriter(m_settings)); // a failed save keeps the old file; nothing else to do
+}
+
+void DirixS_MK2::updateDawLayerLed(uint32_t led, const std::function<uint8_t(uint8_t)>& change) {
+    if (led >= kLedCount)
+        return;
+    const std::lock_guard lock(m_ledLock);
+    std::map<int, uint8_t>& layers = m_ledLayers[led];
+    const auto found = layers.find(kHandleLayer);
+    layers[kHandleLayer] = change(found == layers.end() ? 0 : found->second);
+}
+
+void DirixS_MK2::showPage(const GP::InternedString& page) {
+    static_cast<void>(m_pageManager->showPage(page)); // a page that is not there leaves the screens as they are
+}
+
+void DirixS_MK2::sendPageModeReport(uint16_t code) {
+    writeReportA0(std::array<uint8_t, 2>{uint8_t(code & 0xFF), uint8_t(code >> 8)});
+}
+
+// --- the controller's own operations ---
+
+void DirixS_MK2::reapplyMode(uint32_t mode) {
+    if (mode == QHL2::FourCC::MIDI || mode == kInstanceMode) {
+        m_pageManager->setRunning(true);
+        m_claimedGroups.store(0);
+        m_spokenFocus.store(false);
+    } else {
+        m_pageManager->setRunning(false);
+    }
+    m_deviceTemplate.keyZones = keyZonesForMode(mode, m_settings, effectiveVelocityCurve());
+    sendKeyZones();
+    m_forcedFlush.store(true);
+}
+
+void DirixS_MK2::forEachDawServer(const std::function<void(DawControlServer&)>& function) {
+    if (!function && !m_dawServers.empty())
+        throw std::bad_function_call();
+    for (DawControlServer* server : m_dawServers)
+        function(*server);
+}
+
+DawControlServer* DirixS_MK2::dawServerWithUnfocusedClient() {
+    const uint64_t focus = focusControl().focusClient();
+    for (DawControlServer* server : m_dawServers)
+        if (server->hasClient() && server->isActive() && server->clientId() != focus)
+            return server;
+    return nullptr;
+}
+
+int32_t DirixS_MK2::effectiveVelocityCurve() const {
+    return m_velocityOverride.load() ? kFixedVelocityCurve : m_velocityCurve.load();
+}
+
+bool DirixS_MK2::loadStoredSettings() {
+    if (!m_settingsLoader)
+        return false;
+    boost::optional<cmm::Settings> stored = m_settingsLoader();
+    if (!stored)
+        return false;
+    m_settings = std::move(*stored);
+    return true;
+}
+
+void DirixS_MK2::sendDeviceTemplate() {
+    mk2::sendDeviceTemplate(*this, m_deviceTemplate);
+}
+
+uint8_t DirixS_MK2::layerValue(uint32_t led, int layer) const {
+    if (led >= kLedCount)
+        return 0;
+    const std::lock_guard lock(m_ledLock);
+    const auto found = m_ledLayers[led].find(layer);
+    return found == m_ledLayers[led].end() ? 0 : found->second;
+}
+
+// --- private ---
+
+ForwardingBlocks DirixS_MK2::forwardingBlocks() const {
+    return {m_claimedGroups.load(), m_spokenFocus.load(), focusControl().mode()};
+}
+
+void DirixS_MK2::onTick() {
+    forEachDawServer([](DawControlServer& server) { server.tick(); });
+    if (dawServerWithUnfocusedClient() == nullptr)
+        m_mackieServer->tick();
+    m_tickSignal();
+    m_pageManager->updateCurrentPage();
+    // Not through the table: the tick may run while a destructor is on its way to dropping the subscription.
+    if (isDevicePresent())
+        static_cast<void>(DirixS_MK2::flush(false));
+}
+
+void DirixS_MK2::followDeviceId() {
+    uint8_t deviceId = 0;
+    if (!getUnitNumber(deviceId) || deviceId == m_dawPortNumber.load() || !m_dawPortMaker)
+        return;
+    if (QHL2::SERVER::MIDIDevice* old = dawMidiDevice(); old != nullptr && old->isOpen())
+        old->close();
+    std::shared_ptr<QHL2::SERVER::MIDIDevice> port = m_dawPortMaker(dawPortName(deviceId));
+    installDawPort(port);
+    if (port)
+        static_cast<void>(port->open(wrappedDevice()->getDeviceInfo())); // a refused port logs itself; no DAW MIDI
+    m_dawPortNumber.store(deviceId);
+}
+
+void DirixS_MK2::installDawPort(std::shared_ptr<QHL2::SERVER::MIDIDevice> port) {
+    if (port) {
+        port->setInputCallback([this](uint8_t inputPort, uint8_t cable, const uint8_t* bytes, uint32_t count,
+                                      uint64_t timestamp) { onMIDIInput(inputPort, cable, bytes, count, timestamp); });
+    }
+    setMIDIDevice(std::move(port));
+}
+
+} // namespace OV::dawcontrol::hw::plenara_dirix::mk2
