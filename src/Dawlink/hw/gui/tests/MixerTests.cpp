@@ -129,7 +129,7 @@ private:
     QWL::Pane m_pane;
 };
 
-TEST_F(MixerBarTest, ANewStripShowsItsPlaceholdersAndItsTree) {
+TEST_F(MixerBarTest, ANewStripShowsItsInitialTextsAndItsTree) {
     EXPECT_EQ(strip->nameShort->getText(), "X1");
     EXPECT_EQ(strip->value->getText(), "0.0");
     EXPECT_EQ(strip->getTypeName().view(), "MixerBar");
