@@ -14,6 +14,12 @@ HardwarePage::HardwarePage(IControllerHandle& handle, const PageButton& button, 
 
 HardwarePage::~HardwarePage() = default;
 
+bool HardwarePage::isSelectedBy(std::uint32_t button) const {
+    const PageButton binding = buttonBinding();
+    return binding.pageButton >= 0 && std::uint32_t(binding.pageButton) == button &&
+        (!binding.shiftNeeded || m_handle.isShiftPressed());
+}
+
 } // namespace OV::dawcontrol::hw
 
 namespace OV::dawcontrol::hw::plenara_dirix::mk2 {

@@ -26,6 +26,22 @@ namespace {
 
 using TableLock = LeveledLock<std::recursive_mutex>;
 
+// A device client's connection that also holds the client's controller until the connection, and with it an
+// in-service client, has gone: such a client reaches its controller while it is destroyed (its pages, its LEDs).
+std::shared_ptr<Connection> holdingController(std::shared_ptr<Connection> connection,
+                                              std::shared_ptr<ControllerBase> device) {
+    if (!connection || !device) {
+        return connection;
+    }
+    struct Held {
+        std::shared_ptr<ControllerBase> device;
+        std::shared_ptr<Connection> connection; // declared last: released first
+    };
+    auto held = std::make_shared<Held>(Held{std::move(device), std::move(connection)});
+    Connection* const shared = held->connection.get();
+    return std::shared_ptr<Connection>(std::move(held), shared);
+}
+
 constexpr uint32_t kInstanceClientType = makeFourCC('I', 'n', 's', 't');
 constexpr std::chrono::milliseconds kQuietBeforeReturningMemory{1000};
 
@@ -264,7 +280,7 @@ void IPCServer::removeClient(const EntryPointer& entry) {
         if (entry->kind == kDeviceClient) {
             removedId = entry->clientId;
         }
-        releaseLater(std::move(entry->connection));
+        releaseLater(holdingController(std::move(entry->connection), entry->device));
         m_clients.erase(found);
     }
     if (removedId != 0 && device) {
@@ -399,7 +415,7 @@ void IPCServer::removeClientsOfDevice(const ControllerBase* device) {
     TableLock lock(m_tableMutex, kLockLevelClientTable);
     for (auto entry = m_clients.begin(); entry != m_clients.end();) {
         if (isDeviceClientOf(**entry, device)) {
-            releaseLater(std::move((*entry)->connection));
+            releaseLater(holdingController(std::move((*entry)->connection), (*entry)->device));
             entry = m_clients.erase(entry);
         } else {
             ++entry;

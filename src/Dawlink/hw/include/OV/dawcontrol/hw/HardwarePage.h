@@ -49,6 +49,13 @@ public:
     virtual bool secondFlag() const = 0;
     // The page's periodic work, on every tick of its keyboard while it is current.
     virtual void update() {}
+    // A button (id, pressed), a wheel (id, value) or an encoder (id, delta) while the page is current; true when the
+    // page used the entry, so that it goes no further. The base uses none.
+    virtual bool handleButton(std::uint32_t /*id*/, bool /*pressed*/) { return false; }
+    virtual bool handleWheel(std::uint32_t /*id*/, std::int32_t /*value*/) { return false; }
+    virtual bool handleEncoder(std::uint32_t /*id*/, double /*delta*/) { return false; }
+    // Whether the button selects this page: it is the page button, and shift is held when the page needs it.
+    bool isSelectedBy(std::uint32_t button) const;
 
     bool isDefaultPage() const { return m_defaultPage; }
     bool fallsBackToDefault() const { return m_fallBackToDefault; }

@@ -32,6 +32,7 @@
 #include <mutex>
 #include <span>
 #include <string_view>
+#include <utility>
 
 namespace OV::dawcontrol::hw {
 
@@ -58,6 +59,39 @@ public:
     // the base and on the groove box.
     virtual bool currentPageYieldsToDaw() { return false; }
     virtual bool currentPageSecondFlag() { return false; }
+    // Removes the page of that id (its owner's handle goes); when it was current and falls back to the default
+    // page (and is not the default page itself), the default page is shown. False when no page has the id.
+    virtual bool removePage(GP::InternedString id) = 0;
+};
+
+// What the owner of an added page keeps: destroying it removes the page from its manager. Empty when the manager
+// kept no page.
+class OwnedPageHandle {
+public:
+    OwnedPageHandle() = default;
+    explicit OwnedPageHandle(PageHandle handle) : m_handle(handle) {}
+    ~OwnedPageHandle() { release(); }
+    OwnedPageHandle(OwnedPageHandle&& other) noexcept : m_handle(std::exchange(other.m_handle, PageHandle{})) {}
+    OwnedPageHandle& operator=(OwnedPageHandle&& other) noexcept {
+        if (this != &other) {
+            release();
+            m_handle = std::exchange(other.m_handle, PageHandle{});
+        }
+        return *this;
+    }
+    OwnedPageHandle(const OwnedPageHandle&) = delete;
+    OwnedPageHandle& operator=(const OwnedPageHandle&) = delete;
+
+    const PageHandle& handle() const { return m_handle; }
+    bool isEmpty() const { return m_handle.isEmpty(); }
+    // Removes the page now; the handle is empty afterwards.
+    void release() {
+        if (IHardwarePageManager* manager = std::exchange(m_handle.manager, nullptr))
+            static_cast<void>(manager->removePage(m_handle.id)); // a page that is gone already needs nothing
+    }
+
+private:
+    PageHandle m_handle;
 };
 
 // The views of the two displays, in page coordinates.
@@ -130,6 +164,68 @@ public:
         }
         m_pageShownHook(shown);
         return true;
+    }
+
+    // Shows the default page; false when there is none.
+    bool showDefaultPage() { return showPage(defaultPageId()); }
+
+    bool removePage(GP::InternedString id) override {
+        std::unique_ptr<HardwarePage> removed;
+        bool showDefault = false;
+        {
+            const std::lock_guard pageList(m_pageListLock);
+            const auto found = m_pages.find(id);
+            if (found == m_pages.end())
+                return false;
+            removed = std::move(found->second);
+            m_pages.erase(found);
+            const std::lock_guard current(m_currentPageLock);
+            if (m_currentPageId == id) {
+                m_currentPageId = GP::InternedString::empty();
+                showDefault = removed->fallsBackToDefault() && m_defaultPageId != id;
+            }
+        }
+        // The page goes outside the locks: its destructor reaches the controller through the handle.
+        removed.reset();
+        if (showDefault)
+            static_cast<void>(showDefaultPage()); // without a default page the screens keep what they show
+        return true;
+    }
+
+    // A button entry: a page button selects its page (on the press; the release is used too), any other button
+    // goes to the current page. True when the entry was used.
+    bool onPageButton(std::uint32_t id, bool pressed) {
+        GP::InternedString selected = GP::InternedString::empty();
+        bool isPageButton = false;
+        {
+            const std::lock_guard pageList(m_pageListLock);
+            for (const auto& [pageId, page] : m_pages) {
+                if (page->isSelectedBy(id)) {
+                    selected = pageId;
+                    isPageButton = true;
+                    break;
+                }
+            }
+            if (!isPageButton) {
+                HardwarePage* page = currentPageLocked();
+                return page != nullptr && page->handleButton(id, pressed);
+            }
+        }
+        if (pressed && selected != currentPageId())
+            static_cast<void>(showPage(selected));
+        return true;
+    }
+    // A wheel entry (control id and value) to the current page; true when it used it.
+    bool onButton(std::uint32_t id, std::int32_t value) {
+        const std::lock_guard pageList(m_pageListLock);
+        HardwarePage* page = currentPageLocked();
+        return page != nullptr && page->handleWheel(id, value);
+    }
+    // An encoder entry (id and delta) to the current page; true when it used it.
+    bool onEncoder(std::uint32_t id, double delta) {
+        const std::lock_guard pageList(m_pageListLock);
+        HardwarePage* page = currentPageLocked();
+        return page != nullptr && page->handleEncoder(id, delta);
     }
 
     // The current page's periodic work (on the keyboard's tick).
