@@ -4,6 +4,7 @@
 #include "OV/Dawlink/Settings/MK2SettingsBytes.h"
 #include "OV/HWS2/PlenaraKeyboardModels.h"
 
+#include <algorithm>
 #include <string>
 
 namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
@@ -67,6 +68,77 @@ DeviceTemplate defaultDeviceTemplate() {
     result.currentPage = 0;
     result.pageCount = uint8_t(result.pages.size());
     return result;
+}
+
+void applyTemplate(DeviceTemplate& deviceTemplate, const cmm::Template& source, int32_t curve) {
+    constexpr uint8_t kNoteOffType = 1;
+    constexpr uint8_t kRangeKeepingType = 4;
+    constexpr uint8_t kButtonFlagsSet = 0x30;
+    constexpr uint8_t kButtonFlagCleared = 0x40;
+    constexpr uint8_t kSlotByte = 31;
+    constexpr int16_t kFullRangeMaximum = 127;
+
+    deviceTemplate.name = source.name;
+    const std::size_t pageCount = std::min(source.pages.size(), deviceTemplate.pages.size());
+    for (std::size_t position = 0; position < pageCount; ++position) {
+        const cmm::Page& from = source.pages[position];
+        cmm::Page& to = deviceTemplate.pages[position];
+        to.buttons = from.buttons;
+        to.knobs = from.knobs;
+        to.buttonNames = from.buttonNames;
+        to.knobNames = from.knobNames;
+        for (cmm::Button& button : to.buttons) {
+            if (button.messageType == kNoteOffType)
+                button.offValue = 0;
+            button.flags = uint8_t((button.flags | kButtonFlagsSet) & ~kButtonFlagCleared);
+        }
+        for (cmm::Knob& knob : to.knobs) {
+            const bool keepsRange = (knob.flags & cmm::kModeBits) == 0 || knob.messageType == kRangeKeepingType;
+            if (!keepsRange) {
+                knob.minimum = 0;
+                knob.maximum = kFullRangeMaximum;
+            }
+            if (knob.messageType == kRangeKeepingType)
+                knob.flags = uint8_t(knob.flags & ~cmm::kModeBits);
+        }
+        to.slotBytes.fill(kSlotByte);
+        to.pageWord = 0;
+        to.pageNumber = uint8_t(position);
+    }
+    deviceTemplate.keyZones = DeviceKeyZones{};
+    const std::size_t zoneCount = std::min(source.keyZones.size(), deviceTemplate.keyZones.size());
+    for (std::size_t zone = 0; zone < zoneCount; ++zone)
+        deviceTemplate.keyZones[zone] = cmm::toDeviceKeyZone(source.keyZones[zone], uint64_t(curve));
+    deviceTemplate.currentPage = 0;
+    deviceTemplate.pageCount = uint8_t(pageCount);
+}
+
+void resetCurrentValues(DeviceTemplate& deviceTemplate) {
+    for (cmm::Page& page : deviceTemplate.pages) {
+        for (cmm::Button& button : page.buttons)
+            button.currentValue = 0;
+        for (cmm::Knob& knob : page.knobs)
+            knob.currentValue = 0;
+    }
+    for (cmm::Pedal* pedal : {&deviceTemplate.pitchBend, &deviceTemplate.modulation, &deviceTemplate.pedalA,
+                              &deviceTemplate.pedalB})
+        pedal->currentValue = 0;
+    for (cmm::Button* contact :
+         {&deviceTemplate.fsTipA, &deviceTemplate.fsRingA, &deviceTemplate.fsTipB, &deviceTemplate.fsRingB})
+        contact->currentValue = 0;
+    deviceTemplate.touchStrip.currentValue = 0;
+}
+
+void applyStoredPedals(DeviceTemplate& deviceTemplate, const cmm::Settings& settings) {
+    deviceTemplate.pedalA = settings.pedalA;
+    deviceTemplate.pedalB = settings.pedalB;
+    deviceTemplate.fsTipA = settings.fsTipA;
+    deviceTemplate.fsRingA = settings.fsRingA;
+    deviceTemplate.fsTipB = settings.fsTipB;
+    deviceTemplate.fsRingB = settings.fsRingB;
+    deviceTemplate.pedalConfigA = settings.pedalConfigA;
+    deviceTemplate.pedalConfigB = settings.pedalConfigB;
+    deviceTemplate.touchStrip = settings.touchStrip;
 }
 
 void writeVelocityCurve(DeviceKeyZones& zones, int32_t curve) {

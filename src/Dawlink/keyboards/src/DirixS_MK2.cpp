@@ -2,17 +2,22 @@
 
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/ClientCreators.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/KeyboardPages.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/MidiMappingClient.h"
 #include "OV/Dawlink/PlenaraDirixMK2.h"
 #include "OV/Dawlink/Settings/MK2SettingsFile.h"
 
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
 #include "devices/ControllerDevice.h"
 #include "midi/BMIDIDevice.h"
 
 #include <algorithm>
+#include <exception>
 #include <functional>
 #include <utility>
 
@@ -27,16 +32,12 @@ constexpr uint32_t kInstanceMode = makeFourCC('I', 'n', 's', 't');
 constexpr uint32_t kSecondaryClient = makeFourCC('s', 'c', 'n', 'd');
 constexpr uint32_t kSleepClient = makeFourCC('S', 'l', 'e', 'p');
 constexpr uint32_t kMackieClientOwner = makeFourCC('M', 'C', 'U', 'D');
-constexpr uint32_t kGrooveBoxSoftware = makeFourCC('O', 'v', 'B', '2');
-constexpr uint32_t kGrooveBoxSoftwareDemo = makeFourCC('O', 'D', 'B', '2');
 constexpr uint32_t kVelocityOverrideLed = 41;
 constexpr uint8_t kVelocityOverrideLevel = 2;
 constexpr uint32_t kRecordedButtons = 70;
 constexpr std::size_t kButtonStateOffset = 4;
 constexpr int kHandleLayer = 0;
 constexpr int kClientLayer = 1;
-constexpr uint32_t kKeyboardSoftware = makeFourCC('O', 'v', 'P', 'D');
-constexpr uint32_t kKeyboardSoftwareDemo = makeFourCC('O', 'D', 'P', 'D');
 
 // The control group whose LEDs the keyboard software shows while it claims the group; -1 for an LED of none.
 int ledControlGroup(uint32_t led) {
@@ -146,8 +147,8 @@ DirixS_MK2::DirixS_MK2(Parts parts)
     setMIDIPortCounts(3, 3);
     installDawPort(std::move(parts.dawPort));
 
-    m_pageHandles.push_back(m_pageManager->addPage(std::make_unique<pages::ServerPage>(*m_controllerHandle)));
-    m_pageHandles.push_back(m_pageManager->addPage(std::make_unique<pages::HardwareSetup>(*m_controllerHandle)));
+    m_pageHandles.emplace_back(m_pageManager->addPage(std::make_unique<pages::ServerPage>(*m_controllerHandle)));
+    m_pageHandles.emplace_back(m_pageManager->addPage(std::make_unique<pages::HardwareSetup>(*m_controllerHandle)));
 
     static_cast<void>(loadStoredSettings()); // without stored settings the defaults stay
     const int32_t curve = int32_t(std::min<uint64_t>(m_settings.velocityCurve, uint64_t(kMaximumVelocityCurve)));
@@ -231,6 +232,9 @@ void DirixS_MK2::refreshAfterFocusChange() {
     const QHL2::SERVER::ClientProperties focus = focusControl().focusProperties();
     m_focusOwner.store(focus.owner);
     m_focusKind.store(focus.transport);
+    // The instance list marks the application that holds the keyboard in the application mode.
+    if (focusControl().mode() == QHL2::FourCC::App && focusControl().focusClient() != 0)
+        m_applicationClientCode.store(int32_t(focus.serial));
     PlenaraDirixMK2::refreshAfterFocusChange();
 }
 
@@ -281,7 +285,7 @@ void DirixS_MK2::handleEncoders(Message& event) {
         return;
     const uint32_t owner = m_focusOwner.load();
     const bool grooveBoxSoftware = focusControl().focusClient() != 0 &&
-        (owner == kGrooveBoxSoftware || owner == kGrooveBoxSoftwareDemo) && m_focusKind.load() == 1;
+        isGrooveBoxSoftware(owner) && m_focusKind.load() == 1;
     if (grooveBoxSoftware) {
         Message own = [&] {
             ConsumedEntries entries(event);
@@ -309,8 +313,18 @@ void DirixS_MK2::applyMode(uint32_t mode, bool lock) {
 }
 
 void DirixS_MK2::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) {
+    constexpr uint32_t kQueuedDelivery = 1;
     m_self = self;
-    PlenaraDirixMK2::createInternalClients(self);
+    const auto attach = [&](const char* name, auto make) {
+        try {
+            addInternalClient(self, make(), kQueuedDelivery);
+        } catch (const std::exception& failure) {
+            serverTrace(QHL2::SERVER::kTraceError, "Dlnk.pds2", "%s: DirixS_MK2::createInternalClients(): %s: %s\n",
+                        name, failure.what());
+        }
+    };
+    attach("MidiMappingClient", [this] { return std::make_shared<MidiMappingClient>(*this); });
+    attach("InstanceModeClient", [this] { return std::make_shared<InstanceModeClient>(*this); });
     applyMode(QHL2::FourCC::MIDI, false);
 }
 
@@ -349,7 +363,7 @@ int DirixS_MK2::shownLayer(uint32_t led, uint32_t focusOwner, uint32_t focusKind
     constexpr uint32_t kKeyboardSoftwareOwnLed = 37;
     if (led == kTemplateEditLed || (led >= kPageLedsFirst && led <= kPageLedsLast))
         return kHandleLayer;
-    if (focusOwner == kKeyboardSoftware || focusOwner == kKeyboardSoftwareDemo) {
+    if (isKeyboardSoftware(focusOwner)) {
         if (led == kKeyboardSoftwareOwnLed)
             return kHandleLayer;
         const int group = ledControlGroup(led);
@@ -357,7 +371,7 @@ int DirixS_MK2::shownLayer(uint32_t led, uint32_t focusOwner, uint32_t focusKind
             return (claimedGroups & (1u << group)) != 0 ? kClientLayer : kHandleLayer;
         return kClientLayer;
     }
-    if (focusOwner == kGrooveBoxSoftware || focusOwner == kGrooveBoxSoftwareDemo)
+    if (isGrooveBoxSoftware(focusOwner))
         return focusKind == 1 && (led == 26 || led == 31) ? kHandleLayer : kClientLayer;
     return kHandleLayer;
 }

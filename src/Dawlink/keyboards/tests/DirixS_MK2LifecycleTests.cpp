@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -49,9 +50,10 @@ TEST_F(DirixS_MK2Lifecycle, InMidiModeBothDisplaysGetOneWholeFrameOfTheBlankGrou
     makeKeyboard();
     plugAndStart();
     ASSERT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::MIDI);
-    ASSERT_TRUE(keyboard->displays.waitForHanded(2, 20s));
-    EXPECT_FALSE(keyboard->displays.waitForHanded(3, 300ms)) << "nothing changed after the start";
-    const std::vector<Handed> handed = keyboard->displays.handed();
+    ASSERT_TRUE(displays.waitForHanded(2, 20s));
+    EXPECT_FALSE(displays.waitForHanded(3, 300ms)) << "nothing changed after the start";
+    EXPECT_EQ(displays.brokenFrames(), 0u);
+    const std::vector<Handed> handed = displays.handed();
     ASSERT_EQ(handed.size(), 2u);
     for (unsigned display = 0; display < 2; ++display) {
         EXPECT_EQ(handed[display].display, display);
@@ -59,10 +61,11 @@ TEST_F(DirixS_MK2Lifecycle, InMidiModeBothDisplaysGetOneWholeFrameOfTheBlankGrou
         EXPECT_EQ(handed[display].rectangle.y0, 0);
         EXPECT_EQ(handed[display].rectangle.x1, 480);
         EXPECT_EQ(handed[display].rectangle.y1, 272);
+        // The ground 0x131313 as RGB565.
+        const std::vector<uint16_t> shown = displays.shown(display);
+        EXPECT_EQ(std::count(shown.begin(), shown.end(), uint16_t(0x1082)), std::ptrdiff_t(shown.size()));
         UIA::Picture frame;
-        keyboard->displays.copyFrame(display, frame);
-        EXPECT_EQ(frame.pixels()[0], 0xFF131313u);
-        EXPECT_EQ(frame.pixels()[480 * 272 - 1], 0xFF131313u);
+        displays.copyFrame(display, frame);
         QWL::Testing::expectGoldenPng(frame, display == 0 ? "voz2-start-left.png" : "voz2-start-right.png");
     }
 }
@@ -128,8 +131,7 @@ TEST_F(DirixS_MK2Lifecycle, DestroyingTheRunningControllerEndsTheTicksBeforeAnyD
         const int after = ticks.load();
         service->sync();
         EXPECT_EQ(ticks.load(), after) << "no tick after the controller went";
-        m_bus->unplug(unit->description().path);
-        unit.reset();
+        unplugAndDestroy();
     }
     EXPECT_FALSE(tickAfterEnd.load());
 }
@@ -137,7 +139,7 @@ TEST_F(DirixS_MK2Lifecycle, DestroyingTheRunningControllerEndsTheTicksBeforeAnyD
 TEST_F(DirixS_MK2Lifecycle, UnpluggingDuringTicksAndRendersStopsInOrder) {
     makeKeyboard(serviceTicks());
     plugAndStart();
-    ASSERT_TRUE(keyboard->displays.waitForHanded(2, 20s));
+    ASSERT_TRUE(displays.waitForHanded(2, 20s));
     const auto deadline = std::chrono::steady_clock::now() + 20s;
     while (cubase->ticks.load() < 5 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(2ms);

@@ -167,7 +167,8 @@ TEST_F(DirixS_MK2Test, ReapplyingAModeSendsTheKeyZoneReportAndForcesTheNextFlush
 TEST_F(DirixS_MK2Test, TheStartSendsTheWholeDeviceTemplate) {
     makeKeyboard();
     plugAndStart();
-    EXPECT_EQ(reports(0xA1, 204).size(), 4u) << "one knob page each";
+    // The start's transfer, then the MIDI-mapping client's (no stored settings: the built-in template again).
+    EXPECT_EQ(reports(0xA1, 204).size(), 8u) << "one knob page each, twice";
     const auto page1 = reports(0xA1, 204).at(1);
     EXPECT_EQ(page1[1], 3) << "a control change";
     EXPECT_EQ(page1[2], 112) << "the first button's number";
@@ -176,7 +177,7 @@ TEST_F(DirixS_MK2Test, TheStartSendsTheWholeDeviceTemplate) {
     EXPECT_EQ(strip[1], 6) << "the pitch-bend record first";
     EXPECT_EQ(strip[13], 3);
     EXPECT_EQ(strip[14], 1);
-    EXPECT_EQ(reports(0xA3, 73).size(), 1u);
+    EXPECT_EQ(reports(0xA3, 73).size(), 2u);
     EXPECT_EQ(reports(0xAF, 3).at(0), (std::vector<uint8_t>{0xAF, 0, 4}));
     uint32_t mode = 0;
     ASSERT_TRUE(keyboard->getValueU(QHL2::Plenara::DirixMK2::kPdAM, mode));

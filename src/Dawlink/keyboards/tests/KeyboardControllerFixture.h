@@ -1,8 +1,8 @@
 #pragma once
 
 // A V-OZ2 controller over a simulated unit for the controller's tests: recording DAW servers, settings that the
-// test gives, DAW ports that are only named, a tick the test runs by hand (or the service thread's), and the two
-// displays replaced by a sink that keeps each display's last frame.
+// test gives, DAW ports that are only named, a tick the test runs by hand (or the service thread's), and the unit's
+// bulk screens, whose frames a sink decodes into what each display shows.
 
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
 
@@ -12,11 +12,18 @@
 #include "OV/Dawlink/PlenaraDirixMK2.h"
 #include "OV/DeviceIds.h"
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
+#include "OV/TestSupport/ColourScreenFrames.h"
 #include "OV/TestSupport/Devices/PlenaraDirixMK2Unit.h"
 #include "midi/MIDIDevice.h"
 
+#include "OV/dawcontrol/hw/gui/DisplayResources.h"
+
+#include "OV/QHL2/DeviceCatalog.h"
+#include "OV/QHL2/DisplayPacking.h"
+#include "OV/QHL2/InterfaceDescriptor.h"
 #include "OV/QHL2/Interfaces.h"
 #include "OV/UIA/Picture.h"
+#include "OV/QWL/WidgetLibrary.h"
 #include "OV/UIA/PictureFile.h"
 
 #include <gtest/gtest.h>
@@ -33,6 +40,20 @@
 namespace OV::dawcontrol::hw::testing {
 
 using plenara_dirix::mk2::DirixS_MK2;
+
+// The widget library started once for the test binary with the displays' style sheets, fonts and pictures, which the
+// keyboard's pages draw with.
+class KeyboardDisplayEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override {
+        if (!QWL::isWidgetLibraryInitialised())
+            QWL::Init_QWL();
+        gui::registerDisplayResources();
+    }
+};
+
+inline const ::testing::Environment* const kKeyboardDisplayEnvironment =
+    ::testing::AddGlobalTestEnvironment(new KeyboardDisplayEnvironment);
 
 // The user data of a unit with this device id.
 inline std::vector<uint8_t> userDataWithDeviceId(uint8_t deviceId) {
@@ -74,78 +95,78 @@ private:
     bool m_enabled = false;
 };
 
-// One picture handed to a display: the display and the rectangle.
+// Where one colour frame that reached the bulk interface draws: the screen and the region.
 struct Handed {
     unsigned display;
     QHL2::Rect rectangle;
 };
 
-// The two displays: each keeps its last frame (480 x 272) with every handed rectangle copied in.
-class FrameSink final : public QHL2::Interfaces::LCDDisplay {
+// The unit's two colour screens as its bulk interface receives them: each frame the display update thread sends is
+// decoded as the screens would put it together, so that a test looks at what they show.
+class BulkScreenSink {
 public:
-    FrameSink() {
-        for (UIA::Picture& frame : m_frames) {
-            frame.setSize(480, 272, true);
-            frame.fill(0);
-        }
+    // Observes the bulk unit's display writes from now on.
+    void attach(QHL2::Testing::SimulatedDevice& bulkUnit) {
+        bulkUnit.setWriteObserver([this](const Platform::SimulatedHostWrite& write) {
+            if (write.op == Platform::SimulatedRequestOp::IoControl &&
+                write.code == Platform::DriverCode::kBulkDisplayData)
+                receive(write.bytes);
+        });
     }
-    uint32_t getDisplayCount() const override { return 2; }
-    uint32_t getPixelFormat() const override { return QHL2::Interfaces::kColourRunsFormat; }
-    float getContrast(uint32_t) override { return 0.5f; }
-    bool setContrast(uint32_t, float) override { return true; }
-    uint32_t getBrightness(uint32_t) override { return m_brightness; }
-    bool setBrightness(uint32_t, uint32_t value) override {
-        m_brightness = value;
-        return true;
-    }
-    bool isInverted(uint32_t) override { return false; }
-    bool setInverted(uint32_t, bool) override { return true; }
-    bool sendPicture(uint32_t, const UIA::Picture&, uint32_t, const QHL2::Rect*) override { return false; }
-    bool sendPictureChanges(uint32_t screen, const UIA::Picture& picture, const QHL2::Rect* rect,
-                            const UIA::Picture*) override {
-        const std::lock_guard lock(m_mutex);
-        if (screen < 2 && rect != nullptr) {
-            for (int32_t y = rect->y0; y < rect->y1; ++y)
-                for (int32_t x = rect->x0; x < rect->x1; ++x)
-                    m_frames[screen].pixels()[y * 480 + x] = picture.pixels()[y * picture.width() + x];
-            m_handed.push_back({screen, *rect});
-        }
-        m_changed.notify_all();
-        return true;
-    }
-    bool auxiliaryUpload() override { return false; }
 
     std::vector<Handed> handed() const {
         const std::lock_guard lock(m_mutex);
         return m_handed;
     }
+    // Frames that were not whole run-encoded frames of a screen.
+    std::size_t brokenFrames() const {
+        const std::lock_guard lock(m_mutex);
+        return m_broken;
+    }
     bool waitForHanded(std::size_t count, std::chrono::milliseconds deadline) const {
         std::unique_lock lock(m_mutex);
         return m_changed.wait_for(lock, deadline, [&] { return m_handed.size() >= count; });
     }
-    // The display's last frame.
+    // What the screen shows now, in RGB565, row by row.
+    std::vector<uint16_t> shown(unsigned display) const {
+        const std::lock_guard lock(m_mutex);
+        return m_screens.screen(display);
+    }
+    // What the screen shows now, each channel widened from RGB565.
     void copyFrame(unsigned display, UIA::Picture& copy) const {
         const std::lock_guard lock(m_mutex);
+        const std::unique_ptr<UIA::Picture> shown = m_screens.picture(display);
         copy.setSize(480, 272, true);
-        std::copy(m_frames[display].pixels(), m_frames[display].pixels() + 480 * 272, copy.pixels());
+        std::copy(shown->pixels(), shown->pixels() + 480 * 272, copy.pixels());
     }
 
 private:
+    void receive(const std::vector<uint8_t>& frame) {
+        using QHL2::ColourFrame;
+        const std::lock_guard lock(m_mutex);
+        if (!m_screens.apply(frame)) {
+            ++m_broken;
+        } else {
+            const auto be16 = [&](std::size_t at) { return int32_t(frame[at]) << 8 | frame[at + 1]; };
+            const int32_t x = be16(ColourFrame::kXOffset), y = be16(ColourFrame::kYOffset);
+            m_handed.push_back({frame[ColourFrame::kScreenOffset],
+                                {x, y, x + be16(ColourFrame::kWidthOffset), y + be16(ColourFrame::kHeightOffset)}});
+        }
+        m_changed.notify_all();
+    }
+
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
-    std::array<UIA::Picture, 2> m_frames;
+    QHL2::Testing::ColourScreenFrames m_screens;
     std::vector<Handed> m_handed;
-    uint32_t m_brightness = 0;
+    std::size_t m_broken = 0;
 };
 
-// The controller with its displays replaced by the sink.
+// The controller under test; its update thread stops before the test's objects go.
 class TestedKeyboard final : public DirixS_MK2 {
 public:
     using DirixS_MK2::DirixS_MK2;
-    // The update thread draws into the sink: it stops before the sink goes.
     ~TestedKeyboard() override { hardwarePageManager().setRunning(false); }
-    QHL2::Interfaces::LCDDisplay* getLCDDisplay() override { return &displays; }
-    FrameSink displays;
 };
 
 // What a keyboard is made with in a test, and what it leaves to look at.
@@ -199,9 +220,10 @@ protected:
         return keyboard;
     }
 
-    // Plugs a unit with the device id and runs the arrival as the device manager does; then the internal clients
-    // (the mode 'MIDI').
+    // Plugs the unit's bulk screens (decoded by `displays`) and the unit with the device id, and runs the arrival as
+    // the device manager does; then the internal clients (the mode 'MIDI').
     void plugAndStart(uint8_t deviceId = 0, const std::string& serial = "KB-1") {
+        plugBulkScreens(serial);
         unit = plugModel(QHL2::Testing::modelDevice(DeviceIds::Product::kPlenaraDirixS49MK2, QHL2::Testing::dirixMK2Descriptor(), serial));
         unit->setFeatureReport(userDataWithDeviceId(deviceId));
         keyboard->setDeviceWait([](std::chrono::milliseconds) {});
@@ -229,6 +251,25 @@ protected:
             m_bus->unplug(unit->description().path);
             unit.reset();
         }
+        if (bulkUnit != nullptr) {
+            m_bus->unplug(bulkUnit->description().path);
+            bulkUnit.reset();
+        }
+    }
+
+    // The unit's class-driver interface, which carries the colour frames of both screens.
+    void plugBulkScreens(const std::string& serial) {
+        constexpr uint16_t kProduct = DeviceIds::Product::kPlenaraDirixS49MK2;
+        Platform::SimulatedDeviceDescription bulk =
+            QHL2::Testing::driverDevice(Platform::SimulatedEventFormat::ClassDriver, serial, kProduct);
+        const QHL2::InterfaceDescriptor* record =
+            QHL2::findCatalogRecord(DeviceIds::kVendorId, kProduct, QHL2::kVendorUSB);
+        ASSERT_NE(record, nullptr);
+        bulk.interfaceClass = record->windowsId == QHL2::ovdfuGuidMagic()
+                                  ? std::string(DeviceIds::kOvbdInterfaceGuid)
+                                  : std::string(record->windowsId.data(), record->windowsId.size());
+        bulkUnit = plug(bulk);
+        displays.attach(*bulkUnit);
     }
 
     // One tick by hand; false when no tick is subscribed.
@@ -255,6 +296,8 @@ protected:
     standins::RecordingClientTable clients;
     std::shared_ptr<TestedKeyboard> keyboard;
     std::shared_ptr<QHL2::Testing::SimulatedDevice> unit;
+    std::shared_ptr<QHL2::Testing::SimulatedDevice> bulkUnit;
+    BulkScreenSink displays;
     std::vector<std::shared_ptr<NamedPort>> madePorts;
     std::vector<plenara_dirix::mk2::cmm::Settings> saved;
     RecordingDawServer* cubase = nullptr;

@@ -49,6 +49,18 @@ struct DeviceTemplate {
 // key zone.
 DeviceTemplate defaultDeviceTemplate();
 
+// The template into the keyboard's mapping with the velocity curve: its name, its first four pages (the mapping
+// holds no more; the page count becomes the number copied) and its first sixteen key zones converted with the curve
+// (the other zone words zero); the current page 0. A copied page takes the eight buttons and knobs with their names;
+// a button of message type 1 gets the off value 0 and every button's flags bits 4-5 set and bit 6 cleared; a knob
+// keeps its range only in mode 0 or with message type 4 (else 0..127), and message type 4 clears its mode; the eight
+// slot bytes become 31, the page word 0 and the page number its position.
+void applyTemplate(DeviceTemplate& deviceTemplate, const cmm::Template& source, int32_t curve);
+// The current values of the mapping's controls back to 0.
+void resetCurrentValues(DeviceTemplate& deviceTemplate);
+// The stored pedals, foot-switch contacts, pedal configurations and touch strip into the keyboard's mapping.
+void applyStoredPedals(DeviceTemplate& deviceTemplate, const cmm::Settings& settings);
+
 // Writes the curve into the low nibble of the fourth byte of every zone, keeping the high nibbles.
 void writeVelocityCurve(DeviceKeyZones& zones, int32_t curve);
 

@@ -120,7 +120,8 @@ public:
     // The current mode again (the focus client is told when it is activated).
     void setFocusClient() override;
     void refreshOutputs() override;
-    // Keeps the new focus client's creator and kind word for the LED merge, then the base (a forced flush).
+    // Keeps the new focus client's creator and kind word for the LED merge and, in the application mode, its client
+    // number as the application client code; then the base (a forced flush).
     void refreshAfterFocusChange() override;
     void handleButtons(QHL2::Message& event) override;
     void handleValues(QHL2::Message& event) override;
@@ -129,6 +130,9 @@ public:
     // 'APP ' only while an application client (type 'prmy', 'scnd' or 'Slep', not the Mackie Control client) is
     // there; 'MIDI' otherwise.
     void applyMode(uint32_t mode, bool lock) override;
+    // The MIDI-mapping client and the instance-mode client, attached in that order (queued delivery, each on its own
+    // connection thread); then the mode 'MIDI', which gives the mapping client the focus. A client whose
+    // construction fails is logged and not attached.
     void createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) override;
     void onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) override;
     // The keyboard's current MIDI values to the current V-OZ2 page.
@@ -192,6 +196,10 @@ public:
     uint8_t layerValue(uint32_t led, int layer) const;
     uint8_t dawPortNumber() const { return m_dawPortNumber.load(); }
     const DeviceTemplate& deviceTemplate() const { return m_deviceTemplate; }
+    // The keyboard's mapping as the MIDI-mapping client changes it.
+    DeviceTemplate& mutableDeviceTemplate() { return m_deviceTemplate; }
+    // The client number of the client last activated in the application mode; -1 before any.
+    int32_t applicationClientCode() const { return m_applicationClientCode.load(); }
     uint32_t claimedControlGroups() const { return m_claimedGroups.load(); }
     void setClaimedControlGroups(uint32_t groups) { m_claimedGroups.store(groups); }
     bool spokenFocus() const { return m_spokenFocus.load(); }
@@ -216,7 +224,7 @@ private:
     // A ControllerHandle<DirixS_MK2>, made once the class is complete.
     std::unique_ptr<IControllerHandle> m_controllerHandle;
     std::unique_ptr<PDS2HardwarePageManager<DirixS_MK2>> m_pageManager;
-    std::list<PageHandle> m_pageHandles;
+    std::list<OwnedPageHandle> m_pageHandles;
     std::unique_ptr<accessibility::ISpeechAssistance> m_speech;
     DeviceTemplate m_deviceTemplate;
     std::atomic<uint32_t> m_claimedGroups{0};

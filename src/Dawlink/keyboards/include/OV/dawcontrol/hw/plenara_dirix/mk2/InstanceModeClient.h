@@ -1,0 +1,74 @@
+#pragma once
+
+// The V-OZ2's in-process client "Instance Mode": it holds the keyboard in instance mode. It owns the instance-
+// selection page, keeps the list of application instances (the keyboard and groove-box software) that the user can
+// give the keyboard to, and hands the keyboard's events of that mode to the page manager. When it gets the focus it
+// shows its page and refreshes the list; the server's notice that its client list changed refreshes it too.
+//
+// Owned by the hardware server through its in-process connection, whose thread delivers its messages; the
+// controller that made it must outlive it (its page handle reaches the controller's page manager and handle).
+
+#include "OV/dawcontrol/ClientInstances.h"
+#include "OV/dawcontrol/hw/HardwarePageManager.h"
+
+#include "ipc/InternalClient.h"
+
+#include <cstdint>
+#include <list>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
+
+class DirixS_MK2;
+
+// The instance predicate: a client of the keyboard software ('OvPD', 'ODPD') or of the groove-box software ('OvB2',
+// 'ODB2') whose client number (word 1) is the listed one.
+bool isListedInstance(const QHL2::SERVER::ClientProperties& properties, uint32_t clientNumber);
+// The list entry of such a client: its number, its name twice, the kind (2 keyboard software, 1 groove-box
+// software, 0 otherwise) and the state (1 for the kind word 0, 2 for 1, 0 otherwise).
+ClientInstance instanceEntry(const QHL2::SERVER::ClientProperties& properties, uint32_t clientNumber);
+
+class InstanceModeClient final : public QHL2::SERVER::InternalClient {
+public:
+    static constexpr uint32_t kOwner = QHL2::makeFourCC('S', 'r', 'v', 'c');
+    static constexpr uint32_t kClientCode = QHL2::makeFourCC('I', 'n', 's', 't');
+    static constexpr uint32_t kType = QHL2::makeFourCC('I', 'n', 's', 't');
+    // Bit 2: the client wants the server's client-list updates.
+    static constexpr uint32_t kFlags = 4;
+
+    // Adds the instance-selection page.
+    explicit InstanceModeClient(DirixS_MK2& controller);
+    // The list, then the page (LED 38 off).
+    ~InstanceModeClient() override;
+
+    // 'sN', 'wN' and 'eN' entries to the page manager as the MIDI-mapping client does; 'CN' 'true' shows the
+    // instance-selection page and refreshes the list; 'VNf' 'INST' 'Updt' refreshes it.
+    void handleMessage(QHL2::Message& message) override;
+
+    // Rebuilds the list from the server's clients of the keyboard, takes the controller's application client code
+    // and selects its entry when it is listed, else the first entry (an empty list keeps the selection); then hands
+    // the list to the instance-selection page. Nothing changes when the server does not give its client count.
+    void refreshInstances();
+    // The server's count of the keyboard's clients; none (and a trace line) when it does not answer.
+    std::optional<uint32_t> numberOfClients();
+
+    // Under the instance lock.
+    std::vector<ClientInstance> instances() const;
+    std::size_t instanceCount() const;
+    int32_t selectedInstanceId() const;
+
+private:
+    // The client number and name of the server's client at the index; none when the server does not answer.
+    std::optional<std::pair<uint32_t, std::string>> listedClient(uint32_t index);
+
+    std::list<OwnedPageHandle> m_pageHandles;
+    DirixS_MK2& m_controller;
+    std::vector<ClientInstance> m_instances;
+    int32_t m_selectedInstanceId = -1;
+    int32_t m_applicationClientCode = -1;
+    mutable std::mutex m_instanceLock;
+};
+
+} // namespace OV::dawcontrol::hw::plenara_dirix::mk2
