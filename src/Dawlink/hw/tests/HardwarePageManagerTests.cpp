@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -141,6 +142,58 @@ TEST_F(KeyboardManagerTest, ASecondPageWithAnIdKeptAlreadyIsDestroyedWithoutTouc
     const std::vector<std::string> calls = keys.ledCalls();
     EXPECT_EQ(std::count(calls.begin(), calls.end(), "off 12"), 0);
     EXPECT_FALSE(manager.currentPageYieldsToDaw()) << "the first page stays";
+}
+
+// A page goes when its owner's handle goes: its LED off, and when it was current and falls back, the default page
+// is shown (not for the default page itself, nor for a page without the flag).
+TEST_F(KeyboardManagerTest, APageGoesWithItsHandleAndACurrentFallBackPageLeavesTheDefaultPageShown) {
+    struct Case {
+        const char* name;
+        std::uint16_t flags;
+        bool removedIsDefault;
+        GP::InternedString currentAfterwards;
+    };
+    const Case cases[] = {
+        {"falls back", kFallBackToDefaultFlag, false, kServer},
+        {"stays", 0, false, GP::InternedString::empty()},
+        {"the default page itself", kDefaultPageFlag | kFallBackToDefaultFlag, true, GP::InternedString::empty()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ManagerFixture<KeyboardManager> fixture;
+        PageHandle serverHandle;
+        PageHandle setupHandle;
+        fixture.add({kServer, 7, std::uint16_t(c.removedIsDefault ? 0 : kDefaultPageFlag)}, &serverHandle);
+        fixture.add({kSetup, 12, c.flags}, &setupHandle);
+        ASSERT_TRUE(fixture.manager.showPage(kSetup));
+        {
+            OwnedPageHandle owned(setupHandle);
+        }
+        EXPECT_FALSE(fixture.manager.hasPage(kSetup));
+        EXPECT_EQ(fixture.manager.currentPageId(), c.currentAfterwards);
+        const std::vector<std::string> calls = fixture.keys.ledCalls();
+        EXPECT_NE(std::find(calls.begin(), calls.end(), "off 12"), calls.end());
+        EXPECT_FALSE(fixture.manager.removePage(kSetup)) << "gone already";
+        OwnedPageHandle server(serverHandle);
+        OwnedPageHandle moved = std::move(server);
+        EXPECT_TRUE(server.isEmpty());
+        EXPECT_TRUE(fixture.manager.hasPage(kServer)) << "a moved handle keeps the page";
+    }
+}
+
+TEST_F(KeyboardManagerTest, APageButtonSelectsItsPageAndOtherButtonsGoToTheCurrentPage) {
+    HardwarePage* server = add({kServer, 7, kDefaultPageFlag});
+    HardwarePage* setup = add({kSetup, 12, 0});
+    ASSERT_NE(server, nullptr);
+    ASSERT_NE(setup, nullptr);
+    EXPECT_TRUE(manager.onPageButton(112, true)) << "the set-up page's button";
+    EXPECT_EQ(manager.currentPageId(), kSetup);
+    EXPECT_TRUE(manager.onPageButton(112, false)) << "its release is used too";
+    EXPECT_FALSE(manager.onPageButton(5, true)) << "the page leaves a plain button";
+    EXPECT_FALSE(manager.onButton(0, 1));
+    EXPECT_FALSE(manager.onEncoder(3, 0.5));
+    EXPECT_TRUE(manager.showDefaultPage());
+    EXPECT_EQ(manager.currentPageId(), kServer);
 }
 
 TEST_F(KeyboardManagerTest, ShowingAPageSendsItsModeCodeAndLightsItsLed) {
