@@ -404,9 +404,10 @@ TEST_F(KeyboardClientsTest, AfterTheUnitArrivesBothDisplaysShowTheMidiControlPag
     plugUnit();
     EXPECT_EQ(keyboard->hardwarePageManager().currentPageId(), kPageMidiControl);
     ASSERT_TRUE(displays.waitForHanded(2, 20s));
-    // Later frames (the page's own changes) may follow; the screens show the page once they settle.
+    // Frames of the blank ground may come first (the start runs the displays before it shows the page), and the
+    // page's own changes after: the screens show the page once no frame came for a second.
     std::size_t seen = 0;
-    while (displays.waitForHanded(seen + 1, 500ms))
+    while (displays.waitForHanded(seen + 1, 1s))
         seen = displays.handed().size();
     EXPECT_EQ(displays.brokenFrames(), 0u);
     for (unsigned display = 0; display < 2; ++display) {
