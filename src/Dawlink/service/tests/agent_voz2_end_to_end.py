@@ -2,7 +2,8 @@
 """The agent's V-OZ2 keyboards end to end: dawlink runs on the simulated device bus and ovsim plugs V-OZ2 units into
 it. Each unit gets the agent's controller: its DAW port "Plenara Dirix DAW - " and its device id + 1 appears on the
 MIDI bus (read with ovmidimon --list), the key-zone report (0xA4, 128 bytes after the id) reaches the unit with the
-default zone, and the page LEDs 36 and 40 are lit in the LED report. A unit whose device id is already taken runs
+default zone, the page LEDs 36 and 40 are lit in the LED report, and the MIDI-mapping client shows its page (LEDs
+38 and 39 of the clients' pages lit). A unit whose device id is already taken runs
 without a DAW port; unplugging every unit takes the ports away, and the agent ends cleanly."""
 
 import os
@@ -108,6 +109,13 @@ def run(dawlink, ovsim, ovmidimon, root):
         wait_for(lambda: any(len(r) > 40 and r[36] == 124 and r[40] == 124 for r in first.writes(0x80)),
                  "the page LEDs 36 and 40 are not lit")
         print("key zones %s, page LEDs lit" % zones[:8].hex())
+        # The MIDI-mapping client holds the unit in MIDI mode: its MIDI-control page (mode code 147) is on the
+        # screens, and LEDs 39 and 38 of its page and the instance-selection page are lit.
+        wait_for(lambda: bytes([0x93, 0]) in [r[:2] for r in first.writes(0xA0)], "the MIDI-control page was not "
+                 "shown: %r" % [r[:2].hex() for r in first.writes(0xA0)])
+        wait_for(lambda: any(len(r) > 40 and r[38] in (124, 126) and r[39] in (124, 126) for r in first.writes(0x80)),
+                 "the LEDs 38 and 39 of the clients' pages are not lit")
+        print("MIDI-control page shown, the clients' page LEDs lit")
 
         # A third unit with the device id 0: the name is taken, the unit runs without a DAW port.
         units.append(Unit(ovsim, environment, "Plenara Dirix S61 MK2", "VOZ2-C", 0))
