@@ -397,6 +397,21 @@ TEST_F(KeyboardClientsTest, TheFocusShowsTheInstanceSelectionPage) {
     EXPECT_EQ(keyboard->hardwarePageManager().currentPageId(), kPageInstanceSelection);
 }
 
+// Through the server: in 'MIDI' the keyboard's events reach the mapping client, whose page manager takes the page
+// buttons; the mode 'Inst' gives the instance client the focus, and with it its page.
+TEST_F(KeyboardClientsTest, TheFocusClientOfEachModeHandsTheKeyboardsPageButtonsToThePageManager) {
+    makeWithClients();
+    plugUnit();
+    QHL2::Message press = eventMessage(QHL2::Codes::ButtonEvents, {{35, 1}, {35, 0}});
+    keyboard->handleButtons(press);
+    EXPECT_TRUE(eventually([&] { return keyboard->hardwarePageManager().currentPageId() == kPageSetup; }));
+    keyboard->applyMode(kInstanceClientType, false);
+    EXPECT_EQ(keyboard->focusControl().focusClient(), clientOfType(kInstanceClientType));
+    EXPECT_TRUE(eventually([&] {
+        return keyboard->hardwarePageManager().currentPageId() == kPageInstanceSelection;
+    })) << "'CN' 'true' shows the instance-selection page";
+}
+
 // The device manager's order: the controller with its clients, then the unit. Its start shows the MIDI-control page
 // on both displays.
 TEST_F(KeyboardClientsTest, AfterTheUnitArrivesBothDisplaysShowTheMidiControlPage) {
