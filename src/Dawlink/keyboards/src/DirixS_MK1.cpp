@@ -182,10 +182,9 @@ void DirixS_MK1::applyDeviceMode(uint32_t mode) {
     if (mode == QHL2::FourCC::MIDI) {
         m_ledLayers.removeLayer(kClientLayer);
     } else if (mode == QHL2::FourCC::App) {
-        m_ledLayers.locked([this] {
-            m_ledLayers.addLayer(kClientLayer);
-            resetLayerOnePassThrough();
-        });
+        // The reset reads the focus client's properties, whose lock comes before the store's: not under the store.
+        m_ledLayers.addLayer(kClientLayer);
+        resetLayerOnePassThrough();
     }
     static_cast<void>(DirixS_MK1::flush(true)); // false only while the device is away
 }

@@ -124,7 +124,10 @@ TEST_F(BrakkaMK3Test, AViewChangeWhileNoSuchDawIsConnectedRendersNothing) {
     ASSERT_TRUE(running());
     changePage(kPageLiveMixer);
     ASSERT_TRUE(grooveBox->displays.waitForHanded(2, 20s));
-    const std::size_t handed = grooveBox->displays.handed().size();
+    // The renders of the start, the page shown and the change may come in more than one pass: wait for quiet.
+    std::size_t handed = grooveBox->displays.handed().size();
+    while (grooveBox->displays.waitForHanded(handed + 1, 300ms))
+        handed = grooveBox->displays.handed().size();
 
     // The focus moves on while the page manager still runs: its render gate holds further changes back.
     focusNew(namedClient("Groove box software"));
