@@ -117,6 +117,12 @@ void BrakkaMK3::onClientRemoved(uint64_t clientId) {
     QHL2::SERVER::BrakkaMK3::onClientRemoved(clientId);
 }
 
+void BrakkaMK3::onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER::ClientProperties& properties) {
+    QHL2::SERVER::BrakkaMK3::onClientPropertiesChanged(clientId, properties);
+    if (clientId != 0 && clientId == focusControl().focusClient())
+        m_focusDaw.store(focusDawOf(properties.name));
+}
+
 void BrakkaMK3::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) {
     QHL2::SERVER::BrakkaMK3::createInternalClients(self);
     m_self = self;

@@ -13,11 +13,25 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace OV::dawcontrol::hw::testing::lifecycle {
 namespace {
 
 using namespace std::chrono_literals;
+
+// A DAW server that asks the controller's handle for the controller's type as it goes: the handle must still be
+// there (under AddressSanitizer a handle freed first is a use after free).
+class HandleReadingServer final : public DawControlServer {
+public:
+    HandleReadingServer(IControllerHandle& handle, std::vector<int32_t>& types)
+        : DawControlServer(handle), m_types(types) {}
+    ~HandleReadingServer() override { m_types.push_back(controllerHandle().controllerType()); }
+    uint64_t registerClient() override { return 0; }
+
+private:
+    std::vector<int32_t>& m_types;
+};
 
 class AgentControllerLifecycle : public AgentControllerFixture {
 protected:
@@ -101,6 +115,28 @@ TEST_F(AgentControllerLifecycle, DestroyingAfterTheRemovalIsSafeWithTheTickAlrea
         EXPECT_EQ(ticks.load(), after);
         EXPECT_FALSE(tickAfterEnd.load());
     }
+}
+
+TEST(AgentControllerTeardown, TheHandleOutlivesTheDawServersThatAreBuiltWithIt) {
+    std::vector<int32_t> types;
+    const auto readingServer = [&types](IControllerHandle& handle) {
+        DawServerList servers;
+        servers.push_back(std::make_unique<HandleReadingServer>(handle, types));
+        return servers;
+    };
+    {
+        DirixS_MK1::Parts parts;
+        parts.device = QHL2::Plenara::DirixMK1::makeAgentDevice();
+        parts.dawServers = readingServer;
+        DirixS_MK1 keyboard(std::move(parts));
+    }
+    {
+        BrakkaMK3::Parts parts;
+        parts.device = std::make_shared<QHL2::BrakkaMK3::Device>();
+        parts.dawServers = readingServer;
+        BrakkaMK3 grooveBox(std::move(parts));
+    }
+    EXPECT_EQ(types, (std::vector<int32_t>{0, 4}));
 }
 
 } // namespace

@@ -72,6 +72,9 @@ TEST_F(BrakkaMK3Test, WhichDawIsConnectedFollowsTheFocusClient) {
     focusNew(namedClient("Ableton Live"));
     EXPECT_TRUE(grooveBox->isDawConnected("Ableton Live"));
     EXPECT_EQ(grooveBox->dawPage(), kPageLiveMixer);
+    const uint64_t renamed = focusNew(namedClient("Untitled"));
+    grooveBox->onClientPropertiesChanged(renamed, namedClient("Apple Logic Pro"));
+    EXPECT_TRUE(grooveBox->isDawConnected("Apple Logic Pro")) << "the focus client renamed itself";
     grooveBox->changeFocus(0, false);
     EXPECT_FALSE(grooveBox->isDawConnected({}));
 }

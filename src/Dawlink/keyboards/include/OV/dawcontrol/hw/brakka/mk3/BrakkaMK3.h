@@ -96,6 +96,8 @@ public:
     void refreshAfterFocusChange() override;
     // Every DAW server drops the client; the base.
     void onClientRemoved(uint64_t clientId) override;
+    // The base; a focus client that renamed itself may have become (or stopped being) Live or Logic.
+    void onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER::ClientProperties& properties) override;
     // The base's clients; the client manager kept.
     void createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) override;
     // Held buttons below 80 recorded; the base.
