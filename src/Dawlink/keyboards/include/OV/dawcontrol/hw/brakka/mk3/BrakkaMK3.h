@@ -23,8 +23,6 @@
 #include "OV/GP/Signal.h"
 #include "OV/QHL2/LEDInterface.h"
 
-#include <boost/any.hpp>
-
 #include <array>
 #include <atomic>
 #include <cstdint>

@@ -21,13 +21,10 @@
 #include "OV/QHL2/LEDInterface.h"
 #include "models/KeyboardModels.h"
 
-#include <boost/any.hpp>
-
 #include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace OV::QHL2::Plenara::DirixMK1 {
@@ -139,7 +136,8 @@ public:
 
 private:
     void onTick();
-    // The focus client's creator and kind word.
+    // Whether the focus client (or the client of these properties) is the groove-box software ('OvB2', 'ODB2'),
+    // with kind word 1 when asked.
     bool focusIsGrooveBoxSoftware(bool withKindOne) const;
     bool focusIsGrooveBoxSoftware(const QHL2::SERVER::ClientProperties& properties, bool withKindOne) const;
     // The groove-box software with kind word 1 in focus: the entries of button 9 go to it in a message of their own.
