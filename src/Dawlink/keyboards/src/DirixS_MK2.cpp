@@ -2,6 +2,8 @@
 
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/hw/DormantDawServer.h"
+#include "OV/dawcontrol/hw/ServiceTick.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/ClientCreators.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/KeyboardPages.h"
@@ -35,7 +37,6 @@ constexpr uint32_t kMackieClientOwner = makeFourCC('M', 'C', 'U', 'D');
 constexpr uint32_t kVelocityOverrideLed = 41;
 constexpr uint8_t kVelocityOverrideLevel = 2;
 constexpr uint32_t kRecordedButtons = 70;
-constexpr std::size_t kButtonStateOffset = 4;
 constexpr int kHandleLayer = 0;
 constexpr int kClientLayer = 1;
 
@@ -55,24 +56,10 @@ int ledControlGroup(uint32_t led) {
     }
 }
 
-// A DAW server whose integration is not built into this agent: it keeps the base's behaviour and never has a client.
-class DormantDawServer final : public DawControlServer {
-public:
-    explicit DormantDawServer(IControllerHandle& handle) : DawControlServer(handle) {}
-    uint64_t registerClient() override { return 0; }
-};
-
 DirixS_MK2::DawServers dormantDawServers(IControllerHandle& handle) {
     return {std::make_unique<DormantDawServer>(handle), std::make_unique<DormantDawServer>(handle),
             std::make_unique<DormantDawServer>(handle), std::make_unique<DormantDawServer>(handle)};
 }
-
-// What the timer factory hands back: a share of the service thread, so that it outlives the subscription, and the
-// subscription itself.
-struct TickHolder {
-    std::shared_ptr<ServiceThread> thread;
-    scoped_locked_connection connection;
-};
 
 bool isApplicationClient(const QHL2::SERVER::ClientProperties& properties) {
     const bool applicationType = properties.type == kSleepClient || properties.type == QHL2::FourCC::Primary ||
@@ -118,10 +105,7 @@ DirixS_MK2::Parts DirixS_MK2::defaultParts() {
 }
 
 boost::any DirixS_MK2::setTimer(std::function<void()> callback) {
-    auto holder = std::make_shared<TickHolder>();
-    holder->thread = ServiceThread::instance();
-    holder->connection = holder->thread->connectTick(std::move(callback));
-    return holder;
+    return subscribeServiceTick(ServiceThread::instance(), std::move(callback));
 }
 
 DirixS_MK2::DirixS_MK2() : DirixS_MK2(defaultParts()) {
@@ -158,10 +142,7 @@ DirixS_MK2::DirixS_MK2(Parts parts)
 
 DirixS_MK2::~DirixS_MK2() {
     m_keyboardDevice->setRawReportHandler({});
-    {
-        const std::lock_guard lock(m_tickSubscriptionLock);
-        m_tickSubscription = boost::any();
-    }
+    m_tickSubscription.drop();
     // The display update thread asks this controller for its displays: it ends before any part of it goes.
     m_pageManager->updateThread().setRunning(false);
     // The DAW port's input reaches this controller's MIDI routing: it lets go of the controller first.
@@ -188,11 +169,7 @@ void DirixS_MK2::resetInputState() {
 }
 
 void DirixS_MK2::startDevice() {
-    {
-        const std::lock_guard lock(m_tickSubscriptionLock);
-        if (m_timerFactory)
-            m_tickSubscription = m_timerFactory([this] { onTick(); });
-    }
+    m_tickSubscription.subscribe(m_timerFactory, [this] { onTick(); });
     PlenaraDirixMK2::startDevice();
     const uint32_t mode = focusControl().mode();
     reapplyMode(mode);
@@ -214,8 +191,7 @@ void DirixS_MK2::stopDevice() {
 void DirixS_MK2::stopMIDIDevice() {
     PlenaraDirixMK2::stopMIDIDevice();
     forEachDawServer([](DawControlServer& server) { server.disconnect(); });
-    const std::lock_guard lock(m_tickSubscriptionLock);
-    m_tickSubscription = boost::any();
+    m_tickSubscription.drop();
 }
 
 void DirixS_MK2::setFocusClient() {
@@ -239,19 +215,8 @@ void DirixS_MK2::refreshAfterFocusChange() {
 }
 
 void DirixS_MK2::handleButtons(Message& event) {
+    m_buttonStates.record(event, kRecordedButtons);
     const std::size_t count = eventEntryCount(event);
-    for (std::size_t entry = 0; entry < count; ++entry) {
-        const uint32_t button = eventControlId(event, entry);
-        if (button >= kRecordedButtons)
-            continue;
-        const bool pressed = event.byteAt(QHL2::EventFrame::kEntriesOffset + 8 * entry + kButtonStateOffset) != 0;
-        const uint64_t bit = uint64_t(1) << (button % 64);
-        std::atomic<uint64_t>& word = m_buttonStates[button / 64];
-        if (pressed)
-            word.fetch_or(bit);
-        else
-            word.fetch_and(~bit);
-    }
     if (m_templateEditing.load()) {
         {
             ConsumedEntries entries(event);
@@ -401,9 +366,7 @@ bool DirixS_MK2::flush(bool force) {
 // --- what the controller handle reads ---
 
 bool DirixS_MK2::isButtonBitSet(uint32_t button) const {
-    if (button >= 128)
-        return false;
-    return (m_buttonStates[button / 64].load() & (uint64_t(1) << (button % 64))) != 0;
+    return m_buttonStates.isHeld(button);
 }
 
 QHL2::SERVER::MIDIDevice* DirixS_MK2::dawMidiDevice() {
@@ -411,13 +374,11 @@ QHL2::SERVER::MIDIDevice* DirixS_MK2::dawMidiDevice() {
 }
 
 void DirixS_MK2::setDisplayBrightness(uint32_t value) {
-    if (QHL2::Interfaces::LCDDisplay* display = getLCDDisplay())
-        static_cast<void>(display->setBrightness(0, value)); // a screen that is away keeps its brightness
+    setScreenBrightness(getLCDDisplay(), value);
 }
 
 uint32_t DirixS_MK2::displayBrightness() {
-    QHL2::Interfaces::LCDDisplay* display = getLCDDisplay();
-    return display != nullptr ? display->getBrightness(0) : 0;
+    return screenBrightness(getLCDDisplay());
 }
 
 void DirixS_MK2::requestControlValues() {
@@ -466,10 +427,7 @@ void DirixS_MK2::reapplyMode(uint32_t mode) {
 }
 
 void DirixS_MK2::forEachDawServer(const std::function<void(DawControlServer&)>& function) {
-    if (!function && !m_dawServers.empty())
-        throw std::bad_function_call();
-    for (DawControlServer* server : m_dawServers)
-        function(*server);
+    hw::forEachDawServer(m_dawServers, function);
 }
 
 DawControlServer* DirixS_MK2::dawServerWithUnfocusedClient() {

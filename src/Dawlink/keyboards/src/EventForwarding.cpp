@@ -236,6 +236,50 @@ void forwardEncoderEvents(ConsumedEntries& entries, DawControlServer& server) {
     server.onEncoders(forwarded.finish());
 }
 
+void forwardS_MK1ButtonEvents(uint32_t claimedGroups, ConsumedEntries& entries, DawControlServer& server) {
+    constexpr uint32_t kTransportNoteGroup = 1u << 1;
+    constexpr uint32_t kTransportGroup = 1u << 3;
+    constexpr uint32_t kShiftButtonMK1 = 16;
+    const Message& incoming = entries.message();
+    ForwardedMessage forwarded(QHL2::Codes::ButtonEvents, incoming, kForwardedButtonCapacity);
+    const EntryBytes in(incoming);
+    for (std::size_t entry = 0; entry < in.count; ++entry) {
+        const uint32_t id = in.controlId(entry);
+        uint32_t group = 0;
+        switch (id) {
+        case 8: case 9: case 10: case 19: case 22: case 23:
+            group = kTransportNoteGroup;
+            break;
+        case 11: case 12: case 13: case 15:
+            group = kTransportGroup;
+            break;
+        case kShiftButtonMK1:
+            forwarded.append(in.at(entry));
+            continue;
+        default:
+            continue;
+        }
+        if ((claimedGroups & group) != 0)
+            continue;
+        forwarded.append(in.at(entry));
+        entries.take(uint32_t(entry));
+    }
+    server.onButtons(forwarded.finish());
+}
+
+void forwardS_MK1WheelEvents(uint32_t claimedGroups, const Message& incoming, DawControlServer& server) {
+    constexpr uint32_t kWheelGroup = 1u << 2;
+    ForwardedMessage forwarded(QHL2::Codes::WheelEvents, incoming, kForwardedWheelCapacity);
+    if ((claimedGroups & kWheelGroup) == 0) {
+        const EntryBytes in(incoming);
+        for (std::size_t entry = 0; entry < in.count; ++entry) {
+            if (in.controlId(entry) == 0)
+                forwarded.append(in.at(entry));
+        }
+    }
+    server.onWheels(forwarded.finish());
+}
+
 QHL2::Message takeControlEntries(ConsumedEntries& entries, uint32_t controlId, std::size_t capacity) {
     const Message& incoming = entries.message();
     ForwardedMessage taken(incoming.code(), incoming, capacity);

@@ -70,33 +70,6 @@ TEST_F(DirixS_MK2Lifecycle, InMidiModeBothDisplaysGetOneWholeFrameOfTheBlankGrou
     }
 }
 
-// A DAW server that takes its time in every tick and checks that no tick runs into its destruction.
-class SlowTickingServer final : public DawControlServer {
-public:
-    SlowTickingServer(IControllerHandle& handle, std::atomic<int>& ticks, std::atomic<bool>& tickAfterEnd)
-        : DawControlServer(handle), m_ticks(ticks), m_tickAfterEnd(tickAfterEnd) {}
-    ~SlowTickingServer() override {
-        m_ending.store(true);
-        if (m_inTick.load())
-            m_tickAfterEnd.store(true);
-    }
-    void tick() override {
-        m_inTick.store(true);
-        if (m_ending.load())
-            m_tickAfterEnd.store(true);
-        std::this_thread::sleep_for(1ms); // stands for a DAW server's work
-        ++m_ticks;
-        m_inTick.store(false);
-    }
-    uint64_t registerClient() override { return 0; }
-
-private:
-    std::atomic<int>& m_ticks;
-    std::atomic<bool>& m_tickAfterEnd;
-    std::atomic<bool> m_inTick{false};
-    std::atomic<bool> m_ending{false};
-};
-
 TEST_F(DirixS_MK2Lifecycle, DestroyingTheRunningControllerEndsTheTicksBeforeAnyDawServerGoes) {
     std::atomic<int> ticks{0};
     std::atomic<bool> tickAfterEnd{false};

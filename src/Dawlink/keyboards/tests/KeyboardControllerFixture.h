@@ -6,6 +6,7 @@
 
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
 
+#include "HandTick.h"
 #include "RecordingDawServer.h"
 #include "StandInControllers.h"
 
@@ -185,12 +186,7 @@ protected:
         parts.speech = std::make_unique<SilentSpeech>();
         parts.device = std::make_shared<QHL2::Plenara::DirixMK2::Device>();
         parts.device->bulkDisplay().setWait([](std::chrono::milliseconds) {}); // no bulk interface to wait for
-        parts.timerFactory = setup.timerFactory ? setup.timerFactory : [this](std::function<void()> callback) {
-            const std::lock_guard lock(m_tickMutex);
-            m_tick = std::move(callback);
-            ++subscriptions;
-            return boost::any(std::make_shared<TickHold>(*this));
-        };
+        parts.timerFactory = setup.timerFactory ? setup.timerFactory : handTick.factory();
         parts.dawPortMaker = [this](const std::string& name) {
             auto port = std::make_shared<NamedPort>(name);
             madePorts.push_back(port);
@@ -273,17 +269,7 @@ protected:
     }
 
     // One tick by hand; false when no tick is subscribed.
-    bool tick() {
-        std::function<void()> callback;
-        {
-            const std::lock_guard lock(m_tickMutex);
-            callback = m_tick;
-        }
-        if (!callback)
-            return false;
-        callback();
-        return true;
-    }
+    bool tick() { return handTick(); }
 
     // The output reports of one id written to the unit, each cut to `length` bytes (id included).
     std::vector<std::vector<uint8_t>> reports(uint8_t id, std::size_t length) const {
@@ -304,22 +290,9 @@ protected:
     RecordingDawServer* live = nullptr;
     RecordingDawServer* generic = nullptr;
     RecordingDawServer* mackie = nullptr;
-    int subscriptions = 0;
+    HandTick handTick;
+    int& subscriptions = handTick.subscriptions;
     uint64_t mappingClient = 0;
-
-private:
-    // Dropping it ends the hand tick.
-    struct TickHold {
-        explicit TickHold(KeyboardControllerFixture& fixture) : m_fixture(fixture) {}
-        ~TickHold() {
-            const std::lock_guard lock(m_fixture.m_tickMutex);
-            m_fixture.m_tick = nullptr;
-        }
-        KeyboardControllerFixture& m_fixture;
-    };
-
-    std::mutex m_tickMutex;
-    std::function<void()> m_tick;
 };
 
 } // namespace OV::dawcontrol::hw::testing

@@ -1,7 +1,8 @@
 #pragma once
 
 // A DAW server that writes down the event messages the keyboard hands it, as (control id, value) entries with the
-// message's code and request size, and that can be given a client.
+// message's code and request size, and that can be given a client; and one whose ticks take their time, for the
+// teardown tests.
 
 #include "OV/dawcontrol/DawControlServer.h"
 #include "OV/dawcontrol/hw/EventForwarding.h"
@@ -10,8 +11,10 @@
 #include "OV/QHL2/MessageViews.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -99,6 +102,33 @@ private:
     mutable std::mutex m_mutex;
     std::vector<HandedMessage> m_handed;
     std::vector<int> m_calls;
+};
+
+// A DAW server that takes its time in every tick and checks that no tick runs into its destruction.
+class SlowTickingServer final : public DawControlServer {
+public:
+    SlowTickingServer(IControllerHandle& handle, std::atomic<int>& ticks, std::atomic<bool>& tickAfterEnd)
+        : DawControlServer(handle), m_ticks(ticks), m_tickAfterEnd(tickAfterEnd) {}
+    ~SlowTickingServer() override {
+        m_ending.store(true);
+        if (m_inTick.load())
+            m_tickAfterEnd.store(true);
+    }
+    void tick() override {
+        m_inTick.store(true);
+        if (m_ending.load())
+            m_tickAfterEnd.store(true);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1)); // stands for a DAW server's work
+        ++m_ticks;
+        m_inTick.store(false);
+    }
+    uint64_t registerClient() override { return 0; }
+
+private:
+    std::atomic<int>& m_ticks;
+    std::atomic<bool>& m_tickAfterEnd;
+    std::atomic<bool> m_inTick{false};
+    std::atomic<bool> m_ending{false};
 };
 
 } // namespace OV::dawcontrol::hw::testing

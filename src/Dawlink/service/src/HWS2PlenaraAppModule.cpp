@@ -7,6 +7,8 @@
 #include "OV/HWS2/AgentIdentity.h"
 #include "OV/HWS2/PlenaraDeviceManager.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
+#include "OV/dawcontrol/hw/brakka/mk3/BrakkaMK3.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk1/DirixS_MK1.h"
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/IPCPort.h"
@@ -51,6 +53,15 @@ bool HWS2PlenaraAppModule::init() {
     m_deviceManager->setEntryCreator(DeviceIds::Product::kPlenaraDirixS49MK2,
                                      [](const QHL2::SERVER::USBDeviceManager::SupportedDeviceClass&) {
                                          return std::make_shared<dawcontrol::hw::plenara_dirix::mk2::DirixS_MK2>();
+                                     });
+    // The S-MK1 keyboards and the groove box MK3 get the agent's controllers with their DAW servers and LED layers.
+    m_deviceManager->setEntryCreator(DeviceIds::Product::kPlenaraDirixS49MK1,
+                                     [](const QHL2::SERVER::USBDeviceManager::SupportedDeviceClass&) {
+                                         return std::make_shared<dawcontrol::hw::plenara_dirix::mk1::DirixS_MK1>();
+                                     });
+    m_deviceManager->setEntryCreator(DeviceIds::Product::kBrakkaMK3,
+                                     [](const QHL2::SERVER::USBDeviceManager::SupportedDeviceClass&) {
+                                         return std::make_shared<dawcontrol::hw::brakka::mk3::BrakkaMK3>();
                                      });
     m_ipcServer = std::make_shared<IPCServer>(
         m_deviceManager, QHL2::SERVER::ServerModule{moduleName(), QHL2::SERVER::moduleVersionWord(kFileVersion)},

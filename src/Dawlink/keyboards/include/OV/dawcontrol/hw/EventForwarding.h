@@ -114,6 +114,15 @@ void forwardWheelEvents(const ForwardingBlocks& blocks, ConsumedEntries& entries
 // encoder operation runs once.
 void forwardEncoderEvents(ConsumedEntries& entries, DawControlServer& server);
 
+// The S-MK1's buttons for a DAW server whose client does not hold the focus ('sN', at most 128): 8, 9, 10, 19, 22
+// and 23 unless control group 1 is claimed (bit 1 of claimedGroups), and 11, 12, 13 and 15 unless group 3 is
+// claimed, are forwarded and taken; 16 is forwarded and stays. The server's button operation runs once, also with
+// no entry.
+void forwardS_MK1ButtonEvents(uint32_t claimedGroups, ConsumedEntries& entries, DawControlServer& server);
+// The S-MK1's wheel: copies of the entries of control id 0 (at most 16), none while control group 2 is claimed, go
+// to the server ('wN'); the message is not changed. The server's wheel operation runs once.
+void forwardS_MK1WheelEvents(uint32_t claimedGroups, const QHL2::Message& incoming, DawControlServer& server);
+
 // The entries of one control id (at most `capacity`) in a new message of the incoming message's code and header
 // words; they are taken.
 QHL2::Message takeControlEntries(ConsumedEntries& entries, uint32_t controlId, std::size_t capacity);

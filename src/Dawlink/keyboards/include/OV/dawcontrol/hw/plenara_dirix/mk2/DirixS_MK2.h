@@ -18,6 +18,7 @@
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/DawControlServer.h"
 #include "OV/dawcontrol/accessibility/SpeechAssistance.h"
+#include "OV/dawcontrol/hw/ControllerParts.h"
 #include "OV/dawcontrol/hw/EventForwarding.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DeviceTemplate.h"
@@ -228,7 +229,7 @@ private:
     std::unique_ptr<accessibility::ISpeechAssistance> m_speech;
     DeviceTemplate m_deviceTemplate;
     std::atomic<uint32_t> m_claimedGroups{0};
-    std::array<std::atomic<uint64_t>, 2> m_buttonStates{};
+    HeldButtons<2> m_buttonStates;
     std::atomic<bool> m_velocityOverride{false};
     std::atomic<uint8_t> m_dawPortNumber{0};
     std::atomic<int32_t> m_applicationClientCode{-1};
@@ -250,8 +251,7 @@ private:
     std::weak_ptr<QHL2::SERVER::ControllerBase> m_self;
     GP::Signal<void()> m_tickSignal;
     TimerFactory m_timerFactory;
-    std::mutex m_tickSubscriptionLock;
-    boost::any m_tickSubscription;
+    TickSubscription m_tickSubscription;
     std::shared_ptr<QHL2::Plenara::DirixMK2::Device> m_keyboardDevice;
     DawPortMaker m_dawPortMaker;
     std::unique_ptr<DawControlServer> m_cubaseServer;

@@ -1,0 +1,84 @@
+#include "OV/dawcontrol/hw/ControllerParts.h"
+
+#include "OV/dawcontrol/hw/DormantDawServer.h"
+#include "OV/dawcontrol/hw/EventForwarding.h"
+
+#include "OV/QHL2/Interfaces.h"
+#include "OV/QHL2/MessageViews.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace OV::dawcontrol::hw {
+
+namespace {
+
+constexpr std::size_t kButtonStateOffset = 4;
+
+} // namespace
+
+template <std::size_t Words> void HeldButtons<Words>::record(const QHL2::Message& event, uint32_t limit) {
+    const std::size_t count = eventEntryCount(event);
+    for (std::size_t entry = 0; entry < count; ++entry) {
+        const uint32_t button = eventControlId(event, entry);
+        if (button >= limit || button >= kCapacity)
+            continue;
+        const bool pressed = event.byteAt(QHL2::EventFrame::kEntriesOffset +
+                                          QHL2::EventFrame::kButtonEntrySize * entry + kButtonStateOffset) != 0;
+        const uint64_t bit = uint64_t(1) << (button % 64);
+        std::atomic<uint64_t>& word = m_words[button / 64];
+        if (pressed)
+            word.fetch_or(bit);
+        else
+            word.fetch_and(~bit);
+    }
+}
+
+template class HeldButtons<1>;
+template class HeldButtons<2>;
+
+void forEachDawServer(const std::vector<DawControlServer*>& servers,
+                      const std::function<void(DawControlServer&)>& function) {
+    if (!function && !servers.empty())
+        throw std::bad_function_call();
+    for (DawControlServer* server : servers)
+        function(*server);
+}
+
+DawServers::DawServers(const DawServerMaker& maker, IControllerHandle& handle) {
+    if (maker)
+        m_owned = maker(handle);
+    else
+        m_owned.push_back(std::make_unique<DormantDawServer>(handle));
+    for (const std::unique_ptr<DawControlServer>& server : m_owned)
+        m_listed.push_back(server.get());
+}
+
+DawServers::~DawServers() {
+    // The list goes first; then the servers, the last listed first.
+    m_listed.clear();
+    while (!m_owned.empty())
+        m_owned.pop_back();
+}
+
+void TickSubscription::subscribe(const TimerFactory& factory, std::function<void()> callback) {
+    const std::lock_guard lock(m_lock);
+    if (factory)
+        m_holder = factory(std::move(callback));
+}
+
+void TickSubscription::drop() {
+    const std::lock_guard lock(m_lock);
+    m_holder = boost::any();
+}
+
+void setScreenBrightness(QHL2::Interfaces::LCDDisplay* display, uint32_t value) {
+    if (display != nullptr)
+        static_cast<void>(display->setBrightness(0, value)); // a screen that is away keeps its brightness
+}
+
+uint32_t screenBrightness(QHL2::Interfaces::LCDDisplay* display) {
+    return display != nullptr ? display->getBrightness(0) : 0;
+}
+
+} // namespace OV::dawcontrol::hw

@@ -1,0 +1,272 @@
+#include "OV/dawcontrol/hw/plenara_dirix/mk1/DirixS_MK1.h"
+
+#include "OV/Dawlink/AgentDirixMK1.h"
+#include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/hw/EventForwarding.h"
+
+#include "OV/QHL2/Interfaces.h"
+#include "OV/QHL2/LEDTables.h"
+#include "OV/QHL2/MessageCodes.h"
+#include "OV/QHL2/MessageViews.h"
+#include "OV/QHL2/SERVER/ClientManager.h"
+#include "devices/PlenaraKeyboardDevice.h"
+#include "core/RequestWords.h"
+#include "focus/FocusControl.h"
+#include "midi/MIDIDevice.h"
+
+#include <array>
+#include <utility>
+
+namespace OV::dawcontrol::hw::plenara_dirix::mk1 {
+
+namespace {
+
+using QHL2::makeFourCC;
+using QHL2::Message;
+
+constexpr uint32_t kGrooveBoxSoftware = makeFourCC('O', 'v', 'B', '2');
+constexpr uint32_t kGrooveBoxSoftwareDemo = makeFourCC('O', 'D', 'B', '2');
+constexpr uint32_t kHoldFlagBCode = QHL2::makeCode('D', 's', 'b');
+constexpr uint32_t kHoldFlagMCode = QHL2::makeCode('D', 's', 'm');
+constexpr uint32_t kGrooveBoxOwnButton = 9;
+
+// The row whose application values show dim or lit, and the LEDs of the transport that pass layer 0 through.
+constexpr std::array<int, 6> kRowLeds = {3, 4, 5, 6, 7, 8};
+constexpr std::array<int, 4> kTransportLeds = {16, 18, 19, 20};
+constexpr std::array<int, 1> kLed7 = {7};
+constexpr std::array<int, 2> kStartLitLeds = {12, 14};
+
+bool isRowLed(uint32_t led) {
+    return led >= 3 && led <= 8;
+}
+
+} // namespace
+
+DirixS_MK1::Parts DirixS_MK1::defaultParts() {
+    Parts parts;
+    parts.device = QHL2::Plenara::DirixMK1::makeAgentDevice();
+    return parts;
+}
+
+DirixS_MK1::DirixS_MK1() : DirixS_MK1(defaultParts()) {}
+
+DirixS_MK1::DirixS_MK1(Parts parts)
+    : PlenaraDirixMK1(parts.device ? parts.device : QHL2::Plenara::DirixMK1::makeAgentDevice()),
+      LEDsV1(kLedCount, &QHL2::LEDTables::PlenaraDirixMK1, &QHL2::Interfaces::Palettes::Plenara, 127),
+      m_serviceThread(ServiceThread::instance()),
+      m_timerFactory(parts.timerFactory ? std::move(parts.timerFactory) : serviceTickFactory(m_serviceThread)),
+      m_keyboardDevice(std::dynamic_pointer_cast<QHL2::Plenara::DirixMK1::Device>(wrappedDevice())),
+      m_controllerHandle(std::make_unique<ControllerHandle<DirixS_MK1>>(*this)),
+      m_dawServers(parts.dawServers, *m_controllerHandle) {
+    m_ledLayers.addLayer(kDawLayer);
+    for (const int led : kRowLeds)
+        m_ledLayers.setValue(kDawLayer, led, kRowDim);
+    m_ledLayers.locked([this] {
+        for (const int led : kStartLitLeds)
+            m_ledLayers.setValue(kDawLayer, led, kRowLit);
+    });
+}
+
+DirixS_MK1::~DirixS_MK1() {
+    m_tickSubscription.drop();
+    // The keyboard's MIDI input reaches this controller's MIDI routing: it lets go of the controller first.
+    if (QHL2::SERVER::MIDIDevice* port = dawMidiDevice())
+        port->setInputCallback({});
+    // The rest goes in reverse order of declaration: the layer store, the DAW servers, then the handle.
+}
+
+// --- the controller's operations ---
+
+void DirixS_MK1::resetInputState() {
+    forEachDawServer([](DawControlServer& server) { server.clearClient(); });
+    resetLayerOnePassThrough();
+    m_holdFlagB.store(false);
+    m_holdFlagM.store(false);
+    PlenaraDirixMK1::resetInputState();
+}
+
+void DirixS_MK1::startDevice() {
+    m_tickSubscription.subscribe(m_timerFactory, [this] { onTick(); });
+    PlenaraDirixMK1::startDevice();
+    forEachDawServer([](DawControlServer& server) { server.connect(); });
+}
+
+void DirixS_MK1::stopMIDIDevice() {
+    PlenaraDirixMK1::stopMIDIDevice();
+    forEachDawServer([](DawControlServer& server) { server.disconnect(); });
+    m_tickSubscription.drop();
+}
+
+void DirixS_MK1::onClientRemoved(uint64_t clientId) {
+    if (clientId != 0 && clientId == focusControl().focusClient()) {
+        m_holdFlagB.store(false);
+        m_holdFlagM.store(false);
+        resetLayerOnePassThrough();
+    }
+    forEachDawServer([clientId](DawControlServer& server) { server.removeClient(clientId); });
+    PlenaraDirixMK1::onClientRemoved(clientId);
+}
+
+void DirixS_MK1::onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER::ClientProperties& properties) {
+    PlenaraDirixMK1::onClientPropertiesChanged(clientId, properties);
+    if (clientId == 0 || clientId != focusControl().focusClient())
+        return;
+    const bool kindOne = properties.transport == 1;
+    const bool grooveBox = focusIsGrooveBoxSoftware(properties, false);
+    m_ledLayers.locked([&] {
+        m_ledLayers.setPassThrough(kClientLayer, kRowLeds, kindOne || grooveBox);
+        m_ledLayers.setPassThrough(kClientLayer, kLed7, !(kindOne && grooveBox));
+    });
+}
+
+void DirixS_MK1::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) {
+    PlenaraDirixMK1::createInternalClients(self);
+    m_self = self;
+}
+
+void DirixS_MK1::handleButtons(Message& event) {
+    m_heldButtons.record(event, kButtonCount);
+    if (focusIsGrooveBoxSoftware(true))
+        sendButton9ToGrooveBoxSoftware(event);
+    const uint64_t focus = focusControl().focusClient();
+    forEachDawServer([&](DawControlServer& server) {
+        if (!server.hasClient() || server.clientId() == focus)
+            return;
+        ConsumedEntries entries(event); // a later server sees only what this one left
+        forwardS_MK1ButtonEvents(m_claimedGroups.load(), entries, server);
+    });
+    PlenaraDirixMK1::handleButtons(event);
+}
+
+void DirixS_MK1::handleEncoders(Message& event) {
+    const uint64_t focus = focusControl().focusClient();
+    forEachDawServer([&](DawControlServer& server) {
+        if (server.hasClient() && server.clientId() != focus)
+            forwardS_MK1WheelEvents(m_claimedGroups.load(), event, server);
+    });
+    PlenaraDirixMK1::handleEncoders(event);
+}
+
+bool DirixS_MK1::handleLockMessage(uint64_t clientId, Message& request) {
+    const uint32_t code = request.code();
+    if (code != kHoldFlagBCode && code != kHoldFlagMCode)
+        return PlenaraDirixMK1::handleLockMessage(clientId, request);
+    if (clientId == focusControl().focusClient()) {
+        const bool on = QHL2::SERVER::hasWord(request, QHL2::WordFrame::kSubjectOffset) &&
+            request.word(QHL2::WordFrame::kSubjectOffset) == QHL2::FourCC::True;
+        (code == kHoldFlagBCode ? m_holdFlagB : m_holdFlagM).store(on);
+    }
+    return true; // from another client: acknowledged and ignored
+}
+
+void DirixS_MK1::changeFocus(uint64_t clientId, bool notify) {
+    if (m_holdFlagB.load() || m_holdFlagM.load())
+        return;
+    if (clientId != focusControl().focusClient())
+        resetLayerOnePassThrough();
+    PlenaraDirixMK1::changeFocus(clientId, notify);
+}
+
+void DirixS_MK1::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) {
+    if (bytes != nullptr) {
+        const std::span<const uint8_t> midi(bytes, count);
+        for (DawControlServer* server : m_dawServers.listed())
+            if (server->onMidiFromDaw(midi))
+                return;
+    }
+    PlenaraDirixMK1::onMIDIInput(port, cable, bytes, count, timestamp);
+}
+
+void DirixS_MK1::applyDeviceMode(uint32_t mode) {
+    PlenaraDirixMK1::applyDeviceMode(mode);
+    if (mode == QHL2::FourCC::MIDI) {
+        m_ledLayers.removeLayer(kClientLayer);
+    } else if (mode == QHL2::FourCC::App) {
+        // The reset reads the focus client's properties, whose lock comes before the store's: not under the store.
+        m_ledLayers.addLayer(kClientLayer);
+        resetLayerOnePassThrough();
+    }
+    static_cast<void>(DirixS_MK1::flush(true)); // false only while the device is away
+}
+
+// --- the LED interface ---
+
+bool DirixS_MK1::setLED(uint32_t index, uint8_t value) {
+    if (index >= kLedCount)
+        return false;
+    const uint8_t stored = isRowLed(index) ? (value != 0 ? kRowLit : kRowDim) : value;
+    return m_ledLayers.setValue(kClientLayer, int(index), stored);
+}
+
+bool DirixS_MK1::flush(bool force) {
+    QHL2::Interfaces::LEDs* const leds = wrappedDevice()->getLEDs();
+    if (leds == nullptr)
+        return false;
+    const bool changed = m_ledLayers.locked([&] {
+        if (!m_ledLayers.takeChanged() && !force)
+            return false;
+        for (uint32_t led = 0; led < kLedCount; ++led)
+            static_cast<void>(leds->setLED(led, m_ledLayers.shownValue(int(led)))); // false: the byte was there
+        return true;
+    });
+    return changed && leds->flush(force);
+}
+
+// --- what the controller handle reads ---
+
+void DirixS_MK1::setDawButtonLedOff(uint32_t button) {
+    if (button < kLedCount)
+        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(button), 0));
+}
+
+void DirixS_MK1::setDawButtonLedLevel(uint32_t button, uint8_t level) {
+    constexpr std::array<uint8_t, 4> kLevelValues = {128, 158, 228, 255};
+    if (button < kLedCount && level < kLevelValues.size())
+        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(button), kLevelValues[level]));
+}
+
+// --- the controller's own operations ---
+
+void DirixS_MK1::resetLayerOnePassThrough() {
+    m_claimedGroups.store(0);
+    const bool keepLed7 = focusIsGrooveBoxSoftware(true);
+    m_ledLayers.locked([&] {
+        m_ledLayers.setPassThrough(kClientLayer, kTransportLeds, true);
+        if (!keepLed7)
+            m_ledLayers.setPassThrough(kClientLayer, kLed7, true);
+    });
+}
+
+// --- private ---
+
+void DirixS_MK1::onTick() {
+    forEachDawServer([](DawControlServer& server) { server.tick(); });
+    m_tickSignal();
+    // Not through the table: the tick may run while a destructor is on its way to dropping the subscription.
+    if (isDevicePresent())
+        static_cast<void>(DirixS_MK1::flush(false));
+}
+
+bool DirixS_MK1::focusIsGrooveBoxSoftware(bool withKindOne) const {
+    if (focusControl().focusClient() == 0)
+        return false;
+    return focusIsGrooveBoxSoftware(focusControl().focusProperties(), withKindOne);
+}
+
+bool DirixS_MK1::focusIsGrooveBoxSoftware(const QHL2::SERVER::ClientProperties& properties, bool withKindOne) const {
+    const bool grooveBox = properties.owner == kGrooveBoxSoftware || properties.owner == kGrooveBoxSoftwareDemo;
+    return grooveBox && (!withKindOne || properties.transport == 1);
+}
+
+void DirixS_MK1::sendButton9ToGrooveBoxSoftware(Message& event) {
+    Message own = [&] {
+        ConsumedEntries entries(event);
+        return takeControlEntries(entries, kGrooveBoxOwnButton, kForwardedButtonCapacity);
+    }();
+    if (eventEntryCount(own) == 0)
+        return;
+    if (QHL2::SERVER::ClientManager* clients = clientManager())
+        clients->sendToClients(this, own, focusControl().focusClient(), 0);
+}
+
+} // namespace OV::dawcontrol::hw::plenara_dirix::mk1
