@@ -63,7 +63,7 @@ public:
     void build();
 
     // Control name -> leaf, every leaf of the tree.
-    std::map<std::string, std::shared_ptr<QWL::Widget>> controlMap;
+    FlatLeaves::Table controlMap;
     std::shared_ptr<QWL::Bar> mainPanel;
     // The selectors of the pad pages A to H.
     std::vector<std::weak_ptr<QWL::Button>> groupSelectors;
@@ -81,8 +81,6 @@ private:
     void buildPadSection();
     // One leaf under the parent: its control name as class, its page as property, entered in the tables.
     void addControlLeaf(QWL::Widget& parent, std::string_view controlName, const char* page);
-    // Shows, enables and deselects a navigation control as setPageWidgetVisible says.
-    void showNavigationControl(std::string_view controlName, bool shown, bool pageSetOn);
 };
 
 } // namespace OV
