@@ -126,8 +126,7 @@ bool BrakkaStudioModelBase::isPageSetEnabled(uint32_t pageSet) const {
 }
 
 void BrakkaStudioModelBase::setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t) {
-    getMapHandler().setTemplateOptionEnabled(pageSet, enabled);
-    pageSetEnabledChanged(pageSet, enabled);
+    GrooveBoxModelOperations::setPageSetEnabled(*this, pageSet, enabled);
 }
 
 int64_t BrakkaStudioModelBase::getMaxPageCount(uint32_t pageSet) const {
