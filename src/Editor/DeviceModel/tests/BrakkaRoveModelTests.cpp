@@ -59,8 +59,8 @@ TEST_F(RoveMasters, AnArrivalIsAttachedAsTheEditorsMidiClientAskedItsUnitAndName
         EXPECT_EQ(boundTo(unit), device);
         ++unit;
     }
-    EXPECT_EQ(attaches(), (std::vector<std::pair<uint32_t, uint32_t>>(2, {FourCC::EditorApplication,
-                                                                           FourCC::MidiClient})));
+    EXPECT_EQ(attaches(),
+              (std::vector<std::pair<uint32_t, uint32_t>>(2, {FourCC::EditorApplication, FourCC::MidiClient})));
     EXPECT_EQ(FourCC::EditorApplication, QHL2::makeFourCC('O', 'v', 'M', 'M'));
     EXPECT_EQ(FourCC::MidiClient, QHL2::makeFourCC('M', 'i', 'd', 'i'));
     EXPECT_EQ(freeUnits(), (std::set<uint32_t>{0, 3}));
@@ -120,7 +120,9 @@ protected:
     class JournalingWindow : public IMainWindowServices {
     public:
         explicit JournalingWindow(Ids& journal) : m_journal(journal) {}
-        void showModelName(Model& model) override { m_journal.push_back("show " + std::to_string(model.getUnitIndex())); }
+        void showModelName(Model& model) override {
+            m_journal.push_back("show " + std::to_string(model.getUnitIndex()));
+        }
         void refreshListSelection() override { m_journal.push_back("refresh"); }
         void runMultiInstanceDialog(uint32_t kind, Model&, uint32_t unit) override {
             m_journal.push_back("dialog " + std::to_string(kind) + " unit " + std::to_string(unit));
@@ -162,7 +164,7 @@ protected:
     QHL2::IPCTesting::PipeFolderScope pipes;
     QHL2::IPCTesting::TestHardwareServer server;
     std::map<std::uint32_t, std::uint32_t> values{{BrakkaRoveModelBase::kLedOffBrightnessCode, 12},
-                                                   {BrakkaRoveModelBase::kLedOnBrightnessCode, 90}};
+                                                  {BrakkaRoveModelBase::kLedOnBrightnessCode, 90}};
     Ids journal;
     JournalingWindow window{journal};
     BrakkaRoveController controller{0};

@@ -225,8 +225,7 @@ TEST_F(BrakkaStudioNotice, DownloadOpensOnlyAnHttpsAddressOfTheUpdaterPage) {
         if (c.opened) {
             expected += (c.setting != nullptr ? c.setting : BrakkaStudioWidget::kDefaultUpdaterLocation);
             expected += "\n";
-            ASSERT_TRUE(TestSupport::waitUntil([&] { return opener.opened() == expected; },
-                                               std::chrono::seconds(10)))
+            ASSERT_TRUE(TestSupport::waitUntil([&] { return opener.opened() == expected; }, std::chrono::seconds(10)))
                 << opener.opened();
         }
     }
@@ -236,8 +235,7 @@ TEST_F(BrakkaStudioNotice, DownloadOpensOnlyAnHttpsAddressOfTheUpdaterPage) {
     connection(true);
     notice()->onButton("Download", 0);
     expected += std::string(BrakkaStudioWidget::kDefaultUpdaterLocation) + "\n";
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return opener.opened() == expected; },
-                                       std::chrono::seconds(10)))
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return opener.opened() == expected; }, std::chrono::seconds(10)))
         << opener.opened();
     connection(false);
 }

@@ -25,15 +25,7 @@ namespace BrakkaStudioPictureTesting {
 using namespace PictureTesting;
 using Ids = std::vector<std::string>;
 
-// The picture with the editor's "ShowAllLabels" answered by the test.
-class TestStudioWidget : public BrakkaStudioWidget {
-public:
-    using BrakkaStudioWidget::BrakkaStudioWidget;
-    bool allLabels = false;
-
-protected:
-    bool showAllLabelsSetting() const override { return allLabels; }
-};
+using TestStudioWidget = LabelsAnsweredPicture<BrakkaStudioWidget>;
 
 class BrakkaStudioPicture : public ::testing::Test {
 protected:
@@ -43,13 +35,7 @@ protected:
         picture->build();
     }
     QWL::Widget& leaf(const std::string& name) { return *picture->controlMap.at(name); }
-    Ids visibleLeaves() {
-        Ids shown;
-        for (const auto& [name, widget] : picture->controlMap)
-            if (widget->isVisible())
-                shown.push_back(name);
-        return shown;
-    }
+    Ids visibleLeaves() { return PictureTesting::visibleLeaves(picture->controlMap); }
     // The first child of the main panel on the page, in creation order.
     QWL::Widget* firstLeafOnPage(const std::string& page) {
         for (const auto& child : picture->mainPanel->getChildren())
@@ -75,8 +61,8 @@ TEST_F(BrakkaStudioPicture, HoldsNinetyTwoLeavesClassedByTheirControlsWithTheirP
         const std::string expectedClass = page == "Group" ? name.substr(0, name.find('_')) : name;
         EXPECT_EQ(widget->getStyleName().view(), expectedClass) << name;
     }
-    EXPECT_EQ(pages, (std::map<std::string, int>{{"<Page>", 57}, {"Group", 16}, {"Knob", 16}, {"Master", 1},
-                                                 {"Jogwheel", 2}}));
+    EXPECT_EQ(pages, (std::map<std::string, int>{
+                         {"<Page>", 57}, {"Group", 16}, {"Knob", 16}, {"Master", 1}, {"Jogwheel", 2}}));
     for (const auto& [name, page] : std::map<std::string, std::string>{{"EncoderKnob8", "Knob"},
                                                                        {"Button1", "Knob"},
                                                                        {"Pad7_TRIGGER", "Group"},
@@ -100,6 +86,7 @@ TEST_F(BrakkaStudioPicture, HoldsNinetyTwoLeavesClassedByTheirControlsWithTheirP
     EXPECT_EQ(picture->pageSet2Widgets.size(), 1u);
     EXPECT_EQ(picture->pageSet3Widgets.size(), 2u);
     EXPECT_FALSE(picture->framesSelection("Pad1_TRIGGER"));
+    EXPECT_TRUE(picture->framesMarkedSelection("Pad1_TRIGGER")) << "framed and marked";
     EXPECT_TRUE(picture->supportsShowAllLabels());
 }
 
@@ -178,12 +165,11 @@ TEST_F(BrakkaStudioPicture, TheIoAndJogWheelPagesTakeOverTheirButtons) {
         Ids taken;
         std::shared_ptr<QWL::ButtonMenu> menu;
     };
-    const Case cases[] = {
-        {2,
-         {"ButtonIn1", "ButtonIn2", "ButtonIn3", "ButtonIn4", "ButtonMaster", "ButtonGroup", "ButtonSound",
-          "ButtonPrehear"},
-         picture->masterMenu},
-        {3, {"ButtonNavleft", "ButtonNavright"}, picture->jogwheelMenu}};
+    const Case cases[] = {{2,
+                           {"ButtonIn1", "ButtonIn2", "ButtonIn3", "ButtonIn4", "ButtonMaster", "ButtonGroup",
+                            "ButtonSound", "ButtonPrehear"},
+                           picture->masterMenu},
+                          {3, {"ButtonNavleft", "ButtonNavright"}, picture->jogwheelMenu}};
     for (const Case& c : cases) {
         picture->allLabels = false;
         picture->setPageWidgetVisible(c.pageSet, true);

@@ -137,18 +137,6 @@ void BrakkaMK3Widget::buildPadSection() {
         addControlLeaf(*mainPanel, "Pad" + std::to_string(pad), kGroupPage);
 }
 
-void BrakkaMK3Widget::markSelected(const std::string& controlName) {
-    FlatLeaves::markSelected(controlMap, controlName);
-}
-
-void BrakkaMK3Widget::clearSelectedMarks() {
-    FlatLeaves::clearMarks(controlMap);
-}
-
-void BrakkaMK3Widget::showAllLabels(bool all) {
-    FlatLeaves::showLabels(controlMap, all);
-}
-
 void BrakkaMK3Widget::afterLayout() {
     if (getPane() != nullptr) {
         if (connectedAtStart)

@@ -39,9 +39,9 @@ constexpr const char* kLogChannel = "BrakkaStudio";
 constexpr std::array<std::string_view, GrooveBoxPageSupport::kGroupCount> kGroups = {
     Names::ButtonGroupA, Names::ButtonGroupB, Names::ButtonGroupC, Names::ButtonGroupD,
     Names::ButtonGroupE, Names::ButtonGroupF, Names::ButtonGroupG, Names::ButtonGroupH};
-constexpr std::array<std::string_view, 8> kIoButtons = {Names::ButtonIn1,    Names::ButtonIn2,   Names::ButtonIn3,
-                                                        Names::ButtonIn4,    Names::ButtonMaster, Names::ButtonGroup,
-                                                        Names::ButtonSound,  Names::ButtonPrehear};
+constexpr std::array<std::string_view, 8> kIoButtons = {Names::ButtonIn1,   Names::ButtonIn2,    Names::ButtonIn3,
+                                                        Names::ButtonIn4,   Names::ButtonMaster, Names::ButtonGroup,
+                                                        Names::ButtonSound, Names::ButtonPrehear};
 constexpr std::array<std::string_view, 2> kJogwheelArrows = {Names::ButtonNavleft, Names::ButtonNavright};
 // The pads as the device shows them, top row first.
 constexpr std::array<std::string_view, 16> kPadsTopRowFirst = {
@@ -150,27 +150,27 @@ void BrakkaStudioWidget::buildTransportPanel() {
 
 void BrakkaStudioWidget::buildEditArea() {
     for (std::string_view name :
-         {Names::ButtonScene, Names::ButtonPattern, Names::ButtonPadmode, Names::ButtonNavigate, Names::ButtonDuplicate,
-          Names::ButtonSelect, Names::ButtonSolo, Names::ButtonMute, Names::ButtonCopy, Names::ButtonPaste,
-          Names::ButtonNote, Names::ButtonNudge, Names::ButtonUndo, Names::ButtonRedo, Names::ButtonQuantize,
-          Names::ButtonClear, Names::ButtonBack, Names::ButtonNavleft, Names::ButtonNavright, Names::ButtonEnter})
+         {Names::ButtonScene,     Names::ButtonPattern, Names::ButtonPadmode,  Names::ButtonNavigate,
+          Names::ButtonDuplicate, Names::ButtonSelect,  Names::ButtonSolo,     Names::ButtonMute,
+          Names::ButtonCopy,      Names::ButtonPaste,   Names::ButtonNote,     Names::ButtonNudge,
+          Names::ButtonUndo,      Names::ButtonRedo,    Names::ButtonQuantize, Names::ButtonClear,
+          Names::ButtonBack,      Names::ButtonNavleft, Names::ButtonNavright, Names::ButtonEnter})
         addLeaf(*mainPanel, std::string(name), name, kNoPage);
 }
 
 void BrakkaStudioWidget::buildPageSets() {
     const auto addPageSetMenu = [this](const char* id, const char* text, const char* style, std::uint32_t pageSet) {
         std::shared_ptr<QWL::ButtonMenu> menu = addMenu(*mainPanel, id, text, style);
-        menu->aboutToOpen.connect([this, pageSet, weak = std::weak_ptr<QWL::ButtonMenu>(menu)] {
-            fillPageSetMenu(*this, pageSet, weak);
-        });
+        menu->aboutToOpen.connect(
+            [this, pageSet, weak = std::weak_ptr<QWL::ButtonMenu>(menu)] { fillPageSetMenu(*this, pageSet, weak); });
         return menu;
     };
 
     pageMenu = addPageSetMenu("KnobSelectionMenu", "Knob", "KnobSelectionStyle", kKnobPages);
-    for (std::string_view name : {Names::Button1, Names::Button2, Names::Button3, Names::Button4, Names::Button5,
-                                  Names::Button6, Names::Button7, Names::Button8, Names::EncoderKnob1,
-                                  Names::EncoderKnob2, Names::EncoderKnob3, Names::EncoderKnob4, Names::EncoderKnob5,
-                                  Names::EncoderKnob6, Names::EncoderKnob7, Names::EncoderKnob8})
+    for (std::string_view name :
+         {Names::Button1, Names::Button2, Names::Button3, Names::Button4, Names::Button5, Names::Button6,
+          Names::Button7, Names::Button8, Names::EncoderKnob1, Names::EncoderKnob2, Names::EncoderKnob3,
+          Names::EncoderKnob4, Names::EncoderKnob5, Names::EncoderKnob6, Names::EncoderKnob7, Names::EncoderKnob8})
         pageSet0Widgets[std::string(name)] = addLeaf(*mainPanel, std::string(name), name, kKnobPage);
 
     groupMenu = addPageSetMenu("GroupSelectionMenu", "Group", "GroupSelectionStyle", kPadPages);
@@ -186,18 +186,6 @@ void BrakkaStudioWidget::buildPageSets() {
     jogwheelMenu = addPageSetMenu("JogwheelSelectionMenu", "Jogwheel", "JogwheelSelectionStyle", kJogwheelPages);
     for (std::string_view name : {Names::LedchainJogwheelRing, Names::DialJogwheelTurn})
         pageSet3Widgets[std::string(name)] = addLeaf(*mainPanel, std::string(name), name, kJogwheelPage);
-}
-
-void BrakkaStudioWidget::markSelected(const std::string& controlName) {
-    FlatLeaves::markSelected(controlMap, controlName);
-}
-
-void BrakkaStudioWidget::clearSelectedMarks() {
-    FlatLeaves::clearMarks(controlMap);
-}
-
-void BrakkaStudioWidget::showAllLabels(bool all) {
-    FlatLeaves::showLabels(controlMap, all);
 }
 
 void BrakkaStudioWidget::updateLabels(std::int32_t group) {
@@ -295,8 +283,8 @@ std::string BrakkaStudioWidget::updaterLocation() {
     if (valid) {
         const std::string_view rest = text.substr(kScheme.size());
         const std::size_t slash = rest.find('/');
-        valid = slash != std::string_view::npos && isPlainHost(rest.substr(0, slash)) &&
-                rest.substr(slash) == kUpdaterPath;
+        valid =
+            slash != std::string_view::npos && isPlainHost(rest.substr(0, slash)) && rest.substr(slash) == kUpdaterPath;
     }
     if (valid)
         return location;
@@ -327,7 +315,8 @@ void BrakkaStudioWidget::showTouchSensitivityNotice() {
                 UIA::CLI::openDocument(location.c_str());
         },
         true);
-    notice->addCheckboxBar("Close", [](std::int32_t) {}, true);
+    notice->addCheckboxBar(
+        "Close", [](std::int32_t) {}, true);
     notice->addCheckboxBar(
         IModalOverlay::kCheckboxText,
         [](std::int32_t ticked) { GP::registrySetInt(kNoticeSetting, ticked != 0 ? 1 : 0, GP::kRegistryScopeUser); },

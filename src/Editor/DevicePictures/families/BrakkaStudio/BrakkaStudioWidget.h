@@ -30,7 +30,7 @@
 
 namespace OV {
 
-class BrakkaStudioWidget : public IGuiTransportSupport<ControllerWidget>, public GrooveBoxPageSupport {
+class BrakkaStudioWidget : public FlatLeafPicture<IGuiTransportSupport<ControllerWidget>>, public GrooveBoxPageSupport {
 public:
     // The transport panel's "forController": the family's code in the sheets.
     static constexpr const char* kControllerCode = "BST";
@@ -58,14 +58,11 @@ public:
 
     Model& getModel() override { return *model; }
 
-    // The selection shows as the leaves' "selected", not as a frame.
+    // A selected control is framed and its leaf marked "selected".
     bool framesSelection(const std::string&) const override { return false; }
-    bool framesMarkedSelection(const std::string&) const override { return false; }
-    void markSelected(const std::string& controlName) override;
-    void clearSelectedMarks() override;
-    // An enabled leaf shows when all labels are shown or its control is selected; a disabled leaf never shows.
-    void showAllLabels(bool all) override;
-    bool supportsShowAllLabels() const override { return true; }
+    bool framesMarkedSelection(const std::string&) const override { return true; }
+    // An enabled leaf shows when all labels are shown or its control is selected; a disabled leaf never shows
+    // (FlatLeafPicture).
 
     // After every layout pass of a picture in a window: the first pass of a picture built for a connected unit
     // shows the notice, every other pass looks at the device state; then the base (hook, overlay centred).
@@ -95,8 +92,6 @@ public:
     // https address of the updater page.
     static std::string updaterLocation();
 
-    // Control name -> leaf, every leaf of the tree.
-    FlatLeaves::Table controlMap;
     // Control name -> leaf of the I/O and level pages and of the jog-wheel pages.
     std::map<std::string, std::shared_ptr<IAssignable>> pageSet2Widgets;
     std::map<std::string, std::shared_ptr<IAssignable>> pageSet3Widgets;

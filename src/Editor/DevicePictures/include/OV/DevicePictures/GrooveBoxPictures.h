@@ -87,6 +87,18 @@ void showTakenOver(const Table& leaves, Model& model, std::string_view controlNa
 
 } // namespace FlatLeaves
 
+// A flat picture: its leaf table, the selection marks on the leaves and the labels shown by them.
+template <class Base> class FlatLeafPicture : public Base {
+public:
+    void markSelected(const std::string& controlName) override { FlatLeaves::markSelected(controlMap, controlName); }
+    void clearSelectedMarks() override { FlatLeaves::clearMarks(controlMap); }
+    void showAllLabels(bool all) override { FlatLeaves::showLabels(controlMap, all); }
+    bool supportsShowAllLabels() const override { return true; }
+
+    // Control name -> leaf, every leaf of the tree.
+    FlatLeaves::Table controlMap;
+};
+
 template <class Base> class IGuiTransportSupport : public Base {
 public:
     // The first hardware service whose templates carry the host-transport switch: 1.5.0.
@@ -155,16 +167,15 @@ protected:
     // ("selected" while on).
     void showPadPageState(bool padPagesOn);
     // Makes one control of a row under the row: its control name, caption and child id.
-    using LeafMaker = std::function<std::shared_ptr<IAssignable>(QWL::Widget& row, const std::string& control,
-                                                                 const std::string& caption,
-                                                                 const std::string& childId)>;
+    using LeafMaker = std::function<std::shared_ptr<IAssignable>(
+        QWL::Widget& row, const std::string& control, const std::string& caption, const std::string& childId)>;
     // The two rows of four group buttons on each page of the group stack (assignableGroupBar, groupSelectionBar):
     // the assignable ones ("A" to "H" captions) made by makeLeaf under their control names, the plain ones by
     // makeButton with their letters, each of those selecting its pad page (A = 0) and taking mouse input.
-    void buildGroupButtonRows(const char* upperRowId, const char* lowerRowId,
-                              const std::array<std::string_view, kGroupCount>& controls, const LeafMaker& makeLeaf,
-                              const std::function<std::shared_ptr<QWL::Button>(QWL::Widget& row,
-                                                                               const std::string& letter)>& makeButton);
+    void buildGroupButtonRows(
+        const char* upperRowId, const char* lowerRowId, const std::array<std::string_view, kGroupCount>& controls,
+        const LeafMaker& makeLeaf,
+        const std::function<std::shared_ptr<QWL::Button>(QWL::Widget& row, const std::string& letter)>& makeButton);
     // The sixteen pads in four rows ("Group1stBar" to "Group4thBar", style "Panel") under the parent, the top row
     // (pads 13 to 16) first as on the device, each made by makeLeaf ("Pad<n>", caption "<n>", child "Buton1" to
     // "Buton4") and entered in the page-set-1 map.
