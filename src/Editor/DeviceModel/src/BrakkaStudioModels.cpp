@@ -170,6 +170,14 @@ void BrakkaStudioModelBase::setPageMcuMode(bool on) {
     getMapHandler().setExplicitMcu(on);
 }
 
+void BrakkaStudioModelBase::setCurrentGroupColor(uint32_t colour) {
+    GrooveBoxModelOperations::setCurrentGroupColor(*this, getMapHandler(), colour);
+}
+
+uint32_t BrakkaStudioModelBase::getCurrentGroupColor() const {
+    return GrooveBoxModelOperations::getCurrentGroupColor(getMapHandler());
+}
+
 SelectionState<bool> BrakkaStudioModelBase::getSelectedMcuTransportState(uint8_t action) const {
     SelectionState<bool> state;
     if (action >= StudioModel::kActions)

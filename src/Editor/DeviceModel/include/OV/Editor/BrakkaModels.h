@@ -321,6 +321,9 @@ public:
     // The MCU mode of the current knob page.
     bool getPageMcuMode() const override;
     void setPageMcuMode(bool on) override;
+    // The colour of the current pad-group page; setting it is an assignment change.
+    void setCurrentGroupColor(uint32_t colour) override;
+    uint32_t getCurrentGroupColor() const override;
 
     // Whether the selected controls' action is an MCU or transport assignment (none, one, mixed). A disabled
     // action, and action 1 as a pad pressure while the pad's hit is enabled, vote false; the footswitch contacts
