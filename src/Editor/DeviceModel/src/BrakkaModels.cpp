@@ -31,7 +31,6 @@ BrakkaQuillMK2ModelBase::BrakkaQuillMK2ModelBase(uint32_t) : IModelWithControlle
 
 BrakkaQuillMK3ModelBase::BrakkaQuillMK3ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
 
-BrakkaRoveModelBase::BrakkaRoveModelBase(uint32_t unit) : IModelWithControllerAndMap(kFamilyIndex, unit) {}
 
 namespace {
 
@@ -146,10 +145,6 @@ bool BrakkaQuillMK2ModelBase::initLinkedControls() {
 }
 
 bool BrakkaQuillMK3ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool BrakkaRoveModelBase::initLinkedControls() {
     return true;
 }
 

@@ -126,8 +126,7 @@ bool BrakkaStudioModelBase::isPageSetEnabled(uint32_t pageSet) const {
 }
 
 void BrakkaStudioModelBase::setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t) {
-    getMapHandler().setTemplateOptionEnabled(pageSet, enabled);
-    pageSetEnabledChanged(pageSet, enabled);
+    GrooveBoxModelOperations::setPageSetEnabled(*this, pageSet, enabled);
 }
 
 int64_t BrakkaStudioModelBase::getMaxPageCount(uint32_t pageSet) const {
@@ -169,6 +168,14 @@ bool BrakkaStudioModelBase::getPageMcuMode() const {
 
 void BrakkaStudioModelBase::setPageMcuMode(bool on) {
     getMapHandler().setExplicitMcu(on);
+}
+
+void BrakkaStudioModelBase::setCurrentGroupColor(uint32_t colour) {
+    GrooveBoxModelOperations::setCurrentGroupColor(*this, getMapHandler(), colour);
+}
+
+uint32_t BrakkaStudioModelBase::getCurrentGroupColor() const {
+    return GrooveBoxModelOperations::getCurrentGroupColor(getMapHandler());
 }
 
 SelectionState<bool> BrakkaStudioModelBase::getSelectedMcuTransportState(uint8_t action) const {

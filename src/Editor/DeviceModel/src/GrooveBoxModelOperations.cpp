@@ -15,6 +15,11 @@ bool isPageSetEnabled(const IPagesSupport& model, uint32_t pageSet) {
     return model.getMapHandler().isTemplateOptionEnabled(pageSet);
 }
 
+void setPageSetEnabled(Model& model, uint32_t pageSet, bool enabled) {
+    model.getMapHandler().setTemplateOptionEnabled(pageSet, enabled);
+    model.pageSetEnabledChanged(pageSet, enabled);
+}
+
 bool knobColumnOfWord(uint32_t word, uint32_t& column) {
     if ((word & kInColumnBit) == 0)
         return false;

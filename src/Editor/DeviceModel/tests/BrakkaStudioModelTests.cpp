@@ -82,6 +82,26 @@ TEST_F(BrakkaStudioModel, SwitchingAPageSetStoresItAndKeepsASelectionOfGroupButt
     EXPECT_EQ(emitted, (std::vector<std::pair<uint32_t, bool>>{{1, true}, {1, false}}));
 }
 
+// The colour of the current pad-group page is the template's, per page; setting it is an assignment change.
+TEST_F(BrakkaStudioModel, TheGroupColourOfThePadPageIsTheTemplates) {
+    ASSERT_GT(model.getPageCount(1), 1u);
+    RecordingListener listener;
+    model.setEventListener(&listener);
+    model.setCurrentGroupColor(7);
+    EXPECT_EQ(model.getCurrentGroupColor(), 7u);
+    EXPECT_EQ(model.getMapHandler().getGroupColorOfCurrentPage(), 7);
+    model.selectPage(1, 1);
+    const uint32_t other = model.getCurrentGroupColor();
+    EXPECT_NE(other, 7u) << "each pad page keeps its own";
+    model.selectPage(1, 0);
+    EXPECT_EQ(model.getCurrentGroupColor(), 7u);
+    const auto events = listener.events();
+    EXPECT_EQ(std::count_if(events.begin(), events.end(),
+                            [](const auto& event) { return event->type == AssignmentChangeEvent::kType; }),
+              1);
+    model.setEventListener(nullptr);
+}
+
 // A footswitch's tip carries its ring as action 1: each action is named by its own contact.
 TEST_F(BrakkaStudioModel, TheFootswitchContactsAreTipAndRingInEveryAction) {
     struct Case {

@@ -3,7 +3,7 @@
 // nothing behind; a second device of a taken unit waits and takes the unit when it is freed; the free units that
 // the device-name menu offers.
 
-#include "UnitTestSupport.h"
+#include "MultiUnitMasterTestSupport.h"
 
 #include "OV/Editor/PlenaraDirixControllers.h"
 #include "OV/Editor/SpindraDirixControllers.h"
@@ -30,97 +30,11 @@ namespace {
 using KeyboardMaster = PlenaraDirixMasterModel;
 using KeyboardInstance = PlenaraDirixInstanceModel;
 
-class MultiUnitMasters : public ::testing::Test {
-protected:
-    void SetUp() override {
-        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
-        server.setRequestHandler([this](QHL2::Message& message) {
-            if (message.code() == Codes::GetUnitNumber) {
-                if (unitAnswer < 0)
-                    return false; // not answered
-                message.setWord(QHL2::WordFrame::kSubjectOffset, uint32_t(unitAnswer.load()));
-                message.setReply(QHL2::WordFrame::kSubjectOffset, QHL2::WordFrame::kWordSize);
-                return true;
-            }
-            if (message.code() == Codes::SerialNumber) {
-                message.setReplyStringUTF8(serialAnswer);
-                return true;
-            }
-            return false;
-        });
-        ASSERT_TRUE(server.start());
-        // The keyboards attach at the agent's port; the manager hands the master the port of the service that
-        // announced them, here the test server's.
-        master->setServicePortName(QHL2::kHardwareServicePortName);
-        for (uint32_t unit = 0; unit < KeyboardMaster::kMaxUnitCount; ++unit) {
-            KeyboardInstance* instance = master->getInstanceModel(unit);
-            ASSERT_TRUE(instance->initLinkedControls());
-            instance->setEventListener(&listener);
-            instance->setManager(&manager);
-        }
-        master->setInstancesChangedCallback([this] { ++instancesChanged; });
-    }
-
-    // The device name bound to the unit, empty when none.
-    std::string boundTo(uint32_t unit) {
-        std::lock_guard lock(master->masterMutex);
-        const auto found = master->attachedDevices.find(master->getInstanceModel(unit));
-        return found == master->attachedDevices.end() ? std::string() : found->second;
-    }
-    std::vector<std::string> pending() {
-        std::lock_guard lock(master->masterMutex);
-        std::vector<std::string> names;
-        for (const auto& [unit, device] : master->pendingDevices)
-            names.push_back(device.deviceName);
-        return names;
-    }
-    // Arrives with the unit number the device reports, and answers what the device's request pipe carried.
-    std::vector<std::string> arrive(const std::string& deviceName, int unit) {
-        unitAnswer = unit;
-        master->onDeviceAdded(deviceName);
-        const std::string pipe = server.requestPipeName();
-        // The names and the client mode go without an answer: a request that is answered comes after them.
-        std::optional<uint32_t> boundUnit;
-        {
-            std::lock_guard lock(master->masterMutex);
-            if (const auto found = master->deviceUnits.find(deviceName); found != master->deviceUnits.end())
-                boundUnit = found->second;
-        }
-        if (!boundUnit)
-            return describeAll(receivedOn(server, pipe));
-        EXPECT_TRUE(flushRequests(*master->getInstanceModel(*boundUnit)->getController()));
-        std::vector<std::string> lines = describeAll(receivedOn(server, pipe));
-        if (!lines.empty() && lines.back() == "SgV")
-            lines.pop_back(); // the flush's own request
-        return lines;
-    }
-    // A keyboard proxy attached to the test server as an arrival attaches it (no pause, no unit asked).
-    std::unique_ptr<KeyboardMaster::ControllerType> attachedProxy(const std::string& deviceName) {
-        auto proxy = std::make_unique<KeyboardMaster::ControllerType>();
-        EXPECT_TRUE(proxy->attach(deviceName, FourCC::EditorApplication, FourCC::MidiClient, nullptr,
-                                  std::make_shared<QHL2::IPCConnection>(QHL2::kHardwareServicePortName)));
-        return proxy;
-    }
-
-    QHL2::IPCTesting::PipeFolderScope pipes;
-    QHL2::IPCTesting::TestHardwareServer server;
-    std::atomic<int> unitAnswer{0};
-    std::string serialAnswer;
-    FakeControllerManager manager;
-    ApplyingListener listener;
-    int instancesChanged = 0;
-    std::unique_ptr<KeyboardMaster> master = std::make_unique<KeyboardMaster>();
-};
+class MultiUnitMasters : public MultiUnitMastersOf<KeyboardMaster> {};
 
 TEST_F(MultiUnitMasters, AnArrivalIsAskedItsUnitNamedAfterItAndAnnouncedByTheStartupWindow) {
-    const struct {
-        const char* when;
-        std::chrono::seconds age;
-        const char* mode;
-    } cases[] = {{"in the start-up window", std::chrono::seconds(1), "CC strt"},
-                 {"after it", std::chrono::seconds(60), "CC inst"}};
     int unit = 0;
-    for (const auto& c : cases) {
+    for (const StartupWindowCase& c : kStartupWindowCases) {
         SCOPED_TRACE(c.when);
         manager.startedBefore(c.age);
         const std::string device = "K" + std::to_string(unit);

@@ -3,6 +3,8 @@
 #include "BrakkaMK1/BrakkaMK1Pictures.h"
 #include "BrakkaMK2/BrakkaMK2Pictures.h"
 #include "BrakkaMK3/BrakkaMK3Pictures.h"
+#include "BrakkaRove/BrakkaRovePictures.h"
+#include "BrakkaStudio/BrakkaStudioPictures.h"
 #include "PlenaraDirix/PlenaraDirixPictures.h"
 #include "SpindraDirixS2/SpindraDirixS2Pictures.h"
 #include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
@@ -18,6 +20,8 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerBrakkaMK1Pictures(makers);
     registerBrakkaMK2Pictures(makers);
     registerBrakkaMK3Pictures(makers);
+    registerBrakkaStudioPictures(makers);
+    registerBrakkaRovePictures(makers);
     registerPlenaraDirixPictures(makers);
     registerSpindraDirixS2Pictures(makers);
     registerSpindraDirixS2MK2Pictures(makers);

@@ -4,6 +4,7 @@
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/Editor/WidgetPropertyNames.h"
+#include "OV/GP/StringUtils.h"
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateProperties.h"
 #include "OV/QWL/Button.h"
@@ -84,6 +85,56 @@ AssignableOptions assignableOptions(std::int32_t direction) {
 }
 
 } // namespace GrooveBoxTree
+
+// ---- FlatLeaves ----
+
+namespace FlatLeaves {
+
+std::shared_ptr<IAssignable> add(ControllerWidget& owner, Table& leaves, QWL::Widget& parent,
+                                 const std::string& controlName, std::string_view styleClass, const char* page) {
+    AssignableOptions options;
+    options.direction = QWL::kDirectionTopToBottom;
+    const std::shared_ptr<IAssignable> made =
+        AssignableButton::create(owner, parent, controlName, std::string(), "AssignableButton", options);
+    const std::shared_ptr<QWL::Widget> leaf = made->getWidget();
+    const std::string style = GP::asciiOnly(std::string(styleClass));
+    static_cast<QWL::Bar&>(*leaf).initBar(QWL::kDirectionRightToLeft, style.c_str());
+    leaf->setProperty(WidgetPropertyNames::page, page);
+    leaf->setProperty(WidgetPropertyNames::selected, "false");
+    leaves[controlName] = leaf;
+    return made;
+}
+
+void markSelected(const Table& leaves, const std::string& controlName) {
+    if (const auto found = leaves.find(controlName); found != leaves.end())
+        found->second->setProperty(WidgetPropertyNames::selected, "true");
+}
+
+void clearMarks(const Table& leaves) {
+    for (const auto& [name, leaf] : leaves)
+        leaf->setProperty(WidgetPropertyNames::selected, "false");
+}
+
+void showLabels(const Table& leaves, bool all) {
+    for (const auto& [name, leaf] : leaves) {
+        const std::string* selected = leaf->findProperty(WidgetPropertyNames::selected);
+        if (selected == nullptr)
+            continue;
+        leaf->setVisible(leaf->isEffectivelyEnabled() && (all || *selected != "false"));
+    }
+}
+
+void showTakenOver(const Table& leaves, Model& model, std::string_view controlName, bool shown, bool pageSetOn) {
+    const auto found = leaves.find(std::string(controlName));
+    if (found == leaves.end())
+        return;
+    found->second->setVisible(shown);
+    found->second->setEnabled(!pageSetOn);
+    if (!pageSetOn)
+        model.removeFromSelection(std::string(controlName));
+}
+
+} // namespace FlatLeaves
 
 // ---- IGuiTransportSupport ----
 

@@ -57,13 +57,7 @@ protected:
     }
     QWL::Widget& leaf(const std::string& name) { return *picture->controlMap.at(name); }
     // The leaves shown, in name order.
-    Ids visibleLeaves() {
-        Ids shown;
-        for (const auto& [name, widget] : picture->controlMap)
-            if (widget->isVisible())
-                shown.push_back(name);
-        return shown;
-    }
+    Ids visibleLeaves() { return PictureTesting::visibleLeaves(picture->controlMap); }
     QWL::Button& selector(size_t group) { return *picture->groupSelectors.at(group).lock(); }
 
     BrakkaMK3StandardModelBase model;

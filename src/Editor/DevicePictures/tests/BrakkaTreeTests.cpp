@@ -260,5 +260,66 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(info.param.panel);
     });
 
+// The Brakka Studio's flat picture as its sheet places it: the panel and the main panel the plate's size, the leaves
+// at their corners (the pads' leaves classed by the pads), the transport panel and its rows, the four page menus.
+TEST(BrakkaStudioTree, TheSheetPlacesTheLeavesOnThePlate) {
+    const std::vector<std::string> lines = printedTree("Brakka Studio");
+    ASSERT_FALSE(lines.empty());
+    expectGoldenTree(lines, "brakka-studio-tree.txt");
+    EXPECT_EQ(lines.front().rfind("BrakkaStudioPanel Bar style=\"Group\" ", 0), 0u) << lines.front();
+    EXPECT_EQ(sizeOf(lines.front()), "895 x 721");
+    EXPECT_EQ(sizeOf(lineAt(lines, {"BrakkaStudioPanel", "MainPanel"})), "895 x 721");
+    struct Place {
+        const char* control;
+        const char* rectangle;
+    };
+    for (const Place& place :
+         {Place{"ButtonChannel", "67, 73, 58 x 20"}, Place{"ButtonBrowse", "67, 165, 58 x 20"},
+          Place{"EncoderKnob8", "613, 262, 58 x 20"}, Place{"Pad1", "345, 606, 58 x 20"},
+          Place{"Pad16", "561, 390, 58 x 20"}, Place{"FSw1", "305, 10, 58 x 25"},
+          Place{"ButtonGroupH", "204, 504, 43 x 20"}, Place{"ButtonEnter", "799, 625, 43 x 20"},
+          Place{"LedchainJogwheelRing", "717, 575, 58 x 25"}, Place{"ButtonTrnsperase", "104, 3, 43 x 20"}})
+        EXPECT_EQ(rectangleOf(leafLine(lines, place.control)), place.rectangle) << place.control;
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"MainPanel", "TransportPanel"})), "51, 581, 252 x 145");
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"TransportPanel", "TransportRow2"})), "0, 38, 200 x 26");
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"MainPanel", "ButtonGroupCNavi"})).substr(0, 9), "154, 462,");
+    const std::string knobMenu = rectangleOf(lineAt(lines, {"MainPanel", "KnobSelectionMenu"}));
+    EXPECT_EQ(knobMenu.substr(0, knobMenu.find(" x ")), "216, 36, 193");
+    EXPECT_EQ(sizeOf(lineAt(lines, {"MainPanel", "MasterSelectionMenu"})).substr(0, 3), "169");
+    size_t leaves = 0;
+    for (const std::string& line : lines)
+        leaves += line.find("AssignableButton Bar style=") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(leaves, 92u);
+    EXPECT_EQ(leafLine(lines, "LedchainLevelmeterLeft"), "");
+}
+
+// A Brakka Rove unit's picture as its sheet places it: the main panel, the leaves at their corners, the transport
+// panel and the page menus.
+TEST(BrakkaRoveTree, TheSheetPlacesTheLeavesOnThePlate) {
+    const std::vector<std::string> lines = printedTree("Brakka Rove");
+    ASSERT_FALSE(lines.empty());
+    expectGoldenTree(lines, "brakka-rove-tree.txt");
+    EXPECT_EQ(lines.front().rfind("BrakkaRovePanel Bar style=\"Group\" ", 0), 0u) << lines.front();
+    EXPECT_EQ(sizeOf(lineAt(lines, {"BrakkaRovePanel", "MainPanel"})), "920 x 770");
+    struct Place {
+        const char* control;
+        const char* rectangle;
+    };
+    for (const Place& place : {Place{"BtnH8", "712, 321, 44 x 20"}, Place{"BtnScene1", "290, 64, 44 x 20"},
+                               Place{"BtnDpad4", "187, 303, 40 x 20"}, Place{"FswTip", "745, 25, 58 x 25"},
+                               Place{"BtnMst", "778, 196, 39 x 20"}, Place{"TstC", "411, 466, 44 x 20"},
+                               Place{"EncBrowse", "797, 303, 44 x 20"}, Place{"BtnSelect", "797, 578, 44 x 20"},
+                               Place{"BtnGrid", "314, 11, 44 x 20"}})
+        EXPECT_EQ(rectangleOf(leafLine(lines, place.control)), place.rectangle) << place.control;
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"MainPanel", "TransportPanel"})), "277, 567, 365 x 40");
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"MainPanel", "TouchstripSelectionMenu"})), "275, 382, 193 x 30");
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"MainPanel", "MatrixSelectionMenu"})), "275, 72, 193 x 20");
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"MainPanel", "IOLevelSelectionMenu"})), "779, 50, 79 x 20");
+    size_t leaves = 0;
+    for (const std::string& line : lines)
+        leaves += line.find("AssignableButton Bar style=") != std::string::npos ? 1 : 0;
+    EXPECT_EQ(leaves, 126u);
+}
+
 } // namespace BrakkaTreeTesting
 } // namespace OV

@@ -4,6 +4,8 @@
 // holds a picture and takes scripted pointer events, and the ids of a model's selection.
 
 #include "OV/DevicePictures/AssignableWidget.h"
+#include "OV/DevicePictures/GrooveBoxPictures.h"
+#include "OV/DevicePictures/ModalOverlay.h"
 #include "OV/DevicePictures/SectionPictures.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/Region.h"
@@ -155,6 +157,35 @@ public:
 protected:
     std::uint32_t hardwareServiceVersion() const override { return version; }
 };
+
+// A picture whose "ShowAllLabels" the test answers in place of the application.
+template <class Picture> class LabelsAnsweredPicture : public Picture {
+public:
+    using Picture::Picture;
+    bool allLabels = false;
+
+protected:
+    bool showAllLabelsSetting() const override { return allLabels; }
+};
+
+// The names of a flat picture's visible leaves, in name order.
+inline std::vector<std::string> visibleLeaves(const FlatLeaves::Table& leaves) {
+    std::vector<std::string> shown;
+    for (const auto& [name, widget] : leaves)
+        if (widget->isVisible())
+            shown.push_back(name);
+    return shown;
+}
+
+// The modal notice the picture shows over itself, or null.
+inline IModalOverlay* shownNotice(ControllerWidget& picture) {
+    if (!picture.isOverlayShown())
+        return nullptr;
+    for (const auto& child : picture.overlay->getChildren())
+        if (auto* overlay = dynamic_cast<IModalOverlay*>(child.get()))
+            return overlay;
+    return nullptr;
+}
 
 inline std::shared_ptr<AssignableWidgetBase> widgetOf(const std::shared_ptr<IAssignable>& assignable) {
     return std::static_pointer_cast<AssignableWidgetBase>(assignable->getWidget());

@@ -3,6 +3,7 @@
 // keyboard leaves, suppressed by the user's setting, whose checkbox writes it at once, and "Download" handing the
 // firmware page to the desktop's opener (a recording xdg-open first on PATH).
 
+#include "DesktopOpenerRecorder.h"
 #include "PictureTestSupport.h"
 
 #include "PlenaraDirix/PlenaraDirixWidget.h"
@@ -22,8 +23,6 @@
 #include "OV/TestSupport/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 #include <chrono>
 #include <memory>
@@ -60,14 +59,7 @@ protected:
         picture->onDeviceChange(connected);
         stage->settle();
     }
-    IModalOverlay* notice() {
-        if (!picture->isOverlayShown())
-            return nullptr;
-        for (const auto& child : picture->overlay->getChildren())
-            if (auto* overlay = dynamic_cast<IModalOverlay*>(child.get()))
-                return overlay;
-        return nullptr;
-    }
+    IModalOverlay* notice() { return PictureTesting::shownNotice(*picture); }
     std::int32_t setting() {
         std::int32_t value = -1;
         GP::registryGetInt(PlenaraDirixWidget::kNoticeSetting, -1, value, GP::kRegistryScopeUser);
@@ -150,23 +142,14 @@ TEST_F(KeyboardNotice, TheCheckboxWritesTheSettingAtOnceAndTheSettingSuppressesT
 }
 
 TEST_F(KeyboardNotice, DownloadHandsExactlyTheFirmwarePageToTheDesktopsOpener) {
-    TestSupport::ScratchFolder folder;
-    const std::filesystem::path record = folder / "opened.txt";
-    TestSupport::writeTextFile(folder / "bin" / "xdg-open",
-                               "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\" >> '" + record.string() +
-                                   "'; done\n");
-    ::chmod((folder / "bin" / "xdg-open").c_str(), 0755);
-    const char* path = std::getenv("PATH");
-    TestSupport::ScopedEnvironment environment;
-    environment.set("PATH", (folder / "bin").string() + ":" + (path != nullptr ? path : "/usr/bin:/bin"));
-
+    PictureTesting::DesktopOpenerRecorder opener;
     show();
     connection(true, 68);
     ASSERT_NE(notice(), nullptr);
     notice()->onButton("Download", 0);
-    ASSERT_TRUE(TestSupport::waitUntil([&] { return TestSupport::readTextFile(record).find('\n') != std::string::npos; },
+    ASSERT_TRUE(TestSupport::waitUntil([&] { return opener.opened().find('\n') != std::string::npos; },
                                        std::chrono::seconds(10)));
-    EXPECT_EQ(TestSupport::readTextFile(record), "https://www.orvanta.example/pdbd-firmware-update-win\n");
+    EXPECT_EQ(opener.opened(), "https://www.orvanta.example/pdbd-firmware-update-win\n");
     stage->settle();
     EXPECT_EQ(notice(), nullptr) << "Download closes the notice";
 }

@@ -286,6 +286,17 @@ void BrakkaStudio::MapHandler::setExplicitMcu(bool on) {
     reportChange(ChangeCurrentTemplate);
 }
 
+int32_t BrakkaStudio::MapHandler::getGroupColorOfCurrentPage() const {
+    ReadLockGuard guard(lock);
+    return currentTemplate == nullptr ? 0 : pageColour(currentTemplate->getCurrentPage(1, 0));
+}
+
+void BrakkaStudio::MapHandler::setGroupColorOfCurrentPage(int32_t colour) {
+    WriteLockGuard guard(lock);
+    setCurrentPadGroupColour(currentTemplate, colour);
+    reportChange(ChangeCurrentTemplate);
+}
+
 std::span<const uint32_t> BrakkaStudio::MapHandler::transportLEDs() const {
     return kStudioTransportLEDs;
 }

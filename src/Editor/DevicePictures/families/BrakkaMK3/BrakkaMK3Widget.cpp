@@ -27,7 +27,6 @@ constexpr std::int32_t kAcross = QWL::kDirectionLeftToRight;
 constexpr std::int32_t kDown = QWL::kDirectionTopToBottom;
 constexpr std::uint32_t kKnobPages = 0;
 constexpr std::uint32_t kPadPages = 1;
-constexpr const char* kLeafId = "AssignableButton";
 
 constexpr std::array<std::string_view, GrooveBoxPageSupport::kGroupCount> kGroups = {
     Names::GroupA, Names::GroupB, Names::GroupC, Names::GroupD,
@@ -69,17 +68,8 @@ void BrakkaMK3Widget::build() {
 }
 
 void BrakkaMK3Widget::addControlLeaf(QWL::Widget& parent, std::string_view controlName, const char* page) {
-    AssignableOptions options;
-    options.direction = kDown;
     const std::string name(controlName);
-    const std::shared_ptr<IAssignable> made =
-        AssignableButton::create(*this, parent, name, std::string(), kLeafId, options);
-    const std::shared_ptr<QWL::Widget> leaf = made->getWidget();
-    const std::string styleClass = GP::asciiOnly(name);
-    static_cast<QWL::Bar&>(*leaf).initBar(QWL::kDirectionRightToLeft, styleClass.c_str());
-    leaf->setProperty(WidgetPropertyNames::page, page);
-    leaf->setProperty(WidgetPropertyNames::selected, "false");
-    controlMap[name] = leaf;
+    const std::shared_ptr<IAssignable> made = FlatLeaves::add(*this, controlMap, parent, name, name, page);
     if (std::string_view(page) == kKnobPage)
         pageSet0Widgets[name] = made;
     else if (std::string_view(page) == kGroupPage)
@@ -147,25 +137,6 @@ void BrakkaMK3Widget::buildPadSection() {
         addControlLeaf(*mainPanel, "Pad" + std::to_string(pad), kGroupPage);
 }
 
-void BrakkaMK3Widget::markSelected(const std::string& controlName) {
-    if (const auto found = controlMap.find(controlName); found != controlMap.end())
-        found->second->setProperty(WidgetPropertyNames::selected, "true");
-}
-
-void BrakkaMK3Widget::clearSelectedMarks() {
-    for (const auto& [name, leaf] : controlMap)
-        leaf->setProperty(WidgetPropertyNames::selected, "false");
-}
-
-void BrakkaMK3Widget::showAllLabels(bool all) {
-    for (const auto& [name, leaf] : controlMap) {
-        const std::string* selected = leaf->findProperty(WidgetPropertyNames::selected);
-        if (selected == nullptr)
-            continue;
-        leaf->setVisible(leaf->isEffectivelyEnabled() && (all || *selected != "false"));
-    }
-}
-
 void BrakkaMK3Widget::afterLayout() {
     if (getPane() != nullptr) {
         if (connectedAtStart)
@@ -185,24 +156,14 @@ std::shared_ptr<QWL::Widget> BrakkaMK3Widget::getPageWidget(std::uint32_t pageSe
     return pageSet == kPadPages ? groupMenu : pageMenu;
 }
 
-void BrakkaMK3Widget::showNavigationControl(std::string_view controlName, bool shown, bool pageSetOn) {
-    const auto found = controlMap.find(std::string(controlName));
-    if (found == controlMap.end())
-        return;
-    found->second->setVisible(shown);
-    found->second->setEnabled(!pageSetOn);
-    if (!pageSetOn)
-        model->removeFromSelection(std::string(controlName));
-}
-
 void BrakkaMK3Widget::setPageWidgetVisible(std::uint32_t pageSet, bool visible) {
     const bool shown = showAllLabelsSetting() && !visible;
     if (pageSet == kKnobPages) {
         for (std::string_view name : kKnobPageNavigation)
-            showNavigationControl(name, shown, visible);
+            FlatLeaves::showTakenOver(controlMap, *model, name, shown, visible);
     } else if (pageSet == kPadPages) {
         for (std::string_view name : kGroups)
-            showNavigationControl(name, shown, visible);
+            FlatLeaves::showTakenOver(controlMap, *model, name, shown, visible);
         for (const std::weak_ptr<QWL::Button>& weak : groupSelectors)
             if (const std::shared_ptr<QWL::Button> selector = weak.lock()) {
                 selector->setVisible(shown);

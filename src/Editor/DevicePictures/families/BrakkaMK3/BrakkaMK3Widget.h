@@ -19,7 +19,7 @@
 
 namespace OV {
 
-class BrakkaMK3Widget : public IGuiTransportSupport<ControllerWidget>, public GrooveBoxPageSupport {
+class BrakkaMK3Widget : public FlatLeafPicture<IGuiTransportSupport<ControllerWidget>>, public GrooveBoxPageSupport {
 public:
     // The transport panel's "forController": the family's code in the sheets.
     static constexpr const char* kControllerCode = "BCMK3";
@@ -39,11 +39,8 @@ public:
     // The selection shows as the leaves' "selected", not as a frame.
     bool framesSelection(const std::string&) const override { return false; }
     bool framesMarkedSelection(const std::string&) const override { return false; }
-    void markSelected(const std::string& controlName) override;
-    void clearSelectedMarks() override;
-    // An enabled leaf shows when all labels are shown or its control is selected; a disabled leaf never shows.
-    void showAllLabels(bool all) override;
-    bool supportsShowAllLabels() const override { return true; }
+    // An enabled leaf shows when all labels are shown or its control is selected; a disabled leaf never shows
+    // (FlatLeafPicture).
 
     // After every layout pass of a picture in a window: the device state is looked at again, except for the first
     // pass of a picture built for a connected unit; then the base (hook, overlay).
@@ -62,8 +59,6 @@ public:
     // Builds the tree; once, while the picture is held by a shared pointer.
     void build();
 
-    // Control name -> leaf, every leaf of the tree.
-    std::map<std::string, std::shared_ptr<QWL::Widget>> controlMap;
     std::shared_ptr<QWL::Bar> mainPanel;
     // The selectors of the pad pages A to H.
     std::vector<std::weak_ptr<QWL::Button>> groupSelectors;
@@ -81,8 +76,6 @@ private:
     void buildPadSection();
     // One leaf under the parent: its control name as class, its page as property, entered in the tables.
     void addControlLeaf(QWL::Widget& parent, std::string_view controlName, const char* page);
-    // Shows, enables and deselects a navigation control as setPageWidgetVisible says.
-    void showNavigationControl(std::string_view controlName, bool shown, bool pageSetOn);
 };
 
 } // namespace OV

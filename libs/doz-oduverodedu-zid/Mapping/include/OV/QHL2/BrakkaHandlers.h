@@ -257,6 +257,9 @@ public:
     void setKnobColumnColorB(uint32_t n, int32_t colour);
     bool getExplicitMcu() const;
     void setExplicitMcu(bool on);
+    // The colour index of the current pad-group page (0 without a template); setting it marks the template changed.
+    int32_t getGroupColorOfCurrentPage() const;
+    void setGroupColorOfCurrentPage(int32_t colour);
 
 protected:
     bool updateDeviceLEDs(Interfaces::LEDs& leds) override;

@@ -321,6 +321,9 @@ public:
     // The MCU mode of the current knob page.
     bool getPageMcuMode() const override;
     void setPageMcuMode(bool on) override;
+    // The colour of the current pad-group page; setting it is an assignment change.
+    void setCurrentGroupColor(uint32_t colour) override;
+    uint32_t getCurrentGroupColor() const override;
 
     // Whether the selected controls' action is an MCU or transport assignment (none, one, mixed). A disabled
     // action, and action 1 as a pad pressure while the pad's hit is enabled, vote false; the footswitch contacts
@@ -345,19 +348,54 @@ public:
     static uint32_t brightnessOfFraction(float fraction);
 };
 
+// The Brakka Rove: up to four units, each bound to the unit number it reports; three page sets (matrix pages, I/O and
+// level pages, touch-strip pages) switched by the template; the unit number and the LED brightness as device
+// properties (BrakkaRoveModels.cpp).
 class BrakkaRoveModelBase
     : public IModelWithControllerAndMap<Model, QHL2::BrakkaRove::Controller, QHL2::BrakkaRove::MapHandler, 1> {
 public:
     static constexpr uint32_t kFamilyIndex = 12;
     static constexpr std::string_view kDisplayName = "Brakka Rove";
+    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaRove::BtnArrange;
     static constexpr uint32_t kMaxUnitCount = 4;
+    static constexpr uint32_t kPageSetCount = 3;
+    // The device properties: the unit number (one byte, 'Cg#' and 'Cs#'), the LEDs' brightness while off and on
+    // (device values).
+    static constexpr uint32_t kUnitNumberCode = 0x496E4944;          // 'InID'
+    static constexpr uint32_t kLedOffBrightnessCode = 0x4C454430;    // 'LED0'
+    static constexpr uint32_t kLedOnBrightnessCode = 0x4C454431;     // 'LED1'
+
     // The unit is handed to the map handler.
     explicit BrakkaRoveModelBase(uint32_t unit);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
-    bool initLinkedControls() override;
+    void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
+    bool initLinkedControls() override { return registerLinkedControls(); }
+    // Links the browse encoder to its push and touch, each touch strip to its touch sensor and the footswitch's tip
+    // to its ring.
+    bool registerLinkedControls();
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
     uint32_t getSectionCount() const override { return 1; }
+
+    // "Matrix Page", "I/O and Level Page", "Touch Strip Page"; "Page" for any other page set.
+    std::string getPageSetName(uint32_t pageSet) const override;
+    // The page-set name and the 1-based page number ("Matrix Page 1"); touch-strip pages take a letter from "A".
+    std::string getPageName(uint32_t pageSet, uint32_t index) const override;
+    bool isPageSetVisible(uint32_t pageSet) const override { return pageSet < kPageSetCount; }
+    bool isPageSetEnabled(uint32_t pageSet) const override;
+    // Stores the switch in the template and tells pageSetEnabledChanged; the selection stays as it is.
+    void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
+    uint32_t getPageSetCount() const override { return kPageSetCount; }
+    // Eight matrix pages, four I/O and level pages, eight touch-strip pages; unlimited for any other page set.
+    int64_t getMaxPageCount(uint32_t pageSet) const override;
+    bool isPageCountEditable() const override { return true; }
+    bool canDeletePage(int32_t) const override { return true; }
+    bool getMapUpdateMode() const override { return false; }
+
+    // 'InID' (0 when the unit does not answer), 'LED0', 'LED1'; any other code is refused (false, nothing written).
+    bool hasDeviceProperty(uint32_t code) const override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    void setDeviceProperty(const PropertyRecord& property) override;
 };
 
 extern template class IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1>;

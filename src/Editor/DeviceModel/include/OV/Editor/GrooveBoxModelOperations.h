@@ -17,6 +17,11 @@ namespace OV::GrooveBoxModelOperations {
 // The page set's switch as the current template keeps it; the maps that keep no switch for it answer false.
 bool isPageSetEnabled(const IPagesSupport& model, uint32_t pageSet);
 
+// Stores the page set's switch in the current template (the map handler's template option of that page set) and
+// tells the model's pageSetEnabledChanged with the page set and the switch; the selection stays as it is (the
+// Studio's and the Rove's page sets).
+void setPageSetEnabled(Model& model, uint32_t pageSet, bool enabled);
+
 // A column word with bit 0 set gives its column (bits 8 to 15): true and the column; false, column unchanged,
 // otherwise.
 bool knobColumnOfWord(uint32_t word, uint32_t& column);

@@ -11,6 +11,9 @@
 // GrooveBoxTree: the builders of the pictures' trees (bars, labels, plain buttons, stacks, menu buttons), each adding
 // the widget under its id to the parent and answering it, and the options of their assignable controls.
 //
+// FlatLeaves: the leaves of the flat pictures (Brakka MK3 and Plus, Studio), which lie straight in one main panel:
+// made, marked, shown and taken over by a page set in one way.
+//
 // GrooveBoxPageSupport: the page widgets of the two page sets of the Brakka Controller pictures. Page set 0 holds
 // the knob pages (the buttons above and the knobs below the screens, with the page menu), page set 1 the pad pages
 // (the pads, the group menu, and the group buttons, which select pad pages while the pad pages are on).
@@ -61,6 +64,40 @@ std::shared_ptr<QWL::ButtonMenu> addMenu(QWL::Widget& parent, const char* id, co
 AssignableOptions assignableOptions(std::int32_t direction);
 
 } // namespace GrooveBoxTree
+
+namespace FlatLeaves {
+
+// Control name -> leaf, every leaf of a flat picture.
+using Table = std::map<std::string, std::shared_ptr<QWL::Widget>>;
+
+// One leaf under the parent: an assignable button (id "AssignableButton", laid out top to bottom, bound to the
+// owner's model) re-initialised right to left with the ASCII copy of the class as its style name, its page as the
+// "page" property and "selected" "false"; entered in the table under its control name.
+std::shared_ptr<IAssignable> add(ControllerWidget& owner, Table& leaves, QWL::Widget& parent,
+                                 const std::string& controlName, std::string_view styleClass, const char* page);
+// "selected" "true" on the control's leaf; nothing for a name without one.
+void markSelected(const Table& leaves, const std::string& controlName);
+// "selected" "false" on every leaf.
+void clearMarks(const Table& leaves);
+// An enabled leaf shows when all labels are shown or its control is selected; a disabled leaf never shows.
+void showLabels(const Table& leaves, bool all);
+// A control that a page set takes over while it is on: shown as given, enabled only while the page set is off, and
+// taken out of the model's selection once it is off.
+void showTakenOver(const Table& leaves, Model& model, std::string_view controlName, bool shown, bool pageSetOn);
+
+} // namespace FlatLeaves
+
+// A flat picture: its leaf table, the selection marks on the leaves and the labels shown by them.
+template <class Base> class FlatLeafPicture : public Base {
+public:
+    void markSelected(const std::string& controlName) override { FlatLeaves::markSelected(controlMap, controlName); }
+    void clearSelectedMarks() override { FlatLeaves::clearMarks(controlMap); }
+    void showAllLabels(bool all) override { FlatLeaves::showLabels(controlMap, all); }
+    bool supportsShowAllLabels() const override { return true; }
+
+    // Control name -> leaf, every leaf of the tree.
+    FlatLeaves::Table controlMap;
+};
 
 template <class Base> class IGuiTransportSupport : public Base {
 public:
@@ -130,16 +167,15 @@ protected:
     // ("selected" while on).
     void showPadPageState(bool padPagesOn);
     // Makes one control of a row under the row: its control name, caption and child id.
-    using LeafMaker = std::function<std::shared_ptr<IAssignable>(QWL::Widget& row, const std::string& control,
-                                                                 const std::string& caption,
-                                                                 const std::string& childId)>;
+    using LeafMaker = std::function<std::shared_ptr<IAssignable>(
+        QWL::Widget& row, const std::string& control, const std::string& caption, const std::string& childId)>;
     // The two rows of four group buttons on each page of the group stack (assignableGroupBar, groupSelectionBar):
     // the assignable ones ("A" to "H" captions) made by makeLeaf under their control names, the plain ones by
     // makeButton with their letters, each of those selecting its pad page (A = 0) and taking mouse input.
-    void buildGroupButtonRows(const char* upperRowId, const char* lowerRowId,
-                              const std::array<std::string_view, kGroupCount>& controls, const LeafMaker& makeLeaf,
-                              const std::function<std::shared_ptr<QWL::Button>(QWL::Widget& row,
-                                                                               const std::string& letter)>& makeButton);
+    void buildGroupButtonRows(
+        const char* upperRowId, const char* lowerRowId, const std::array<std::string_view, kGroupCount>& controls,
+        const LeafMaker& makeLeaf,
+        const std::function<std::shared_ptr<QWL::Button>(QWL::Widget& row, const std::string& letter)>& makeButton);
     // The sixteen pads in four rows ("Group1stBar" to "Group4thBar", style "Panel") under the parent, the top row
     // (pads 13 to 16) first as on the device, each made by makeLeaf ("Pad<n>", caption "<n>", child "Buton1" to
     // "Buton4") and entered in the page-set-1 map.
