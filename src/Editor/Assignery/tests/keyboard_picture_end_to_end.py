@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The keyboard's picture in the editor as `make run` shows it beside a simulated keyboard: under Xvfb with openbox,
-devicehost on the simulated device bus with a simulated Plenara Dirix S25 MK1 and the editor with its automation
+devicehost on the simulated device bus with a simulated Plenara Dirix S61 MK1 and the editor with its automation
 keywords; a test robot picks "Plenara Dirix S - 1" over XML-RPC, which must read connected, and a screenshot of the
 editor's window must show the keyboard's picture, found by a patch of its plate as ovpicture's golden picture has it.
-A failed run keeps its screenshots in the temporary folder.
+Then xdotool clicks a key of the template's key zone, and the inspector must name the selection "Key Zone". A failed
+run keeps its screenshots in the temporary folder.
 
 Arguments: the build's bin folder."""
 
@@ -33,7 +34,10 @@ DEVICE = "Plenara Dirix S - 1"
 # puts the picture and however much of the picture's height the window shows.
 GOLDEN = os.path.join(ROOT, "src", "Editor", "DevicePictures", "tests", "data", "golden",
                       "ovpicture-plenara-dirix-s.png")
-PATCH = (20, 488, 120, 24)
+PATCH = (20, 456, 120, 24)
+# A white key in the middle of the key bed (x, y in the picture), inside the template's zone and away from its first
+# and last keys, where a press would start dragging the zone's boundary.
+ZONE_KEY = (522, 630)
 
 def skip(why):
     print("Keyboard picture end to end: skipped, %s" % why)
@@ -55,11 +59,11 @@ def pixels_of(path):
     return int(fields[1]), int(fields[2]), fields[4]
 
 
-def shows_patch(path, patch_rows):
-    """Whether the picture holds the patch's rows one under another at the same place."""
+def patch_place(path, patch_rows):
+    """The (x, y) in the picture where the patch's rows stand one under another; None when they do not."""
     read = pixels_of(path)
     if read is None:
-        return False
+        return None
     width, height, pixels = read
     stride = width * 3
     first = patch_rows[0]
@@ -69,9 +73,9 @@ def shows_patch(path, patch_rows):
         if x3 % 3 == 0 and x3 + len(first) <= stride and y + len(patch_rows) <= height and all(
                 pixels[(y + i) * stride + x3:(y + i) * stride + x3 + len(row)] == row
                 for i, row in enumerate(patch_rows)):
-            return True
+            return x3 // 3, y
         at = pixels.find(first, at + 1)
-    return False
+    return None
 
 def main():
     for tool in ("Xvfb", "openbox", "xdotool", "import", "convert"):
@@ -101,7 +105,7 @@ def main():
         environment = editor_room.editor_environment(root, free_port(), DISPLAY=display, LANG="C.UTF-8")
         environment.pop("OV_WINDOW_SYSTEM", None)
         start_service(BIN, environment, processes, DEADLINE)
-        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", "Plenara Dirix S25 MK1", "--serial",
+        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", "Plenara Dirix S61 MK1", "--serial",
                                  "OVKB0001"], env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
         wait_until_plugged(unit, "the keyboard")
@@ -122,12 +126,30 @@ def main():
             return bool(found)
         wait_for(window_found, "the editor's window", DEADLINE)
         shot = os.path.join(root, "window.png")
-        wait_for(lambda: screenshot(environment, found[0], shot) and shows_patch(shot, patch_rows),
-                 "the keyboard's picture in the window (%s)" % shot, DEADLINE)
+        place = []
+
+        def picture_shown():
+            place[:] = [patch_place(shot, patch_rows) if screenshot(environment, found[0], shot) else None]
+            return place[0] is not None
+        wait_for(picture_shown, "the keyboard's picture in the window (%s)" % shot, DEADLINE)
+
+        # A click on a key of the zone selects the zone, and the inspector's "Assign" tab names it.
+        robot.passed("ui.select.midi.tab", "2")
+        x = place[0][0] - PATCH[0] + ZONE_KEY[0]
+        y = place[0][1] - PATCH[1] + ZONE_KEY[1]
+        subprocess.run(["xdotool", "mousemove", "--window", found[0], str(x), str(y), "click", "1"],
+                       env=environment, check=True, capture_output=True)
+        named = []
+
+        def inspector_names_the_zone():
+            named[:] = [robot.passed("ui.query.inspector.name")]
+            return named[0] == "Key Zone"
+        wait_for(inspector_names_the_zone, lambda: "the inspector names the zone, not %r" % named, DEADLINE)
+        screenshot(environment, found[0], os.path.join(root, "zone.png"))
         check(robot.passed("app.quit") == "1", "app.quit")
         check(editor.wait(timeout=DEADLINE) == 0, "the editor ends with status 0")
         keep = False
-        print("Keyboard picture end to end: %s connected, its picture shown" % DEVICE)
+        print("Keyboard picture end to end: %s connected, its picture shown, a clicked zone in the inspector" % DEVICE)
     finally:
         end_processes(processes)
         if keep:
