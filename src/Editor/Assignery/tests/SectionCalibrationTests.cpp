@@ -1,7 +1,7 @@
-// The section families' pot calibrations end to end on the headless window system: the S2 MK2's, S4 MK2's, S5's and
-// S8's editor controllers over a unit attached to the recording server, their wizards run by scripted clicks, and
-// the 'osO' frames (pot and mode) the unit received for every group; the families' texts; no wizard without a
-// connected unit; and a proxy released from another thread while the wizard runs.
+// The section families' and the D2's pot calibrations end to end on the headless window system: the S2 MK2's, S4
+// MK2's, S5's, S8's and D2's editor controllers over a unit attached to the recording server, their wizards run by
+// scripted clicks, and the 'osO' frames (pot and mode) the unit received for every group; the families' texts; no
+// wizard without a connected unit; and a proxy released from another thread while the wizard runs.
 
 #include "CalibrationTestSupport.h"
 
@@ -66,6 +66,7 @@ constexpr PotRunner kS2MK2 = &potRun<SpindraDirixS2MK2Controller>;
 constexpr PotRunner kS4MK2 = &potRun<SpindraDirixS4MK2Controller>;
 constexpr PotRunner kS5 = &potRun<SpindraDirixS5Controller>;
 constexpr PotRunner kS8 = &potRun<SpindraDirixS8Controller>;
+constexpr PotRunner kD2 = &potRun<SpindraDirixD2Controller>;
 
 TEST(SectionPotCalibration, EveryGroupOfEveryFamilySendsEachWizardMomentToItsPots) {
     const std::vector<PotRow> rows = {
@@ -101,6 +102,9 @@ TEST(SectionPotCalibration, EveryGroupOfEveryFamilySendsEachWizardMomentToItsPot
         {"S8 short faders", kS8, 2, kPastTheCentre, kWithoutCentre, potRange(0, 7)},
         {"S8 channel faders", kS8, 3, kPastTheCentre, kWithoutCentre, potRange(8, 11)},
         {"S8 crossfader", kS8, 4, kPastTheCentre, kWithoutCentre, {12}},
+        {"D2 effect knobs", kD2, 0, kToTheCentre, kWithCentre, potRange(4, 7)},
+        {"D2 faders", kD2, 1, kPastTheCentre, kWithoutCentre, potRange(0, 3)},
+        {"D2 faders, cancelled on the first position", kD2, 1, {"CANCEL"}, {41, 1, 42}, potRange(0, 3)},
     };
     for (const PotRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -165,6 +169,23 @@ TEST(SectionCalibrationTexts, TheS5AndS8TablesByKeyAndGroupLeaveOtherPairsAlone)
     });
 }
 
+TEST(SectionCalibrationTexts, TheD2sKnobsAndFadersByKeyAndOtherPairsLeaveTheText) {
+    SpindraDirixD2Controller d2;
+    AssigneryTesting::expectCalibrationTexts({
+        {&d2, 0, 0, "Effect Knobs Calibration"},
+        {&d2, 1, 0, "Turn ALL 4 effect knobs"},
+        {&d2, 2, 0, "to the LEFT"},
+        {&d2, 3, 0, "to the RIGHT"},
+        {&d2, 0, 1, "Faders Calibration"},
+        {&d2, 1, 1, "Move ALL faders"},
+        {&d2, 2, 1, "DOWN"},
+        {&d2, 3, 1, "UP"},
+        {&d2, 0, 2, "kept"},
+        {&d2, 4, 0, "kept"},
+        {&d2, 1, -1, "kept"},
+    });
+}
+
 TEST(SectionCalibrationTexts, TheS2MK2AndS4MK2ShowTheS2sAndS4sTexts) {
     SpindraDirixS2Controller s2;
     SpindraDirixS2MK2Controller s2mk2;
@@ -207,6 +228,23 @@ protected:
 TEST_F(S8Calibration, WithoutAConnectedUnitNoWizardRunsAndNothingIsSent) {
     unit.model().setConnected(false);
     unit.controller.showCalibrationDialog(0);
+    std::uint32_t version = 0;
+    ASSERT_TRUE(unit.model().getControllerShared()->getServiceVersion(version));
+    EXPECT_EQ(wizards.runs, 0);
+    EXPECT_TRUE(calibrationFrames(unit).empty());
+}
+
+TEST(D2Calibration, ADisconnectedUnitOpensNoWizard) {
+    DialogTestHost host;
+    ASSERT_TRUE(host.registered());
+    ScriptedWizards wizards{host};
+    QHL2::Testing::AttachedFamilyUnit<SpindraDirixD2Controller> unit;
+    unit.setUnsetValueAnswer(0);
+    OV_ASSERT_SET_UP(unit.attach());
+    unit.controller.setMainWindow(&wizards);
+    unit.model().setConnected(false);
+    for (std::uint32_t group : {0u, 1u})
+        unit.controller.showCalibrationDialog(group);
     std::uint32_t version = 0;
     ASSERT_TRUE(unit.model().getControllerShared()->getServiceVersion(version));
     EXPECT_EQ(wizards.runs, 0);

@@ -1,7 +1,7 @@
 #pragma once
 
-// What the deck families' (S2, S4) and the section families' (S2 MK2, S4 MK2, S5, S8) controllers share of their
-// calibrations: the wizard texts, and the two runs over a family proxy class. The runs take the model's proxy once and
+// What the deck families' (S2, S4), the section families' (S2 MK2, S4 MK2, S5, S8) and the D2's controllers share of
+// their calibrations: the wizard texts, and the two runs over a family proxy class. The runs take the model's proxy once and
 // hold that copy in every step, so that the watcher thread may replace or release the model's proxy while the wizard
 // runs; a step whose proxy the model no longer holds sends nothing.
 
@@ -25,11 +25,12 @@ inline constexpr std::uint32_t kJogModes[] = {2, 3, 4, 1, 10, 4012, 0};
 inline constexpr std::uint32_t kJogwheelStateUnknown = 255;
 
 // The pot wizards' text tables and group layouts: the S2 MK2 shows the S2's texts and the S4 MK2 the S4's, and both
-// lay their groups out as those do.
-enum class Family { S2, S4, S5, S8 };
+// lay their groups out as those do. The D2 has two groups, its effect knobs and its faders.
+enum class Family { S2, S4, S5, S8, D2 };
 
 void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std::string& text);
-// The wizard skips the centre position for the fader groups and the crossfader: groups 2 and 3, and on the S8 also 4.
+// The wizard skips the centre position for the fader groups and the crossfader: groups 2 and 3, and on the S8 also 4;
+// on the D2 group 1.
 bool skipsCentre(Family family, std::uint32_t group);
 void jogwheelCalibrationText(std::uint8_t key, bool rightSide, std::string& text);
 

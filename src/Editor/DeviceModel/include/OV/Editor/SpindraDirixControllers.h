@@ -99,10 +99,18 @@ public:
 class SpindraDirixD2MasterModel final
     : public MultiUnitMasterModel<SpindraDirixD2MasterModel, SpindraDirixD2ModelBase, SpindraDirixD2InstanceModel,
                                   QHL2::Spindra::DirixD2::Subscription> {};
+// The D2's pot calibrations, started by its preference panel's two rows: group 0 the effect knobs, group 1 the
+// faders, whose wizard skips the centre position. Each runs its wizard modally through the main window as the
+// section families' do; without a connected unit nothing runs.
 class SpindraDirixD2Controller final
     : public MultiUnitController<SpindraDirixD2MasterModel, SpindraDirixD2InstanceModel, SpindraDirixD2Widget> {
 public:
     using MultiUnitController::MultiUnitController;
+
+    void showCalibrationDialog(uint32_t group) override;
+    // The wizard texts by key (0 title, 1 instruction, 2 and 3 the directions) and group; any other key or group
+    // leaves the text as it was.
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 
 class SpindraDirixF1InstanceModel final : public MultiUnitInstanceModel<SpindraDirixF1ModelBase> {
