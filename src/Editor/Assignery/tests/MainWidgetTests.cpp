@@ -52,6 +52,8 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Bar BrakkaControllerMK2Panel style=Group inactive
         Bar BrakkaControllerMK3Panel style=Group inactive
         Bar BrakkaPlusPanel style=Group inactive
+        Bar SpindraDirixD2Panel style=Group inactive
+        Bar SpindraDirixD2Panel style=Group inactive
         SpindraDirixS2Widget SpindraDirixS2Panel style=Group inactive
         Bar SpindraDirixS2MK2Panel style=Group inactive
         SpindraDirixS4Widget SpindraDirixS4Panel style=Group inactive

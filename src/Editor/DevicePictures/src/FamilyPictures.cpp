@@ -4,6 +4,7 @@
 #include "BrakkaMK2/BrakkaMK2Pictures.h"
 #include "BrakkaMK3/BrakkaMK3Pictures.h"
 #include "PlenaraDirix/PlenaraDirixPictures.h"
+#include "SpindraDirixD2/SpindraDirixD2Pictures.h"
 #include "SpindraDirixS2/SpindraDirixS2Pictures.h"
 #include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
 #include "SpindraDirixS4/SpindraDirixS4Pictures.h"
@@ -25,6 +26,7 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerSpindraDirixS4MK2Pictures(makers);
     registerSpindraDirixS5Pictures(makers);
     registerSpindraDirixS8Pictures(makers);
+    registerSpindraDirixD2Pictures(makers);
 }
 
 } // namespace OV
