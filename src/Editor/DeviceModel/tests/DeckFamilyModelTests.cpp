@@ -650,6 +650,33 @@ TEST_F(DeckFamilySettings, TheD2sNinePropertiesReachTheUnitAndItsOwnSettingsAreR
     d2->getMapHandler().setPropertyChangedCallback({});
 }
 
+// The F1: a unit number, the LED brightness of both states and the start mode.
+TEST_F(DeckFamilySettings, TheF1sFourPropertiesReachTheUnitAndOthersAreNotTheF1s) {
+    auto f1 = attached<SpindraDirixF1ModelBase>();
+    const uint32_t product = f1->getProductId();
+    struct Case {
+        PropertyRecord property;
+        std::vector<Frame> frames;
+    };
+    const std::vector<Case> cases = {
+        {PropertyRecord::ofUnsigned(code("InID"), 3), {{Codes::SetUnitNumber, 3, 0}}},
+        {PropertyRecord::ofUnsigned(code("LED0"), 20), {setValue("LED0", 20)}},
+        {PropertyRecord::ofUnsigned(code("LED1"), 90), {setValue("LED1", 90)}},
+        {PropertyRecord::ofUnsigned(code("StMM"), 1), {{Codes::SetStartMode, product, FourCC::MIDI}}},
+        {PropertyRecord::ofUnsigned(code("DisB"), 50), {}},
+        {PropertyRecord::ofUnsigned(code("ET0t"), 1), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text(c.property.key));
+        const size_t before = mark();
+        f1->setDeviceProperty(c.property);
+        EXPECT_EQ(framesSince(before, *f1), c.frames);
+        EXPECT_EQ(f1->hasDeviceProperty(c.property.key), !c.frames.empty());
+        PropertyRecord read = PropertyRecord::ofUnsigned(c.property.key, 777);
+        EXPECT_EQ(f1->getDeviceProperty(read), !c.frames.empty());
+    }
+}
+
 TEST(D2SettingsUnanswered, EachOfTheNineCodesReadsItsStartValueAndOthersAreNotTheD2s) {
     SpindraDirixD2ModelBase d2;
     for (const auto& [key, start] :

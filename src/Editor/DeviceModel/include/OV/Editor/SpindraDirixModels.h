@@ -56,11 +56,20 @@ public:
     static constexpr std::string_view kDisplayName = "Spindra Dirix F1";
     static constexpr uint32_t kMaxUnitCount = 4;
     // The unit is handed to the map handler.
-    explicit SpindraDirixF1ModelBase(uint32_t unit);
+    explicit SpindraDirixF1ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // "Filter1".
+    void selectDefaultControl() override;
+    // The encoder's push with its turn.
     bool initLinkedControls() override;
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+
+    // The four device properties: 'InID' (the unit number), 'LED0', 'LED1' and 'StMM', through the proxy held at
+    // the call; a read answers true for each of them and false for any other key.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
 };
 
 class SpindraDirixS2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS2MK1::Controller,
