@@ -95,6 +95,13 @@ void addStatusRows(PreferencePanel& panel) {
     panel.addStartInMidiModeRow([&panel](int index) { writeDeviceValue(panel, kStartMode, index); });
 }
 
+void addUnitStatusRows(PreferencePanel& panel) {
+    panel.addLabelRow("Status", "Status");
+    if (IController* controller = panel.getController())
+        panel.addDeviceNameRow(*controller, [controller](int unit) { controller->changeUnit(std::uint32_t(unit)); });
+    panel.addStartInMidiModeRow([&panel](int index) { writeDeviceValue(panel, kStartMode, index); });
+}
+
 void updateRows(PreferencePanel& panel, Kind kind) {
     Model* model = panel.getModel();
     const bool focused = PreferencePanel::focusedProxyOf(model) != nullptr;

@@ -1,6 +1,5 @@
 #include "SpindraDirixD2/SpindraDirixD2ControllerPreferencePanel.h"
 
-#include <algorithm>
 #include <cstdint>
 
 namespace OV {
@@ -16,13 +15,7 @@ SpindraDirixD2ControllerPreferencePanel::SpindraDirixD2ControllerPreferencePanel
             unit->setDisplayBrightness(fraction);
     });
     SectionPreferenceRows::addLedRows(*this, SectionPreferenceRows::Kind::DisplayAndLeds);
-    addLabelRow("Status", "Status");
-    if (controller != nullptr)
-        addDeviceNameRow(*controller, [controller](int unit) { controller->changeUnit(std::uint32_t(unit)); });
-    addStartInMidiModeRow([this](int index) {
-        if (InstanceModel* unit = m_model)
-            unit->setIntDeviceProperty(kStartInMidiModeCode, std::uint32_t(std::max(index, 0)));
-    });
+    SectionPreferenceRows::addUnitStatusRows(*this);
     updateRows();
 }
 
