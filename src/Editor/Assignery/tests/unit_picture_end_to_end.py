@@ -6,7 +6,7 @@ show the unit's picture, found by a patch of its plate as ovpicture's golden pic
 place of the picture, and the inspector's "Assign" tab must name what the click selected. A failed run keeps its
 screenshots in the temporary folder.
 
-Arguments: the build's bin folder and the case, "keyboard" or "d2"."""
+Arguments: the build's bin folder and the case, "keyboard", "d2" or "f1"."""
 
 import os
 import shutil
@@ -58,6 +58,9 @@ CASES = {
     # (367, 10), the area at (57, 391), 58 by 21).
     "d2": Case("D2 picture end to end", "Spindra Dirix D2", "OVD20001", "Spindra Dirix D2 - 1",
                "ovpicture-spindra-d2.png", (380, 680, 110, 44), (367 + 57 + 29, 10 + 391 + 10), "Fader1", "Fader1"),
+    # The F1: the plate round the printed "DIRIX F1"; the first knob's label.
+    "f1": Case("F1 picture end to end", "Spindra Dirix F1", "OVF10001", "Spindra Dirix F1 - 1",
+               "ovpicture-spindra-f1.png", (18, 532, 110, 30), (71, 69), "Filter1", "Filter1"),
 }
 CASE = CASES[sys.argv[2]]
 

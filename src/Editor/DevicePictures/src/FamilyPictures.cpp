@@ -5,6 +5,7 @@
 #include "BrakkaMK3/BrakkaMK3Pictures.h"
 #include "PlenaraDirix/PlenaraDirixPictures.h"
 #include "SpindraDirixD2/SpindraDirixD2Pictures.h"
+#include "SpindraDirixF1/SpindraDirixF1Pictures.h"
 #include "SpindraDirixS2/SpindraDirixS2Pictures.h"
 #include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
 #include "SpindraDirixS4/SpindraDirixS4Pictures.h"
@@ -27,6 +28,7 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerSpindraDirixS5Pictures(makers);
     registerSpindraDirixS8Pictures(makers);
     registerSpindraDirixD2Pictures(makers);
+    registerSpindraDirixF1Pictures(makers);
 }
 
 } // namespace OV
