@@ -39,8 +39,8 @@ constexpr std::array kD2Properties{
     PropertyRoute{QHL2::makeFourCC('S', 't', 'M', 'M'), Route::StartMode},
 };
 
-DirixDeviceSettings::DeviceProperties<SpindraDirixD2ModelBase::ControllerType> d2PropertiesOf(
-    SpindraDirixD2ModelBase& model) {
+DirixDeviceSettings::DeviceProperties<SpindraDirixD2ModelBase::ControllerType>
+d2PropertiesOf(SpindraDirixD2ModelBase& model) {
     return {model, model.getMapHandler(), kD2Properties};
 }
 

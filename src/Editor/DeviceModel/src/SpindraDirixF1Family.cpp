@@ -25,8 +25,8 @@ constexpr std::array kF1Properties{
     PropertyRoute{QHL2::makeFourCC('S', 't', 'M', 'M'), Route::StartMode},
 };
 
-DirixDeviceSettings::DeviceProperties<SpindraDirixF1ModelBase::ControllerType> f1PropertiesOf(
-    SpindraDirixF1ModelBase& model) {
+DirixDeviceSettings::DeviceProperties<SpindraDirixF1ModelBase::ControllerType>
+f1PropertiesOf(SpindraDirixF1ModelBase& model) {
     return {model, model.getMapHandler(), kF1Properties};
 }
 

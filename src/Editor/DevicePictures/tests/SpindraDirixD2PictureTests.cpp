@@ -31,20 +31,20 @@ struct Area {
     std::int32_t y;
 };
 constexpr Area kEffectAreas[] = {
-    {"PotiFx1", 57, 58},    {"PotiFx2", 124, 58},   {"PotiFx3", 190, 58},   {"PotiFx4", 258, 58},
-    {"ButtonFx1", 57, 92},  {"ButtonFx2", 124, 92}, {"ButtonFx3", 190, 92}, {"ButtonFx4", 258, 92},
-    {"ButtonA", 319, 49},   {"ButtonB", 364, 49},   {"ButtonC", 319, 70},   {"ButtonD", 364, 70},
+    {"PotiFx1", 57, 58},         {"PotiFx2", 124, 58},   {"PotiFx3", 190, 58},   {"PotiFx4", 258, 58},
+    {"ButtonFx1", 57, 92},       {"ButtonFx2", 124, 92}, {"ButtonFx3", 190, 92}, {"ButtonFx4", 258, 92},
+    {"ButtonA", 319, 49},        {"ButtonB", 364, 49},   {"ButtonC", 319, 70},   {"ButtonD", 364, 70},
     {"ButtonFxSelect", 334, 92},
 };
 constexpr Area kDeckAreas[] = {
-    {"Erp1", 57, 295},           {"Erp2", 124, 295},          {"Erp3", 190, 295},         {"Erp4", 258, 295},
-    {"ButtonOn1", 57, 333},      {"ButtonOn2", 124, 333},     {"ButtonOn3", 190, 333},    {"ButtonOn4", 258, 333},
-    {"Fader1", 57, 391},         {"Fader2", 124, 391},        {"Fader3", 190, 391},       {"Fader4", 258, 391},
-    {"ButtonPad1", 57, 460},     {"ButtonPad2", 124, 460},    {"ButtonPad3", 190, 460},   {"ButtonPad4", 258, 460},
-    {"ButtonPad5", 57, 526},     {"ButtonPad6", 124, 526},    {"ButtonPad7", 190, 526},   {"ButtonPad8", 258, 526},
-    {"Touchstrip", 158, 595},    {"ButtonSync", 124, 641},    {"ButtonCue", 190, 641},    {"ButtonPlay", 258, 641},
-    {"EncoderBrowse", 334, 178}, {"ButtonBack", 334, 235},    {"ButtonCapture", 334, 295}, {"ButtonEdit", 334, 333},
-    {"EncoderLoop", 334, 391},   {"ButtonHotcue", 334, 445},  {"ButtonLoop", 334, 476},   {"ButtonFreeze", 334, 510},
+    {"Erp1", 57, 295},           {"Erp2", 124, 295},         {"Erp3", 190, 295},          {"Erp4", 258, 295},
+    {"ButtonOn1", 57, 333},      {"ButtonOn2", 124, 333},    {"ButtonOn3", 190, 333},     {"ButtonOn4", 258, 333},
+    {"Fader1", 57, 391},         {"Fader2", 124, 391},       {"Fader3", 190, 391},        {"Fader4", 258, 391},
+    {"ButtonPad1", 57, 460},     {"ButtonPad2", 124, 460},   {"ButtonPad3", 190, 460},    {"ButtonPad4", 258, 460},
+    {"ButtonPad5", 57, 526},     {"ButtonPad6", 124, 526},   {"ButtonPad7", 190, 526},    {"ButtonPad8", 258, 526},
+    {"Touchstrip", 158, 595},    {"ButtonSync", 124, 641},   {"ButtonCue", 190, 641},     {"ButtonPlay", 258, 641},
+    {"EncoderBrowse", 334, 178}, {"ButtonBack", 334, 235},   {"ButtonCapture", 334, 295}, {"ButtonEdit", 334, 333},
+    {"EncoderLoop", 334, 391},   {"ButtonHotcue", 334, 445}, {"ButtonLoop", 334, 476},    {"ButtonFreeze", 334, 510},
     {"ButtonRemix", 334, 541},   {"ButtonFlux", 334, 595},
 };
 

@@ -1,7 +1,7 @@
 // The Spindra Dirix D2's preference panel over a unit attached to the recording server: its twelve rows in order;
 // the LED sliders on the dimmed scale both ways and the screen's brightness as a percentage; the screen slider
 // through the model's setter; every row disabled for a unit without the editor's focus and notifications ignored
-// once it left; and the store request as the preferences close.
+// once it left; the store request as the preferences close; and a unit change from the device-name menu.
 
 #include "SpindraDirixD2/SpindraDirixD2ControllerPreferencePanel.h"
 
@@ -127,6 +127,50 @@ TEST(D2PreferencePanel, ClosingThePreferencesStoresTheSettingsOfAConnectedUnitHo
     d2.unit.model().setConnected(false);
     d2.panel->onPreferencesClosed();
     EXPECT_TRUE(d2.takeRequests().empty());
+}
+
+// The main window as a unit change talks to it: what it was asked, and what the unit had received when the dialog
+// ran.
+class UnitChangeWindow : public IMainWindowServices {
+public:
+    explicit UnitChangeWindow(D2Unit& unit) : m_unit(unit) {}
+    void showModelName(Model& model) override {
+        journal.push_back("show unit " + std::to_string(model.getUnitIndex()));
+    }
+    void refreshListSelection() override { journal.push_back("refresh"); }
+    void runMultiInstanceDialog(std::uint32_t kind, Model&, std::uint32_t unit) override {
+        for (const std::string& line : m_unit.takeRequests())
+            journal.push_back(line);
+        journal.push_back("dialog " + std::to_string(kind) + " unit " + std::to_string(unit));
+    }
+    void runPotiCalibrationDialog(const CalibrationSteps&) override { journal.push_back("pot wizard"); }
+    void runJogwheelCalibrationDialog(const CalibrationSteps&) override { journal.push_back("jog wizard"); }
+
+    std::vector<std::string> journal;
+
+private:
+    D2Unit& m_unit;
+};
+
+TEST(D2UnitChange, TheCurrentUnitDoesNothingAndAnotherGetsItsNumberBeforeTheDialogAndAFreshProxy) {
+    D2Unit d2(true);
+    ASSERT_TRUE(d2.panel);
+    UnitChangeWindow window(d2);
+    d2.unit.controller.setMainWindow(&window);
+    d2.takeRequests();
+    d2.unit.controller.changeUnit(0);
+    EXPECT_TRUE(window.journal.empty());
+    EXPECT_TRUE(d2.takeRequests().empty());
+
+    const std::shared_ptr<QHL2::Controller> attached = d2.unit.model().getControllerShared();
+    d2.unit.controller.changeUnit(1);
+    EXPECT_EQ(window.journal, (std::vector<std::string>{"show unit 1", "Cs# 1", "dialog 0 unit 0", "refresh"}));
+    EXPECT_FALSE(d2.unit.model().isFocused());
+    const std::shared_ptr<QHL2::Controller> fresh = d2.unit.model().getControllerShared();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, attached);
+    EXPECT_FALSE(fresh->isConnected());
+    d2.unit.controller.setMainWindow(nullptr);
 }
 
 } // namespace OV::D2PanelTesting

@@ -77,9 +77,9 @@ TEST_F(F1Picture, ThePanelsHoldTheControlsInTheDevicesOrderWithTheirFacesAndRepe
     EXPECT_EQ(childIds(*picture->mainPanel), (Ids{"MenuPanel", "KnobPanel", "FaderPanel", "Button1Panel",
                                                   "Button2Panel", "PadPanel", "Button3Panel"}));
     EXPECT_EQ(childIds(panel("MenuPanel")), Ids{"PageSelectionMenu"});
-    EXPECT_EQ(controlsOf(panel("KnobPanel")), (Ids{"Knob1 Filter1 F1_knob F1_bar_knob", "Knob2 Filter2 F1_knob F1_bar_knob",
-                                                   "Knob3 Filter3 F1_knob F1_bar_knob",
-                                                   "Knob4 Filter4 F1_knob F1_bar_knob"}));
+    EXPECT_EQ(controlsOf(panel("KnobPanel")),
+              (Ids{"Knob1 Filter1 F1_knob F1_bar_knob", "Knob2 Filter2 F1_knob F1_bar_knob",
+                   "Knob3 Filter3 F1_knob F1_bar_knob", "Knob4 Filter4 F1_knob F1_bar_knob"}));
     EXPECT_EQ(controlsOf(panel("FaderPanel"))[3], "Fader4 Volume4 F1_fader F1_bar_fader");
     QWL::Widget& first = panel("Button1Panel");
     EXPECT_EQ(childIds(first), (Ids{"Button1LeftPanel", "Button1RightPanel"}));

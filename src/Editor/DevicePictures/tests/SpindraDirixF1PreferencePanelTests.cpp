@@ -65,7 +65,8 @@ TEST(F1PreferencePanel, TheSlidersShowTheDeviceValuesClampedAndWriteTheirPositio
     f1.takeRequests();
     sliderOf(*f1.panel, kOnState).setPosition(100, true);
     sliderOf(*f1.panel, kOffState).setPosition(50, true);
-    EXPECT_EQ(f1.takeRequests(), (std::vector<std::string>{"Vsu LED1 100", "Vsu LED0 50"})) << "shown values, no writes";
+    EXPECT_EQ(f1.takeRequests(), (std::vector<std::string>{"Vsu LED1 100", "Vsu LED0 50"}))
+        << "shown values, no writes";
 }
 
 TEST(F1PreferencePanel, AUnitWithoutTheFocusShowsEveryRowDisabledAndReadsNothing) {

@@ -21,19 +21,19 @@ constexpr std::uint32_t kOnlySection = 0;
 
 // The effect section: knobs, their buttons, the four letter buttons and the effect select, on no page.
 constexpr std::string_view kEffectControls[] = {
-    Names::PotiFx1,   Names::PotiFx2,   Names::PotiFx3,   Names::PotiFx4,   Names::ButtonFx1,
-    Names::ButtonFx2, Names::ButtonFx3, Names::ButtonFx4, Names::ButtonA,   Names::ButtonB,
+    Names::PotiFx1,   Names::PotiFx2,   Names::PotiFx3,        Names::PotiFx4, Names::ButtonFx1,
+    Names::ButtonFx2, Names::ButtonFx3, Names::ButtonFx4,      Names::ButtonA, Names::ButtonB,
     Names::ButtonC,   Names::ButtonD,   Names::ButtonFxSelect,
 };
 // The deck, on the pages of page set 0.
 constexpr std::string_view kDeckControls[] = {
-    Names::Erp1,         Names::Erp2,          Names::Erp3,       Names::Erp4,         Names::ButtonOn1,
-    Names::ButtonOn2,    Names::ButtonOn3,     Names::ButtonOn4,  Names::Fader1,       Names::Fader2,
-    Names::Fader3,       Names::Fader4,        Names::ButtonPad1, Names::ButtonPad2,   Names::ButtonPad3,
-    Names::ButtonPad4,   Names::ButtonPad5,    Names::ButtonPad6, Names::ButtonPad7,   Names::ButtonPad8,
-    Names::Touchstrip,   Names::ButtonSync,    Names::ButtonCue,  Names::ButtonPlay,   Names::EncoderBrowse,
-    Names::ButtonBack,   Names::ButtonCapture, Names::ButtonEdit, Names::EncoderLoop,  Names::ButtonHotcue,
-    Names::ButtonLoop,   Names::ButtonFreeze,  Names::ButtonRemix, Names::ButtonFlux,
+    Names::Erp1,       Names::Erp2,          Names::Erp3,        Names::Erp4,        Names::ButtonOn1,
+    Names::ButtonOn2,  Names::ButtonOn3,     Names::ButtonOn4,   Names::Fader1,      Names::Fader2,
+    Names::Fader3,     Names::Fader4,        Names::ButtonPad1,  Names::ButtonPad2,  Names::ButtonPad3,
+    Names::ButtonPad4, Names::ButtonPad5,    Names::ButtonPad6,  Names::ButtonPad7,  Names::ButtonPad8,
+    Names::Touchstrip, Names::ButtonSync,    Names::ButtonCue,   Names::ButtonPlay,  Names::EncoderBrowse,
+    Names::ButtonBack, Names::ButtonCapture, Names::ButtonEdit,  Names::EncoderLoop, Names::ButtonHotcue,
+    Names::ButtonLoop, Names::ButtonFreeze,  Names::ButtonRemix, Names::ButtonFlux,
 };
 
 } // namespace

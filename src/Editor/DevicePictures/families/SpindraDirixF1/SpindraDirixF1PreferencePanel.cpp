@@ -2,8 +2,7 @@
 
 namespace OV {
 
-SpindraDirixF1PreferencePanel::SpindraDirixF1PreferencePanel(SpindraDirixF1Controller* controller,
-                                                             InstanceModel* model)
+SpindraDirixF1PreferencePanel::SpindraDirixF1PreferencePanel(SpindraDirixF1Controller* controller, InstanceModel* model)
     : SectionPreferencePanel(controller, model) {
     // Each header names what its one row calibrates: the knobs (group 0) and the faders (group 1).
     SectionPreferenceRows::addCalibrationRows(*this, {{"", 0}}, {{"", 1}});
