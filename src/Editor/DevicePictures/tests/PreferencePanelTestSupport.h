@@ -80,6 +80,14 @@ inline std::vector<std::string> rowsOf(const PreferencePanel& panel) {
     return rows;
 }
 
+// The widget of that id among the row's children, or null.
+inline QWL::Widget* childOf(const QWL::Widget& row, const char* id) {
+    for (const auto& child : row.getChildren())
+        if (child->getId().view() == id)
+            return child.get();
+    return nullptr;
+}
+
 inline QWL::Slider& sliderOf(const PreferencePanel& panel, std::uint32_t code) {
     return dynamic_cast<QWL::Slider&>(*panel.rowWidget(code));
 }

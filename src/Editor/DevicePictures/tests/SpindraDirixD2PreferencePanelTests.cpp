@@ -7,6 +7,9 @@
 
 #include "PreferencePanelTestSupport.h"
 
+#include "OV/Editor/CalibrationSteps.h"
+#include "OV/QWL/Button.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -143,7 +146,11 @@ public:
             journal.push_back(line);
         journal.push_back("dialog " + std::to_string(kind) + " unit " + std::to_string(unit));
     }
-    void runPotiCalibrationDialog(const CalibrationSteps&) override { journal.push_back("pot wizard"); }
+    void runPotiCalibrationDialog(const CalibrationSteps& steps) override {
+        std::string title;
+        steps.texts().at(kDialogTitle)(title);
+        journal.push_back("pot wizard " + title);
+    }
     void runJogwheelCalibrationDialog(const CalibrationSteps&) override { journal.push_back("jog wizard"); }
 
     std::vector<std::string> journal;
@@ -170,6 +177,22 @@ TEST(D2UnitChange, TheCurrentUnitDoesNothingAndAnotherGetsItsNumberBeforeTheDial
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, attached);
     EXPECT_FALSE(fresh->isConnected());
+    d2.unit.controller.setMainWindow(nullptr);
+}
+
+TEST(D2PreferencePanel, EachRecalibrateRowOpensItsGroupsWizard) {
+    D2Unit d2(true);
+    ASSERT_TRUE(d2.panel);
+    UnitChangeWindow window(d2);
+    d2.unit.controller.setMainWindow(&window);
+    const auto& rows = d2.panel->getChildren();
+    for (const std::size_t row : {std::size_t(1), std::size_t(3)}) {
+        QWL::Widget* button = PanelTesting::childOf(*rows[row], "RecalibrateButton");
+        ASSERT_NE(button, nullptr) << row;
+        static_cast<QWL::Button&>(*button).clicked(nullptr);
+    }
+    EXPECT_EQ(window.journal,
+              (std::vector<std::string>{"pot wizard Effect Knobs Calibration", "pot wizard Faders Calibration"}));
     d2.unit.controller.setMainWindow(nullptr);
 }
 
