@@ -57,6 +57,12 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Bar BrakkaRovePanel style=Group inactive
         Bar BrakkaRovePanel style=Group inactive
         Bar BrakkaRovePanel style=Group inactive
+        Bar SpindraDirixD2Panel style=Group inactive
+        Bar SpindraDirixD2Panel style=Group inactive
+        Bar SpindraDirixF1Panel style=Group inactive
+        Bar SpindraDirixF1Panel style=Group inactive
+        Bar SpindraDirixF1Panel style=Group inactive
+        Bar SpindraDirixF1Panel style=Group inactive
         SpindraDirixS2Widget SpindraDirixS2Panel style=Group inactive
         Bar SpindraDirixS2MK2Panel style=Group inactive
         SpindraDirixS4Widget SpindraDirixS4Panel style=Group inactive

@@ -1,7 +1,7 @@
-// The section families' pot calibrations end to end on the headless window system: the S2 MK2's, S4 MK2's, S5's and
-// S8's editor controllers over a unit attached to the recording server, their wizards run by scripted clicks, and
-// the 'osO' frames (pot and mode) the unit received for every group; the families' texts; no wizard without a
-// connected unit; and a proxy released from another thread while the wizard runs.
+// The section families', the D2's and the F1's pot calibrations end to end on the headless window system: the S2
+// MK2's, S4 MK2's, S5's, S8's, D2's and F1's editor controllers over a unit attached to the recording server, their wizards run by
+// scripted clicks, and the 'osO' frames (pot and mode) the unit received for every group; the families' texts; no
+// wizard without a connected unit; and a proxy released from another thread while the wizard runs.
 
 #include "CalibrationTestSupport.h"
 
@@ -66,6 +66,17 @@ constexpr PotRunner kS2MK2 = &potRun<SpindraDirixS2MK2Controller>;
 constexpr PotRunner kS4MK2 = &potRun<SpindraDirixS4MK2Controller>;
 constexpr PotRunner kS5 = &potRun<SpindraDirixS5Controller>;
 constexpr PotRunner kS8 = &potRun<SpindraDirixS8Controller>;
+constexpr PotRunner kD2 = &potRun<SpindraDirixD2Controller>;
+constexpr PotRunner kF1 = &potRun<SpindraDirixF1Controller>;
+// The F1 backs up, restores and ends the calibration on every pot at once.
+const std::string kAllPots = std::to_string(0xFFFFFFFFu);
+std::vector<std::string> allPots(unsigned mode) { return {kAllPots + ":" + std::to_string(mode)}; }
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
+    std::vector<std::string> frames;
+    for (const auto& part : parts)
+        frames.insert(frames.end(), part.begin(), part.end());
+    return frames;
+}
 
 TEST(SectionPotCalibration, EveryGroupOfEveryFamilySendsEachWizardMomentToItsPots) {
     const std::vector<PotRow> rows = {
@@ -101,6 +112,9 @@ TEST(SectionPotCalibration, EveryGroupOfEveryFamilySendsEachWizardMomentToItsPot
         {"S8 short faders", kS8, 2, kPastTheCentre, kWithoutCentre, potRange(0, 7)},
         {"S8 channel faders", kS8, 3, kPastTheCentre, kWithoutCentre, potRange(8, 11)},
         {"S8 crossfader", kS8, 4, kPastTheCentre, kWithoutCentre, {12}},
+        {"D2 effect knobs", kD2, 0, kToTheCentre, kWithCentre, potRange(4, 7)},
+        {"D2 faders", kD2, 1, kPastTheCentre, kWithoutCentre, potRange(0, 3)},
+        {"D2 faders, cancelled on the first position", kD2, 1, {"CANCEL"}, {41, 1, 42}, potRange(0, 3)},
     };
     for (const PotRow& row : rows) {
         SCOPED_TRACE(row.name);
@@ -114,6 +128,35 @@ TEST(SectionPotCalibration, EveryGroupOfEveryFamilySendsEachWizardMomentToItsPot
             return;
         EXPECT_EQ(wizards.runs, 1);
         EXPECT_EQ(frames, overPots(row.modes, row.pots));
+    }
+}
+
+TEST(SectionPotCalibration, TheF1SeeksThePositionsOnItsGroupAndBacksUpRestoresAndEndsOnEveryPot) {
+    struct F1Row {
+        const char* name;
+        std::uint32_t group;
+        std::vector<std::string> clicks;
+        std::vector<std::string> frames;
+    };
+    const std::vector<F1Row> rows = {
+        {"knobs", 0, kToTheCentre,
+         joined({allPots(41), overPots({1, 2, 3}, potRange(0, 3)), allPots(0)})},
+        {"faders", 1, kPastTheCentre, joined({allPots(41), overPots({1, 2}, potRange(4, 7)), allPots(0)})},
+        {"faders, cancelled on the second position", 1, {"NEXT", "CANCEL"},
+         joined({allPots(41), overPots({1, 2}, potRange(4, 7)), allPots(42)})},
+    };
+    for (const F1Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        DialogTestHost host;
+        ASSERT_TRUE(host.registered());
+        ScriptedWizards wizards{host};
+        wizards.clicks = row.clicks;
+        const std::vector<std::string> frames = kF1(wizards, row.group);
+        ASSERT_FALSE(::testing::Test::HasFatalFailure());
+        if (::testing::Test::IsSkipped())
+            return;
+        EXPECT_EQ(wizards.runs, 1);
+        EXPECT_EQ(frames, row.frames);
     }
 }
 
@@ -165,6 +208,39 @@ TEST(SectionCalibrationTexts, TheS5AndS8TablesByKeyAndGroupLeaveOtherPairsAlone)
     });
 }
 
+TEST(SectionCalibrationTexts, TheD2sKnobsAndFadersByKeyAndOtherPairsLeaveTheText) {
+    SpindraDirixD2Controller d2;
+    AssigneryTesting::expectCalibrationTexts({
+        {&d2, 0, 0, "Effect Knobs Calibration"},
+        {&d2, 1, 0, "Turn ALL 4 effect knobs"},
+        {&d2, 2, 0, "to the LEFT"},
+        {&d2, 3, 0, "to the RIGHT"},
+        {&d2, 0, 1, "Faders Calibration"},
+        {&d2, 1, 1, "Move ALL faders"},
+        {&d2, 2, 1, "DOWN"},
+        {&d2, 3, 1, "UP"},
+        {&d2, 0, 2, "kept"},
+        {&d2, 4, 0, "kept"},
+        {&d2, 1, -1, "kept"},
+    });
+}
+
+TEST(SectionCalibrationTexts, TheF1sKnobsAndFadersByKeyAndOtherPairsLeaveTheText) {
+    SpindraDirixF1Controller f1;
+    AssigneryTesting::expectCalibrationTexts({
+        {&f1, 0, 0, "Knobs Calibration"},
+        {&f1, 1, 0, "Turn ALL 4 knobs"},
+        {&f1, 2, 0, "to the LEFT"},
+        {&f1, 3, 0, "to the RIGHT"},
+        {&f1, 0, 1, "Faders Calibration"},
+        {&f1, 1, 1, "Move ALL 4 faders"},
+        {&f1, 2, 1, "DOWN"},
+        {&f1, 3, 1, "UP"},
+        {&f1, 4, 1, "kept"},
+        {&f1, 0, 2, "kept"},
+    });
+}
+
 TEST(SectionCalibrationTexts, TheS2MK2AndS4MK2ShowTheS2sAndS4sTexts) {
     SpindraDirixS2Controller s2;
     SpindraDirixS2MK2Controller s2mk2;
@@ -207,6 +283,23 @@ protected:
 TEST_F(S8Calibration, WithoutAConnectedUnitNoWizardRunsAndNothingIsSent) {
     unit.model().setConnected(false);
     unit.controller.showCalibrationDialog(0);
+    std::uint32_t version = 0;
+    ASSERT_TRUE(unit.model().getControllerShared()->getServiceVersion(version));
+    EXPECT_EQ(wizards.runs, 0);
+    EXPECT_TRUE(calibrationFrames(unit).empty());
+}
+
+TEST(D2Calibration, ADisconnectedUnitOpensNoWizard) {
+    DialogTestHost host;
+    ASSERT_TRUE(host.registered());
+    ScriptedWizards wizards{host};
+    QHL2::Testing::AttachedFamilyUnit<SpindraDirixD2Controller> unit;
+    unit.setUnsetValueAnswer(0);
+    OV_ASSERT_SET_UP(unit.attach());
+    unit.controller.setMainWindow(&wizards);
+    unit.model().setConnected(false);
+    for (std::uint32_t group : {0u, 1u})
+        unit.controller.showCalibrationDialog(group);
     std::uint32_t version = 0;
     ASSERT_TRUE(unit.model().getControllerShared()->getServiceVersion(version));
     EXPECT_EQ(wizards.runs, 0);

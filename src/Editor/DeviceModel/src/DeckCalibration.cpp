@@ -27,6 +27,11 @@ constexpr GroupTexts kMixerFaders = {"Mixer Faders Calibration", "Move ALL mixer
 constexpr GroupTexts kShortFaders = {"Short Faders Calibration", "Move ALL short faders", "DOWN", "UP"};
 constexpr GroupTexts kChannelFaders = {"Channel Faders Calibration", "Move ALL channel faders", "DOWN", "UP"};
 constexpr GroupTexts kCrossfader = {"Crossfader Calibration", "Move the cross fader", "to the LEFT", "to the RIGHT"};
+constexpr GroupTexts kD2EffectKnobs = {"Effect Knobs Calibration", "Turn ALL 4 effect knobs", "to the LEFT",
+                                       "to the RIGHT"};
+constexpr GroupTexts kD2Faders = {"Faders Calibration", "Move ALL faders", "DOWN", "UP"};
+constexpr GroupTexts kF1Knobs = {"Knobs Calibration", "Turn ALL 4 knobs", "to the LEFT", "to the RIGHT"};
+constexpr GroupTexts kF1Faders = {"Faders Calibration", "Move ALL 4 faders", "DOWN", "UP"};
 
 // Each family's groups from group 0 on.
 constexpr std::array<const GroupTexts*, 4> kS2Groups = {&kEffectKnobs, &kS2EqKnobs, &kVerticalFaders, &kCrossfader};
@@ -34,6 +39,8 @@ constexpr std::array<const GroupTexts*, 4> kS4Groups = {&kEffectKnobs, &kS4EqKno
 constexpr std::array<const GroupTexts*, 4> kS5Groups = {&kEffectKnobs, &kMixerKnobs, &kMixerFaders, &kCrossfader};
 constexpr std::array<const GroupTexts*, 5> kS8Groups = {&kEffectKnobs, &kMixerKnobs, &kShortFaders, &kChannelFaders,
                                                         &kCrossfader};
+constexpr std::array<const GroupTexts*, 2> kD2Groups = {&kD2EffectKnobs, &kD2Faders};
+constexpr std::array<const GroupTexts*, 2> kF1Groups = {&kF1Knobs, &kF1Faders};
 
 std::span<const GroupTexts* const> groupsOf(Family family) {
     switch (family) {
@@ -45,12 +52,18 @@ std::span<const GroupTexts* const> groupsOf(Family family) {
         return kS5Groups;
     case Family::S8:
         return kS8Groups;
+    case Family::D2:
+        return kD2Groups;
+    case Family::F1:
+        return kF1Groups;
     }
     return {};
 }
 
-// The first fader group; every group from it on is a fader group or the crossfader.
+// The first fader group; every group from it on is a fader group or the crossfader. The D2's and the F1's faders are
+// group 1.
 constexpr std::uint32_t kFirstFaderGroup = 2;
+constexpr std::uint32_t kTwoGroupFaders = 1;
 
 } // namespace
 
@@ -64,7 +77,8 @@ void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std
 }
 
 bool skipsCentre(Family family, std::uint32_t group) {
-    return group >= kFirstFaderGroup && group < groupsOf(family).size();
+    const bool twoGroups = family == Family::D2 || family == Family::F1;
+    return group >= (twoGroups ? kTwoGroupFaders : kFirstFaderGroup) && group < groupsOf(family).size();
 }
 
 void jogwheelCalibrationText(std::uint8_t key, bool rightSide, std::string& text) {
@@ -152,6 +166,25 @@ void SpindraDirixS8Controller::showCalibrationDialog(uint32_t group) {
 
 void SpindraDirixS8Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
     DeckCalibration::potCalibrationText(Family::S8, key, group, text);
+}
+
+void SpindraDirixD2Controller::showCalibrationDialog(uint32_t group) {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixD2::Controller>(*instance, mainWindow(), Family::D2, group);
+}
+
+void SpindraDirixD2Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::D2, key, group, text);
+}
+
+void SpindraDirixF1Controller::showCalibrationDialog(uint32_t group) { runCalibration(group != 0); }
+
+void SpindraDirixF1Controller::runCalibration(bool faders) {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixF1::Controller>(
+        *instance, mainWindow(), Family::F1, faders ? 1 : 0, DeckCalibration::Reach::AllPots);
+}
+
+void SpindraDirixF1Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::F1, key, group, text);
 }
 
 } // namespace OV

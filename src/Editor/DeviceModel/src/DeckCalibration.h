@@ -1,7 +1,7 @@
 #pragma once
 
-// What the deck families' (S2, S4) and the section families' (S2 MK2, S4 MK2, S5, S8) controllers share of their
-// calibrations: the wizard texts, and the two runs over a family proxy class. The runs take the model's proxy once and
+// What the deck families' (S2, S4), the section families' (S2 MK2, S4 MK2, S5, S8), the D2's and the F1's controllers
+// share of their calibrations: the wizard texts, and the two runs over a family proxy class. The runs take the model's proxy once and
 // hold that copy in every step, so that the watcher thread may replace or release the model's proxy while the wizard
 // runs; a step whose proxy the model no longer holds sends nothing.
 
@@ -25,11 +25,13 @@ inline constexpr std::uint32_t kJogModes[] = {2, 3, 4, 1, 10, 4012, 0};
 inline constexpr std::uint32_t kJogwheelStateUnknown = 255;
 
 // The pot wizards' text tables and group layouts: the S2 MK2 shows the S2's texts and the S4 MK2 the S4's, and both
-// lay their groups out as those do.
-enum class Family { S2, S4, S5, S8 };
+// lay their groups out as those do. The D2 has two groups, its effect knobs and its faders; the F1 its knobs and its
+// faders.
+enum class Family { S2, S4, S5, S8, D2, F1 };
 
 void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std::string& text);
-// The wizard skips the centre position for the fader groups and the crossfader: groups 2 and 3, and on the S8 also 4.
+// The wizard skips the centre position for the fader groups and the crossfader: groups 2 and 3, and on the S8 also 4;
+// on the D2 and the F1 group 1.
 bool skipsCentre(Family family, std::uint32_t group);
 void jogwheelCalibrationText(std::uint8_t key, bool rightSide, std::string& text);
 
@@ -50,15 +52,26 @@ template <class Proxy> bool hasJogwheelState(Proxy& proxy, std::uint32_t jogwhee
     return proxy.getJogwheelCalibration(jogwheel, state) && state != kJogwheelStateUnknown;
 }
 
+// Where a run sends the steps that back up, restore and end the calibration (modes 41, 42 and 0): to the group's
+// pots, or (the F1) to every pot of the unit; the steps that seek the positions always go to the group's pots.
+enum class Reach : std::uint8_t { Group, AllPots };
+
 template <class Proxy>
-void runPotCalibration(const Model& model, IMainWindowServices* window, Family family, std::uint32_t group) {
+void runPotCalibration(const Model& model, IMainWindowServices* window, Family family, std::uint32_t group,
+                       Reach reach = Reach::Group) {
     const std::shared_ptr<Proxy> proxy = connectedProxy<Proxy>(model);
     if (proxy == nullptr || window == nullptr)
         return;
     CalibrationSteps steps;
     for (std::size_t i = 0; i < std::size(kPotActionKeys); ++i) {
-        steps.setAction(kPotActionKeys[i], [&model, proxy, group, mode = kPotModes[i]] {
-            if (stillHeld(model, *proxy))
+        const std::uint32_t mode = kPotModes[i];
+        const bool allPots = reach == Reach::AllPots && (mode == 41 || mode == 42 || mode == 0);
+        steps.setAction(kPotActionKeys[i], [&model, proxy, group, mode, allPots] {
+            if (!stillHeld(model, *proxy))
+                return;
+            if (allPots)
+                proxy->setPotCalibration(mode);
+            else
                 proxy->calibratePotGroup(group, mode);
         });
     }

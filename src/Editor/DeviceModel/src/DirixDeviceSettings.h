@@ -48,6 +48,9 @@ enum class Route : uint8_t {
     StartMode,         // the proxy's start-mode requests
     DisplayBrightness, // written as the device value `code`, read as the brightness of screen 0
     Pair,              // the device values `code` (left copy) and `mirror` (right copy), kept equal; read from the left
+    Screen,            // the brightness of screen 0, written and read
+    Reported,          // the device value `code`, start value 1; a write is reported to the map handler
+    UnitNumber,        // the proxy's unit number (its low 8 bits)
 };
 
 struct PropertyRoute {
@@ -91,11 +94,22 @@ public:
             if (report == PairReport::ToMapHandler)
                 m_handler.onValueChangedU(route->code, property.value);
             break;
+        case Route::Screen:
+            if (QHL2::Interfaces::LCDDisplay* screens = proxy->getLCDDisplay())
+                static_cast<void>(screens->setBrightness(0, property.value));
+            break;
+        case Route::Reported:
+            static_cast<void>(proxy->setValueU(route->code, property.value));
+            m_handler.onValueChangedU(route->code, property.value);
+            break;
+        case Route::UnitNumber:
+            static_cast<void>(proxy->setUnitNumber(static_cast<uint8_t>(property.value & 0xFFu)));
+            break;
         }
     }
 
     // False for an unsupported key (the property untouched). Otherwise true, with the unit's value filled in when
-    // the property is an integer one; an unanswered request reads as 0, a pair as 1.
+    // the property is an integer one; an unanswered request reads as 0, a pair or a reported value as 1.
     bool read(PropertyRecord& property) const {
         const PropertyRoute* route = findRoute(m_table, property.key);
         if (route == nullptr)
@@ -110,13 +124,14 @@ private:
     std::shared_ptr<C> heldProxy() const { return std::dynamic_pointer_cast<C>(m_model.getControllerShared()); }
 
     uint32_t readFromUnit(const PropertyRoute& route) const {
-        uint32_t value = route.route == Route::Pair ? 1 : 0;
+        uint32_t value = route.route == Route::Pair || route.route == Route::Reported ? 1 : 0;
         const std::shared_ptr<C> proxy = heldProxy();
         if (proxy == nullptr)
             return value;
         switch (route.route) {
         case Route::Value:
-        case Route::Pair: {
+        case Route::Pair:
+        case Route::Reported: {
             uint32_t answered = 0;
             if (proxy->getValueU(route.code, answered))
                 value = answered;
@@ -126,9 +141,16 @@ private:
             value = proxy->isStartInMidiMode() ? 1 : 0;
             break;
         case Route::DisplayBrightness:
+        case Route::Screen:
             if (QHL2::Interfaces::LCDDisplay* screens = proxy->getLCDDisplay())
                 value = screens->getBrightness(0);
             break;
+        case Route::UnitNumber: {
+            uint8_t unit = 0;
+            if (proxy->getUnitNumber(unit))
+                value = unit;
+            break;
+        }
         }
         return value;
     }

@@ -342,7 +342,8 @@ std::ostream& operator<<(std::ostream& out, const Frame& frame) {
 // The device-setting requests of a proxy: values, start mode and screen brightness.
 bool isSettingRequest(uint32_t requestCode) {
     return requestCode == Codes::SetValueU || requestCode == Codes::GetValueU || requestCode == Codes::SetStartMode ||
-           requestCode == Codes::GetStartMode || requestCode == Codes::GetDisplayBrightness;
+           requestCode == Codes::GetStartMode || requestCode == Codes::GetDisplayBrightness ||
+           requestCode == Codes::SetDisplayBrightness || requestCode == Codes::SetUnitNumber;
 }
 
 class DeckFamilySettings : public ::testing::Test {
@@ -592,6 +593,106 @@ TEST_F(DeckFamilySettings, TheDeckFamiliesSettersSendTheirSettingsAndNothingOnce
     s4->releaseController();
     s4->setOffStateBrightness(1);
     EXPECT_EQ(mark(), before) << "no proxy is left to send them";
+}
+
+} // namespace
+
+namespace {
+
+// The D2: one unit of two, with a screen, a unit number and four settings of its own that its map handler follows.
+TEST_F(DeckFamilySettings, TheD2sNinePropertiesReachTheUnitAndItsOwnSettingsAreReportedAfterTheWrite) {
+    auto d2 = attached<SpindraDirixD2ModelBase>();
+    const uint32_t product = d2->getProductId();
+    std::vector<std::pair<uint32_t, uint32_t>> reports;
+    d2->getMapHandler().setPropertyChangedCallback(
+        [&](const QHL2::TemplateProperty& property) { reports.emplace_back(property.key, property.value); });
+    struct Case {
+        PropertyRecord property;
+        std::vector<Frame> frames;
+        bool reported;
+    };
+    const std::vector<Case> cases = {
+        {PropertyRecord::ofUnsigned(code("DisB"), 60), {{Codes::SetDisplayBrightness, 0, 60}}, false},
+        {PropertyRecord::ofUnsigned(code("LED0"), 30), {setValue("LED0", 30)}, false},
+        {PropertyRecord::ofUnsigned(code("LED1"), 80), {setValue("LED1", 80)}, false},
+        {PropertyRecord::ofUnsigned(code("InID"), 0x101), {{Codes::SetUnitNumber, 1, 0}}, false},
+        {PropertyRecord::ofUnsigned(code("StMM"), 1), {{Codes::SetStartMode, product, FourCC::MIDI}}, false},
+        {PropertyRecord::ofUnsigned(code("StMM"), 0), {{Codes::SetStartMode, product, FourCC::App}}, false},
+        {PropertyRecord::ofUnsigned(code("ET0t"), 2), {setValue("ET0t", 2)}, true},
+        {PropertyRecord::ofUnsigned(code("FT0t"), 0), {setValue("FT0t", 0)}, true},
+        {PropertyRecord::ofUnsigned(code("NT0t"), 1), {setValue("NT0t", 1)}, true},
+        {PropertyRecord::ofUnsigned(code("PT0t"), 2), {setValue("PT0t", 2)}, true},
+        {PropertyRecord::ofUnsigned(code("ET0l"), 2), {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text(c.property.key));
+        reports.clear();
+        const size_t before = mark();
+        d2->setDeviceProperty(c.property);
+        EXPECT_EQ(framesSince(before, *d2), c.frames);
+        EXPECT_EQ(d2->hasDeviceProperty(c.property.key), !c.frames.empty());
+        if (c.reported) {
+            ASSERT_FALSE(reports.empty());
+            EXPECT_EQ(reports.front(), std::make_pair(c.property.key, c.property.value));
+        }
+    }
+
+    // The screen slider: 1 plus 99 times the fraction, at least 1, sent to screen 0 and reported as 'DisB'.
+    for (const auto& [fraction, value] : {std::pair{0.0f, 1u}, {0.5f, 50u}, {1.0f, 100u}, {-3.0f, 1u}}) {
+        SCOPED_TRACE(fraction);
+        reports.clear();
+        const size_t before = mark();
+        d2->setDisplayBrightness(fraction);
+        EXPECT_EQ(framesSince(before, *d2), (std::vector<Frame>{{Codes::SetDisplayBrightness, 0, value}}));
+        ASSERT_FALSE(reports.empty());
+        EXPECT_EQ(reports.front(), std::make_pair(code("DisB"), value));
+    }
+    d2->getMapHandler().setPropertyChangedCallback({});
+}
+
+// The F1: a unit number, the LED brightness of both states and the start mode.
+TEST_F(DeckFamilySettings, TheF1sFourPropertiesReachTheUnitAndOthersAreNotTheF1s) {
+    auto f1 = attached<SpindraDirixF1ModelBase>();
+    const uint32_t product = f1->getProductId();
+    struct Case {
+        PropertyRecord property;
+        std::vector<Frame> frames;
+    };
+    const std::vector<Case> cases = {
+        {PropertyRecord::ofUnsigned(code("InID"), 3), {{Codes::SetUnitNumber, 3, 0}}},
+        {PropertyRecord::ofUnsigned(code("LED0"), 20), {setValue("LED0", 20)}},
+        {PropertyRecord::ofUnsigned(code("LED1"), 90), {setValue("LED1", 90)}},
+        {PropertyRecord::ofUnsigned(code("StMM"), 1), {{Codes::SetStartMode, product, FourCC::MIDI}}},
+        {PropertyRecord::ofUnsigned(code("DisB"), 50), {}},
+        {PropertyRecord::ofUnsigned(code("ET0t"), 1), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text(c.property.key));
+        const size_t before = mark();
+        f1->setDeviceProperty(c.property);
+        EXPECT_EQ(framesSince(before, *f1), c.frames);
+        EXPECT_EQ(f1->hasDeviceProperty(c.property.key), !c.frames.empty());
+        PropertyRecord read = PropertyRecord::ofUnsigned(c.property.key, 777);
+        EXPECT_EQ(f1->getDeviceProperty(read), !c.frames.empty());
+    }
+}
+
+TEST(D2SettingsUnanswered, EachOfTheNineCodesReadsItsStartValueAndOthersAreNotTheD2s) {
+    SpindraDirixD2ModelBase d2;
+    for (const auto& [key, start] :
+         std::initializer_list<std::pair<uint32_t, uint32_t>>{{code("DisB"), 0}, {code("LED0"), 0}, {code("LED1"), 0},
+                                                              {code("InID"), 0}, {code("StMM"), 0}, {code("ET0t"), 1},
+                                                              {code("FT0t"), 1}, {code("NT0t"), 1}, {code("PT0t"), 1}}) {
+        SCOPED_TRACE(text(key));
+        PropertyRecord property = PropertyRecord::ofUnsigned(key, 777);
+        EXPECT_TRUE(d2.getDeviceProperty(property));
+        EXPECT_EQ(property.value, start);
+        EXPECT_TRUE(d2.hasDeviceProperty(key));
+    }
+    PropertyRecord other = PropertyRecord::ofUnsigned(code("FSM1"), 777);
+    EXPECT_FALSE(d2.getDeviceProperty(other));
+    EXPECT_EQ(other.value, 777u);
+    EXPECT_FALSE(d2.hasDeviceProperty(code("ET0l")));
 }
 
 } // namespace

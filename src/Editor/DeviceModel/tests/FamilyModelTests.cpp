@@ -299,7 +299,10 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         const std::map<std::string_view, size_t> linkingFamilies = {
             {"PlenaraDirix", 1},       {"Brakka", 16},        {"BrakkaMK2", 17},
             {"BrakkaMK3Standard", 27}, {"BrakkaMK3Plus", 27}, {"BrakkaStudio", 27},
-            {"BrakkaRove", 10}};
+            {"BrakkaRove", 10},
+            // The D2 its knobs and faders with their touches, its encoders with push and touch, its strip; the F1
+            // its encoder's push.
+            {"SpindraDirixD2", 15}, {"SpindraDirixF1", 1}};
         if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
             EXPECT_EQ(model->linkedControls.size(), links->second);
         } else if (!linksTurnControls(f)) {

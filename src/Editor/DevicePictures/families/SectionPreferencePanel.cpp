@@ -45,7 +45,8 @@ void showLedValue(PreferencePanel& panel, Kind kind, std::uint32_t value, bool o
     if (kind == Kind::DisplayAndLeds)
         panel.setBrightnessRowValue(value, offState);
     else
-        panel.setSliderRowValue(offState ? kOffState : kOnState, std::int32_t(std::min<std::uint32_t>(value, 100)));
+        // Read as a signed value, which the slider clamps to its positions: 150 shows as 100, -5 as 0.
+        panel.setSliderRowValue(offState ? kOffState : kOnState, static_cast<std::int32_t>(value));
 }
 
 void addCalibrationRow(PreferencePanel& panel, const CalibrationRow& row) {
@@ -91,6 +92,13 @@ void addLedRows(PreferencePanel& panel, Kind kind) {
 
 void addStatusRows(PreferencePanel& panel) {
     panel.addLabelRow("Status", "Status");
+    panel.addStartInMidiModeRow([&panel](int index) { writeDeviceValue(panel, kStartMode, index); });
+}
+
+void addUnitStatusRows(PreferencePanel& panel) {
+    panel.addLabelRow("Status", "Status");
+    if (IController* controller = panel.getController())
+        panel.addDeviceNameRow(*controller, [controller](int unit) { controller->changeUnit(std::uint32_t(unit)); });
     panel.addStartInMidiModeRow([&panel](int index) { writeDeviceValue(panel, kStartMode, index); });
 }
 

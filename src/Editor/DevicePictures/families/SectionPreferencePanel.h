@@ -44,6 +44,9 @@ void addDisplayRows(PreferencePanel& panel);
 void addLedRows(PreferencePanel& panel, Kind kind);
 // The "Status" header and "Start in MIDI Mode", whose change sets 'StMM'.
 void addStatusRows(PreferencePanel& panel);
+// The same with the unit's "Device Name" menu between them (a family of several units), whose choice moves the
+// device to that unit through the panel's controller; without a controller, no menu.
+void addUnitStatusRows(PreferencePanel& panel);
 
 // Fills the value rows from the unit and enables every row, or disables them all while the unit does not hold the
 // editor's focus. DisplayAndLeds reads 'DisB' first; then both read 'LED1', 'LED0' and 'StMM' (the switch is on

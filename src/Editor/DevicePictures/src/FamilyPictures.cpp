@@ -6,6 +6,8 @@
 #include "BrakkaRove/BrakkaRovePictures.h"
 #include "BrakkaStudio/BrakkaStudioPictures.h"
 #include "PlenaraDirix/PlenaraDirixPictures.h"
+#include "SpindraDirixD2/SpindraDirixD2Pictures.h"
+#include "SpindraDirixF1/SpindraDirixF1Pictures.h"
 #include "SpindraDirixS2/SpindraDirixS2Pictures.h"
 #include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
 #include "SpindraDirixS4/SpindraDirixS4Pictures.h"
@@ -29,6 +31,8 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerSpindraDirixS4MK2Pictures(makers);
     registerSpindraDirixS5Pictures(makers);
     registerSpindraDirixS8Pictures(makers);
+    registerSpindraDirixD2Pictures(makers);
+    registerSpindraDirixF1Pictures(makers);
 }
 
 } // namespace OV

@@ -9,6 +9,7 @@
 #include "OV/DevicePictures/SectionPictures.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/Region.h"
+#include "OV/QWL/Button.h"
 #include "OV/QWL/Pane.h"
 #include "OV/UIA/WindowEvents.h"
 
@@ -146,6 +147,15 @@ inline QWL::Widget* find(QWL::Widget& root, std::initializer_list<const char*> p
 inline std::string property(const QWL::Widget& widget, GP::InternedString name) {
     const std::string* value = widget.findProperty(name);
     return value != nullptr ? *value : "(none)";
+}
+
+// The label text of the area among the panel's children whose style name is the control's, or "(none)".
+inline std::string areaLabel(const QWL::Widget& panel, const std::string& control) {
+    for (const auto& area : panel.getChildren())
+        if (area->getStyleName().view() == control)
+            if (QWL::Widget* label = find(*area, {"Label", "button"}))
+                return static_cast<QWL::Button*>(label)->getText();
+    return "(none)";
 }
 
 // A groove-box picture with the hardware service's version the test gives it.

@@ -38,13 +38,7 @@ protected:
     PlenaraDirixInstanceModel& model() { return static_cast<PlenaraDirixInstanceModel&>(*controller.getModel()); }
     const QWL::Widget::ChildList& areas() { return picture->mappingPanel->mainPanel->getChildren(); }
     // The text of the control's area label.
-    std::string labelOf(const std::string& control) {
-        for (const auto& area : areas())
-            if (area->getStyleName().view() == control)
-                if (QWL::Widget* label = PictureTesting::find(*area, {"Label", "button"}))
-                    return static_cast<QWL::Button*>(label)->getText();
-        return "(none)";
-    }
+    std::string labelOf(const std::string& control) { return PictureTesting::areaLabel(*picture->mappingPanel->mainPanel, control); }
 
     QWL::Testing::LibraryScope library;
     PlenaraDirixController controller{0};

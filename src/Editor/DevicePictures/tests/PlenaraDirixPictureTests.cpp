@@ -212,6 +212,8 @@ TEST_F(KeyboardPicture, TheFamilysSheetGivesEachAreaItsPlaceAndSize) {
     using Place = std::vector<std::int32_t>;
     EXPECT_EQ(place(*picture), (Place{0, 0, 1045, 723}));
     EXPECT_EQ(place(*picture->mappingPanel), (Place{0, 0, 1045, 537}));
+    // The plate, 33 above the key bed.
+    EXPECT_EQ(place(*picture->mappingPanel->mainPanel), (Place{7, 6, 1031, 498}));
     EXPECT_EQ(place(*picture->keybedPanel), (Place{7, 537, 1032, 130}));
     EXPECT_EQ(place(*picture->keybedPanel->keyzoneEditor), (Place{13, 22, 1005, 85}));
     EXPECT_EQ(place(*picture->footerPanel), (Place{0, 688, 1045, 35}));

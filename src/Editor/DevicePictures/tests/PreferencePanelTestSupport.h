@@ -31,7 +31,7 @@ inline std::string codeText(std::uint32_t code, int bytes) {
     return text;
 }
 
-// "Vgu LED1", "Vsu LED0 40", "Dgs", "Dss MIDI", "dgB 0", "dsB 0 50", "Ds@": the panel's requests, in order.
+// "Vgu LED1", "Vsu LED0 40", "Dgs", "Dss MIDI", "dgB 0", "dsB 0 50", "Ds@", "Cs# 1": the panel's requests, in order.
 inline std::vector<std::string> panelRequests(const std::vector<QHL2::IPCTesting::ReceivedMessage>& messages) {
     namespace Codes = QHL2::Codes;
     std::vector<std::string> lines;
@@ -52,6 +52,8 @@ inline std::vector<std::string> panelRequests(const std::vector<QHL2::IPCTesting
             lines.push_back("dsB " + std::to_string(record.word(16)) + " " + std::to_string(record.word(20)));
         else if (code == Codes::StoreDeviceSettings)
             lines.push_back("Ds@");
+        else if (code == Codes::SetUnitNumber)
+            lines.push_back("Cs# " + std::to_string(record.word(16)));
     }
     return lines;
 }
@@ -76,6 +78,14 @@ inline std::vector<std::string> rowsOf(const PreferencePanel& panel) {
         rows.push_back(line);
     }
     return rows;
+}
+
+// The widget of that id among the row's children, or null.
+inline QWL::Widget* childOf(const QWL::Widget& row, const char* id) {
+    for (const auto& child : row.getChildren())
+        if (child->getId().view() == id)
+            return child.get();
+    return nullptr;
 }
 
 inline QWL::Slider& sliderOf(const PreferencePanel& panel, std::uint32_t code) {

@@ -27,8 +27,6 @@ constexpr const char* kSubPanel = "SubPanel";
 // The knobs' page set; the page-independent controls are filed under the framework's own group.
 constexpr std::uint32_t kKnobPageSet = 0;
 constexpr std::int32_t kPageIndependentGroup = IControllerWidget::kCreatedGroup;
-// What the page menu shows for a page without a name.
-constexpr const char* kUnnamedPage = "<unnamed>";
 // What the name field shows for selected zones of different names.
 constexpr const char* kMixedNames = "...";
 
@@ -190,16 +188,6 @@ void PlenaraDirixWidget::showNewFeaturesNotice() {
         true);
     newFeaturesNoticeShown = true;
     showOverlay(notice);
-}
-
-void PlenaraDirixWidget::setPageName(std::uint32_t pageSet, const std::string& name) {
-    if (auto* button = dynamic_cast<QWL::Button*>(getPageWidget(pageSet).get()))
-        button->setText(name.empty() ? std::string(kUnnamedPage) : name);
-}
-
-void PlenaraDirixWidget::setPageWidgetVisible(std::uint32_t pageSet, bool visible) {
-    if (const std::shared_ptr<QWL::Widget> widget = getPageWidget(pageSet))
-        widget->setVisible(visible);
 }
 
 } // namespace OV

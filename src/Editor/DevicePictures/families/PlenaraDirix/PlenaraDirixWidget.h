@@ -13,7 +13,7 @@
 
 #include "PlenaraDirix/PlenaraDirixKeyboardWidget.h"
 
-#include "OV/DevicePictures/SectionPictures.h"
+#include "OV/DevicePictures/PagedSingleSectionPicture.h"
 #include "OV/GP/Signal.h"
 #include "OV/QWL/Bar.h"
 #include "OV/UIA/Picture.h"
@@ -49,7 +49,7 @@ public:
     std::shared_ptr<QWL::Bar> mainPanel;
 };
 
-class PlenaraDirixWidget : public IGuiSingleSectionSupport, public IGuiPageSupport {
+class PlenaraDirixWidget : public PagedSingleSectionPicture {
 public:
     // A template holds at most this many key zones.
     static constexpr std::size_t kMaxKeyZones = 16;
@@ -78,19 +78,6 @@ public:
     // user asked not to see it again ("PlenaraDirixNotifyFWUpdate" not 0) or for firmware 69 or newer (a keyboard
     // that did not report its firmware gets it).
     void showNewFeaturesNotice();
-
-    // ---- page support ----
-    void updateLabels(std::int32_t group) override { updateGroupLabels(*this, group); }
-    // The page set's widget, where the mapping layout registered one, shows the name; a button only.
-    void setPageName(std::uint32_t pageSet, const std::string& name) override;
-    void setPageWidgetVisible(std::uint32_t pageSet, bool visible) override;
-    std::shared_ptr<QWL::Widget> getPageWidget(std::uint32_t pageSet) override {
-        return pageWidgetOfModelSection(*this, pageSet);
-    }
-    void setPageWidget(std::shared_ptr<QWL::Widget> widget, std::uint32_t pageSet, std::uint32_t section,
-                       bool active) override {
-        storePageWidget(*this, std::move(widget), pageSet, section, active);
-    }
 
     // The name field shows the selected zones' common name ("..." when they differ, empty without a selection) and
     // is enabled, with "selected" "true", exactly while a zone is selected.

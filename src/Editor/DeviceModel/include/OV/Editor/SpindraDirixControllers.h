@@ -99,10 +99,18 @@ public:
 class SpindraDirixD2MasterModel final
     : public MultiUnitMasterModel<SpindraDirixD2MasterModel, SpindraDirixD2ModelBase, SpindraDirixD2InstanceModel,
                                   QHL2::Spindra::DirixD2::Subscription> {};
+// The D2's pot calibrations, started by its preference panel's two rows: group 0 the effect knobs, group 1 the
+// faders, whose wizard skips the centre position. Each runs its wizard modally through the main window as the
+// section families' do; without a connected unit nothing runs.
 class SpindraDirixD2Controller final
     : public MultiUnitController<SpindraDirixD2MasterModel, SpindraDirixD2InstanceModel, SpindraDirixD2Widget> {
 public:
     using MultiUnitController::MultiUnitController;
+
+    void showCalibrationDialog(uint32_t group) override;
+    // The wizard texts by key (0 title, 1 instruction, 2 and 3 the directions) and group; any other key or group
+    // leaves the text as it was.
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 
 class SpindraDirixF1InstanceModel final : public MultiUnitInstanceModel<SpindraDirixF1ModelBase> {
@@ -112,10 +120,19 @@ public:
 class SpindraDirixF1Model final
     : public MultiUnitMasterModel<SpindraDirixF1Model, SpindraDirixF1ModelBase, SpindraDirixF1InstanceModel,
                                   QHL2::Spindra::DirixF1::Subscription> {};
+// The F1's calibrations of its four knobs (group 0) and four faders (group 1, no centre position): the positions are
+// sought on the group's pots, the backup, restore and end go to every pot of the unit. Without a connected unit
+// nothing runs.
 class SpindraDirixF1Controller final
     : public MultiUnitController<SpindraDirixF1Model, SpindraDirixF1InstanceModel, SpindraDirixF1Widget> {
 public:
     using MultiUnitController::MultiUnitController;
+
+    // The preference panel's rows: group 0 the knobs, any other the faders.
+    void showCalibrationDialog(uint32_t group) override;
+    void runCalibration(bool faders);
+    // As the D2's, with the F1's texts.
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 
 class SpindraDirixX1InstanceModel final : public MultiUnitInstanceModel<SpindraDirixX1ModelBase> {

@@ -27,12 +27,26 @@ public:
     static constexpr std::string_view kDisplayName = "Spindra Dirix D2";
     static constexpr uint32_t kMaxUnitCount = 2;
     // The unit is handed to the map handler.
-    explicit SpindraDirixD2ModelBase(uint32_t unit);
+    explicit SpindraDirixD2ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // "PotiFx1".
+    void selectDefaultControl() override;
+    // Each knob and fader with its touch, each encoder with its push and touch, the strip with its touch.
     bool initLinkedControls() override;
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
     uint32_t getSectionCount() const override { return 1; }
+
+    // The nine device properties: 'DisB' (screen 0's brightness), 'LED0' and 'LED1', 'InID' (the unit number),
+    // 'StMM' and the four settings 'ET0t', 'FT0t', 'NT0t', 'PT0t' (start value 1; a write is reported to the map
+    // handler), through the proxy held at the call. A read answers true for each of them, also from a unit that does
+    // not answer (the start value stands), and false for any other key.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
+    // The screen slider's fraction f (clamped to 0 to 1) as the brightness max(1, 1 + 99 f), cut: set on screen 0 of
+    // the proxy held at the call, then reported to the map handler as 'DisB'.
+    void setDisplayBrightness(float fraction);
 };
 
 class SpindraDirixF1ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixF1::Controller,
@@ -42,11 +56,20 @@ public:
     static constexpr std::string_view kDisplayName = "Spindra Dirix F1";
     static constexpr uint32_t kMaxUnitCount = 4;
     // The unit is handed to the map handler.
-    explicit SpindraDirixF1ModelBase(uint32_t unit);
+    explicit SpindraDirixF1ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // "Filter1".
+    void selectDefaultControl() override;
+    // The encoder's push with its turn.
     bool initLinkedControls() override;
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+
+    // The four device properties: 'InID' (the unit number), 'LED0', 'LED1' and 'StMM', through the proxy held at
+    // the call; a read answers true for each of them and false for any other key.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
 };
 
 class SpindraDirixS2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixS2MK1::Controller,

@@ -1,0 +1,151 @@
+#!/usr/bin/env python3
+"""A unit's picture in the editor as `make run` shows it beside a simulated unit: under Xvfb with openbox, devicehost
+on the simulated device bus with one simulated unit and the editor with its automation keywords; a test robot picks
+the unit's first controller over XML-RPC, which must read connected, and a screenshot of the editor's window must
+show the unit's picture, found by a patch of its plate as ovpicture's golden picture has it. Then xdotool clicks a
+place of the picture, and the inspector's "Assign" tab must name what the click selected. A failed run keeps its
+screenshots in the temporary folder.
+
+Arguments: the build's bin folder and the case, "keyboard", "d2" or "f1"."""
+
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.join(HERE, "..", "..", "..", "..")
+sys.path.insert(0, os.path.join(ROOT, "tests", "support", "python"))
+sys.path.insert(0, os.path.join(ROOT, "src", "hardware-service", "tests"))
+sys.path.insert(0, os.path.join(ROOT, "src", "hardware-service", "tests", "devicemanager"))
+from end_to_end import check, wait_for  # noqa: E402
+import editor_room  # noqa: E402
+from editor_room import Robot, end_processes, free_port, start_serving_editor, start_service  # noqa: E402
+import pipe_room  # noqa: E402
+from golden_patch import patch_place, patch_rows, screenshot  # noqa: E402
+from hotplug_end_to_end import wait_until_plugged  # noqa: E402
+from xvfb_display import start_display  # noqa: E402
+
+BIN = sys.argv[1]
+DEADLINE = 60
+GOLDEN_FOLDER = os.path.join(ROOT, "src", "Editor", "DevicePictures", "tests", "data", "golden")
+
+
+class Case:
+    """A unit: ovsim's model and serial, the controller's name, ovpicture's golden picture and a patch of its plate
+    (x, y, width, height), the place clicked (x, y in the picture), what the inspector then names and, when the
+    click selects a control, its id."""
+
+    def __init__(self, title, model, serial, device, golden, patch, click, named, selected=None):
+        self.title = title
+        self.model = model
+        self.serial = serial
+        self.device = device
+        self.golden = os.path.join(GOLDEN_FOLDER, golden)
+        self.patch = patch
+        self.click = click
+        self.named = named
+        self.selected = selected
+
+
+CASES = {
+    # The keyboard: the plate round the printed "PLENARA DIRIX"; a white key in the middle of the key bed, inside the
+    # template's zone and away from its first and last keys, where a press would start dragging the zone's boundary.
+    "keyboard": Case("Keyboard picture end to end", "Plenara Dirix S61 MK1", "OVKB0001", "Plenara Dirix S - 1",
+                     "ovpicture-plenara-dirix-s.png", (20, 456, 120, 24), (522, 630), "Key Zone"),
+    # The D2: the plate round the printed "DIRIX D2"; the middle of the first fader's area (the main panel at
+    # (367, 10), the area at (57, 391), 58 by 21).
+    "d2": Case("D2 picture end to end", "Spindra Dirix D2", "OVD20001", "Spindra Dirix D2 - 1",
+               "ovpicture-spindra-d2.png", (380, 680, 110, 44), (367 + 57 + 29, 10 + 391 + 10), "Fader1", "Fader1"),
+    # The F1: the plate round the printed "DIRIX F1"; the first knob's label.
+    "f1": Case("F1 picture end to end", "Spindra Dirix F1", "OVF10001", "Spindra Dirix F1 - 1",
+               "ovpicture-spindra-f1.png", (18, 532, 110, 30), (71, 69), "Filter1", "Filter1"),
+}
+CASE = CASES[sys.argv[2]]
+
+
+def skip(why):
+    print("%s: skipped, %s" % (CASE.title, why))
+    sys.exit(77)
+
+
+def main():
+    for tool in ("Xvfb", "openbox", "xdotool", "import", "convert"):
+        if shutil.which(tool) is None:
+            skip("%s is not installed (scripts/packages.txt)" % tool)
+    for name in ("devicehost", "ovsim", "assignery"):
+        if not os.path.exists(os.path.join(BIN, name)):
+            skip("%s was not built" % name)
+    rows = patch_rows(CASE.golden, CASE.patch)
+    if rows is None:
+        skip("the golden picture cannot be read")
+    root = tempfile.mkdtemp(prefix="ov-unit-picture-")
+    keep = True
+    processes = []
+    try:
+        pipes = os.path.join(root, "pipes")
+        pipe_room.skip_unless_sockets_fit(pipes, ["OVHWMainHandler", "OVDeviceBus"], [])
+        editor_room.make_folders(root)
+        display, x_server = start_display(os.path.join(root, "home"))
+        processes.extend(reversed(x_server))
+        environment = editor_room.editor_environment(root, free_port(), DISPLAY=display, LANG="C.UTF-8")
+        environment.pop("OV_WINDOW_SYSTEM", None)
+        start_service(BIN, environment, processes, DEADLINE)
+        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", CASE.model, "--serial", CASE.serial],
+                                env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
+        processes.append(unit)
+        wait_until_plugged(unit, CASE.model)
+
+        robot = Robot(int(environment["OV_AUTOMATION_PORT"]))
+        editor = start_serving_editor(BIN, root, environment, robot, processes, DEADLINE)
+        wait_for(lambda: robot.passed("ui.query.window.visible") == "1", "the window is shown", DEADLINE)
+        robot.passed("device.select", CASE.device)
+        check(robot.passed("device.query.selected.name") == CASE.device, "the unit's first controller is selected")
+        wait_for(lambda: robot.passed("device.query.selected.connected") == "1", "the unit connects", DEADLINE)
+
+        found = []
+
+        def window_found():
+            done = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^Orvanta Assignery$"],
+                                  env=environment, capture_output=True, text=True)
+            found[:] = done.stdout.split()
+            return bool(found)
+        wait_for(window_found, "the editor's window", DEADLINE)
+        shot = os.path.join(root, "window.png")
+        place = []
+
+        def picture_shown():
+            place[:] = [patch_place(shot, rows) if screenshot(environment, found[0], shot) else None]
+            return place[0] is not None
+        wait_for(picture_shown, "the unit's picture in the window (%s)" % shot, DEADLINE)
+
+        # The click selects, and the inspector's "Assign" tab names what it selected.
+        robot.passed("ui.select.midi.tab", "2")
+        x = place[0][0] - CASE.patch[0] + CASE.click[0]
+        y = place[0][1] - CASE.patch[1] + CASE.click[1]
+        subprocess.run(["xdotool", "mousemove", "--window", found[0], str(x), str(y), "click", "1"],
+                       env=environment, check=True, capture_output=True)
+        named = []
+
+        def inspector_names_it():
+            named[:] = [robot.passed("ui.query.inspector.name")]
+            return named[0] == CASE.named
+        wait_for(inspector_names_it, lambda: "the inspector names %r, not %r" % (CASE.named, named), DEADLINE)
+        if CASE.selected is not None:
+            check(robot.passed("assignment.query.selected.id", "0") == CASE.selected, "the clicked control selected")
+        screenshot(environment, found[0], os.path.join(root, "clicked.png"))
+        check(robot.passed("app.quit") == "1", "app.quit")
+        check(editor.wait(timeout=DEADLINE) == 0, "the editor ends with status 0")
+        keep = False
+        print("%s: %s connected, its picture shown, the click named %r" % (CASE.title, CASE.device, CASE.named))
+    finally:
+        end_processes(processes)
+        if keep:
+            print("%s: the screenshots are kept in %s" % (CASE.title, root))
+        else:
+            shutil.rmtree(root, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
