@@ -2,6 +2,7 @@
 // their repeated ids and classed faces, the SHIFT switch flipping the first two pages and marked off the first page,
 // and the page menu's text.
 
+#include "DeckPictureTestSupport.h"
 #include "PictureTestSupport.h"
 
 #include "SpindraDirixF1/SpindraDirixF1Widget.h"
@@ -21,15 +22,9 @@
 namespace OV {
 namespace {
 
+using PictureTesting::Ids;
 using PictureTesting::Stage;
-using Ids = std::vector<std::string>;
-
-Ids childIds(const QWL::Widget& widget) {
-    Ids ids;
-    for (const auto& child : widget.getChildren())
-        ids.emplace_back(child->getId().view());
-    return ids;
-}
+using PictureTesting::childIds;
 
 // "id control face bar" of each assignable child, or the child's id alone.
 Ids controlsOf(const QWL::Widget& panel) {
