@@ -293,11 +293,13 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         EXPECT_TRUE(model->initLinkedControls());
         // The keyboard links its footswitch jack's three controls, the Brakka Controllers their pads with their
         // pressures (the MK2 its dial with its push too, the MK3 and Plus also their knobs, encoder, touch strip and
-        // pedal, the Studio its knobs, jog wheel and footswitches), the DJ families their turn controls; the families
-        // whose editors are still to come link nothing.
+        // pedal, the Studio its knobs, jog wheel and footswitches; the Quills their pads and their dial, or encoder
+        // and touch strip), the DJ families their turn controls; the families whose editors are still to come link
+        // nothing.
         const std::map<std::string_view, size_t> linkingFamilies = {
             {"PlenaraDirix", 1},       {"Brakka", 16},        {"BrakkaMK2", 17},
-            {"BrakkaMK3Standard", 27}, {"BrakkaMK3Plus", 27}, {"BrakkaStudio", 27}};
+            {"BrakkaMK3Standard", 27}, {"BrakkaMK3Plus", 27}, {"BrakkaStudio", 27},
+            {"BrakkaQuill", 17},       {"BrakkaQuillMK2", 17}, {"BrakkaQuillMK3", 18}};
         if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
             EXPECT_EQ(model->linkedControls.size(), links->second);
         } else if (!linksTurnControls(f)) {
