@@ -3,6 +3,7 @@
 #include "BrakkaMK1/BrakkaMK1Pictures.h"
 #include "BrakkaMK2/BrakkaMK2Pictures.h"
 #include "BrakkaMK3/BrakkaMK3Pictures.h"
+#include "BrakkaQuill/BrakkaQuillPictures.h"
 #include "PlenaraDirix/PlenaraDirixPictures.h"
 #include "SpindraDirixS2/SpindraDirixS2Pictures.h"
 #include "SpindraDirixS2MK2/SpindraDirixS2MK2Pictures.h"
@@ -18,6 +19,7 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerBrakkaMK1Pictures(makers);
     registerBrakkaMK2Pictures(makers);
     registerBrakkaMK3Pictures(makers);
+    registerBrakkaQuillPictures(makers);
     registerPlenaraDirixPictures(makers);
     registerSpindraDirixS2Pictures(makers);
     registerSpindraDirixS2MK2Pictures(makers);

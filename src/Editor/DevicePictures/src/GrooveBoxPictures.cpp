@@ -10,6 +10,7 @@
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Stack.h"
+#include "OV/UIA/InputState.h"
 
 #include <algorithm>
 
@@ -83,7 +84,54 @@ AssignableOptions assignableOptions(std::int32_t direction) {
     return options;
 }
 
+void stepKnobPageOrTemplate(Model& model, const void* clickData, bool forward) {
+    const auto* click = static_cast<const QWL::Button::tSignalData*>(clickData);
+    const bool shift = click != nullptr && (click->modifiers & UIA::kModifierShift) != 0;
+    if (shift && forward)
+        model.selectNextTemplate();
+    else if (shift)
+        model.selectPreviousTemplate();
+    else if (forward)
+        model.selectNextPage(0);
+    else
+        model.selectPreviousPage(0);
+}
+
 } // namespace GrooveBoxTree
+
+// ---- GrooveBoxAreas ----
+
+namespace GrooveBoxAreas {
+
+void markSelected(const AreaMap& areas, const std::string& controlName) {
+    if (const auto found = areas.find(controlName); found != areas.end())
+        found->second->setProperty(WidgetPropertyNames::selected, "true");
+}
+
+void clearSelectedMarks(const AreaMap& areas) {
+    for (const auto& [name, area] : areas)
+        area->setProperty(WidgetPropertyNames::selected, "false");
+}
+
+void showAreas(const AreaMap& areas, bool all) {
+    for (const auto& [name, area] : areas) {
+        const std::string* selected = area->findProperty(WidgetPropertyNames::selected);
+        if (selected == nullptr)
+            continue;
+        area->setVisible(area->isEffectivelyEnabled() && (all || *selected != "false"));
+    }
+}
+
+bool checksConnectionAfterLayout(const ControllerWidget& picture, bool& skipFirst) {
+    if (picture.getPane() == nullptr)
+        return false;
+    if (!skipFirst)
+        return true;
+    skipFirst = false;
+    return false;
+}
+
+} // namespace GrooveBoxAreas
 
 // ---- IGuiTransportSupport ----
 

@@ -148,31 +148,20 @@ void BrakkaMK3Widget::buildPadSection() {
 }
 
 void BrakkaMK3Widget::markSelected(const std::string& controlName) {
-    if (const auto found = controlMap.find(controlName); found != controlMap.end())
-        found->second->setProperty(WidgetPropertyNames::selected, "true");
+    GrooveBoxAreas::markSelected(controlMap, controlName);
 }
 
 void BrakkaMK3Widget::clearSelectedMarks() {
-    for (const auto& [name, leaf] : controlMap)
-        leaf->setProperty(WidgetPropertyNames::selected, "false");
+    GrooveBoxAreas::clearSelectedMarks(controlMap);
 }
 
 void BrakkaMK3Widget::showAllLabels(bool all) {
-    for (const auto& [name, leaf] : controlMap) {
-        const std::string* selected = leaf->findProperty(WidgetPropertyNames::selected);
-        if (selected == nullptr)
-            continue;
-        leaf->setVisible(leaf->isEffectivelyEnabled() && (all || *selected != "false"));
-    }
+    GrooveBoxAreas::showAreas(controlMap, all);
 }
 
 void BrakkaMK3Widget::afterLayout() {
-    if (getPane() != nullptr) {
-        if (connectedAtStart)
-            connectedAtStart = false;
-        else
-            onDeviceChange(model->isConnected());
-    }
+    if (GrooveBoxAreas::checksConnectionAfterLayout(*this, connectedAtStart))
+        onDeviceChange(model->isConnected());
     IGuiTransportSupport<ControllerWidget>::afterLayout();
 }
 

@@ -60,7 +60,30 @@ std::shared_ptr<QWL::ButtonMenu> addMenu(QWL::Widget& parent, const char* id, co
 // the picture's current section, bound to the model.
 AssignableOptions assignableOptions(std::int32_t direction);
 
+// What a step button's click does: with Shift (the first word of the click's signal data) the previous or next
+// template, else the previous or next page of page set 0 (the knob pages).
+void stepKnobPageOrTemplate(Model& model, const void* clickData, bool forward);
+
 } // namespace GrooveBoxTree
+
+// The pictures that lay one area per control over a drawn plate and show the selection through the areas'
+// "selected" property, each area filed under its control name.
+namespace GrooveBoxAreas {
+
+using AreaMap = std::map<std::string, std::shared_ptr<QWL::Widget>>;
+
+// "selected" "true" on the control's area; nothing for a name without one.
+void markSelected(const AreaMap& areas, const std::string& controlName);
+// "selected" "false" on every area.
+void clearSelectedMarks(const AreaMap& areas);
+// Paints an area that carries "selected" when it is enabled (its own and its inherited state) and all labels are
+// shown or its control is selected; never a disabled one.
+void showAreas(const AreaMap& areas, bool all);
+// After a layout pass: whether the picture looks at its unit's state again. It does in a pane, except on the first
+// pass there of a picture built for a connected unit, which only clears skipFirst.
+bool checksConnectionAfterLayout(const ControllerWidget& picture, bool& skipFirst);
+
+} // namespace GrooveBoxAreas
 
 template <class Base> class IGuiTransportSupport : public Base {
 public:
