@@ -11,6 +11,7 @@
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/SelectableTextEdit.h"
+#include "OV/TestSupport/ControlTestSupport.h"
 #include "OV/TestSupport/StyleTestSupport.h"
 #include "OV/UIA/InputState.h"
 
@@ -350,6 +351,37 @@ TEST_F(BrakkaQuillPicture, AClickOnALaidOutPadSelectsItAndAFrameMarksTheSelectio
     EXPECT_TRUE(picture->framesSelection("Pad6"));
     EXPECT_FALSE(picture->supportsShowAllLabels());
     stage.pane.setRootWidget(nullptr, "BrakkaQuillPanel");
+}
+
+// In the editor's whole sheet (which takes in the family's): the face of the pad that marks the current pad page is
+// painted lit, the other upper pads not.
+TEST_F(BrakkaQuillPicture, TheMarkingPadIsLitInTheEditorsLook) {
+    QWL::Testing::LibraryScope library;
+    ASSERT_TRUE(library.mainSheet().loadText("@import url(\"DefaultStyles.txt\");\n"));
+    for (int added = 0; model.getPageCount(1) < 2 && added < 2; ++added)
+        model.addPage(1, "");
+    QWL::Pane pane;
+    pane.setSize(641, 406);
+    pane.setRootWidget(picture, "BrakkaQuillPanel");
+    QWL::BackgroundDrawingCanvas canvas;
+    canvas.resize({641, 406});
+    const auto faceColour = [&](const char* pad) {
+        const QWL::Rect face = faceOf(*created().at(pad)).getAbsoluteRect();
+        const UIA::Picture& painted = canvas.getPicture();
+        return painted
+            .pixels()[std::size_t(face.top + 10) * std::size_t(painted.width()) + std::size_t(face.left + 30)];
+    };
+    for (const std::uint32_t page : {0u, 1u}) {
+        model.selectPage(1, page);
+        picture->updateLabels(1);
+        canvas.fill(0xFF000000);
+        QWL::Testing::updateAndPaint(pane, canvas);
+        const char* lit = page == 0 ? "Pad13" : "Pad14";
+        const char* unlit = page == 0 ? "Pad14" : "Pad13";
+        EXPECT_NE(faceColour(lit), faceColour(unlit)) << "page " << page;
+        EXPECT_EQ(faceColour(unlit), faceColour("Pad15")) << "page " << page;
+    }
+    pane.setRootWidget(nullptr, "BrakkaQuillPanel");
 }
 
 } // namespace BrakkaQuillPictureTesting
