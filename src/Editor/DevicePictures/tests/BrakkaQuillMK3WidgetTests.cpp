@@ -265,5 +265,23 @@ TEST_F(BrakkaQuillMK3Picture, TheSheetPlacesEachAreaAndAClickSelectsIt) {
     stage.pane.setRootWidget(nullptr, "BrakkaQuillMK3Panel");
 }
 
+// In the editor's whole sheet, whose buttons keep margins of their own: each area's label fills the area, its face
+// takes no room.
+TEST_F(BrakkaQuillMK3Picture, InTheEditorsLookEachLabelFillsItsArea) {
+    QWL::Testing::LibraryScope library;
+    ASSERT_TRUE(library.mainSheet().loadText("@import url(\"DefaultStyles.txt\");\n"));
+    picture->allLabels = true;
+    Stage stage(picture, {770, 440}, "BrakkaQuillMK3Panel");
+    stage.settle();
+    for (const auto& [name, area] : created()) {
+        const QWL::Rect whole = area->getAbsoluteRect();
+        const QWL::Rect label = area->getLabelRect();
+        EXPECT_EQ(label.left, whole.left) << name;
+        EXPECT_EQ(label.right - label.left, 43) << name;
+        EXPECT_EQ(dynamic_cast<QWL::Button&>(*find(*area, {"Button"})).getSize().width, 0) << name;
+    }
+    stage.pane.setRootWidget(nullptr, "BrakkaQuillMK3Panel");
+}
+
 } // namespace BrakkaQuillMK3PictureTesting
 } // namespace OV
