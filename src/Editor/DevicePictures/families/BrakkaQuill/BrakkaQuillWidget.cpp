@@ -64,10 +64,20 @@ QWL::Button& faceOf(AssignableWidgetBase& control) {
 
 } // namespace
 
-const BrakkaQuillWidget::Variant BrakkaQuillWidget::kMK1 = {"BQMK1", Names::Main, "MAIN", Names::Enter,
-                                                            "ENTER", false,       true};
-const BrakkaQuillWidget::Variant BrakkaQuillMK2Widget::kMK2 = {
-    "BQMK2", ControlNames::BrakkaQuillMK2::Control, "CONTROL", ControlNames::BrakkaQuillMK2::Main, "MAIN", true, false};
+const BrakkaQuillWidget::Variant BrakkaQuillWidget::kMK1 = {.controllerCode = "BQMK1",
+                                                            .firstRowControl = Names::Main,
+                                                            .firstRowCaption = "MAIN",
+                                                            .thirdRowControl = Names::Enter,
+                                                            .thirdRowCaption = "ENTER",
+                                                            .groupButtonFirst = false,
+                                                            .gridIsTransport = true};
+const BrakkaQuillWidget::Variant BrakkaQuillMK2Widget::kMK2 = {.controllerCode = "BQMK2",
+                                                               .firstRowControl = ControlNames::BrakkaQuillMK2::Control,
+                                                               .firstRowCaption = "CONTROL",
+                                                               .thirdRowControl = ControlNames::BrakkaQuillMK2::Main,
+                                                               .thirdRowCaption = "MAIN",
+                                                               .groupButtonFirst = true,
+                                                               .gridIsTransport = false};
 
 std::shared_ptr<BrakkaQuillWidget> BrakkaQuillWidget::create(Model& model) {
     auto picture = std::make_shared<BrakkaQuillWidget>(model);
