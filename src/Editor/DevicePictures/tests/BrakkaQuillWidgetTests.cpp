@@ -348,6 +348,14 @@ TEST_F(BrakkaQuillPicture, AClickOnALaidOutPadSelectsItAndAFrameMarksTheSelectio
     EXPECT_EQ(find(*picture, {"MainPanel"})->getSize().width, 620);
     stage.click(centreOf(*created().at("Pad6")));
     EXPECT_EQ(selectedIds(model), Ids{"Pad6"});
+    stage.click(centreOf(*created().at("Nav")));
+    EXPECT_EQ(selectedIds(model), Ids{"Pad6"}) << "the navigation frame takes no click";
+    // The arrows' faces take the pointer past the selection box.
+    model.addPage(0, "Second");
+    model.selectPage(0, 0);
+    stage.click(centreOf(faceOf(at({"MainPanel", "LeftPanel", "ModePanel", "ControlRow3", "NavRight"}))));
+    EXPECT_EQ(model.getSelectedPageIndex(0), 1u);
+    EXPECT_EQ(selectedIds(model), Ids{"Pad6"});
     EXPECT_TRUE(picture->framesSelection("Pad6"));
     EXPECT_FALSE(picture->supportsShowAllLabels());
     stage.pane.setRootWidget(nullptr, "BrakkaQuillPanel");
