@@ -51,6 +51,9 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Bar BrakkaControllerPanel style=Group inactive
         Bar BrakkaControllerMK2Panel style=Group inactive
         Bar BrakkaControllerMK3Panel style=Group inactive
+        Bar BrakkaQuillPanel style=Group inactive
+        Bar BrakkaQuillMK2Panel style=Group inactive
+        Bar BrakkaQuillMK3Panel style=Group inactive
         Bar BrakkaPlusPanel style=Group inactive
         Bar BrakkaStudioPanel style=Group inactive
         Bar BrakkaRovePanel style=Group inactive

@@ -25,13 +25,6 @@ BrakkaModelBase::BrakkaModelBase(uint32_t) : PageSets(kFamilyIndex, 0) {}
 
 BrakkaMK2ModelBase::BrakkaMK2ModelBase(uint32_t) : PageSets(kFamilyIndex, 0) {}
 
-BrakkaQuillModelBase::BrakkaQuillModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
-
-BrakkaQuillMK2ModelBase::BrakkaQuillMK2ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
-
-BrakkaQuillMK3ModelBase::BrakkaQuillMK3ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
-
-
 namespace {
 
 namespace MK1 = ControlNames::Brakka;
@@ -134,18 +127,6 @@ void BrakkaMK2ModelBase::setDisplayBrightness(int value) {
 
 void BrakkaMK2ModelBase::setDisplayContrast(float fraction, int screen) {
     GrooveBoxDeviceValues::setScreenContrast(*this, fraction, screen);
-}
-
-bool BrakkaQuillModelBase::initLinkedControls() {
-    return true;
-}
-
-bool BrakkaQuillMK2ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool BrakkaQuillMK3ModelBase::initLinkedControls() {
-    return true;
 }
 
 } // namespace OV

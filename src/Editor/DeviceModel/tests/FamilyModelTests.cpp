@@ -294,12 +294,13 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         // The keyboard links its footswitch jack's three controls, the Brakka Controllers their pads with their
         // pressures (the MK2 its dial with its push too, the MK3 and Plus also their knobs, encoder, touch strip and
         // pedal, the Studio its knobs, jog wheel and footswitches, the Rove its browse encoder, touch strips and
-        // footswitch), the DJ families their turn controls; the families
-        // whose editors are still to come link nothing.
+        // footswitch, the Quills their pads and their dial, or encoder and touch strip), the DJ families their turn
+        // controls; the families whose editors are still to come link nothing.
         const std::map<std::string_view, size_t> linkingFamilies = {
             {"PlenaraDirix", 1},       {"Brakka", 16},        {"BrakkaMK2", 17},
             {"BrakkaMK3Standard", 27}, {"BrakkaMK3Plus", 27}, {"BrakkaStudio", 27},
-            {"BrakkaRove", 10},
+            {"BrakkaRove", 10},        {"BrakkaQuill", 17},   {"BrakkaQuillMK2", 17},
+            {"BrakkaQuillMK3", 18},
             // The D2 its knobs and faders with their touches, its encoders with push and touch, its strip; the F1
             // its encoder's push.
             {"SpindraDirixD2", 15}, {"SpindraDirixF1", 1}};

@@ -5,6 +5,7 @@
 #include "BrakkaMK3/BrakkaMK3Pictures.h"
 #include "BrakkaRove/BrakkaRovePictures.h"
 #include "BrakkaStudio/BrakkaStudioPictures.h"
+#include "BrakkaQuill/BrakkaQuillPictures.h"
 #include "PlenaraDirix/PlenaraDirixPictures.h"
 #include "SpindraDirixD2/SpindraDirixD2Pictures.h"
 #include "SpindraDirixF1/SpindraDirixF1Pictures.h"
@@ -24,6 +25,7 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerBrakkaMK3Pictures(makers);
     registerBrakkaStudioPictures(makers);
     registerBrakkaRovePictures(makers);
+    registerBrakkaQuillPictures(makers);
     registerPlenaraDirixPictures(makers);
     registerSpindraDirixS2Pictures(makers);
     registerSpindraDirixS2MK2Pictures(makers);

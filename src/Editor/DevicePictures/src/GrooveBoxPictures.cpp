@@ -11,6 +11,7 @@
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Stack.h"
+#include "OV/UIA/InputState.h"
 
 #include <algorithm>
 
@@ -84,6 +85,19 @@ AssignableOptions assignableOptions(std::int32_t direction) {
     return options;
 }
 
+void stepKnobPageOrTemplate(Model& model, const void* clickData, bool forward) {
+    const auto* click = static_cast<const QWL::Button::tSignalData*>(clickData);
+    const bool shift = click != nullptr && (click->modifiers & UIA::kModifierShift) != 0;
+    if (shift && forward)
+        model.selectNextTemplate();
+    else if (shift)
+        model.selectPreviousTemplate();
+    else if (forward)
+        model.selectNextPage(0);
+    else
+        model.selectPreviousPage(0);
+}
+
 } // namespace GrooveBoxTree
 
 // ---- FlatLeaves ----
@@ -132,6 +146,15 @@ void showTakenOver(const Table& leaves, Model& model, std::string_view controlNa
     found->second->setEnabled(!pageSetOn);
     if (!pageSetOn)
         model.removeFromSelection(std::string(controlName));
+}
+
+bool checksConnectionAfterLayout(const ControllerWidget& picture, bool& skipFirst) {
+    if (picture.getPane() == nullptr)
+        return false;
+    if (!skipFirst)
+        return true;
+    skipFirst = false;
+    return false;
 }
 
 } // namespace FlatLeaves

@@ -1,13 +1,15 @@
 #pragma once
 
 // What the groove boxes' preference-panel tests share: the family's panel over a connected model whose proxy talks to
-// a recording hardware server, which answers the unit's values as the test says, and the map handler's reports.
+// a recording hardware server, which answers the unit's values as the test says (and gives the editor the unit's
+// focus where the test asks for it), and the map handler's reports.
 
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QWL/BrightSlider.h"
+#include "OV/TestSupport/DeviceProxyRecorder.h"
 #include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/TestHardwareServer.h"
 
@@ -34,9 +36,22 @@ protected:
         });
         ASSERT_TRUE(server.start());
         auto proxy = std::make_unique<Proxy>();
-        ASSERT_TRUE(proxy->attach("unit", QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient, nullptr));
+        Proxy* attached = proxy.get();
+        // A proxy that is to hold the focus listens to the service's notifications, as an arrival leaves it.
+        ASSERT_TRUE(proxy->attach("unit", QHL2::FourCC::EditorApplication, QHL2::FourCC::MidiClient,
+                                  withFocus() ? &callback : nullptr));
+        if (withFocus()) {
+            ASSERT_TRUE(callback.waitForCalls(1));
+        }
         model.setController(std::move(proxy));
         model.setConnected(true);
+        if (withFocus()) {
+            QHL2::Message focus(QHL2::Codes::FocusState);
+            focus.setRequestSize(8);
+            focus.setWord(QHL2::WordFrame::kStatusOffset, QHL2::FourCC::True);
+            ASSERT_TRUE(server.notify(focus));
+            ASSERT_TRUE(QHL2::IPCTesting::waitUntil([attached] { return attached->hasFocus(); }));
+        }
         QHL2::MapHandler& handler = model.getMapHandler();
         handler.setPropertyChangedCallback(
             [this](const QHL2::TemplateProperty& property) { reported.push_back(property); });
@@ -51,6 +66,8 @@ protected:
         server.stop();
     }
 
+    // Whether the editor holds the unit's focus from the start (the panels that need it to show their rows).
+    virtual bool withFocus() const { return false; }
     // The unit's answer to a request: its value written into the message; false for a request it leaves unanswered.
     virtual bool answer(QHL2::Message& message) = 0;
     // The bytes of an answer's value: a word, or none for a reply that the proxy takes as no answer.
@@ -73,6 +90,7 @@ protected:
     QHL2::IPCTesting::PipeFolderScope pipes;
     // At the port of the service that the family's proxy attaches at.
     QHL2::IPCTesting::TestHardwareServer server{QHL2::IPCTesting::serviceOptionsFor(Proxy().modelProfile().productId)};
+    QHL2::Testing::RecordingCallback callback;
     FamilyModel model;
     std::vector<QHL2::TemplateProperty> reported;
     std::shared_ptr<Panel> panel;

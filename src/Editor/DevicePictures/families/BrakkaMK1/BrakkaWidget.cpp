@@ -9,7 +9,6 @@
 #include "OV/QWL/Label.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Stack.h"
-#include "OV/UIA/InputState.h"
 
 #include <array>
 #include <string>
@@ -252,17 +251,11 @@ void BrakkaWidget::setPageWidgetVisible(std::uint32_t pageSet, bool visible) {
 }
 
 void BrakkaWidget::onPreviousButtonClicked(const QWL::Button::tSignalData* data) {
-    if (data != nullptr && (data->modifiers & UIA::kModifierShift) != 0)
-        model->selectPreviousTemplate();
-    else
-        model->selectPreviousPage(kKnobPages);
+    GrooveBoxTree::stepKnobPageOrTemplate(*model, data, false);
 }
 
 void BrakkaWidget::onNextButtonClicked(const QWL::Button::tSignalData* data) {
-    if (data != nullptr && (data->modifiers & UIA::kModifierShift) != 0)
-        model->selectNextTemplate();
-    else
-        model->selectNextPage(kKnobPages);
+    GrooveBoxTree::stepKnobPageOrTemplate(*model, data, true);
 }
 
 } // namespace OV

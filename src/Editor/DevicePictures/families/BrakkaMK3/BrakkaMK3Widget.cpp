@@ -138,12 +138,8 @@ void BrakkaMK3Widget::buildPadSection() {
 }
 
 void BrakkaMK3Widget::afterLayout() {
-    if (getPane() != nullptr) {
-        if (connectedAtStart)
-            connectedAtStart = false;
-        else
-            onDeviceChange(model->isConnected());
-    }
+    if (FlatLeaves::checksConnectionAfterLayout(*this, connectedAtStart))
+        onDeviceChange(model->isConnected());
     IGuiTransportSupport<ControllerWidget>::afterLayout();
 }
 

@@ -222,46 +222,117 @@ protected:
     std::string_view arrangerControl() const override { return ControlNames::BrakkaMK3::Ideas; }
 };
 
-class BrakkaQuillModelBase
-    : public IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK1::Controller, QHL2::BrakkaQuillMK1::MapHandler, 1> {
+// The three small groove boxes (BrakkaQuillModels.cpp): knob pages (page set 0) and pad pages (page set 1), the pad
+// pages switched on by the template. While the pad pages are on, the MK1's and MK2's pictures show the current pad
+// page on the upper pads ("Pad9" to "Pad16"), so switching them on replaces a selection that holds one of those pads
+// by "Pad1".
+class BrakkaQuillModelBase : public GrooveBoxPages::PageSets<IModelWithControllerAndMap<
+                                 Model, QHL2::BrakkaQuillMK1::Controller, QHL2::BrakkaQuillMK1::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 7;
     static constexpr std::string_view kDisplayName = "Brakka Quill";
     static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuill::Pad1;
+    // The device properties of the unit's preferences: pad sensitivity (0 to 1), the screen's brightness (0 to 100,
+    // as the slider shows it) and its contrast (0 to 1).
+    static constexpr uint32_t kPadSensitivityCode = GrooveBoxDeviceValues::kPadSensitivityCode;
+    static constexpr uint32_t kBrightnessCode = GrooveBoxDeviceValues::kBrightnessCode;
+    static constexpr uint32_t kContrastCode = GrooveBoxDeviceValues::kLeftContrastCode;
+
     void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaQuillModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
-    bool initLinkedControls() override;
+    bool initLinkedControls() override { return registerLinkedControls(); }
+    // Links the dial to its push and each pad to its pressure, and adds the six control groups.
+    bool registerLinkedControls();
+
+    // Page set 1 only: stores the switch in the current template; switching the pad pages on replaces a selection
+    // that holds one of "Pad9" to "Pad16" by "Pad1". Then pageSetEnabledChanged. Nothing for another page set.
+    void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
+
+    // The MK1 keeps no group colour: setting one only tells the listeners of an assignment change; it reads 0.
+    void setCurrentGroupColor(uint32_t colour) override;
+    uint32_t getCurrentGroupColor() const override { return 0; }
+
+    // The rows of the preference panel: each sends the value to the unit, then reports it to the map handler as if
+    // the unit had reported it (GrooveBoxDeviceValues.h). The brightness goes to the screen as it is (0 to 100).
+    void setPadSensitivity(float fraction);
+    void setDisplayBrightness(int value);
+    void setDisplayContrast(float fraction, int display);
 };
 
-class BrakkaQuillMK2ModelBase
-    : public IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK2::Controller, QHL2::BrakkaQuillMK2::MapHandler, 1> {
+class BrakkaQuillMK2ModelBase : public GrooveBoxPages::PageSets<IModelWithControllerAndMap<
+                                    Model, QHL2::BrakkaQuillMK2::Controller, QHL2::BrakkaQuillMK2::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 8;
     static constexpr std::string_view kDisplayName = "Brakka Quill MK2";
     static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuillMK2::Pad1;
+    static constexpr uint32_t kPadSensitivityCode = GrooveBoxDeviceValues::kPadSensitivityCode;
+    static constexpr uint32_t kBrightnessCode = GrooveBoxDeviceValues::kBrightnessCode;
+    static constexpr uint32_t kContrastCode = GrooveBoxDeviceValues::kLeftContrastCode;
+
     void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaQuillMK2ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
-    bool initLinkedControls() override;
+    bool initLinkedControls() override { return registerLinkedControls(); }
+    // As the MK1's, with "Control" and "Main" as group 2.
+    bool registerLinkedControls();
+
+    // As the MK1's.
+    void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
+
+    // The colour index of the current pad page; setting it is an edit of the template (assignment change).
+    void setCurrentGroupColor(uint32_t colour) override;
+    uint32_t getCurrentGroupColor() const override;
+
+    // As the MK1's.
+    void setPadSensitivity(float fraction);
+    void setDisplayBrightness(int value);
+    void setDisplayContrast(float fraction, int display);
 };
 
-class BrakkaQuillMK3ModelBase
-    : public IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK3::Controller, QHL2::BrakkaQuillMK3::MapHandler, 1> {
+// The MK3 has no knob pages (at most 0) and up to sixteen pad pages, the only pages that can be deleted; its
+// navigation encoder reports touches.
+class BrakkaQuillMK3ModelBase : public GrooveBoxPages::PageSets<IModelWithControllerAndMap<
+                                    Model, QHL2::BrakkaQuillMK3::Controller, QHL2::BrakkaQuillMK3::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 9;
     static constexpr std::string_view kDisplayName = "Brakka Quill MK3";
-    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuill::Pad1;
+    static constexpr std::string_view kDefaultControl = ControlNames::BrakkaQuillMK3::Pad1;
+    static constexpr int64_t kMaxPadPages = 16;
+    // The device properties of the unit's preferences: pad sensitivity (0 to 1) and the LEDs' brightness (the
+    // slider's position, 0 to 100).
+    static constexpr uint32_t kPadSensitivityCode = GrooveBoxDeviceValues::kPadSensitivityCode;
+    static constexpr uint32_t kLedBrightnessCode = 0x4C454431; // 'LED1'
+
     void selectDefaultControl() override { selectControl(std::string(kDefaultControl)); }
     // A single-unit family: the unit is ignored.
     explicit BrakkaQuillMK3ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
-    bool initLinkedControls() override;
+    bool initLinkedControls() override { return registerLinkedControls(); }
+    // Hands the map handler the any-touch callback, links the navigation encoder to its push and touch, the touch
+    // strip to its touch and each pad to its pressure, and adds the eight control groups (the pads first).
+    bool registerLinkedControls();
+
+    // As the MK1's.
+    void setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t extra) override;
+    // 16 pad pages, no knob pages.
+    int64_t getMaxPageCount(uint32_t pageSet) const override {
+        return pageSet == GrooveBoxPages::kPadPageSet ? kMaxPadPages : 0;
+    }
+    bool canDeletePage(int32_t pageSet) const override { return pageSet == int32_t(GrooveBoxPages::kPadPageSet); }
+
+    // The colour index of the current pad page; setting it is an edit of the template (assignment change).
+    void setCurrentGroupColor(uint32_t colour) override;
+    uint32_t getCurrentGroupColor() const override;
+
+    // The rows of the preference panel, as the MK1's: the LED brightness goes to the unit as the slider's position.
+    void setPadSensitivity(float fraction);
+    void setLedBrightness(int position);
 };
 
 // The Brakka Studio: four page sets (knob pages, pad pages, I/O and level pages, jog-wheel pages) switched by the

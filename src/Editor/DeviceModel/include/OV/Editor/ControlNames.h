@@ -510,6 +510,91 @@ inline constexpr std::array<std::string_view, 62> kAll = {
 };
 } // namespace BrakkaQuillMK2
 
+// Brakka Quill MK3
+namespace BrakkaQuillMK3 {
+inline constexpr std::string_view Brakka = "Brakka";
+inline constexpr std::string_view Star = "Star";
+inline constexpr std::string_view Browser = "Browser";
+inline constexpr std::string_view Navigation = "Navigation";
+inline constexpr std::string_view NavigationPush = "Navigation Push";
+inline constexpr std::string_view NavigationTouch = "Navigation Touch";
+inline constexpr std::string_view Volume = "Volume";
+inline constexpr std::string_view Swing = "Swing";
+inline constexpr std::string_view Tempo = "Tempo";
+inline constexpr std::string_view Plugin = "Plugin";
+inline constexpr std::string_view Sampling = "Sampling";
+inline constexpr std::string_view Pitch = "Pitch";
+inline constexpr std::string_view Mod = "Mod";
+inline constexpr std::string_view Perform = "Perform";
+inline constexpr std::string_view Notes = "Notes";
+inline constexpr std::string_view Touchstrip = "Touchstrip";
+inline constexpr std::string_view TouchstripCap = "TouchstripCap";
+inline constexpr std::string_view Group = "Group";
+inline constexpr std::string_view Auto = "Auto";
+inline constexpr std::string_view Lock = "Lock";
+inline constexpr std::string_view NoteRep = "NoteRep";
+inline constexpr std::string_view Restart = "Restart";
+inline constexpr std::string_view Erase = "Erase";
+inline constexpr std::string_view Tap = "Tap";
+inline constexpr std::string_view Follow = "Follow";
+inline constexpr std::string_view Play = "Play";
+inline constexpr std::string_view Rec = "Rec";
+inline constexpr std::string_view Stop = "Stop";
+inline constexpr std::string_view FixedVel = "FixedVel";
+inline constexpr std::string_view PadMode = "PadMode";
+inline constexpr std::string_view Keyboard = "Keyboard";
+inline constexpr std::string_view Chords = "Chords";
+inline constexpr std::string_view Step = "Step";
+inline constexpr std::string_view Scene = "Scene";
+inline constexpr std::string_view Pattern = "Pattern";
+inline constexpr std::string_view Events = "Events";
+inline constexpr std::string_view Variation = "Variation";
+inline constexpr std::string_view Duplicate = "Duplicate";
+inline constexpr std::string_view Select = "Select";
+inline constexpr std::string_view Solo = "Solo";
+inline constexpr std::string_view Mute = "Mute";
+inline constexpr std::string_view Pad1 = "Pad1";
+inline constexpr std::string_view Pad2 = "Pad2";
+inline constexpr std::string_view Pad3 = "Pad3";
+inline constexpr std::string_view Pad4 = "Pad4";
+inline constexpr std::string_view Pad5 = "Pad5";
+inline constexpr std::string_view Pad6 = "Pad6";
+inline constexpr std::string_view Pad7 = "Pad7";
+inline constexpr std::string_view Pad8 = "Pad8";
+inline constexpr std::string_view Pad9 = "Pad9";
+inline constexpr std::string_view Pad10 = "Pad10";
+inline constexpr std::string_view Pad11 = "Pad11";
+inline constexpr std::string_view Pad12 = "Pad12";
+inline constexpr std::string_view Pad13 = "Pad13";
+inline constexpr std::string_view Pad14 = "Pad14";
+inline constexpr std::string_view Pad15 = "Pad15";
+inline constexpr std::string_view Pad16 = "Pad16";
+inline constexpr std::string_view Pressure1 = "Pressure1";
+inline constexpr std::string_view Pressure2 = "Pressure2";
+inline constexpr std::string_view Pressure3 = "Pressure3";
+inline constexpr std::string_view Pressure4 = "Pressure4";
+inline constexpr std::string_view Pressure5 = "Pressure5";
+inline constexpr std::string_view Pressure6 = "Pressure6";
+inline constexpr std::string_view Pressure7 = "Pressure7";
+inline constexpr std::string_view Pressure8 = "Pressure8";
+inline constexpr std::string_view Pressure9 = "Pressure9";
+inline constexpr std::string_view Pressure10 = "Pressure10";
+inline constexpr std::string_view Pressure11 = "Pressure11";
+inline constexpr std::string_view Pressure12 = "Pressure12";
+inline constexpr std::string_view Pressure13 = "Pressure13";
+inline constexpr std::string_view Pressure14 = "Pressure14";
+inline constexpr std::string_view Pressure15 = "Pressure15";
+inline constexpr std::string_view Pressure16 = "Pressure16";
+inline constexpr std::array<std::string_view, 73> kAll = {
+    Brakka, Star, Browser, Navigation, NavigationPush, NavigationTouch, Volume, Swing, Tempo, Plugin, Sampling, Pitch,
+    Mod, Perform, Notes, Touchstrip, TouchstripCap, Group, Auto, Lock, NoteRep, Restart, Erase, Tap, Follow, Play,
+    Rec, Stop, FixedVel, PadMode, Keyboard, Chords, Step, Scene, Pattern, Events, Variation, Duplicate, Select, Solo,
+    Mute, Pad1, Pad2, Pad3, Pad4, Pad5, Pad6, Pad7, Pad8, Pad9, Pad10, Pad11, Pad12, Pad13, Pad14, Pad15, Pad16,
+    Pressure1, Pressure2, Pressure3, Pressure4, Pressure5, Pressure6, Pressure7, Pressure8, Pressure9, Pressure10,
+    Pressure11, Pressure12, Pressure13, Pressure14, Pressure15, Pressure16,
+};
+} // namespace BrakkaQuillMK3
+
 // Brakka Studio
 namespace BrakkaStudio {
 inline constexpr std::string_view ButtonAll = "ButtonAll";

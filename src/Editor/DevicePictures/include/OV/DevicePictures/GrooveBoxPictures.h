@@ -63,6 +63,10 @@ std::shared_ptr<QWL::ButtonMenu> addMenu(QWL::Widget& parent, const char* id, co
 // the picture's current section, bound to the model.
 AssignableOptions assignableOptions(std::int32_t direction);
 
+// What a step button's click does: with Shift (the first word of the click's signal data) the previous or next
+// template, else the previous or next page of page set 0 (the knob pages).
+void stepKnobPageOrTemplate(Model& model, const void* clickData, bool forward);
+
 } // namespace GrooveBoxTree
 
 namespace FlatLeaves {
@@ -84,6 +88,9 @@ void showLabels(const Table& leaves, bool all);
 // A control that a page set takes over while it is on: shown as given, enabled only while the page set is off, and
 // taken out of the model's selection once it is off.
 void showTakenOver(const Table& leaves, Model& model, std::string_view controlName, bool shown, bool pageSetOn);
+// After a layout pass: whether the picture looks at its unit's state again. It does in a pane, except on the first
+// pass there of a picture built for a connected unit, which only clears skipFirst.
+bool checksConnectionAfterLayout(const ControllerWidget& picture, bool& skipFirst);
 
 } // namespace FlatLeaves
 
