@@ -11,6 +11,7 @@ namespace OV::Platform {
 namespace {
 
 constexpr int kRaisedNice = -5;
+constexpr int kLoweredNice = 5; // the mirror of the raised priority
 
 } // namespace
 
@@ -27,10 +28,12 @@ GP::Status setCurrentThreadName(const std::string& name) {
     return {};
 }
 
-GP::Status setThreadIdlePriority(pthread_t thread) {
-    const sched_param parameters{.sched_priority = 0};
-    if (const int error = pthread_setschedparam(thread, SCHED_IDLE, &parameters); error != 0) {
-        return GP::unexpectedErrno(error, "lowering a thread's priority");
+GP::Status lowerThreadPriority(pthread_t thread) {
+    if (pthread_equal(thread, pthread_self()) == 0) {
+        return GP::unexpectedErrno(EINVAL, "lowering another thread's priority");
+    }
+    if (::setpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)), kLoweredNice) != 0) {
+        return GP::unexpectedErrno(errno, "lowering the thread's priority");
     }
     return {};
 }

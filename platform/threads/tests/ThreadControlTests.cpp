@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <latch>
+#include <cerrno>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
 
@@ -42,18 +44,47 @@ TEST(ThreadControl, NamesAreCutToFifteenBytes) {
     }
 }
 
-TEST(ThreadControl, IdlePriorityAppliesToTheGivenThreadOnly) {
-    std::latch lowered(1);
-    int policyInThread = -1;
-    std::thread worker([&] {
-        lowered.wait();
-        policyInThread = sched_getscheduler(0);
+// The calling thread's nice value, as the scheduler weighs it.
+int ownNice() {
+    errno = 0;
+    return ::getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+}
+
+// The lowered priority stays in the normal class: the threads the lowered thread starts (an upload's exchange) get it
+// too and are not starved below every normal thread. Another thread's handle is refused and that thread untouched.
+TEST(ThreadControl, TheLowestPriorityIsTheCallingThreadsAndItsNewThreadsInheritIt) {
+    const int callerNice = ownNice();
+    int lowered = 0;
+    int policy = -1;
+    int started = 0;
+    int startedPolicy = -1;
+    std::thread([&] {
+        EXPECT_TRUE(OV::Platform::lowerThreadPriority(pthread_self()));
+        lowered = ownNice();
+        policy = sched_getscheduler(0);
+        std::thread([&] {
+            started = ownNice();
+            startedPolicy = sched_getscheduler(0);
+        }).join();
+    }).join();
+    EXPECT_EQ(lowered, 5);
+    EXPECT_EQ(policy, SCHED_OTHER);
+    EXPECT_EQ(started, 5);
+    EXPECT_EQ(startedPolicy, SCHED_OTHER);
+    EXPECT_EQ(ownNice(), callerNice) << "the calling thread keeps its priority";
+
+    std::latch asked(1);
+    int otherNice = 0;
+    std::thread other([&] {
+        asked.wait();
+        otherNice = ownNice();
     });
-    EXPECT_TRUE(OV::Platform::setThreadIdlePriority(worker.native_handle()));
-    lowered.count_down();
-    worker.join();
-    EXPECT_EQ(policyInThread, SCHED_IDLE);
-    EXPECT_NE(sched_getscheduler(0), SCHED_IDLE) << "the calling thread keeps its class";
+    const OV::GP::Status refused = OV::Platform::lowerThreadPriority(other.native_handle());
+    asked.count_down();
+    other.join();
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().errorNumber(), EINVAL);
+    EXPECT_EQ(otherNice, callerNice);
 }
 
 } // namespace

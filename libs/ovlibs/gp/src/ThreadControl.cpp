@@ -13,7 +13,7 @@ ThreadHandle currentThreadHandle() {
 }
 
 void setThreadPriorityLowest(ThreadHandle thread) {
-    if (const GP::Status lowered = Platform::setThreadIdlePriority(thread); !lowered)
+    if (const GP::Status lowered = Platform::lowerThreadPriority(thread); !lowered)
         std::cerr << "Could not set thread priority! error: " << lowered.error().errorNumber() << std::endl;
 }
 

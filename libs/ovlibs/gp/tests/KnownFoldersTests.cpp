@@ -8,7 +8,11 @@
 #include <chrono>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 
 namespace {
 
@@ -169,6 +173,7 @@ std::string ownThreadName() {
 TEST(KnownFolders, ThreadNameAndLowestPriority) {
     std::string name;
     int policy = -1;
+    int nice = 0;
     testing::internal::CaptureStderr();
     std::thread([&] {
         OV::GP::setThreadName("InternConn receive thread");
@@ -176,10 +181,12 @@ TEST(KnownFolders, ThreadNameAndLowestPriority) {
         OV::GP::setThreadPriorityLowest(OV::GP::currentThreadHandle());
         sched_param parameters{};
         pthread_getschedparam(pthread_self(), &policy, &parameters);
+        nice = getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
     }).join();
     EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_EQ(name, "InternConn rece");
-    EXPECT_EQ(policy, SCHED_IDLE);
+    EXPECT_EQ(policy, SCHED_OTHER);
+    EXPECT_EQ(nice, 5);
 }
 
 } // namespace

@@ -1,8 +1,13 @@
 #!/usr/bin/python3
 # A GTK 3 program as the other side of a drag: "source X Y URI..." offers the URIs from a 200 x 200 window at X, Y;
-# "watchedsource X Y URI..." does the same and prints "accepted" once a target has first taken the drag; "target X Y" takes text dropped on such a window; "watched X Y" does the same and prints "over" once it has
-# answered the first move of a drag over it; "silent X Y" takes the drop and never says how it ended. It prints
-# "ready" once shown and what happened, then ends.
+# "watchedsource X Y URI..." does the same, prints "dragging" once the drag has begun (the pointer is the drag's from
+# then on) and "accepted" once a target has first taken the drag; "target X Y" takes text dropped on such a window;
+# "watched X Y" does the same and prints "over" once it has answered the first move of a drag over it; "silent X Y"
+# takes the drop and never says how it ended. It prints "ready" once shown and what happened, then ends.
+#
+# GTK's drag source sends a target one move at a time: a move made while it waits for the target's answer to the one
+# before is dropped, and the answer sends no move again. A drag that must reach a spot goes there in one move from
+# where no target is (this window), or moves on once the target has answered.
 import sys
 
 import gi
@@ -40,7 +45,11 @@ def main():
                     told.append(True)
                     print("accepted", flush=True)
 
-            area.connect("drag-begin", lambda widget, ctx: ctx.connect("action-changed", changed))
+            def began(widget, ctx):
+                ctx.connect("action-changed", changed)
+                print("dragging", flush=True)
+
+            area.connect("drag-begin", began)
     elif mode == "silent":
         area.drag_dest_set(Gtk.DestDefaults.MOTION, [], Gdk.DragAction.COPY | Gdk.DragAction.MOVE)
         area.drag_dest_add_text_targets()

@@ -221,9 +221,12 @@ protected:
     }
     void TearDown() override { manager.setRunning(false); }
 
-    // Every change so far is on the displays: the trigger has no render scheduled, and the update thread neither has
+    // Every change so far is on the displays: the page worker has applied the changes posted to it (it runs its
+    // tasks in order, and a change schedules its render as it is applied: on a busy machine the worker may apply the
+    // last ones after a render went out), the trigger has no render scheduled, and the update thread neither has
     // one asked for nor one under way (holding its cycles waits for a pass that runs).
     void waitUntilQuiet() {
+        static_cast<void>(manager.context().getView(kKeyboardViews[0]).get());
         auto& thread = manager.updateThread();
         ASSERT_TRUE(OV::TestSupport::waitUntil(
             [&] {

@@ -5,7 +5,7 @@
 // its designers run it, with a style sheet from the "skin" folder beside it that colours the about panel and the
 // device menu's text, so that a screenshot sees them, before the editor's own rules. Beside the hardware service on the simulated bus, a GTK
 // program drags a template file and a text file onto the first row of the "Templates" tab; the editor's automation
-// keywords tell what its list holds. A failed run keeps a screenshot in the temporary folder.
+// keywords tell what its list holds. A failed run keeps a screenshot of the screen at the failure in its folder.
 
 #include "EditorTestSupport.h"
 
@@ -193,14 +193,21 @@ protected:
     }
     void TearDown() override { keepScreenshotOfAFailure(); }
 
-    // Once a check failed, the screen goes into the temporary folder (once: a test calls it before it closes the
-    // editor, the tear-down after an early end).
+    // Once a check failed, the screen goes into the test's folder, which then keeps it alone (once: a test calls it
+    // before it closes the editor, the tear-down after an early end, while the programs still show their windows).
     void keepScreenshotOfAFailure() {
         if (!HasFailure() || m_screenshotKept || !m_session || !m_session->ready())
             return;
         m_screenshotKept = true;
         const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-        m_session->keepScreenshot("assignery-main-window-" + test);
+        const std::filesystem::path shot = m_folder.path() / ("screen-at-failure-" + test + ".png");
+        m_session->keepScreenshotAs(shot);
+        m_folder.keepOnly(shot);
+    }
+    // The editor on the test's display; it lives until after the tear-down's screenshot.
+    TestSupport::ProgramPeer& startEditor() {
+        m_program.emplace(m_session->display(), m_editor, std::vector<std::string>{});
+        return *m_program;
     }
 
     // The editor started below gets a runtime folder of its own: this process's claim of the single instance stays
@@ -262,6 +269,7 @@ protected:
     // The client area's height, as the headless start laid it out (measureLayout).
     int m_clientHeight = AssigneryWindow::kClientHeight;
     bool m_screenshotKept = false;
+    std::optional<TestSupport::ProgramPeer> m_program;
 };
 
 TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
@@ -277,7 +285,7 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
         GP::registrySetBool("I'm a GUI designer", true, GP::kRegistryScopeUser);
         GP::registrySetString("SelectedController", layout.firstName, GP::kRegistryScopeUser);
     });
-    TestSupport::ProgramPeer editor(m_session->display(), m_editor, {});
+    TestSupport::ProgramPeer& editor = startEditor();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow(); }, kProgramDeadline))
         << "the editor's window; the editor ended with " << editor.waitExit(100);
     m_session->run("xdotool windowactivate --sync " + m_window);
@@ -451,6 +459,8 @@ protected:
     const std::string m_serviceProgram = std::string(OV_TEST_BIN_DIR) + "/devicehost";
     std::optional<QHL2::IPCTesting::ChildProcess> m_service;
     int m_port = -1;
+    // The GTK program that drags, alive until after the tear-down's screenshot.
+    std::optional<TestSupport::ProgramPeer> m_peer;
 };
 
 // A GTK program drags a template file and a text file from its window onto the first row of the template list:
@@ -473,7 +483,7 @@ TEST_F(MainWindowX11Drops, ATemplateFileAndATextFileDroppedOnTheFirstRowAddOneTe
     startService();
     if (HasFatalFailure())
         return;
-    TestSupport::ProgramPeer editor(m_session->display(), m_editor, {});
+    TestSupport::ProgramPeer& editor = startEditor();
     ASSERT_TRUE(TestSupport::waitUntil([&] { return findWindow(); }, kProgramDeadline))
         << "the editor's window; the editor ended with " << editor.waitExit(100);
     m_session->run("xdotool windowactivate --sync " + m_window);
@@ -487,23 +497,29 @@ TEST_F(MainWindowX11Drops, ATemplateFileAndATextFileDroppedOnTheFirstRowAddOneTe
     click(layout.templatesTab);
 
     const std::string script = std::string(OV_TEST_SOURCE_DIR) + "/platform/window/tests/data/xdnd_peer.py";
-    TestSupport::ProgramPeer peer(m_session->display(), "/usr/bin/python3",
-                                  {script, "watchedsource", std::to_string(kPeerX), std::to_string(kPeerY),
-                                   fileUri(layout.templateFile), fileUri(text)});
+    TestSupport::ProgramPeer& peer =
+        m_peer.emplace(m_session->display(), "/usr/bin/python3",
+                       std::vector<std::string>{script, "watchedsource", std::to_string(kPeerX), std::to_string(kPeerY),
+                                                fileUri(layout.templateFile), fileUri(text)});
     ASSERT_EQ(peer.line(kProgramDeadlineMs), "ready");
     // In the row's upper half: a drop there goes before the row's template.
     const int toX = m_x + layout.firstRow.x();
     const int toY = m_y + layout.firstRow.rect.top + (layout.firstRow.rect.bottom - layout.firstRow.rect.top) / 4;
     ASSERT_FALSE(toX >= kPeerX && toY >= kPeerY) << "the GTK window covers the row";
-    // A press in the GTK window, a glide onto the row, and the release after a last small move once the list has
-    // taken the drag (released before, nothing would be dropped).
+    // A press and a glide inside the GTK window start its drag; from there, where no target is, the drag goes onto
+    // the row in one move. GTK sends a target one move at a time and drops the moves made while it waits for the
+    // answer to the one before: a glide across the editor's window could end with the list never told of the row.
     moveTo(kPeerX + 100, kPeerY + 100, "mousedown 1");
-    std::string glide;
-    for (int step = 1; step <= 12; ++step)
-        glide += " mousemove --sync " + std::to_string(kPeerX + 100 + (toX - kPeerX - 100) * step / 12) + " " +
-                 std::to_string(kPeerY + 100 + (toY - kPeerY - 100) * step / 12);
-    ASSERT_EQ(m_session->run("xdotool" + glide).status, 0);
+    ASSERT_EQ(m_session->run("xdotool mousemove --sync " + std::to_string(kPeerX + 115) + " " +
+                             std::to_string(kPeerY + 110) + " mousemove --sync " + std::to_string(kPeerX + 130) + " " +
+                             std::to_string(kPeerY + 120))
+                  .status,
+              0);
+    ASSERT_EQ(peer.line(kProgramDeadlineMs), "dragging");
+    moveTo(toX, toY);
     ASSERT_EQ(peer.line(kProgramDeadlineMs), "accepted") << "the template list took the drag";
+    // The release after a last small move, once the list has taken the drag (released before, nothing would be
+    // dropped).
     moveTo(toX + 2, toY, "mouseup 1");
     EXPECT_EQ(peer.line(kProgramDeadlineMs), "end");
 

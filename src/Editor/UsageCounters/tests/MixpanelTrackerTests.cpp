@@ -59,7 +59,7 @@ public:
 };
 
 // A tracker whose exit waits for its send as long as the tests wait for any event. The statistics' worker runs at
-// idle priority, so on a busy machine an answered send can outlast the product's 2.5 s wait, and the names are then
+// the lowest priority, so on a busy machine an answered send can outlast the product's 2.5 s wait, and the names are then
 // rightly kept; tests of an answered send must not depend on how busy the machine is.
 class PatientTracker : public MixpanelTracker {
 public:

@@ -1,6 +1,6 @@
 #pragma once
 
-// The upload worker: one thread ("URET_Worker", idle priority) per tracker that takes queued events in batches of
+// The upload worker: one thread ("URET_Worker", lowest priority) per tracker that takes queued events in batches of
 // at most 50, posts them to the service URL of the current configuration and reports each outcome to the event's
 // callback. A failed post queues the kept events again and delays the next attempt (300 s, ended early by any
 // wake-up). A stop drains the queue until its deadline; a post or download still running at the deadline is

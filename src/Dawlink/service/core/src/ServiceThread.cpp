@@ -21,11 +21,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// now + 40 ms, held at the clock's end instead of wrapping.
-Clock::time_point nextTickDeadline() {
-    const Clock::time_point now = Clock::now();
+// 40 ms after the start, held at the clock's end instead of wrapping.
+Clock::time_point nextTickDeadline(Clock::time_point start) {
     const auto period = std::chrono::milliseconds(ServiceThread::kTickMilliseconds);
-    return now > Clock::time_point::max() - period ? Clock::time_point::max() : now + period;
+    return start > Clock::time_point::max() - period ? Clock::time_point::max() : start + period;
 }
 
 } // namespace
@@ -38,6 +37,7 @@ struct ServiceThread::Core : std::enable_shared_from_this<Core> {
     boost::asio::steady_timer timer{io}; // used on the service thread only
     std::atomic<uint64_t> ticks{0};
     std::atomic<bool> scheduled{false};
+    std::atomic<Clock::rep> lastStart{0}; // the last re-arm, in the clock's ticks
     Platform::OwnedThread thread; // last: joined first when the core goes
 
     void runTick() {
@@ -46,7 +46,9 @@ struct ServiceThread::Core : std::enable_shared_from_this<Core> {
             return; // the chain ends until the next connectTick
         }
         timer.cancel(); // a wait still pending completes as cancelled and does nothing
-        timer.expires_at(nextTickDeadline());
+        const Clock::time_point start = Clock::now();
+        timer.expires_at(nextTickDeadline(start));
+        lastStart.store(start.time_since_epoch().count(), std::memory_order_relaxed);
         {
             const std::lock_guard hold(*tickLock);
             tick();
@@ -162,6 +164,10 @@ uint64_t ServiceThread::tickCount() const {
 
 bool ServiceThread::isTickScheduled() const {
     return m_core->scheduled.load();
+}
+
+std::chrono::steady_clock::time_point ServiceThread::lastTickStart() const {
+    return Clock::time_point(Clock::duration(m_core->lastStart.load(std::memory_order_relaxed)));
 }
 
 } // namespace OV::dawcontrol

@@ -135,6 +135,8 @@ struct PeriodCase {
 
 class TickPeriod : public ::testing::TestWithParam<PeriodCase> {};
 
+// The starts are the ticks' own (their re-arms): a function's clock reading comes after the tick's lock and call,
+// which a busy machine may delay, so a late function followed by a punctual one would look like an early tick.
 TEST_P(TickPeriod, TicksStartAPeriodApartAndMissedTicksAreNotMadeUp) {
     const auto thread = ServiceThread::instance();
     std::mutex mutex;
@@ -142,7 +144,7 @@ TEST_P(TickPeriod, TicksStartAPeriodApartAndMissedTicksAreNotMadeUp) {
     scoped_locked_connection connection = thread->connectTick([&] {
         {
             const std::lock_guard hold(mutex);
-            starts.push_back(Clock::now());
+            starts.push_back(thread->lastTickStart());
         }
         std::this_thread::sleep_for(GetParam().work);
     });
@@ -159,7 +161,7 @@ TEST_P(TickPeriod, TicksStartAPeriodApartAndMissedTicksAreNotMadeUp) {
     }
     const double expected = double(GetParam().period.count());
     for (const double gap : gaps) {
-        EXPECT_GE(gap, expected - 2.0) << "no tick starts early and none is made up";
+        EXPECT_GE(gap, expected) << "no tick starts early and none is made up";
     }
     std::sort(gaps.begin(), gaps.end());
     EXPECT_LT(gaps[gaps.size() / 2], expected + 60.0) << "median period";

@@ -36,13 +36,24 @@ public:
     ScratchFolder& operator=(const ScratchFolder&) = delete;
     ~ScratchFolder() {
         std::error_code ignored;
+        if (!m_kept.empty() && std::filesystem::exists(m_kept, ignored)) {
+            for (const auto& entry : std::filesystem::directory_iterator(m_path, ignored)) {
+                if (entry.path() != m_kept)
+                    std::filesystem::remove_all(entry.path(), ignored);
+            }
+            return;
+        }
         std::filesystem::remove_all(m_path, ignored);
     }
     const std::filesystem::path& path() const { return m_path; }
     std::filesystem::path operator/(const std::filesystem::path& relative) const { return m_path / relative; }
+    // What a failed test leaves to look at: at the end the folder stays with this one file of it (directly inside
+    // it), everything else removed; a file that was never written keeps nothing.
+    void keepOnly(const std::filesystem::path& file) { m_kept = file; }
 
 private:
     std::filesystem::path m_path;
+    std::filesystem::path m_kept;
 };
 
 // Sets or unsets environment variables for the life of the object and restores the old values after.

@@ -190,9 +190,10 @@ public:
     }
 
     // What a failed end-to-end run keeps: the whole screen as name + ".png" in the temporary folder, its path printed.
-    void keepScreenshot(const std::string& name) const {
-        const std::filesystem::path shot = temporaryFolder() / (name + ".png");
-        run("import -window root png:" + shot.string());
+    void keepScreenshot(const std::string& name) const { keepScreenshotAs(temporaryFolder() / (name + ".png")); }
+    // The whole screen, as the server's root window shows it now, into the PNG file; its path printed.
+    void keepScreenshotAs(const std::filesystem::path& shot) const {
+        run("import -window root png:'" + shot.string() + "'");
         std::printf("the screen at the failure: %s\n", shot.c_str());
     }
 

@@ -17,6 +17,7 @@
 
 #include "OV/GP/Signal.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -83,6 +84,9 @@ public:
     // next tick is pending.
     uint64_t tickCount() const;
     bool isTickScheduled() const;
+    // When the last tick that ran the functions re-armed the timer: the start its period counts from, taken before
+    // the lock and the functions (which may begin later on a busy machine).
+    std::chrono::steady_clock::time_point lastTickStart() const;
 
     struct Core;
 
