@@ -1,5 +1,7 @@
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMInternalControllers.h"
 
+#include "AMClientCodes.h"
+
 #include "OV/dawcontrol/hw/gui/MonoPages.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/InstanceAnnouncements.h"
@@ -28,7 +30,6 @@ constexpr uint32_t kPreviousTemplateButton = 12;
 constexpr uint32_t kNextTemplateButton = 13;
 constexpr uint32_t kSelectInstanceButton = 33;
 constexpr uint32_t kHeldBrightness = 2;
-constexpr uint32_t kSelectInstanceCode = QHL2::makeCode('S', 's', 'i');
 
 } // namespace
 
@@ -168,7 +169,7 @@ template <int N> void InstanceModeController<N>::onButton(uint32_t index, uint8_
         return;
     InstanceModeClientAM& client = instanceClient();
     if (client.selectedIndex < client.instanceList.size()) {
-        QHL2::Message select(kSelectInstanceCode, QHL2::WordFrame::kSubjectOffset + 4);
+        QHL2::Message select(codes::kSelectInstance, QHL2::WordFrame::kSubjectOffset + 4);
         select.setRequestSize(uint32_t(QHL2::WordFrame::kSubjectSize));
         select.setReply(QHL2::Message::kPayloadOffset, 0);
         select.setWord(QHL2::WordFrame::kSubjectOffset, client.instanceList[client.selectedIndex].clientId);

@@ -1,5 +1,7 @@
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/DirixAM_MK1.h"
 
+#include "AMClientCodes.h"
+
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMTemplateBlock.h"
 #include "OV/Dawlink/Settings/AMSettingsFile.h"
@@ -32,6 +34,21 @@ QHL2::SERVER::ControllerBase::ClientPredicate sameClientAs(ClientProperties refe
             properties.type == reference.type && properties.transport == reference.transport &&
             properties.name == reference.name;
     };
+}
+
+constexpr uint32_t kGiveUpCode = QHL2::makeCode('C', '-');
+constexpr uint32_t kDawSideCode = QHL2::makeCode('N', 's', 'A');
+constexpr uint32_t kFocusByNameCode = QHL2::makeCode('S', 's', 'F');
+constexpr uint32_t kMackieEnabled = QHL2::makeFourCC('M', 'C', 'U', 'e');
+
+ClientProperties dawControlClientProperties() {
+    return {QHL2::makeFourCC('G', 'D', 'A', 'W'), QHL2::makeFourCC('D', 'A', 'W', 'c'), QHL2::FourCC::Primary, 0, 2,
+            "Generic DAW"};
+}
+
+ClientProperties mackieControlClientProperties() {
+    return {QHL2::makeFourCC('M', 'C', 'U', 'D'), QHL2::makeFourCC('M', 'C', 'U', 'c'), QHL2::FourCC::Primary, 0, 2,
+            "MCU DAW"};
 }
 
 bool isKeptLight(uint32_t light) {
@@ -97,6 +114,7 @@ template <int N> void DirixAM_MK1<N>::resetInputState() {
 
 template <int N> void DirixAM_MK1<N>::startDevice() {
     ServerBase::startDevice();
+    updateOctaveLeds();
     if (QHL2::SERVER::ClientManager* clients = this->clientManager(); clients != nullptr && midiModeClientId.load() != 0)
         clients->moveClient(this, midiModeClientId.load(), false);
     static_cast<void>(this->applyModeToDevice(QHL2::FourCC::MIDI)); // a refused report leaves the keyboard's mode
@@ -118,7 +136,44 @@ template <int N> void DirixAM_MK1<N>::stopMIDIDevice() {
 }
 
 template <int N> bool DirixAM_MK1<N>::handleClientMessage(uint64_t clientId, QHL2::Message& request) {
-    if (request.code() == QHL2::Codes::LEDUpdate) {
+    const uint32_t code = request.code();
+    if (code == kGiveUpCode) {
+        if (!focusFirstApplication())
+            this->applyMode(QHL2::FourCC::MIDI, true);
+        return true;
+    }
+    if (code == kDawSideCode) {
+        const bool taken = request.word(QHL2::WordFrame::kSubjectOffset) == QHL2::FourCC::True;
+        {
+            const std::lock_guard lock(dawClientsMutex);
+            for (DawClient& client : dawClients)
+                client.active = taken && client.clientId == clientId;
+        }
+        sendValue(mcuClientId.load(), kMackieEnabled, taken ? 0 : 1);
+        return true;
+    }
+    if (code == kFocusByNameCode) {
+        const std::size_t textBytes = request.requestSize() > 4 ? request.requestSize() - 4 : 0;
+        const std::string name = request.textAt(QHL2::Message::kPayloadOffset, textBytes);
+        const uint64_t found = this->findClient([&name](const ClientProperties& properties) {
+            return properties.transport == 1 && codes::isApplicationOwner(properties.owner) && properties.name == name;
+        });
+        if (found == 0)
+            return false;
+        activateMovedClient(found);
+        return true;
+    }
+    if (code == codes::kSelectInstance) {
+        const uint32_t number = request.word(QHL2::WordFrame::kSubjectOffset);
+        const uint64_t found =
+            this->findClient([number](const ClientProperties& properties) { return properties.serial == number; });
+        if (found != 0)
+            activateMovedClient(found);
+        return true;
+    }
+    if (char((code >> 16) & 0xFF) == 'E')
+        return handleSettingsMessage(clientId, request);
+    if (code == QHL2::Codes::LEDUpdate) {
         const uint64_t focus = this->focusControl().focusClient();
         const bool modeClient = clientId == midiModeClientId.load() || clientId == instanceClientId.load();
         if (clientId == focus || !modeClient)
@@ -141,12 +196,20 @@ template <int N> void DirixAM_MK1<N>::onClientRemoved(uint64_t clientId) {
 template <int N>
 void DirixAM_MK1<N>::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& shared) {
     self = shared;
+    DawSideClients dawSide = makeDawSideClients();
+    this->addInternalClient(shared, std::move(dawSide.dawControl), 0);
+    this->addInternalClient(shared, std::move(dawSide.mackieControl), 0);
     auto instance = std::make_shared<InstanceModeClient<N>>(speech.get(), workerFactory);
     auto midi = std::make_shared<MidiModeClient<N>>([this] { return canStepTemplates(); },
                                                      [this] { stepActiveTemplate(-1); },
                                                      [this] { stepActiveTemplate(+1); });
     this->addInternalClient(shared, std::move(instance), 0);
     this->addInternalClient(shared, std::move(midi), 0);
+    if (const uint64_t dawControl = this->findClient(sameClientAs(dawControlClientProperties()))) {
+        const std::lock_guard lock(dawClientsMutex);
+        dawClients.push_back({dawControl, false});
+    }
+    mcuClientId.store(this->findClient(sameClientAs(mackieControlClientProperties())));
     midiModeClientId.store(this->findClient(sameClientAs(midiModeClientProperties())));
     instanceClientId.store(this->findClient(sameClientAs(instanceModeClientProperties())));
     this->applyMode(QHL2::FourCC::MIDI, false);
@@ -189,7 +252,7 @@ template <int N> LightRole DirixAM_MK1<N>::roleOf(uint64_t clientId) const {
         return kLightRoleMidiMode;
     if (clientId == mcuClientId.load())
         return kLightRoleMackieControl;
-    for (const DawClient& client : dawClients)
+    for (const DawClient& client : dawClientSnapshot())
         if (client.clientId == clientId)
             return kLightRoleDawControl;
     return kLightRoleOther;
@@ -337,6 +400,12 @@ template <int N> bool DirixAM_MK1<N>::canStepTemplates() const {
         return false;
     const std::lock_guard lock(settingsMutex);
     return settings && settings->activeTemplateIndex && settings->templates.size() >= 2;
+}
+
+template <int N> void DirixAM_MK1<N>::activateMovedClient(uint64_t clientId) {
+    if (QHL2::SERVER::ClientManager* clients = this->clientManager())
+        clients->moveClient(this, clientId, false);
+    changeFocus(clientId, true);
 }
 
 template <int N> void DirixAM_MK1<N>::installDawPort(std::shared_ptr<QHL2::SERVER::MIDIDevice> port) {

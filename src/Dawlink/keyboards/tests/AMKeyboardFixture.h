@@ -49,17 +49,67 @@ inline cmm::Settings settingsWith(std::size_t count, boost::optional<uint64_t> a
 }
 
 // A speech switch that says when it goes.
+// A speech switch that is on, keeps what it was asked to say and says when it goes.
 class WatchedSpeech final : public accessibility::ISpeechAssistance {
 public:
-    explicit WatchedSpeech(std::atomic<bool>& gone) : m_gone(gone) {}
+    WatchedSpeech(std::atomic<bool>& gone, std::vector<std::string>& spoken) : m_gone(gone), m_spoken(spoken) {}
     ~WatchedSpeech() override { m_gone.store(true); }
     void toggle() override {}
-    bool isEnabled() const override { return false; }
-    void speakResult(std::future<std::string>) override {}
-    void speak(const std::string&) override {}
+    bool isEnabled() const override { return true; }
+    void speakResult(std::future<std::string> text) override { m_spoken.push_back(text.get()); }
+    void speak(const std::string& text) override { m_spoken.push_back(text); }
 
 private:
     std::atomic<bool>& m_gone;
+    std::vector<std::string>& m_spoken;
+};
+
+// An in-process client that only has its properties.
+class StubClient final : public QHL2::SERVER::InternalClient {
+public:
+    explicit StubClient(const QHL2::SERVER::ClientProperties& properties) : InternalClient(0, 0, {}) {
+        m_properties = properties;
+    }
+    void handleMessage(QHL2::Message&) override {}
+};
+
+inline QHL2::SERVER::ClientProperties dawControlProperties() {
+    return {QHL2::makeFourCC('G', 'D', 'A', 'W'), QHL2::makeFourCC('D', 'A', 'W', 'c'), QHL2::FourCC::Primary, 0, 2,
+            "Generic DAW"};
+}
+inline QHL2::SERVER::ClientProperties mackieProperties() {
+    return {QHL2::makeFourCC('M', 'C', 'U', 'D'), QHL2::makeFourCC('M', 'C', 'U', 'c'), QHL2::FourCC::Primary, 0, 2,
+            "MCU DAW"};
+}
+inline QHL2::SERVER::ClientProperties applicationProperties(const std::string& name) {
+    return {QHL2::makeFourCC('O', 'v', 'P', 'D'), 0x77, QHL2::FourCC::Primary, 1, 0, name};
+}
+
+// The controller with the key values the test sets and, when asked, the two DAW-side clients.
+class TestedAMKeyboard final : public DirixAM_MK1<2> {
+public:
+    using DirixAM_MK1<2>::DirixAM_MK1;
+    bool getValueU(uint32_t valueId, uint32_t& value) override {
+        if (valueId == QHL2::FourCC::Keys && keys) {
+            value = *keys;
+            return true;
+        }
+        if (valueId == QHL2::makeFourCC('R', 'K', 'e', 'y') && rootKey) {
+            value = *rootKey;
+            return true;
+        }
+        return DirixAM_MK1<2>::getValueU(valueId, value);
+    }
+    std::optional<uint32_t> keys;
+    std::optional<uint32_t> rootKey;
+    bool withDawSide = false;
+
+protected:
+    DawSideClients makeDawSideClients() override {
+        if (!withDawSide)
+            return {};
+        return {std::make_shared<StubClient>(dawControlProperties()), std::make_shared<StubClient>(mackieProperties())};
+    }
 };
 
 class AMKeyboardFixture : public QHL2::Testing::ModelFixture {
@@ -72,11 +122,11 @@ protected:
         TimedEventWorkerFactory workerFactory;
     };
 
-    std::shared_ptr<DirixAM_MK1<2>> makeKeyboard(Setup setup = {}) {
+    std::shared_ptr<TestedAMKeyboard> makeKeyboard(Setup setup = {}) {
         auto device = std::make_shared<QHL2::Plenara::DirixA::Device>();
         TimedEventWorkerFactory factory = setup.workerFactory ? setup.workerFactory : workers.factory();
-        keyboard = std::make_shared<DirixAM_MK1<2>>(
-            std::make_unique<WatchedSpeech>(speechGone), device, factory,
+        keyboard = std::make_shared<TestedAMKeyboard>(
+            std::make_unique<WatchedSpeech>(speechGone, spoken), device, factory,
             std::make_shared<testing::NamedPort>("Plenara Dirix A DAW"), [stored = setup.stored] { return stored; },
             [this](const cmm::Settings& settings) {
                 const std::lock_guard lock(m_mutex);
@@ -99,11 +149,18 @@ protected:
     }
 
     // The mode clients' entries in the table (so that the controller finds them), the unit plugged and started.
-    void plugAndStart(uint16_t product = DeviceIds::Product::kPlenaraDirixA49) {
+    void plugAndStart(uint16_t product = DeviceIds::Product::kPlenaraDirixA49, uint16_t firmware = 0x0102) {
+        if (keyboard->withDawSide) {
+            dawClient = clients.add(dawControlProperties());
+            mackieClient = clients.add(mackieProperties());
+        }
         midiClient = clients.add(plenara_dirix::mk1_AM::midiModeClientProperties());
         instanceClient = clients.add(plenara_dirix::mk1_AM::instanceModeClientProperties());
         keyboard->createInternalClients(keyboard);
-        unit = plugModel(QHL2::Testing::modelDevice(product, dirixADescriptor(), "AM-1"));
+        QHL2::Testing::SimulatedDeviceDescription description =
+            QHL2::Testing::modelDevice(product, dirixADescriptor(), "AM-1");
+        description.revision = firmware;
+        unit = plugModel(description);
         keyboard->setDeviceWait([](std::chrono::milliseconds) {});
         ASSERT_TRUE(keyboard->connectDeviceCallbacks());
         ASSERT_TRUE(keyboard->onDeviceAdded(unit->description().path));
@@ -135,15 +192,18 @@ protected:
 
     HandWorkers workers;
     standins::RecordingClientTable clients;
-    std::shared_ptr<DirixAM_MK1<2>> keyboard;
+    std::shared_ptr<TestedAMKeyboard> keyboard;
     std::shared_ptr<QHL2::Testing::SimulatedDevice> unit;
     std::atomic<bool> speechGone{false};
+    std::vector<std::string> spoken; // only from the test's thread
     std::vector<cmm::Settings> saved;
     std::vector<bool> savedWhileSpeechAlive;
     std::vector<std::vector<uint8_t>> sysex;
     std::optional<CMMSysExErrorCode> sysexAnswer;
     std::vector<CMMSysExErrorCode> errors;
     uint64_t midiClient = 0;
+    uint64_t dawClient = 0;
+    uint64_t mackieClient = 0;
     uint64_t instanceClient = 0;
 
 private:

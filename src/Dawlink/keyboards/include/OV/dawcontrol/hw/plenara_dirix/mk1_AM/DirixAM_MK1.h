@@ -37,8 +37,9 @@
 #include <vector>
 
 namespace OV::QHL2::SERVER {
+class InternalClient;
 class MIDIDevice;
-}
+} // namespace OV::QHL2::SERVER
 
 namespace OV::dawcontrol::hw::plenara_dirix::mk1_AM {
 
@@ -53,6 +54,11 @@ struct QueuedLedMessage {
 
 // The control group of a light (3, 4: 0; 6-11: 1; 12-15: 5; 18: 6; 20: 7); -1 for a light of no group.
 int lightControlGroup(uint32_t light);
+// The control group a button's events follow (3, 4: 0; 6-11: 1; 25-32: 2; 21-24, 33: 3; 12-15: 5; 18: 6; 20: 7);
+// -1 for a button of no group.
+int buttonControlGroup(uint32_t button);
+// The key count's lowest key unshifted (25: 48, 32: 41, 49 and 61: 36, 88: 21); none for another count.
+std::optional<uint32_t> lowestKeyOf(uint32_t keys);
 
 template <int N> class DirixAM_MK1 : public AMKeyboardTraits<N>::ServerBase {
 public:
@@ -90,13 +96,33 @@ public:
     void startDevice() override;
     // After the device closed: the base, then the sender that answers "no port".
     void stopMIDIDevice() override;
-    // 'lu' queued for the LED worker; others: the base.
+    // 'C-' (the first application client takes the focus, else the mode 'MIDI'), 'NsA' (a DAW control client
+    // takes the DAW side), 'SsF' (the application client of that name takes the focus), 'Ssi' (the client of that
+    // number takes it), 'lu' (queued for the LED worker) and the settings requests; others: the base.
     bool handleClientMessage(uint64_t clientId, QHL2::Message& request) override;
     // The focus state of a removed focus client released, the editing client cleared when it was that client, the
     // settings saved, then the base.
     void onClientRemoved(uint64_t clientId) override;
-    // The instance-mode and the MIDI-mode client, attached in that order and found again; then the mode 'MIDI'.
+    // The DAW control and Mackie Control clients (when this agent builds them), the instance-mode and the MIDI-mode
+    // client, attached in that order and found again by their properties; then the mode 'MIDI'.
     void createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) override;
+    // Button events by the focus client's kind: the instance-mode and MIDI-mode routing, else between the focus
+    // application and the DAW side by the claimed groups and the spoken-feedback routing; shift and the mode
+    // buttons, octave lights and announcements here.
+    void handleButtons(QHL2::Message& event) override;
+    // Encoder events ('eN') to the DAW side unless the focus application claimed group 2.
+    void handleValues(QHL2::Message& event) override;
+    // Wheel events ('wN'): dropped while a client edits the settings; to the instance-mode client while it has the
+    // focus; else as the encoders with group 3.
+    void handleEncoders(QHL2::Message& event) override;
+    // The focus client's 'AsT', 'DA', 'DR', 'Dsb' and 'Dsm' (those of other clients are swallowed); others: the base.
+    bool handleLockMessage(uint64_t clientId, QHL2::Message& request) override;
+    // A new focus client: the old one's claimed lights released; then the base; then the mode lights and, for the
+    // keyboard software, the spoken-feedback state.
+    void changeFocus(uint64_t clientId, bool notify) override;
+    // At the end of every focus change: the keyboard's own mode, the Mackie Control client told whether it serves,
+    // the LEDs dark while a client edits the settings; then the base.
+    void refreshAfterFocusChange() override;
 
     // --- the controller's own operations ---
     // The LED worker's job: every queued message through the LED filter in push order, then the device's LEDs
@@ -123,6 +149,17 @@ public:
     // at least two templates exist.
     bool canStepTemplates() const;
 
+    // The settings requests ('E' codes); false for codes that are not settings requests and for 'EsA'.
+    bool handleSettingsMessage(uint64_t clientId, QHL2::Message& request);
+    // Lights 19 and 20 by the root key against the keyboard's lowest key (dark while shift is held).
+    void updateOctaveLeds();
+    // While shift is held and nobody edits the settings: lights 17 and 18 by the mode clients' focus.
+    void updateModeLeds();
+    // "Octave {} {}" by the root key's distance from the lowest key, spoken.
+    void announceOctave();
+    // The message to the active DAW control clients, or to the Mackie Control client when none is active.
+    void toDawSide(QHL2::Message& message);
+
     // --- for tests and the clients ---
     boost::optional<cmm::Settings> currentSettings() const;
     uint32_t firmware() const { return firmwareVersion.load(); }
@@ -138,7 +175,39 @@ public:
     // The current sender, called as the template transfer calls it.
     std::optional<CMMSysExErrorCode> sendSysExMessage(const QHL2::MIDI::SysEx& message);
 
+protected:
+    struct DawSideClients {
+        std::shared_ptr<QHL2::SERVER::InternalClient> dawControl;
+        std::shared_ptr<QHL2::SERVER::InternalClient> mackieControl;
+    };
+    // The DAW control and Mackie Control clients of the A/M keyboards; none until this agent builds the generic
+    // MIDI DAW and Mackie Control integrations.
+    virtual DawSideClients makeDawSideClients() { return {}; }
+
 private:
+    void routeInstanceMode(const QHL2::Message& event);
+    void routeMidiMode(const QHL2::Message& event);
+    void routeApplicationMode(const QHL2::Message& event);
+    // What a mode's routing collected: the DAW side's entries and the mode client's, each when there are any.
+    void sendRouted(QHL2::Message* daw, QHL2::Message* modeMessage, uint64_t modeClient);
+    // Events of the wheel or encoders: to the DAW side, or to the focus client when it claimed the group.
+    void routeControls(QHL2::Message& event, uint32_t group);
+    bool isDawFocus(uint64_t focus) const;
+    std::vector<DawClient> dawClientSnapshot() const;
+    bool anyDawClientActive() const;
+    bool isGroupClaimed(int group) const { return group >= 0 && (claimedControls.load() & (1u << unsigned(group))) != 0; }
+    // The first application client in focus order made the focus client (moved to the front, told); false when
+    // there is none.
+    bool focusFirstApplication();
+    // The client moved to the front of the focus order and given the focus.
+    void activateMovedClient(uint64_t clientId);
+    void sendToClient(uint64_t clientId, QHL2::Message& message);
+    void sendValue(uint64_t clientId, uint32_t valueId, uint32_t value);
+    // Brightness of one of the device's lights (keeping its colour), for the controller's own lights.
+    void setOwnLight(uint32_t light, uint32_t brightness);
+    // Switches to 'MIDI' when the keyboard is in another mode.
+    void ensureMidiMode();
+
     // The light arbitration's kind of a client (LightRole).
     LightRole roleOf(uint64_t clientId) const;
     void installDawPort(std::shared_ptr<QHL2::SERVER::MIDIDevice> port);
@@ -149,6 +218,7 @@ private:
     TimedEventWorkerFactory workerFactory;
     std::unique_ptr<ITimedEventWorker> ledWorker;
     std::unique_ptr<BoundedTaggedStack<QueuedLedMessage, kLedQueueEntries>> ledQueue;
+    mutable std::mutex dawClientsMutex; // guards dawClients: the routing reads them while 'NsA' changes them
     std::vector<DawClient> dawClients;
     std::atomic<uint64_t> mcuClientId{0};
     std::atomic<uint64_t> midiModeClientId{0};
