@@ -313,6 +313,7 @@ template <int N> void DirixAM_MK1<N>::releaseClaimedControls() {
         }
     }
     claimedControls.exchange(0);
+    ledWorker->post();
 }
 
 // --- settings ---

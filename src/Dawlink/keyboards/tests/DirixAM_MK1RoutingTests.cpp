@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstring>
 #include <string>
 
 namespace OV::dawcontrol::hw::amtesting {
@@ -24,6 +25,9 @@ using QHL2::makeFourCC;
 using QHL2::FourCC::App;
 using QHL2::FourCC::MIDI;
 constexpr uint32_t kInst = makeFourCC('I', 'n', 's', 't');
+constexpr uint32_t codesSelectInstance() {
+    return makeCode('S', 's', 'i');
+}
 
 // A request as a client sends it: the code, words from 16 on, and the request size they make.
 QHL2::Message request(uint32_t code, std::vector<uint32_t> words = {}) {
@@ -225,6 +229,29 @@ TEST_F(DirixAM_MK1Routing, AClaimedGroupsButtonsGoToTheApplicationAndItsLightsDa
     const int posts = workers.worker(0).posts();
     keyboard->handleClientMessage(midiClient, fromMidi);
     EXPECT_EQ(workers.worker(0).posts(), posts) << "the MIDI-mode client without the focus is not heard";
+}
+
+TEST_F(DirixAM_MK1Routing, ClientsHandTheKeyboardOnByNameByNumberAndByGivingItUp) {
+    makeKeyboard();
+    plugAndStart();
+    const uint64_t first = addApplication("First");
+    const uint64_t second = addApplication("Second");
+    QHL2::Message byName(makeCode('S', 's', 'F'), 40);
+    byName.setRequestSize(4 + 6);
+    std::memcpy(byName.data() + 16, "Second", 6);
+    EXPECT_TRUE(keyboard->handleClientMessage(midiClient, byName));
+    EXPECT_EQ(keyboard->focusControl().focusClient(), second);
+    QHL2::Message unknown(makeCode('S', 's', 'F'), 40);
+    unknown.setRequestSize(4 + 5);
+    std::memcpy(unknown.data() + 16, "Third", 5);
+    EXPECT_FALSE(keyboard->handleClientMessage(midiClient, unknown)) << "no client of that name";
+    QHL2::Message byNumber = request(codesSelectInstance(), {0x77});
+    EXPECT_TRUE(keyboard->handleClientMessage(second, byNumber));
+    EXPECT_EQ(keyboard->focusControl().focusClient(), first) << "the first client with that number";
+    QHL2::Message giveUp = request(makeCode('C', '-'));
+    EXPECT_TRUE(keyboard->handleClientMessage(first, giveUp));
+    EXPECT_EQ(keyboard->focusControl().focusClient(), first) << "the first application in focus order takes it";
+    EXPECT_EQ(mode(), App);
 }
 
 // --- settings requests and the template transfer ---

@@ -2,7 +2,8 @@
 """An A49 end to end under the agent: dawlink runs on the simulated device bus with a settings file of two
 templates, ovsim plugs an A49 that offers its own MIDI port "Plenara Dirix A49 MIDI 1", and Python clients speak
 the pipe protocol. The active template arrives on the unit's port as two SysEx messages (536 and 38 bytes); button
-13 steps to the next template, which is sent and written to the settings file; an application takes the keyboard,
+13 steps to the next template, which is sent and written to the settings file; a client reads the template count;
+an application takes the keyboard,
 shift + 5 switches spoken feedback on, shift + 18 enters instance selection: the 128 x 32 display gets the
 instance page and an accessibility client hears the announcement."""
 
@@ -27,7 +28,7 @@ import simulated_service  # noqa: E402
 from detector_end_to_end import Application  # noqa: E402
 from end_to_end import check, wait_for  # noqa: E402
 from s2mk3_client_end_to_end import wait_for_focus  # noqa: E402
-from pipe_client import fourcc, message_id, send_frame  # noqa: E402
+from pipe_client import fourcc, message_id, read_frame, send_frame  # noqa: E402
 
 AGENT_PORT = "com.orvanta.Dawlink"
 AGENT_BUS = "OVDeviceBus.Dawlink"
@@ -134,8 +135,13 @@ def run(dawlink, ovsim, root):
         wait_for(lambda: str(active_index()).strip() == "0", lambda: "the settings file was not rewritten: %r %r" % (
             active_index(), os.listdir(settings_folder)))
 
-        # An application takes the keyboard; shift + 5 switches spoken feedback on.
+        # A client reads the template count over its request pipe.
         application = Application(folder, main_port, A, "AM-1")
+        send_frame(application.requests, struct.pack("<I", message_id("Egc")))
+        reply = read_frame(application.requests)
+        check(reply == struct.pack("<I", len(names)), "'Egc' answered %s" % reply.hex())
+
+        # The application takes the keyboard; shift + 5 switches spoken feedback on.
         send_frame(application.requests, struct.pack("<II", message_id("CC"), fourcc("user")))
         wait_for_focus(application)
         unit.send("button 0 1")
