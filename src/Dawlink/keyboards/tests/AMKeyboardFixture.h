@@ -24,18 +24,6 @@ using plenara_dirix::mk1_AM::CMMSysExErrorCode;
 using plenara_dirix::mk1_AM::DirixAM_MK1;
 namespace cmm = OV::hw::plenara_dirix::mk1_am::cmm;
 
-// The report layout of the A keyboards.
-inline std::vector<uint8_t> dirixADescriptor() {
-    using QHL2::Testing::ReportKind;
-    return QHL2::Testing::descriptorOf({{ReportKind::Input, 1, 29},
-                                         {ReportKind::Output, 0x80, 21},
-                                         {ReportKind::Output, 0xA0, 2},
-                                         {ReportKind::Output, 0xF4, 32},
-                                         {ReportKind::Output, 0xE0, 255},
-                                         {ReportKind::Feature, 0xD0, 32},
-                                         {ReportKind::Feature, 0xF8, 10}});
-}
-
 // Settings with n templates named "T0", "T1", ...; the active index when given.
 inline cmm::Settings settingsWith(std::size_t count, boost::optional<uint64_t> active) {
     cmm::Settings settings;
@@ -158,7 +146,7 @@ protected:
         instanceClient = clients.add(plenara_dirix::mk1_AM::instanceModeClientProperties());
         keyboard->createInternalClients(keyboard);
         QHL2::Testing::SimulatedDeviceDescription description =
-            QHL2::Testing::modelDevice(product, dirixADescriptor(), "AM-1");
+            QHL2::Testing::modelDevice(product, QHL2::Testing::smallKeyboardDescriptor(30), "AM-1");
         description.revision = firmware;
         unit = plugModel(description);
         keyboard->setDeviceWait([](std::chrono::milliseconds) {});

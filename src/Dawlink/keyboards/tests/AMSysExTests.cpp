@@ -7,6 +7,7 @@
 
 #include "OV/TestSupport/Devices/TraceCapture.h"
 #include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/LoopbackPortOwner.h"
 #include "platform/midi/MidiAlsa.h"
 #include "platform/midi/MidiLoopback.h"
 
@@ -78,49 +79,11 @@ TEST(AMSysExPort, APortThatIsNotThereAnyMoreDoesNotOpen) {
     EXPECT_EQ(sendSysExOnPort(port, {0x004F56, {0x01}}), CMMSysExErrorCode::OpenFailed);
 }
 
-// A loopback port of another program: what arrives, and its removal.
-class KeyboardPort {
-public:
-    explicit KeyboardPort(const std::string& name) {
-        const auto index = m_bus.addPort("ovtest", name, name);
-        if (!index)
-            return;
-        m_index = *index;
-        const auto handle = m_bus.connect("ovtest", m_index, 0, [this](const uint8_t* bytes, size_t length) {
-            const std::lock_guard lock(m_mutex);
-            m_received.emplace_back(bytes, bytes + length);
-        });
-        if (handle)
-            m_handle = *handle;
-    }
-    ~KeyboardPort() { remove(); }
-    bool ready() const { return m_handle != 0; }
-    std::vector<std::vector<uint8_t>> received() {
-        const std::lock_guard lock(m_mutex);
-        return m_received;
-    }
-    void remove() {
-        if (m_handle != 0)
-            static_cast<void>(m_bus.disconnect(m_handle, 0));
-        if (m_index >= 0)
-            static_cast<void>(m_bus.removePort("ovtest", m_index));
-        m_handle = 0;
-        m_index = -1;
-    }
-
-private:
-    Platform::LoopbackMidiBus m_bus;
-    int m_index = -1;
-    Platform::MidiBus::Handle m_handle = 0;
-    std::mutex m_mutex;
-    std::vector<std::vector<uint8_t>> m_received;
-};
-
 TEST(AMSysExPort, OnTheKeyboardsLoopbackPortTheSysExArrivesAndAGonePortFailsTheSend) {
     if (Platform::isAlsaSequencerUsable())
         GTEST_SKIP() << "the ALSA sequencer serves this machine: the loopback bus is not the system's";
     QHL2::IPCTesting::PipeFolderScope pipes;
-    KeyboardPort keyboard("Plenara Dirix A49 MIDI 1");
+    TestSupport::LoopbackPortOwner keyboard("Plenara Dirix A49 MIDI 1");
     ASSERT_TRUE(keyboard.ready());
     const auto port = findMidiOutPortByPrefix("plenara dirix a49");
     ASSERT_NE(port, nullptr);
