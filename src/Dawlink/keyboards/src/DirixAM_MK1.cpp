@@ -406,7 +406,7 @@ template <int N> bool DirixAM_MK1<N>::canStepTemplates() const {
 template <int N> void DirixAM_MK1<N>::activateMovedClient(uint64_t clientId) {
     if (QHL2::SERVER::ClientManager* clients = this->clientManager())
         clients->moveClient(this, clientId, false);
-    changeFocus(clientId, true);
+    this->changeFocus(clientId, true);
 }
 
 template <int N> void DirixAM_MK1<N>::installDawPort(std::shared_ptr<QHL2::SERVER::MIDIDevice> port) {

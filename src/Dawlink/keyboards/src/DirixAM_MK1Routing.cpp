@@ -176,7 +176,7 @@ template <int N> bool DirixAM_MK1<N>::focusFirstApplication() {
         return false;
     if (QHL2::SERVER::ClientManager* clients = this->clientManager())
         clients->moveClient(this, found, false);
-    changeFocus(found, true);
+    this->changeFocus(found, true);
     return true;
 }
 
@@ -510,21 +510,20 @@ template <int N> bool DirixAM_MK1<N>::handleLockMessage(uint64_t clientId, QHL2:
     }
 }
 
-template <int N> void DirixAM_MK1<N>::changeFocus(uint64_t clientId, bool notify) {
-    if (clientId != this->focusControl().focusClient()) {
+template <int N> void DirixAM_MK1<N>::refreshAfterFocusChange() {
+    // A new focus client: what the previous one claimed is let go, and the keyboard software hears the state of
+    // spoken feedback. Every focus change ends here, whoever made it.
+    const uint64_t focus = this->focusControl().focusClient();
+    if (lastFocusClient.exchange(focus) != focus) {
         releaseClaimedControls();
         speechFocus.store(false);
+        updateModeLeds();
+        QHL2::SERVER::ClientProperties properties;
+        QHL2::SERVER::ClientManager* const clients = this->clientManager();
+        if (focus != 0 && clients != nullptr && clients->getClientProperties(this, focus, properties) &&
+            (properties.owner == kKeyboardSoftware || properties.owner == kKeyboardSoftwareDemo))
+            sendValue(focus, kAccessibilityValue, speech->isEnabled() ? 1 : 0);
     }
-    ServerBase::changeFocus(clientId, notify);
-    updateModeLeds();
-    QHL2::SERVER::ClientProperties properties;
-    QHL2::SERVER::ClientManager* const clients = this->clientManager();
-    if (clientId != 0 && clients != nullptr && clients->getClientProperties(this, clientId, properties) &&
-        (properties.owner == kKeyboardSoftware || properties.owner == kKeyboardSoftwareDemo))
-        sendValue(clientId, kAccessibilityValue, speech->isEnabled() ? 1 : 0);
-}
-
-template <int N> void DirixAM_MK1<N>::refreshAfterFocusChange() {
     const uint32_t mode = this->focusControl().mode();
     static_cast<void>(this->applyModeToDevice(mode == QHL2::FourCC::MIDI ? QHL2::FourCC::MIDI : QHL2::FourCC::App));
     if (mode == QHL2::FourCC::MIDI || mode == kInstanceMode) {
@@ -548,7 +547,6 @@ template <int N> void DirixAM_MK1<N>::refreshAfterFocusChange() {
     template void DirixAM_MK1<N>::handleValues(QHL2::Message&);                                                        \
     template void DirixAM_MK1<N>::handleEncoders(QHL2::Message&);                                                      \
     template bool DirixAM_MK1<N>::handleLockMessage(uint64_t, QHL2::Message&);                                         \
-    template void DirixAM_MK1<N>::changeFocus(uint64_t, bool);                                                         \
     template void DirixAM_MK1<N>::refreshAfterFocusChange();                                                           \
     template void DirixAM_MK1<N>::updateOctaveLeds();                                                                  \
     template void DirixAM_MK1<N>::updateModeLeds();                                                                    \

@@ -117,11 +117,9 @@ public:
     void handleEncoders(QHL2::Message& event) override;
     // The focus client's 'AsT', 'DA', 'DR', 'Dsb' and 'Dsm' (those of other clients are swallowed); others: the base.
     bool handleLockMessage(uint64_t clientId, QHL2::Message& request) override;
-    // A new focus client: the old one's claimed lights released; then the base; then the mode lights and, for the
-    // keyboard software, the spoken-feedback state.
-    void changeFocus(uint64_t clientId, bool notify) override;
-    // At the end of every focus change: the keyboard's own mode, the Mackie Control client told whether it serves,
-    // the LEDs dark while a client edits the settings; then the base.
+    // At the end of every focus change: for a new focus client the previous one's claimed lights released, the mode
+    // lights, and for the keyboard software the spoken-feedback state; the keyboard's own mode, the Mackie Control
+    // client told whether it serves, the LEDs dark while a client edits the settings; then the base.
     void refreshAfterFocusChange() override;
 
     // --- the controller's own operations ---
@@ -238,6 +236,8 @@ private:
     SysExSender sendSysEx;
     SysExErrorHandler onSysExError;
     std::atomic<uint32_t> firmwareVersion{0};
+    // The focus client at the end of the last focus change.
+    std::atomic<uint64_t> lastFocusClient{0};
     std::weak_ptr<QHL2::SERVER::ControllerBase> self;
 };
 
