@@ -1,6 +1,7 @@
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/DirixAM_MK1.h"
 
 #include "AMClientCodes.h"
+#include "DawMidiInput.h"
 
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMTemplateBlock.h"
@@ -15,6 +16,7 @@
 #include "devices/ControllerDevice.h"
 #include "focus/FocusControl.h"
 #include "midi/BMIDIDevice.h"
+#include "midi/MIDIDevice.h"
 
 #include <algorithm>
 #include <utility>
@@ -92,12 +94,16 @@ DirixAM_MK1<N>::DirixAM_MK1(std::unique_ptr<accessibility::ISpeechAssistance> sp
       speech(speechSwitch ? std::move(speechSwitch) : std::make_unique<accessibility::SpeechAssistance>()),
       settings(loader ? loader() : boost::none), lastStoredSettings(settings), saveSettings(std::move(saver)),
       makeSysExSender(std::move(senderFactory)), sendSysEx(&defaultSysExSender),
-      onSysExError(std::move(errorHandler)) {
+      onSysExError(std::move(errorHandler)),
+      dawMidiInput(std::make_unique<DawMidiInput>([this](QHL2::Message& message) { forwardMidi(message); })) {
     this->setMIDIPortCounts(1, 1);
     installDawPort(std::move(midiPort));
 }
 
 template <int N> DirixAM_MK1<N>::~DirixAM_MK1() {
+    // The DAW port's input reaches this controller's parsers: it lets go of the controller first.
+    if (QHL2::SERVER::MIDIDevice* port = this->midiDevice())
+        port->setInputCallback({});
     saveSettingsIfLoaded();
     // The worker's job uses the queue and the device: it ends before either goes.
     ledWorker.reset();
@@ -401,6 +407,25 @@ template <int N> bool DirixAM_MK1<N>::canStepTemplates() const {
         return false;
     const std::lock_guard lock(settingsMutex);
     return settings && settings->activeTemplateIndex && settings->templates.size() >= 2;
+}
+
+template <int N>
+void DirixAM_MK1<N>::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count,
+                                 uint64_t timestamp) {
+    if (bytes != nullptr)
+        dawMidiInput->onMIDIInput(port, cable, std::span<const uint8_t>(bytes, count), timestamp);
+}
+
+template <int N> void DirixAM_MK1<N>::forwardMidi(QHL2::Message& message) {
+    const std::vector<DawClient> clients = dawClientSnapshot();
+    const bool anyActive =
+        std::any_of(clients.begin(), clients.end(), [](const DawClient& client) { return client.active; });
+    for (const DawClient& client : clients)
+        if ((client.active || !anyActive) && receivesDawMidi(*this, client.clientId))
+            sendToClient(client.clientId, message);
+    const uint64_t mackie = mcuClientId.load();
+    if (!anyActive && mackie != 0 && receivesDawMidi(*this, mackie))
+        sendToClient(mackie, message);
 }
 
 template <int N> void DirixAM_MK1<N>::activateMovedClient(uint64_t clientId) {

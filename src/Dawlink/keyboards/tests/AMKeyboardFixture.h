@@ -115,7 +115,7 @@ protected:
         TimedEventWorkerFactory factory = setup.workerFactory ? setup.workerFactory : workers.factory();
         keyboard = std::make_shared<TestedAMKeyboard>(
             std::make_unique<WatchedSpeech>(speechGone, spoken), device, factory,
-            std::make_shared<testing::NamedPort>("Plenara Dirix A DAW"), [stored = setup.stored] { return stored; },
+            dawPort, [stored = setup.stored] { return stored; },
             [this](const cmm::Settings& settings) {
                 const std::lock_guard lock(m_mutex);
                 saved.push_back(settings);
@@ -179,6 +179,7 @@ protected:
     }
 
     HandWorkers workers;
+    std::shared_ptr<testing::NamedPort> dawPort = std::make_shared<testing::NamedPort>("Plenara Dirix A DAW");
     standins::RecordingClientTable clients;
     std::shared_ptr<TestedAMKeyboard> keyboard;
     std::shared_ptr<QHL2::Testing::SimulatedDevice> unit;

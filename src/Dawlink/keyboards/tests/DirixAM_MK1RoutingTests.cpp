@@ -166,6 +166,29 @@ TEST_F(DirixAM_MK1Routing, ADawControlClientTakingTheDawSideGetsTheButtonsAndThe
     EXPECT_EQ(valuesSentTo(mackieClient, makeFourCC('M', 'C', 'U', 'e')), (std::vector<uint32_t>{0, 1}));
 }
 
+TEST_F(DirixAM_MK1Routing, TheDawPortsMidiGoesToTheDawSideAndNeverToTheFocusClient) {
+    makeKeyboard();
+    keyboard->withDawSide = true;
+    plugAndStart();
+    const uint64_t application = addApplication();
+    focus(application);
+    const auto midiTo = [&](uint64_t clientId) {
+        std::size_t count = 0;
+        for (const auto& sent : clients.sent)
+            count += sent.code == QHL2::Codes::Midi && sent.onlyId == clientId ? 1 : 0;
+        return count;
+    };
+    dawPort->receive({0x90, 0x3C, 0x64});
+    EXPECT_EQ(midiTo(dawClient), 1u) << "no DAW client active: every one that takes MIDI";
+    EXPECT_EQ(midiTo(mackieClient), 1u);
+    EXPECT_EQ(midiTo(application), 0u);
+    QHL2::Message taken = request(makeCode('N', 's', 'A'), {QHL2::FourCC::True});
+    keyboard->handleClientMessage(dawClient, taken);
+    dawPort->receive({0xF0, 0x00, 0x4F, 0x56, 0x01, 0xF7});
+    EXPECT_EQ(midiTo(dawClient), 2u);
+    EXPECT_EQ(midiTo(mackieClient), 1u) << "an active DAW client has it alone";
+}
+
 TEST_F(DirixAM_MK1Routing, TheOctaveLightsShowTheTranspositionAndTheOctaveIsSpoken) {
     makeKeyboard();
     keyboard->keys = 49;

@@ -60,6 +60,8 @@ int buttonControlGroup(uint32_t button);
 // The key count's lowest key unshifted (25: 48, 32: 41, 49 and 61: 36, 88: 21); none for another count.
 std::optional<uint32_t> lowestKeyOf(uint32_t keys);
 
+class DawMidiInput;
+
 template <int N> class DirixAM_MK1 : public AMKeyboardTraits<N>::ServerBase {
 public:
     using Traits = AMKeyboardTraits<N>;
@@ -117,6 +119,9 @@ public:
     void handleEncoders(QHL2::Message& event) override;
     // The focus client's 'AsT', 'DA', 'DR', 'Dsb' and 'Dsm' (those of other clients are swallowed); others: the base.
     bool handleLockMessage(uint64_t clientId, QHL2::Message& request) override;
+    // MIDI from the DAW port (or the keyboard's own port): parsed into 'MS' messages, which go to the DAW side
+    // (forwardMidi); nothing goes to the focus client.
+    void onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) override;
     // At the end of every focus change: for a new focus client the previous one's claimed lights released, the mode
     // lights, and for the keyboard software the spoken-feedback state; the keyboard's own mode, the Mackie Control
     // client told whether it serves, the LEDs dark while a client edits the settings; then the base.
@@ -157,6 +162,9 @@ public:
     void announceOctave();
     // The message to the active DAW control clients, or to the Mackie Control client when none is active.
     void toDawSide(QHL2::Message& message);
+    // MIDI for the DAW side: to the active DAW control clients that take DAW MIDI; with none active, to every DAW
+    // control client and the Mackie Control client that take it.
+    void forwardMidi(QHL2::Message& message);
 
     // --- for tests and the clients ---
     boost::optional<cmm::Settings> currentSettings() const;
@@ -239,6 +247,8 @@ private:
     // The focus client at the end of the last focus change.
     std::atomic<uint64_t> lastFocusClient{0};
     std::weak_ptr<QHL2::SERVER::ControllerBase> self;
+    // The parsers of the DAW port's and the keyboard's own MIDI, handing every parsed message to forwardMidi.
+    std::unique_ptr<DawMidiInput> dawMidiInput;
 };
 
 extern template class DirixAM_MK1<2>;
