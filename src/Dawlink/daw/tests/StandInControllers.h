@@ -45,6 +45,8 @@ public:
     }
 
     std::vector<Sent> sent;
+    // The whole messages, in the order sent.
+    std::vector<Message> sentMessages;
     std::vector<ClientProperties> attached;
     std::vector<uint64_t> removed;
     std::vector<uint64_t> movedToFront;
@@ -83,6 +85,7 @@ public:
     void sendToClients(const QHL2::SERVER::ControllerBase*, Message& message, uint64_t onlyId,
                        uint64_t exceptId) override {
         sent.push_back({message.code(), message.word(QHL2::WordFrame::kSubjectOffset), onlyId, exceptId});
+        sentMessages.push_back(message);
     }
     void updateClients(const QHL2::SERVER::ControllerBase*) override {}
     void removeClientsOfDevice(const QHL2::SERVER::ControllerBase*) override {}

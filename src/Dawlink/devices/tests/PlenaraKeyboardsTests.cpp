@@ -29,13 +29,7 @@ const Model kA{"A", [] { return std::make_unique<DirixA::Device>(); }, Product::
 const Model kM{"M", [] { return std::make_unique<DirixM::Device>(); }, Product::kPlenaraDirixM, 38, 37, 1, 0};
 
 std::vector<uint8_t> descriptorFor(const Model& model) {
-    return descriptorOf({{ReportKind::Input, 1, uint8_t(model.reportLength - 1)},
-                         {ReportKind::Output, 0x80, 21},
-                         {ReportKind::Output, 0xA0, 2},
-                         {ReportKind::Output, 0xF4, 32},
-                         {ReportKind::Output, 0xE0, 255},
-                         {ReportKind::Feature, 0xD0, 32},
-                         {ReportKind::Feature, 0xF8, 10}});
+    return smallKeyboardDescriptor(model.reportLength);
 }
 
 class SmallKeyboard : public KeyboardFixture, public ::testing::WithParamInterface<Model> {

@@ -5,6 +5,7 @@
 #include "OV/Dawlink/WinMIDIDevice.h"
 
 #include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/LoopbackPortOwner.h"
 #include "OV/TestSupport/ProgramPeer.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/TestSupport/TestPaths.h"
@@ -164,58 +165,7 @@ TEST(WinMIDIOutPortSysEx, AClosedPortOrAVanishedPortSendsNothing) {
     EXPECT_FALSE(port.isOpen());
 }
 
-// A loopback port another bus owns, and what arrives in its input direction. A held port's owner stops reading
-// until it is released.
-class OwnedPort {
-public:
-    explicit OwnedPort(const std::string& name, bool held = false) : m_held(held) {
-        const auto index = m_bus.addPort("ovtest", name, name);
-        if (!index)
-            return;
-        m_index = *index;
-        const auto handle = m_bus.connect("ovtest", m_index, 0, [this](const uint8_t* bytes, size_t length) {
-            std::unique_lock lock(m_mutex);
-            m_released.wait(lock, [this] { return !m_held; });
-            m_received.emplace_back(bytes, bytes + length);
-        });
-        if (handle)
-            m_handle = *handle;
-    }
-    ~OwnedPort() {
-        release();
-        if (m_handle != 0)
-            (void)m_bus.disconnect(m_handle, 0);
-        if (m_index >= 0)
-            (void)m_bus.removePort("ovtest", m_index);
-    }
-    bool ready() const { return m_handle != 0; }
-    std::vector<std::vector<uint8_t>> received() {
-        std::lock_guard lock(m_mutex);
-        return m_received;
-    }
-    void release() {
-        {
-            std::lock_guard lock(m_mutex);
-            m_held = false;
-        }
-        m_released.notify_all();
-    }
-    void remove() {
-        (void)m_bus.disconnect(m_handle, 0);
-        (void)m_bus.removePort("ovtest", m_index);
-        m_handle = 0;
-        m_index = -1;
-    }
-
-private:
-    Platform::LoopbackMidiBus m_bus;
-    int m_index = -1;
-    Platform::MidiBus::Handle m_handle = 0;
-    std::mutex m_mutex;
-    std::condition_variable m_released;
-    bool m_held = false;
-    std::vector<std::vector<uint8_t>> m_received;
-};
+using OwnedPort = TestSupport::LoopbackPortOwner;
 
 std::shared_ptr<WinMIDIDevice> findDevice(const std::string& name) {
     std::vector<std::shared_ptr<WinMIDIDevice>> devices;

@@ -139,8 +139,16 @@ def run(dawlink, ovsim, root):
         application = Application(folder, main_port, A, "A-1")
         send_frame(application.requests, struct.pack("<II", message_id("CC"), fourcc("user")))
         wait_for_focus(application)
-        send(first_a, "button 3 1")
-        buttons = next_buttons(application)
+        # Button 3 belongs to a control group, which reaches the application once it claims the group ('DA' 0).
+        send_frame(application.requests, struct.pack("<II", message_id("DA"), 0))
+        buttons = []
+        for _ in range(50):  # the claim and the button travel apart: pressed again until the claim has arrived
+            send(first_a, "button 3 1")
+            buttons = next_buttons(application)
+            if (3, 1) in buttons:
+                break
+            send(first_a, "button 3 0")
+            next_buttons(application)
         check((3, 1) in buttons, "no 'sN' for the A's button 3: %r" % buttons)
 
         # Unplugged and plugged again: the same controller, and its client sees both.

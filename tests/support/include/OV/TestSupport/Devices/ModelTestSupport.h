@@ -37,6 +37,18 @@ inline SimulatedDeviceDescription modelDevice(uint16_t productId, std::vector<ui
     return d;
 }
 
+// The report layout of the A and M keyboards: report 1 of the given length (its id included), the LEDs, the mode,
+// the pedal, the screen and the two feature reports.
+inline std::vector<uint8_t> smallKeyboardDescriptor(uint8_t controlReportLength) {
+    return descriptorOf({{ReportKind::Input, 1, uint8_t(controlReportLength - 1)},
+                         {ReportKind::Output, 0x80, 21},
+                         {ReportKind::Output, 0xA0, 2},
+                         {ReportKind::Output, 0xF4, 32},
+                         {ReportKind::Output, 0xE0, 255},
+                         {ReportKind::Feature, 0xD0, 32},
+                         {ReportKind::Feature, 0xF8, 10}});
+}
+
 class ModelFixture : public SimulatedBusFixture {
 protected:
     // Plugs the device; GetInputReport is answered from the inputs given with setInput (recorded in `gets`).
