@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -337,6 +341,108 @@ TEST_F(DeviceProxyServer, ADestroyedProxyClosesTheSharedConnectionItLinked) {
     server.notify(on);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_TRUE(callback.calls().empty());
+}
+
+// A receiver whose "device on" holds the receive thread, sending through the proxy as a map handler does, until the
+// test lets it go; at its end it notes whether the proxy's owner had already gone on (and would now free it).
+class HeldReceiver final : public ControllerCallback {
+public:
+    explicit HeldReceiver(Controller& proxy) : m_proxy(proxy) {}
+    void onValueChangedU(uint32_t, uint32_t) override {}
+    void onValueChangedF(uint32_t, float) override {}
+    void onConnectionStateChanged(bool) override {}
+    void onDeviceStateChanged(bool running) override {
+        if (!running)
+            return;
+        std::unique_lock lock(m_mutex);
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
+        lock.unlock();
+        m_proxy.setValueU(FourCC::Keys, 1);
+        lock.lock();
+        m_ownerWentOnWhileRunning = ownerWentOn.load();
+        m_left = true;
+        m_changed.notify_all();
+    }
+    bool waitUntilEntered() {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_entered; });
+    }
+    void release() {
+        std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool left() {
+        std::lock_guard lock(m_mutex);
+        return m_left;
+    }
+    bool ownerWentOnWhileRunning() {
+        std::lock_guard lock(m_mutex);
+        return m_ownerWentOnWhileRunning;
+    }
+    std::atomic<bool> ownerWentOn{false};
+
+private:
+    Controller& m_proxy;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_released = false;
+    bool m_left = false;
+    bool m_ownerWentOnWhileRunning = false;
+};
+
+// The owner of a receiver sets it aside (or detaches the proxy) and then frees it: the call must not return while a
+// message is still being dispatched to the receiver on the receive thread. The connection is also held by someone
+// else, as it is while a callback sends through it, so that nothing joins the receive thread on the way.
+TEST_F(DeviceProxyServer, TheReceiverSetAsideOrDetachedIsNotRunningWhenTheCallReturns) {
+    const struct {
+        const char* name;
+        std::function<void(Controller&)> setAside;
+    } ways[] = {
+        {"callback cleared", [](Controller& linked) { linked.setCallback(nullptr); }},
+        {"detached", [](Controller& linked) { linked.detach(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto shared = std::make_shared<IPCConnection>(kMainPort);
+        TestController linked(kMainPort, 0x77);
+        HeldReceiver receiver(linked);
+        ASSERT_TRUE(linked.attach("Dirix", FourCC::EditorApplication, FourCC::Primary, &receiver, shared));
+        ASSERT_TRUE(receiver.waitUntilEntered()) << "the server reports the device running after the attach";
+
+        std::thread owner([&] {
+            way.setAside(linked);
+            receiver.ownerWentOn = true;
+        });
+        // Time for an owner that does not wait to go on; one that waits stays blocked until the release.
+        IPCTesting::waitUntil([&] { return receiver.ownerWentOn.load(); }, std::chrono::milliseconds(300));
+        receiver.release();
+        owner.join();
+        EXPECT_TRUE(receiver.left());
+        EXPECT_FALSE(receiver.ownerWentOnWhileRunning());
+        shared->close();
+    }
+}
+
+// A proxy detached and destroyed while its connection lives on (held elsewhere): a message that still arrives on it
+// reaches neither the freed proxy nor its former receiver.
+TEST_F(DeviceProxyServer, ADestroyedProxyDispatchesNothingFromAConnectionThatLivesOn) {
+    auto shared = std::make_shared<IPCConnection>(kMainPort);
+    {
+        auto linked = std::make_unique<TestController>(kMainPort, 0x77);
+        ASSERT_TRUE(linked->attach("Dirix", FourCC::EditorApplication, FourCC::Primary, &callback, shared));
+        ASSERT_TRUE(callback.waitForCalls(1));
+        linked->detach();
+        callback.clear();
+    }
+    ASSERT_TRUE(shared->isConnected()) << "the connection was released, not closed";
+    Message on = received(Codes::DeviceState, Bytes().u32(FourCC::True).get());
+    ASSERT_TRUE(server.notify(on));
+    EXPECT_FALSE(callback.waitForCalls(1, std::chrono::milliseconds(200)));
+    shared->close();
 }
 
 TEST(DeviceProxyOldServer, AttachNameTravelsAsUtf16WithVersion2) {

@@ -56,7 +56,28 @@ uint32_t requiredBytes(uint32_t code) {
 Controller::Controller(const ModelDescription& model, uint32_t deviceId)
     : ControllerBase(model), m_deviceId(deviceId) {}
 
-Controller::~Controller() = default;
+// The gate closes before the connection goes (it is the last member): a dispatch that runs ends first, and a message
+// that the receive thread reads afterwards, until the connection's receive thread is joined or ends, touches nothing
+// of this proxy or of its callback.
+Controller::~Controller() {
+    std::lock_guard lock(m_gate->mutex);
+    m_gate->open = false;
+    m_gate->callback = nullptr;
+}
+
+void Controller::setCallback(ControllerCallback* callback) {
+    std::lock_guard lock(m_gate->mutex);
+    m_gate->callback = callback;
+}
+
+ControllerCallback* Controller::callback() const {
+    std::lock_guard lock(m_gate->mutex);
+    return m_gate->callback;
+}
+
+void Controller::waitForDispatch() const {
+    std::lock_guard lock(m_gate->mutex);
+}
 
 std::optional<std::string> Controller::mainPortName() const {
     std::lock_guard lock(m_portNameMutex);
@@ -242,27 +263,36 @@ bool Controller::attach(std::string_view deviceName, uint32_t applicationId, uin
                         ControllerCallback* callback, std::shared_ptr<IPCConnection> connection) {
     if (isConnected())
         return false; // the shared connection given is released with the argument
-    m_callback.store(callback);
+    setCallback(callback);
 
     Message request;
     request.initAttachRequest(Codes::AttachDevice, deviceId(), applicationId, clientType);
     request.setName(deviceName);
 
     // The receive thread runs until m_connection goes, after the destructors of a derived proxy and of this class
-    // have begun and rewritten the virtual table pointer: it dispatches without reading that pointer.
+    // have begun and rewritten the virtual table pointer: it dispatches without reading that pointer, and only while
+    // the gate is open, which the destructor closes.
     return m_connection.link(
         std::move(connection), mainPortName().value_or(std::string()), request,
-        [this](uint64_t context, Message& message) { return Controller::handleMessage(context, message); },
+        [gate = m_gate, this](uint64_t context, Message& message) {
+            std::lock_guard lock(gate->mutex);
+            return gate->open && Controller::handleMessage(context, message);
+        },
         [this](uint64_t value) { onConnectionDropped(value); }, clientType == FourCC::MidiClient);
 }
 
 void Controller::detach() {
-    if (ControllerCallback* callback = m_callback.load())
-        callback->onDeviceStateChanged(false);
+    // Called outside the gate: the caller's thread may wait for the server, which may be waiting for the receive
+    // thread to take a message.
+    if (ControllerCallback* receiver = callback())
+        receiver->onDeviceStateChanged(false);
     m_deviceState.store(-1);
     m_focus.store(false);
     sendRequest(Codes::Detach, std::nullopt, std::nullopt, Message::kPayloadOffset, 0);
     m_connection.release();
+    // A dispatch that held the connection (a callback sending through it) may have let go of it last, so that
+    // nobody joined the receive thread: it has ended once the gate is free, and no other dispatch follows it.
+    waitForDispatch();
 }
 
 void Controller::onConnectionDropped(uint64_t) {
@@ -308,7 +338,8 @@ bool Controller::answerClientProperty(uint32_t code, Message& message) {
 }
 
 bool Controller::handleMessage(uint64_t, Message& message) {
-    ControllerCallback* callback = m_callback.load();
+    std::lock_guard lock(m_gate->mutex);
+    ControllerCallback* callback = m_gate->callback;
     if (message.requestSize() < 4 || message.recordSize() < Message::kPayloadOffset || !callback)
         return false;
     const bool tracing = isTracing();

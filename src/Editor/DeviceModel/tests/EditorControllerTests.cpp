@@ -108,6 +108,20 @@ TEST(EditorControllers, TheAgentsFamiliesAttachTheirDevicesAtTheAgentsPort) {
     EXPECT_EQ(agent.countOf(QHL2::Codes::AttachDevice), 3u);
 }
 
+// The device's proxy may outlive the instance model that received its messages (a detach, a question or a message
+// being dispatched still holds it): a destroyed model leaves the proxy with no receiver, so that nothing that still
+// arrives reaches its freed map handler.
+TEST(EditorControllers, ADestroyedControllersProxyNoLongerDeliversToItsMapHandler) {
+    auto controller = std::make_unique<BrakkaMK3StandardController>();
+    Model& instance = *controller->getModel();
+    instance.setController(std::make_unique<QHL2::BrakkaMK3::Controller>());
+    const std::shared_ptr<QHL2::Controller> kept = instance.getControllerShared();
+    ASSERT_NE(kept, nullptr);
+    ASSERT_EQ(kept->callback(), &instance.getMapHandler());
+    controller.reset();
+    EXPECT_EQ(kept->callback(), nullptr);
+}
+
 class TestWidget;
 
 // A master that counts its destructions.

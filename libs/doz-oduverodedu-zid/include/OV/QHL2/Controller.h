@@ -52,11 +52,15 @@ public:
     // else a new connection on this proxy's main port; a MIDI pipe is opened exactly for client type 'Midi'.
     virtual bool attach(std::string_view deviceName, uint32_t applicationId, uint32_t clientType,
                         ControllerCallback* callback, std::shared_ptr<IPCConnection> connection = {});
-    // Tells the callback the device is gone, sends 'D-' and releases the connection.
+    // Tells the callback the device is gone, sends 'D-' and releases the connection. When it returns, no message
+    // of the released connection is being dispatched any more (unless it runs inside such a dispatch).
     virtual void detach();
     // The receiver of the device's messages from now on (none: they are dropped); an attached proxy may change it.
-    void setCallback(ControllerCallback* callback) { m_callback.store(callback); }
-    ControllerCallback* callback() const { return m_callback.load(); }
+    // A dispatch that runs on another thread ends first, so that once this returns the receiver set before is never
+    // called again by the receive thread and may go (on the receive thread itself, inside a dispatch, it does not
+    // wait).
+    void setCallback(ControllerCallback* callback);
+    ControllerCallback* callback() const;
     // A connection is held and linked.
     virtual bool isConnected() const;
     // Sends through the connection when it is linked.
@@ -94,10 +98,21 @@ private:
     bool answerClientProperty(uint32_t code, Message& message);
     bool hasPayload(const Message& message, uint32_t bytesFromId) const;
 
+    // What the receive thread dispatches through. The connection's handler holds its own reference, so that a
+    // message that arrives while the proxy is being destroyed finds the gate closed instead of a freed proxy. The
+    // mutex is held for each dispatch and while the callback changes or the gate closes; it is recursive, because a
+    // callback may change the callback, detach or destroy the proxy on the receive thread.
+    struct DispatchGate {
+        std::recursive_mutex mutex;
+        ControllerCallback* callback = nullptr;
+        bool open = true;
+    };
+    // Waits for a dispatch that runs on another thread to end.
+    void waitForDispatch() const;
+
     mutable std::mutex m_portNameMutex;
     std::optional<std::string> m_mainPortName;
-
-    std::atomic<ControllerCallback*> m_callback{nullptr};
+    const std::shared_ptr<DispatchGate> m_gate = std::make_shared<DispatchGate>();
     std::atomic<int> m_deviceState{-1};
     std::atomic<bool> m_focus{false};
     std::atomic<bool> m_hostTransport{false};

@@ -33,12 +33,16 @@ public:
         this->setSectionCount(N);
     }
 
-    // Detaches a connected proxy on this thread (or waits for and joins a detach that runs), then stops the map
-    // handler's threads and takes the proxy from the handler, and only then lets the proxy go: whoever destroys the
-    // model (its owner or another thread, shut down first or not), no handler thread draws to a freed proxy.
+    // Detaches a connected proxy on this thread (or waits for and joins a detach that runs), takes the map handler
+    // from the proxy's receive path (waiting for a message being dispatched to it), then stops the map handler's
+    // threads and takes the proxy from the handler, and only then lets the proxy go: whoever destroys the model (its
+    // owner or another thread, shut down first or not), no handler thread draws to a freed proxy, and no message of
+    // the device reaches a freed handler, even when someone else still holds the proxy.
     ~IModelWithControllerAndMap() override {
         this->detachController(true);
         this->finishDetach();
+        if (const auto proxy = getControllerShared(); proxy != nullptr)
+            proxy->setCallback(nullptr);
         m_mapHandler.stopThreads();
         m_mapHandler.setController(nullptr);
         m_controller.reset();
