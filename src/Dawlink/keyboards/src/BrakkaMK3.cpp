@@ -142,8 +142,8 @@ void BrakkaMK3::handlePads(Message& event) {
             break;
         const uint32_t pad = event.word(offset);
         const uint32_t kind = event.word(offset + 4);
-        if (pad >= kPadBits)
-            continue;
+        if (pad >= kPadCount)
+            continue; // the unit has no such pad
         if (kind == kPadPressed)
             m_pressedPads.fetch_or(uint32_t(1) << pad);
         else if (kind == kPadReleased)

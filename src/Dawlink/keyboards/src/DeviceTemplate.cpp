@@ -25,9 +25,9 @@ cmm::Page defaultPage(uint8_t pageNumber) {
     page.pageNumber = pageNumber;
     for (std::size_t slot = 0; slot < cmm::Page::kSlotCount; ++slot) {
         page.buttons[slot] = cmm::defaultButton();
-        page.buttons[slot].number = uint8_t(kFirstButtonNumber + slot);
+        page.buttons[slot].number = uint8_t(kFirstButtonNumber + pageNumber * cmm::Page::kSlotCount + slot);
         page.knobs[slot] = cmm::defaultKnob();
-        page.knobs[slot].number = uint8_t(kFirstKnobNumber + slot);
+        page.knobs[slot].number = uint8_t(kFirstKnobNumber + pageNumber * cmm::Page::kSlotCount + slot);
         cmm::setName(page.buttonNames[slot], controlChangeName(page.buttons[slot].number));
         cmm::setName(page.knobNames[slot], controlChangeName(page.knobs[slot].number));
     }
@@ -159,6 +159,23 @@ uint32_t pedalMode(const cmm::PedalConfig& config) {
     return config.swapTipAndRing ? 1 : 2;
 }
 
+std::array<uint8_t, cmm::PedalBlockLayout::kSize> pedalBlock(const DeviceTemplate& deviceTemplate) {
+    std::array<uint8_t, cmm::PedalBlockLayout::kSize> pedals{};
+    cmm::encodePedalBlock(pedalSettings(deviceTemplate), pedals);
+    return pedals;
+}
+
+std::array<uint8_t, 44> touchStripBlock(const DeviceTemplate& deviceTemplate) {
+    std::array<uint8_t, kStripReportSize> strip{};
+    std::span<uint8_t, kStripReportSize> stripBytes(strip);
+    cmm::encode(deviceTemplate.pitchBend, stripBytes.subspan<0, cmm::AssignmentLayout::kSize>());
+    cmm::encode(deviceTemplate.modulation,
+                stripBytes.subspan<cmm::AssignmentLayout::kSize, cmm::AssignmentLayout::kSize>());
+    cmm::encode(deviceTemplate.touchStrip,
+                stripBytes.subspan<2 * cmm::AssignmentLayout::kSize, cmm::TouchStripLayout::kSize>());
+    return strip;
+}
+
 void sendDeviceTemplate(QHL2::SERVER::PlenaraDirixMK2& keyboard, const DeviceTemplate& deviceTemplate) {
     using namespace QHL2::Plenara::DirixMK2;
     for (std::size_t position = 0; position < deviceTemplate.pageCount; ++position) {
@@ -168,18 +185,9 @@ void sendDeviceTemplate(QHL2::SERVER::PlenaraDirixMK2& keyboard, const DeviceTem
         keyboard.writeReportA1(std::span<const uint8_t, kPageReportSize>(pageBytes.data(), kPageReportSize));
     }
 
-    std::array<uint8_t, kStripReportSize> strip{};
-    std::span<uint8_t, kStripReportSize> stripBytes(strip);
-    cmm::encode(deviceTemplate.pitchBend, stripBytes.subspan<0, cmm::AssignmentLayout::kSize>());
-    cmm::encode(deviceTemplate.modulation,
-                stripBytes.subspan<cmm::AssignmentLayout::kSize, cmm::AssignmentLayout::kSize>());
-    cmm::encode(deviceTemplate.touchStrip,
-                stripBytes.subspan<2 * cmm::AssignmentLayout::kSize, cmm::TouchStripLayout::kSize>());
-    keyboard.writeReportA2(strip);
+    keyboard.writeReportA2(touchStripBlock(deviceTemplate));
 
-    std::array<uint8_t, cmm::PedalBlockLayout::kSize> pedals{};
-    cmm::encodePedalBlock(pedalSettings(deviceTemplate), pedals);
-    keyboard.writeReportA3(pedals);
+    keyboard.writeReportA3(pedalBlock(deviceTemplate));
 
     keyboard.writeReportA4(keyZoneBytes(deviceTemplate.keyZones));
     keyboard.writeReportAF(std::array<uint8_t, 2>{deviceTemplate.currentPage, deviceTemplate.pageCount});

@@ -29,6 +29,12 @@ constexpr uint32_t kGrooveBoxSoftwareDemo = makeFourCC('O', 'D', 'B', '2');
 constexpr uint32_t kHoldFlagBCode = QHL2::makeCode('D', 's', 'b');
 constexpr uint32_t kHoldFlagMCode = QHL2::makeCode('D', 's', 'm');
 constexpr uint32_t kGrooveBoxOwnButton = 9;
+constexpr uint32_t kClaimCode = QHL2::makeCode('D', 'A');
+constexpr uint32_t kReleaseCode = QHL2::makeCode('D', 'R');
+
+bool isKeyboardSoftwareOwner(uint32_t owner) {
+    return owner == makeFourCC('O', 'v', 'P', 'D') || owner == makeFourCC('O', 'D', 'P', 'D');
+}
 
 // The row whose application values show dim or lit, and the LEDs of the transport that pass layer 0 through.
 constexpr std::array<int, 6> kRowLeds = {3, 4, 5, 6, 7, 8};
@@ -128,6 +134,8 @@ void DirixS_MK1::handleButtons(Message& event) {
     m_heldButtons.record(event, kButtonCount);
     if (focusIsGrooveBoxSoftware(true))
         sendButton9ToGrooveBoxSoftware(event);
+    if (focusControl().focusClient() != 0 && isKeyboardSoftwareOwner(focusControl().focusProperties().owner))
+        splitKeyboardAppButtons(event);
     const uint64_t focus = focusControl().focusClient();
     forEachDawServer([&](DawControlServer& server) {
         if (!server.hasClient() || server.clientId() == focus)
@@ -149,6 +157,15 @@ void DirixS_MK1::handleEncoders(Message& event) {
 
 bool DirixS_MK1::handleLockMessage(uint64_t clientId, Message& request) {
     const uint32_t code = request.code();
+    if (code == kClaimCode || code == kReleaseCode) {
+        if (clientId != 0 && clientId == focusControl().focusClient() &&
+            QHL2::SERVER::hasWord(request, QHL2::WordFrame::kSubjectOffset)) {
+            const uint32_t group = request.word(QHL2::WordFrame::kSubjectOffset);
+            if (group >= 1 && group <= 3)
+                setClaim(group, code == kClaimCode);
+        }
+        return true; // another group, or from another client: acknowledged and ignored
+    }
     if (code != kHoldFlagBCode && code != kHoldFlagMCode)
         return PlenaraDirixMK1::handleLockMessage(clientId, request);
     if (clientId == focusControl().focusClient()) {
@@ -173,6 +190,8 @@ void DirixS_MK1::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, 
         for (DawControlServer* server : m_dawServers.listed())
             if (server->onMidiFromDaw(midi))
                 return;
+        if (port == QHL2::SERVER::MIDIDevice::kSecondPort)
+            applyTransportNoteFeedback(midi);
     }
     PlenaraDirixMK1::onMIDIInput(port, cable, bytes, count, timestamp);
 }
@@ -237,7 +256,76 @@ void DirixS_MK1::resetLayerOnePassThrough() {
     });
 }
 
+void DirixS_MK1::setClaim(uint32_t group, bool on) {
+    constexpr uint32_t kTransportGroup = 3;
+    if (group == kTransportGroup) {
+        m_ledLayers.setPassThrough(kClientLayer, kTransportLeds, !on);
+        m_ledLayers.markChanged();
+    }
+    if (on)
+        m_claimedGroups.fetch_or(1u << group);
+    else
+        m_claimedGroups.fetch_and(~(1u << group));
+}
+
 // --- private ---
+
+void DirixS_MK1::splitKeyboardAppButtons(Message& event) {
+    constexpr uint32_t kTransportNoteGroup = 1u << 1;
+    const bool kindZero = focusControl().focusProperties().transport == 0;
+    const bool groupOneClaimed = (m_claimedGroups.load() & kTransportNoteGroup) != 0;
+    const bool shift = m_heldButtons.isHeld(kShiftButton);
+    sendOwnEntriesToFocusClient(*this, event, [&](uint32_t button) {
+        switch (button) {
+        case 8: case 10:
+            return kindZero || groupOneClaimed;
+        case 9: case 19: case 22: case 23:
+            return groupOneClaimed;
+        case 11: case 13:
+            return !shift;
+        default:
+            return false;
+        }
+    });
+}
+
+void DirixS_MK1::applyTransportNoteFeedback(std::span<const uint8_t> midi) {
+    constexpr uint8_t kVelocityLit = 64;
+    // The channel messages with two data bytes; a system byte ends the running status.
+    uint8_t status = 0;
+    for (std::size_t at = 0; at < midi.size();) {
+        if ((midi[at] & 0x80) != 0) {
+            status = midi[at] < 0xF0 ? midi[at] : 0;
+            ++at;
+            continue;
+        }
+        const bool twoDataBytes = status != 0 && (status & 0xE0) != 0xC0;
+        const std::size_t length = twoDataBytes ? 2 : 1;
+        if (status == 0 || at + length > midi.size()) {
+            ++at;
+            continue;
+        }
+        if (status >= 0x80 && status <= 0x9F) {
+            const uint8_t note = midi[at];
+            const uint8_t velocity = midi[at + 1];
+            int led = -1;
+            switch (note) {
+            case 86: led = 3; break;
+            case 91: led = 4; break;
+            case 92: led = 5; break;
+            case 93: led = 8; break;
+            case 94: led = 6; break;
+            case 95: led = 7; break;
+            default: break;
+            }
+            if (led >= 0) {
+                static_cast<void>(m_ledLayers.setValue(kDawLayer, led, velocity < kVelocityLit ? kRowDim : kRowLit));
+                static_cast<void>(DirixS_MK1::flush(false)); // false only while the device is away
+            }
+        }
+        at += length;
+    }
+}
 
 void DirixS_MK1::onTick() {
     forEachDawServer([](DawControlServer& server) { server.tick(); });
@@ -259,14 +347,7 @@ bool DirixS_MK1::focusIsGrooveBoxSoftware(const QHL2::SERVER::ClientProperties& 
 }
 
 void DirixS_MK1::sendButton9ToGrooveBoxSoftware(Message& event) {
-    Message own = [&] {
-        ConsumedEntries entries(event);
-        return takeControlEntries(entries, kGrooveBoxOwnButton, kForwardedButtonCapacity);
-    }();
-    if (eventEntryCount(own) == 0)
-        return;
-    if (QHL2::SERVER::ClientManager* clients = clientManager())
-        clients->sendToClients(this, own, focusControl().focusClient(), 0);
+    sendOwnEntriesToFocusClient(*this, event, [](uint32_t button) { return button == kGrooveBoxOwnButton; });
 }
 
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk1

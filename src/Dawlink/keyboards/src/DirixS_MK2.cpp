@@ -215,7 +215,6 @@ void DirixS_MK2::refreshAfterFocusChange() {
 }
 
 void DirixS_MK2::handleButtons(Message& event) {
-    m_buttonStates.record(event, kRecordedButtons);
     const std::size_t count = eventEntryCount(event);
     if (m_templateEditing.load()) {
         {
@@ -224,9 +223,18 @@ void DirixS_MK2::handleButtons(Message& event) {
                 if (eventControlId(event, entry) != kShiftButton)
                     entries.take(uint32_t(entry));
         }
+        m_buttonStates.record(event, kRecordedButtons);
         PlenaraDirixMK2::handleButtons(event);
         return;
     }
+    m_buttonStates.record(event, kRecordedButtons);
+    {
+        // The consumed presses leave the message before the DAW side sees it.
+        ConsumedEntries entries(event);
+        runLocalButtonFunctions(entries);
+    }
+    if (isGrooveBoxApp())
+        splitGrooveBoxButtons(event);
     {
         DawControlServer* active = dawServerWithUnfocusedClient();
         ConsumedEntries entries(event);
@@ -275,6 +283,8 @@ void DirixS_MK2::applyMode(uint32_t mode, bool lock) {
     if (mode == QHL2::FourCC::App && findClient(&isApplicationClient) == 0)
         mode = QHL2::FourCC::MIDI;
     PlenaraDirixMK2::applyMode(mode, lock);
+    // The base activated the mode's client without the virtual activation: what follows an activation, here.
+    followActivatedFocus();
 }
 
 void DirixS_MK2::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) {
@@ -421,8 +431,11 @@ void DirixS_MK2::reapplyMode(uint32_t mode) {
     } else {
         m_pageManager->setRunning(false);
     }
-    m_deviceTemplate.keyZones = keyZonesForMode(mode, m_settings, effectiveVelocityCurve());
-    sendKeyZones();
+    {
+        const std::lock_guard lock(m_settingsLock);
+        m_deviceTemplate.keyZones = keyZonesForMode(mode, m_settings, effectiveVelocityCurve());
+        sendKeyZones();
+    }
     m_forcedFlush.store(true);
 }
 
@@ -453,6 +466,7 @@ bool DirixS_MK2::loadStoredSettings() {
 }
 
 void DirixS_MK2::sendDeviceTemplate() {
+    const std::lock_guard lock(m_settingsLock);
     mk2::sendDeviceTemplate(*this, m_deviceTemplate);
 }
 

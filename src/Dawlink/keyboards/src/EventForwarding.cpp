@@ -7,6 +7,7 @@
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
+#include "focus/FocusControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -281,16 +282,33 @@ void forwardS_MK1WheelEvents(uint32_t claimedGroups, const Message& incoming, Da
 }
 
 QHL2::Message takeControlEntries(ConsumedEntries& entries, uint32_t controlId, std::size_t capacity) {
+    return takeEntriesOf(entries, [controlId](uint32_t id) { return id == controlId; }, capacity);
+}
+
+QHL2::Message takeEntriesOf(ConsumedEntries& entries, const std::function<bool(uint32_t controlId)>& accepts,
+                            std::size_t capacity) {
     const Message& incoming = entries.message();
     ForwardedMessage taken(incoming.code(), incoming, capacity);
     const EntryBytes in(incoming);
     for (std::size_t entry = 0; entry < in.count; ++entry) {
-        if (in.controlId(entry) != controlId)
+        if (!accepts(in.controlId(entry)))
             continue;
         taken.append(in.at(entry));
         entries.take(uint32_t(entry));
     }
     return std::move(taken.finish());
+}
+
+void sendOwnEntriesToFocusClient(QHL2::SERVER::ControllerBase& controller, QHL2::Message& event,
+                                 const std::function<bool(uint32_t controlId)>& accepts) {
+    Message own = [&] {
+        ConsumedEntries entries(event);
+        return takeEntriesOf(entries, accepts, kForwardedButtonCapacity);
+    }();
+    if (eventEntryCount(own) == 0)
+        return;
+    if (QHL2::SERVER::ClientManager* clients = controller.clientManager())
+        clients->sendToClients(&controller, own, controller.focusControl().focusClient(), 0);
 }
 
 LightRoles allowedLightRoles(uint32_t light, bool shiftHeld) {

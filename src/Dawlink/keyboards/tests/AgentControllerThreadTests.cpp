@@ -1,9 +1,10 @@
-// The S-MK1 and groove box MK3 controllers entered from several threads at once, as the agent enters them: event
+// The S-MK1, V-OZ2 and groove box MK3 controllers entered from several threads at once, as the agent enters them: event
 // messages on the device's input thread, clients' LED messages and focus changes on client threads, the DAW side's
 // LED writes through the handle, and the service thread's ticks with their LED flushes (and the MK3's renders). The
 // checks are few; the point is the run under ThreadSanitizer.
 
 #include "AgentControllerFixture.h"
+#include "KeyboardControllerFixture.h"
 
 #include "OV/dawcontrol/ServiceThread.h"
 
@@ -139,6 +140,67 @@ TEST_F(AgentControllerThreads, TheS_MK1UnderEventsLedMessagesModesHandleWritesAn
     });
     EXPECT_FALSE(first->handed().empty());
     EXPECT_GE(first->ticks.load(), 3) << "ticks ran beside the other threads";
+    keyboard->onDeviceRemoved();
+}
+
+// The V-OZ2 with an application in the focus: button and wheel events (fixed velocity among them), clients' LED
+// lists, claims and settings messages, and the DAW side's LED writes, beside the service thread's ticks.
+class VOZ2Threads : public KeyboardControllerFixture {
+protected:
+    ~VOZ2Threads() override {
+        if (keyboard != nullptr && keyboard->isDevicePresent())
+            keyboard->onDeviceRemoved();
+        if (keyboard != nullptr)
+            keyboard->setClientManager(nullptr);
+    }
+    LockedClients lockedClients;
+};
+
+TEST_F(VOZ2Threads, TheV_OZ2UnderEventsLedListsClaimsSettingsHandleWritesAndTicks) {
+    makeKeyboard({boost::none, &DirixS_MK2::setTimer});
+    plugAndStart();
+    keyboard->setClientManager(&lockedClients);
+    ClientProperties software = namedClient("Keyboard software");
+    software.owner = QHL2::makeFourCC('O', 'v', 'P', 'D');
+    software.type = QHL2::FourCC::Primary;
+    software.transport = 1;
+    const uint64_t app = lockedClients.add(software);
+    keyboard->changeFocus(app, false);
+    generic->giveClient(lockedClients.add(namedClient("DAW")));
+    IControllerHandle& handle = keyboard->controllerHandle();
+    const std::vector<uint8_t> zones(16 * 5, 1);
+
+    runTogether({
+        [&](int round) {
+            QHL2::Message message = eventMessage(QHL2::Codes::ButtonEvents,
+                                                 {{8, uint32_t(round & 1)}, {15, 1}, {58, uint32_t(round % 7 == 0)}});
+            keyboard->handleButtons(message);
+            QHL2::Message wheel = eventMessage(QHL2::Codes::WheelEvents, {{0, uint32_t(round)}});
+            keyboard->handleEncoders(wheel);
+        },
+        [&](int round) {
+            QHL2::Message request = ledListRequest({{24, uint8_t(round)}, {34, uint8_t(round & 3)}});
+            keyboard->handleClientMessage(app, request);
+            QHL2::Message claim(QHL2::makeCode('D', round & 1 ? 'A' : 'R'), 24);
+            claim.setWord(16, 1);
+            claim.setRequestSize(QHL2::RecordFrame::requestSizeTo(20));
+            keyboard->handleClientMessage(app, claim);
+        },
+        [&](int) {
+            QHL2::Message settings(QHL2::makeCode('E', 's', 'k'), 28 + zones.size());
+            for (std::size_t at = 0; at < zones.size(); ++at)
+                settings.setByte(28 + at, zones[at]);
+            settings.setRequestSize(QHL2::RecordFrame::requestSizeTo(28 + zones.size()));
+            keyboard->handleClientMessage(app, settings);
+        },
+        [&](int round) {
+            handle.setButtonLedColor(22, uint8_t(round % 4), 31);
+            handle.setButtonLedOff(23);
+            handle.flushLeds(round % 5 == 0);
+            static_cast<void>(handle.isShiftPressed());
+        },
+    });
+    EXPECT_FALSE(generic->handed().empty());
     keyboard->onDeviceRemoved();
 }
 

@@ -160,7 +160,7 @@ TEST_F(BrakkaMK3Test, TheDawLayerReachesTheLedsOnlyWhileLiveOrLogicHoldsTheFocus
     EXPECT_EQ(deviceLed(12), 0);
 }
 
-TEST_F(BrakkaMK3Test, HeldButtonsAndPadsAreRecordedAndAPadOfThirtyTwoOrMoreChangesNothing) {
+TEST_F(BrakkaMK3Test, HeldButtonsAndPadsAreRecordedAndAPadOfSixteenOrMoreChangesNothing) {
     makeGrooveBox();
     IControllerHandle& handle = grooveBox->controllerHandle();
     QHL2::Message press = eventMessage(QHL2::Codes::ButtonEvents, {{6, 1}, {79, 1}, {80, 1}});
@@ -171,7 +171,7 @@ TEST_F(BrakkaMK3Test, HeldButtonsAndPadsAreRecordedAndAPadOfThirtyTwoOrMoreChang
 
     QHL2::Message pads = padMessage({{3, 1}, {15, 1}, {20, 1}, {32, 1}, {40, 1}, {4, 1}, {4, 2}});
     grooveBox->handlePads(pads);
-    EXPECT_EQ(grooveBox->pressedPads(), (1u << 3) | (1u << 15) | (1u << 20) | (1u << 4));
+    EXPECT_EQ(grooveBox->pressedPads(), (1u << 3) | (1u << 15) | (1u << 4)) << "pad 20 changes nothing";
     EXPECT_TRUE(handle.isPadPressed(3));
     EXPECT_FALSE(handle.isPadPressed(20)) << "the unit has 16 pads";
     QHL2::Message released = padMessage({{3, 3}, {4, 2}});

@@ -8,6 +8,7 @@
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
+#include "midi/MIDIDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -415,6 +416,74 @@ TEST_F(DirixS_MK1Test, TheResetLetsEveryServerForgetItsClient) {
     EXPECT_EQ(second->calls().back(), RecordingDawServer::kClearClient);
     EXPECT_EQ(keyboard->claimedControlGroups(), 0u);
     EXPECT_THROW(keyboard->forEachDawServer({}), std::bad_function_call);
+}
+
+TEST_F(DirixS_MK1Test, ClaimingTheTransportGroupShowsTheApplicationsTransportLedsAndOnlyGroupsOneToThreeCount) {
+    makeKeyboard();
+    plugAndStart();
+    const uint64_t app = focusApplication();
+    keyboard->applyDeviceMode(kApp);
+    LedLayerStore& store = keyboard->ledLayers();
+    for (const int led : {16, 18, 19, 20}) {
+        store.setValue(0, led, 158);
+        store.setValue(1, led, 255);
+    }
+    const auto shown = [&] {
+        std::vector<int> values;
+        for (const int led : {16, 18, 19, 20})
+            values.push_back(store.shownValue(led));
+        return values;
+    };
+    EXPECT_EQ(shown(), std::vector<int>(4, 158)) << "the transport shows the DAW at first";
+    QHL2::Message claim = wordRequest(QHL2::makeCode('D', 'A'), 3);
+    EXPECT_TRUE(keyboard->handleClientMessage(app, claim));
+    EXPECT_EQ(shown(), std::vector<int>(4, 255));
+    EXPECT_EQ(keyboard->claimedControlGroups(), 1u << 3);
+    QHL2::Message ignored = wordRequest(QHL2::makeCode('D', 'A'), 4);
+    EXPECT_TRUE(keyboard->handleClientMessage(app, ignored));
+    EXPECT_EQ(keyboard->claimedControlGroups(), 1u << 3) << "'DA' 4 is ignored";
+    QHL2::Message release = wordRequest(QHL2::makeCode('D', 'R'), 3);
+    EXPECT_TRUE(keyboard->handleClientMessage(app, release));
+    EXPECT_EQ(shown(), std::vector<int>(4, 158));
+    EXPECT_EQ(keyboard->claimedControlGroups(), 0u);
+    QHL2::Message fromOther = wordRequest(QHL2::makeCode('D', 'A'), 1);
+    EXPECT_TRUE(keyboard->handleClientMessage(0x9999, fromOther));
+    EXPECT_EQ(keyboard->claimedControlGroups(), 0u) << "another client's claim is ignored";
+}
+
+TEST_F(DirixS_MK1Test, TransportNotesOnPortTwoLightTheRowOfTheDawLayer) {
+    makeKeyboard();
+    plugAndStart();
+    const auto receive = [&](std::vector<uint8_t> midi) {
+        keyboard->onMIDIInput(QHL2::SERVER::MIDIDevice::kSecondPort, 0, midi.data(), uint32_t(midi.size()), 0);
+    };
+    receive({0x90, 94, 100});
+    EXPECT_EQ(keyboard->ledLayers().entry(0, 6)->value, 228);
+    receive({0x90, 94, 20});
+    EXPECT_EQ(keyboard->ledLayers().entry(0, 6)->value, 128);
+    receive({0x90, 86, 64, 93, 127}); // running status
+    EXPECT_EQ(keyboard->ledLayers().entry(0, 3)->value, 228);
+    EXPECT_EQ(keyboard->ledLayers().entry(0, 8)->value, 228);
+    receive({0xB0, 94, 100});
+    EXPECT_EQ(keyboard->ledLayers().entry(0, 6)->value, 128) << "a control change changes nothing";
+    keyboard->onMIDIInput(1, 0, std::vector<uint8_t>{0x90, 94, 100}.data(), 3, 0);
+    EXPECT_EQ(keyboard->ledLayers().entry(0, 6)->value, 128) << "only port 2 carries the feedback";
+    first->takesMidi = true;
+    receive({0x90, 94, 100});
+    EXPECT_EQ(keyboard->ledLayers().entry(0, 6)->value, 128) << "MIDI a DAW server took is not feedback";
+}
+
+TEST_F(DirixS_MK1Test, TheKeyboardSoftwareKeepsItsOwnButtonsInAMessageOfTheirOwn) {
+    makeKeyboard();
+    plugAndStart();
+    const uint64_t software = focusApplication(QHL2::makeFourCC('O', 'v', 'P', 'D'), 0);
+    clients.sent.clear();
+    QHL2::Message message = buttons({{8, 1}, {11, 1}, {40, 1}});
+    keyboard->handleButtons(message);
+    const auto sent = clients.sentOf(QHL2::Codes::ButtonEvents);
+    ASSERT_EQ(sent.size(), 2u) << "the software's own buttons (8 with kind word 0, 11 without shift), then the rest";
+    EXPECT_EQ(sent[0].onlyId, software);
+    EXPECT_EQ(describe(message).entries, (Entries{{40, 1}}));
 }
 
 } // namespace

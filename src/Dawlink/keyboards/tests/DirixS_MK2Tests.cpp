@@ -171,8 +171,8 @@ TEST_F(DirixS_MK2Test, TheStartSendsTheWholeDeviceTemplate) {
     EXPECT_EQ(reports(0xA1, 204).size(), 8u) << "one knob page each, twice";
     const auto page1 = reports(0xA1, 204).at(1);
     EXPECT_EQ(page1[1], 3) << "a control change";
-    EXPECT_EQ(page1[2], 112) << "the first button's number";
-    EXPECT_EQ(page1[1 + 8 * 12 + 1], 14) << "the first knob's number";
+    EXPECT_EQ(page1[2], 120) << "the second page's first button: the numbers count on over the pages";
+    EXPECT_EQ(page1[1 + 8 * 12 + 1], 22) << "the second page's first knob";
     const auto strip = reports(0xA2, 45).at(0);
     EXPECT_EQ(strip[1], 6) << "the pitch-bend record first";
     EXPECT_EQ(strip[13], 3);
@@ -322,6 +322,7 @@ TEST_F(DirixS_MK2Test, ClientLedsGoToLayerOneWhichTheKeyboardSoftwareShows) {
     QHL2::Message leds = allLeds(0x41);
     EXPECT_TRUE(keyboard->handleClientMessage(softwareId, leds));
     EXPECT_EQ(keyboard->layerValue(5, 1), 0x41);
+    keyboard->flushLeds(false); // 'lu' values reach the keyboard at the next flush
     EXPECT_EQ(deviceLed(5), 0x41) << "the keyboard software's own LEDs";
     EXPECT_EQ(deviceLed(36), 0x41);
     EXPECT_EQ(deviceLed(40), 124) << "the page LEDs 38-41 always show layer 0";
@@ -332,7 +333,7 @@ TEST_F(DirixS_MK2Test, ClientLedsGoToLayerOneWhichTheKeyboardSoftwareShows) {
     keyboard->changeFocus(otherId, false);
     keyboard->flushLeds(false);
     EXPECT_EQ(deviceLed(5), 0) << "another focus client: layer 0";
-    EXPECT_EQ(deviceLed(36), 124);
+    EXPECT_EQ(deviceLed(36), 126) << "layer 0: the server page's LED, lit while the application mode shows it";
     EXPECT_EQ(keyboard->layerValue(5, 1), 0x41) << "layer 1 keeps its values";
 }
 

@@ -90,10 +90,19 @@ public:
     void toggle() override { m_enabled = !m_enabled; }
     bool isEnabled() const override { return m_enabled; }
     void speakResult(std::future<std::string>) override {}
-    void speak(const std::string&) override {}
+    void speak(const std::string& text) override {
+        const std::lock_guard lock(m_spokenLock);
+        m_spoken.push_back(text);
+    }
+    std::vector<std::string> spoken() const {
+        const std::lock_guard lock(m_spokenLock);
+        return m_spoken;
+    }
 
 private:
     bool m_enabled = false;
+    mutable std::mutex m_spokenLock;
+    std::vector<std::string> m_spoken;
 };
 
 // Where one colour frame that reached the bulk interface draws: the screen and the region.

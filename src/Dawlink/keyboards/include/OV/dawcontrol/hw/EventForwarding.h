@@ -16,6 +16,7 @@
 #include <bitset>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace OV::QHL2::SERVER {
@@ -126,6 +127,14 @@ void forwardS_MK1WheelEvents(uint32_t claimedGroups, const QHL2::Message& incomi
 // The entries of one control id (at most `capacity`) in a new message of the incoming message's code and header
 // words; they are taken.
 QHL2::Message takeControlEntries(ConsumedEntries& entries, uint32_t controlId, std::size_t capacity);
+// The same for every entry whose control id the test accepts.
+QHL2::Message takeEntriesOf(ConsumedEntries& entries, const std::function<bool(uint32_t controlId)>& accepts,
+                            std::size_t capacity);
+
+// The entries the test accepts go, taken out of the event message, in a message of their own (at most 128
+// entries) to the controller's focus client; nothing is sent when there is none.
+void sendOwnEntriesToFocusClient(QHL2::SERVER::ControllerBase& controller, QHL2::Message& event,
+                                 const std::function<bool(uint32_t controlId)>& accepts);
 
 // The A/M keyboards' kinds of client, as their controller classifies a client.
 enum LightRole : uint8_t {

@@ -59,6 +59,7 @@ public:
     static constexpr uint32_t kLedCount = 103;
     // The pressed-pad set holds 32 bits; the unit has 16 pads.
     static constexpr uint32_t kPadBits = 32;
+    static constexpr uint32_t kPadCount = 16;
     static constexpr int kDawLayer = 0;
 
     // What the controller is built from; the default constructor takes defaultParts().
@@ -100,7 +101,7 @@ public:
     void createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) override;
     // Held buttons below 80 recorded; the base.
     void handleButtons(QHL2::Message& event) override;
-    // Pressed pads recorded (an entry of kind 1 sets its pad's bit, kind 3 clears it; a pad of 32 or more changes
+    // Pressed pads recorded (an entry of kind 1 sets its pad's bit, kind 3 clears it; a pad of 16 or more changes
     // nothing); the base.
     void handlePads(QHL2::Message& event) override;
     // The base, then the focus client to the front of the focus order.

@@ -25,6 +25,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace OV::QHL2::Plenara::DirixMK1 {
@@ -86,11 +87,14 @@ public:
     void handleButtons(QHL2::Message& event) override;
     // The wheel ('wN'): copies to each DAW server whose client lacks the focus, then the base.
     void handleEncoders(QHL2::Message& event) override;
-    // 'Dsb' and 'Dsm' from the focus client set the hold flags; everything else to the base.
+    // 'Dsb' and 'Dsm' from the focus client set the hold flags, 'DA' and 'DR' with group 1, 2 or 3 claim and release
+    // it (from another client all four are acknowledged and ignored); everything else to the base.
     bool handleLockMessage(uint64_t clientId, QHL2::Message& request) override;
     // Ignored while a hold flag is set; a focus change resets layer 1's pass-through; the base.
     void changeFocus(uint64_t clientId, bool notify) override;
-    // Offered to each DAW server until one takes it, else the base.
+    // Offered to each DAW server until one takes it; else, on the keyboard's port 2, the transport notes' feedback
+    // (notes 86, 91, 92, 93, 94 and 95 light LEDs 3, 4, 5, 8, 6 and 7 of the DAW layer: 228 from velocity 64, else
+    // 128), then the base.
     void onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) override;
     // The base; 'MIDI' removes layer 1, 'APP ' adds it (no LEDs) with its pass-through reset; then a forced flush.
     void applyDeviceMode(uint32_t mode) override;
@@ -126,6 +130,9 @@ public:
     // The claimed control groups become 0; in layer 1 LEDs 16, 18, 19 and 20 pass through, and LED 7 too unless the
     // focus client is the groove-box software with kind word 1.
     void resetLayerOnePassThrough();
+    // Claims (or releases) control group n for the focus application; group 3's claim shows the application's
+    // transport LEDs, its release the DAW's again.
+    void setClaim(uint32_t group, bool on);
 
     // --- for the keyboard's parts and tests ---
     IControllerHandle& controllerHandle() { return *m_controllerHandle; }
@@ -142,6 +149,10 @@ private:
     bool focusIsGrooveBoxSoftware(const QHL2::SERVER::ClientProperties& properties, bool withKindOne) const;
     // The groove-box software with kind word 1 in focus: the entries of button 9 go to it in a message of their own.
     void sendButton9ToGrooveBoxSoftware(QHL2::Message& event);
+    // The keyboard software in focus: the buttons it keeps for itself in a message of their own to it (8 and 10 with
+    // kind word 0; 9, 19, 22 and 23 while group 1 is claimed; 11 and 13 unless shift is held).
+    void splitKeyboardAppButtons(QHL2::Message& event);
+    void applyTransportNoteFeedback(std::span<const uint8_t> midi);
 
     // Members in the order of construction; destruction runs the other way, after the tick is dropped.
     std::atomic<uint32_t> m_claimedGroups{0};

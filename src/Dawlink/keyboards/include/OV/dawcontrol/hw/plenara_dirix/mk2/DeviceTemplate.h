@@ -5,6 +5,7 @@
 // eight-byte device key zones, carries the keybed velocity curve in the low nibble of each zone's fourth byte.
 
 #include "OV/Dawlink/Settings/MK2Settings.h"
+#include "OV/Dawlink/Settings/MK2SettingsBytes.h"
 
 #include <array>
 #include <cstdint>
@@ -44,7 +45,7 @@ struct DeviceTemplate {
 };
 
 // The built-in mapping, used until a template is applied: "Default template", four pages of default buttons and
-// knobs (control changes 112-119 and 14-21, named "CC " and the number), the default pedal-layout assignments,
+// knobs (control changes counting up over the 32 controls in page order, buttons from 112, knobs from 14, named "CC " and the number), the default pedal-layout assignments,
 // touch strip, pedals and foot-switch contacts, jack A a foot switch and jack B a continuous pedal, and one default
 // key zone.
 DeviceTemplate defaultDeviceTemplate();
@@ -70,6 +71,11 @@ std::array<uint8_t, kDeviceKeyZoneCount * 8> keyZoneBytes(const DeviceKeyZones& 
 // A jack's pedal mode for the keyboard's 'PdAM'/'PdBM' value: 3 a foot switch, 1 a continuous pedal with tip and
 // ring swapped, 2 a continuous pedal.
 uint32_t pedalMode(const cmm::PedalConfig& config);
+
+// The pedal report's payload (0xA3): the two pedals and the four foot-switch contacts.
+std::array<uint8_t, cmm::PedalBlockLayout::kSize> pedalBlock(const DeviceTemplate& deviceTemplate);
+// The touch-strip report's payload (0xA2): the two pedal-layout assignments and the touch strip.
+std::array<uint8_t, 44> touchStripBlock(const DeviceTemplate& deviceTemplate);
 
 // Sends the whole template to the keyboard: the knob-page report (0xA1) of each page up to the page count (a page
 // position of 4 or more sends page 0), the pedal-layout assignments with the touch strip (0xA2), the pedal block

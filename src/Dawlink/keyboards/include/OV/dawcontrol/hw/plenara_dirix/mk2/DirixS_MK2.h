@@ -136,6 +136,21 @@ public:
     // construction fails is logged and not attached.
     void createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) override;
     void onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) override;
+    // From any client: 'lU' and 'lu' into layer 1 (refused unchanged when the count claims more entries than the
+    // message holds), the settings messages ('E'); from the focus client 'AsT', 'DA', 'DR', 'Dsb' and 'Dsm' (from
+    // another client acknowledged and ignored); everything else to the base.
+    bool handleClientMessage(uint64_t clientId, QHL2::Message& request) override;
+    // The focus client's claims and flags cleared when it leaves, the settings editing ended when its editor
+    // leaves, the plug-in client forgotten, every DAW server drops the client; the base.
+    void onClientRemoved(uint64_t clientId) override;
+    // A client with kind word 0 becomes the plug-in client; the focus client's creator and kind word kept; the base.
+    void onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER::ClientProperties& properties) override;
+    // The base, then 'VNf' 'MCUe' 0 to the client.
+    bool setClientMode(uint64_t clientId, uint32_t request) override;
+    // A client's activation: refused while the settings are edited in 'MIDI'; a new focus client clears the claims
+    // and the spoken-focus flag; after the base, 'APP ' shows the server page and tells the client the spoken
+    // feedback's state, 'MIDI' leaves the server page for the default page unless a button switched the mode.
+    void changeFocus(uint64_t clientId, bool notify) override;
     // The keyboard's current MIDI values to the current V-OZ2 page.
     virtual void onCurrentMidiValues(std::span<const uint8_t> values);
 
@@ -147,6 +162,11 @@ public:
     // Merges the layers into the device's LEDs (which layer each LED shows follows the focus client) and flushes
     // them, forced when asked or after the key zones were sent.
     bool flush(bool force) override;
+
+    // One LED of layer 0 (fromDaw) or layer 1; LEDs of 157 and above are ignored.
+    void setLed(uint32_t led, uint8_t value, bool fromDaw);
+    // The layer's byte with its colour (31 when it has none) and the brightness 0-3.
+    void setLedBrightness(uint32_t led, uint8_t brightness, bool fromDaw);
 
     // --- what the controller handle reads ---
     bool isButtonBitSet(uint32_t button) const;
@@ -174,6 +194,22 @@ public:
     void sendPageModeReport(uint16_t code);
 
     // --- the controller's own operations ---
+    // 'VNf' 'ACCe' with 1 while spoken feedback is on, else 0, to the client (none for client 0).
+    void sendAccessibilityState(uint64_t clientId);
+    // The focus client is the groove-box software ('OvB2', 'ODB2').
+    bool isGrooveBoxApp() const;
+    // 'AsT', 'DA', 'DR', 'Dsb' and 'Dsm'; false for any other message. From a client without the focus they are
+    // acknowledged (true) and ignored.
+    bool handleFocusClientMessage(uint64_t clientId, QHL2::Message& request);
+    // The settings messages ('Erv', 'EsA', 'EsP', 'Ese', 'Esk', 'Esn', 'Esp', 'Esq', 'Esr', 'Esw') from any client;
+    // false for another code or a message shorter than its record, which changes nothing.
+    bool handleSettingsMessage(uint64_t clientId, QHL2::Message& request);
+    // One of the codes handleSettingsMessage takes.
+    static bool isSettingsMessage(uint32_t code);
+    // The current values of every control of the four knob pages 0 and each page marker 0xFFFF; nothing is sent.
+    void clearKnobPages();
+    // The stored settings again, under the settings lock; false (and the kept ones stay) without any.
+    bool reloadSettings();
     // The current mode applied again (see keyZonesForMode; 'MIDI' and 'Inst' run the page manager, other modes
     // stop it), sent as the key-zone report, and the next LED flush forced.
     void reapplyMode(uint32_t mode);
@@ -212,6 +248,17 @@ public:
 
 private:
     ForwardingBlocks forwardingBlocks() const;
+    // The presses of the local buttons (32, 33, 35, 36, 37, 58); the consumed ones are taken.
+    void runLocalButtonFunctions(ConsumedEntries& entries);
+    // The groove-box software's own buttons in a message of their own to it.
+    void splitGrooveBoxButtons(QHL2::Message& event);
+    // The mode asked for by one of the keyboard's buttons.
+    void switchModeFromButton(uint32_t mode);
+    // After a client's activation: 'APP ' keeps the client's number for the instance list, shows the server page
+    // and tells the client the spoken feedback's state; otherwise a button's mode switch is done, or in 'MIDI' the
+    // server page gives way to the default page.
+    void followActivatedFocus();
+    void sendValueNotice(uint64_t clientId, uint32_t valueId, uint32_t value);
     // The layer an LED shows now (under the LED lock).
     int shownLayer(uint32_t led, uint32_t focusOwner, uint32_t focusKind, uint32_t claimedGroups) const;
     void onTick();
@@ -245,6 +292,8 @@ private:
     // must not wait for the focus lock (a mode change holds it while it stops the display update thread).
     std::atomic<uint32_t> m_focusOwner{0};
     std::atomic<uint32_t> m_focusKind{0};
+    // Held while the mapping and the stored settings are read or changed as a whole.
+    mutable std::recursive_mutex m_settingsLock;
     cmm::Settings m_settings;
     SettingsLoader m_settingsLoader;
     SettingsWriter m_settingsWriter;
