@@ -17,9 +17,20 @@ def pixels_of(path):
     done = subprocess.run(["convert", path, "ppm:-"], capture_output=True)
     if done.returncode != 0:
         return None
-    # P6 header: magic, width, height, maximum, each followed by white space.
-    fields = done.stdout.split(maxsplit=4)
-    return int(fields[1]), int(fields[2]), fields[4]
+    # P6 header: magic, width, height, maximum, each followed by one white space byte; the pixels start right after
+    # the last one, whatever their own bytes are (a dark grey of 0x20 is a space).
+    data = done.stdout
+    fields = []
+    at = 0
+    while len(fields) < 4:
+        while data[at:at + 1].isspace():
+            at += 1
+        end = at
+        while not data[end:end + 1].isspace():
+            end += 1
+        fields.append(data[at:end])
+        at = end + 1
+    return int(fields[1]), int(fields[2]), data[at:]
 
 
 def patch_rows(golden, patch):
@@ -31,6 +42,15 @@ def patch_rows(golden, patch):
     left, top, patch_width, patch_height = patch
     return [pixels[(row * width + left) * 3:(row * width + left + patch_width) * 3]
             for row in range(top, top + patch_height)]
+
+
+def whole_rows(path):
+    """The RGB rows of a whole picture (a patch kept as its own golden picture); None when it cannot be read."""
+    read = pixels_of(path)
+    if read is None:
+        return None
+    width, height, pixels = read
+    return [pixels[row * width * 3:(row + 1) * width * 3] for row in range(height)]
 
 
 def patch_place(path, rows):

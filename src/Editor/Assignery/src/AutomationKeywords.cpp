@@ -6,13 +6,11 @@
 #include "KeywordSupport.h"
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
-#include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/Assignery/MainWidget.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/Registry.h"
 #include "OV/GP/Trace.h"
-#include "OV/QWL/Label.h"
 #include "OV/UIA/AppModule.h"
 
 #include <algorithm>
@@ -274,15 +272,6 @@ keyword_answer uiWindowVisible(anyrpc::Value&) {
     return answerFlag(window != nullptr && window->isVisible());
 }
 
-// What the inspector's "Assign" tab names as the selection ("Key Zone" for key zones, a control's name, "(none)"); the
-// empty text before the main window's inspector exists.
-keyword_answer uiInspectorName(anyrpc::Value&) {
-    const MainWidget* widget = mainWidget();
-    if (widget == nullptr || !widget->midiAssignmentPanel)
-        return answer(std::string());
-    return answer(widget->midiAssignmentPanel->getControlName().getText());
-}
-
 keyword_answer deviceSelect(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     if (ControllerManager* manager = ControllerManager::existingInstance())
@@ -327,7 +316,6 @@ constexpr KeywordRow kApplicationKeywords[] = {
     {"ui.select.midi.tab", "Select tab in the MIDI editing panel (Param: Index)", {"Index"}, uiSelectMidiTab},
     {"ui.query.window.visible", "Query if UI window is visible", {}, uiWindowVisible},
     {"ui.query.labels.visible", "Query if UI labels are visible", {}, configQueryShowLabels},
-    {"ui.query.inspector.name", "Query the name the assignment inspector shows", {}, uiInspectorName},
     {"device.select", "Select device (Param: Name)", {"Name"}, deviceSelect},
     {"device.query.supported", "Query all supported devices", {}, deviceSupported},
     {"device.query.selected.name", "Selected device: Query name", {}, deviceSelectedName},

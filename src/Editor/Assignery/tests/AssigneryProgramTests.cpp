@@ -133,14 +133,14 @@ TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCost
     ASSERT_FALSE(editor.empty());
     const std::filesystem::path instances = world.root() / "run" / "orvanta";
 
-    // A free port: the robot's session reaches the keyword store and its 67 keywords.
+    // A free port: the robot's session reaches the keyword store and its 66 keywords.
     const int port = TestSupport::freeLoopbackPort();
     ASSERT_GT(port, 0);
     world.environment().set("OV_AUTOMATION_PORT", std::to_string(port));
     {
         ChildProcess served(editor.string(), {});
         ASSERT_TRUE(served.started());
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return keywordNames(port) == "67\n"; }, kProgramDeadline))
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return keywordNames(port) == "66\n"; }, kProgramDeadline))
             << "get_keyword_names answered on port " << port;
         served.kill(SIGTERM);
         served.wait();

@@ -14,9 +14,6 @@
 #include "OV/Automation/RobotServer.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
-#include "OV/Editor/PlenaraDirixModels.h"
-#include "OV/QWL/Label.h"
-#include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/Registry.h"
 #include "OV/UIA/AppModule.h"
@@ -110,9 +107,9 @@ protected:
     ov::robot::RobotServer server;
 };
 
-TEST_F(AutomationKeywords, TheTableListsSixtySevenKeywordsInRegistrationOrderOnce) {
+TEST_F(AutomationKeywords, TheTableListsSixtySixKeywordsInRegistrationOrderOnce) {
     const Texts help = passList("app.help.automation");
-    ASSERT_EQ(help.size(), 67u);
+    ASSERT_EQ(help.size(), 66u);
     EXPECT_EQ(help.front(), "app.quit,Quit Application");
     EXPECT_EQ(help.back(), "assignment.query.selected.id,Selected template: Query id of selected assignment (Param: Index)");
     EXPECT_EQ(help, listAutomationKeywords());
@@ -121,7 +118,7 @@ TEST_F(AutomationKeywords, TheTableListsSixtySevenKeywordsInRegistrationOrderOnc
     anyrpc::Value names;
     anyrpc::Value none = anyrpc::Value::array();
     server.getKeywordNames(none, names);
-    EXPECT_EQ(names.getArray().size(), 67u);
+    EXPECT_EQ(names.getArray().size(), 66u);
 }
 
 TEST_F(AutomationKeywords, ArgumentsAreReadByPositionAsTextNumbersAndFlags) {
@@ -356,22 +353,6 @@ TEST_F(AutomationKeywords, TheTabKeywordSelectsAnAvailableTabAndTheLabelsReachTh
     EXPECT_FALSE(start.app().showAllLabels);
     EXPECT_EQ(GP::registryGetBool("ShowAllLabels", true, stored, GP::kRegistryScopeUser), foundBefore);
     EXPECT_EQ(stored, storedBefore);
-}
-
-TEST_F(AutomationKeywords, TheInspectorNameFollowsTheSelectedKeyZonesAndControls) {
-    MainWidget* widget = start.app().mainWindow()->mainWidget();
-    ASSERT_NE(widget, nullptr);
-    select("Plenara Dirix S");
-    auto* keyboard = dynamic_cast<PlenaraDirixModelBase*>(&model());
-    ASSERT_NE(keyboard, nullptr);
-    pass("ui.select.midi.tab", {"2"});
-    keyboard->setSelectedKeyZones({0});
-    EXPECT_EQ(pass("ui.query.inspector.name"), "Key Zone");
-    EXPECT_EQ(pass("ui.query.inspector.name"), widget->midiAssignmentPanel->getControlName().getText());
-    // As a click on the knob's area selects it.
-    keyboard->selectControlMode("EndlessKnob2", AssignmentSelectionMode::Replace);
-    EXPECT_NE(pass("ui.query.inspector.name"), "Key Zone") << "a control, no longer the zones";
-    EXPECT_EQ(pass("ui.query.inspector.name"), widget->midiAssignmentPanel->getControlName().getText());
 }
 
 TEST_F(AutomationKeywords, ConfigurationsAreSavedAndLoadedAndBadFilesChangeNothing) {

@@ -3,7 +3,7 @@
 
 devicehost runs on the simulated device bus in a private pipe folder with one simulated Brakka MK2 (its controls
 and its MIDI function, whose output is read from the loopback MIDI bus); a copy of assignery with the automation
-marker beside it serves its keywords on a free port (OV_AUTOMATION_PORT). The robot checks the 67 keywords'
+marker beside it serves its keywords on a free port (OV_AUTOMATION_PORT). The robot checks the 66 keywords'
 names, arguments and documentation against the table below, how arguments are read, the changes the keywords make,
 generated events that reach the unit as MIDI while the editor holds the device's focus, bad arguments and files,
 and the answers once the hardware service is gone. Every wait has a deadline.
@@ -59,7 +59,6 @@ KEYWORDS = [
     ('ui.select.midi.tab', ['Index'], 'Select tab in the MIDI editing panel (Param: Index)'),
     ('ui.query.window.visible', [], 'Query if UI window is visible'),
     ('ui.query.labels.visible', [], 'Query if UI labels are visible'),
-    ('ui.query.inspector.name', [], 'Query the name the assignment inspector shows'),
     ('device.select', ['Name'], 'Select device (Param: Name)'),
     ('device.query.supported', [], 'Query all supported devices'),
     ('device.query.selected.name', [], 'Selected device: Query name'),

@@ -3,7 +3,8 @@
 openbox, devicehost on the simulated device bus with a simulated Brakka Quill MK2 and the editor with its automation
 keywords; a test robot picks "Brakka Quill MK2" over XML-RPC, which must read connected, and a screenshot of the
 editor's window must show the unit's picture, found by a patch of its plate as ovpicture's golden picture has it.
-Then xdotool clicks the pad "Pad6", which must be what the selection holds and what the inspector names ("Pad 6").
+Then xdotool clicks the pad "Pad6", which must then be the one control the selection holds, a pad (the inspector
+names the selection after it).
 A failed run keeps its screenshots in the temporary folder.
 
 Arguments: the build's bin folder."""
@@ -38,7 +39,6 @@ PATCH = (3, 3, 13, 13)
 # The middle of the face of the pad "Pad6" (the second pad of the third row) in the picture.
 PAD = (420, 230)
 PAD_CONTROL = "Pad6"
-PAD_NAME = "Pad 6"
 
 
 def skip(why):
@@ -143,17 +143,18 @@ def main():
         y = place[0][1] - PATCH[1] + PAD[1]
         subprocess.run(["xdotool", "mousemove", "--window", found[0], str(x), str(y), "click", "1"],
                        env=environment, check=True, capture_output=True)
-        named = []
+        chosen = []
 
-        def inspector_names_the_pad():
-            named[:] = [robot.passed("assignment.query.selected.id", "0"), robot.passed("ui.query.inspector.name")]
-            return named == [PAD_CONTROL, PAD_NAME]
-        wait_for(inspector_names_the_pad, lambda: "the pad is selected and named, not %r" % named, DEADLINE)
+        def the_pad_selected():
+            chosen[:] = [robot.passed("assignment.query.selected.count"), robot.passed("assignment.query.selected.id", "0"),
+                         robot.passed("assignment.query.selected.type", "0")]
+            return chosen == ["1", PAD_CONTROL, "pad-trigger"]
+        wait_for(the_pad_selected, lambda: "the pad alone is selected, not %r" % chosen, DEADLINE)
         screenshot(environment, found[0], os.path.join(root, "pad.png"))
         check(robot.passed("app.quit") == "1", "app.quit")
         check(editor.wait(timeout=DEADLINE) == 0, "the editor ends with status 0")
         keep = False
-        print("Quill picture end to end: %s connected, its picture shown, a clicked pad in the inspector" % DEVICE)
+        print("Quill picture end to end: %s connected, its picture shown, a clicked pad alone selected" % DEVICE)
     finally:
         end_processes(processes)
         if keep:

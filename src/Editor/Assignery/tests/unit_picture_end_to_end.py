@@ -2,9 +2,11 @@
 """A unit's picture in the editor as `make run` shows it beside a simulated unit: under Xvfb with openbox, devicehost
 on the simulated device bus with one simulated unit and the editor with its automation keywords; a test robot picks
 the unit's first controller over XML-RPC, which must read connected, and a screenshot of the editor's window must
-show the unit's picture, found by a patch of its plate as ovpicture's golden picture has it. Then xdotool clicks a
-place of the picture, and the inspector's "Assign" tab must name what the click selected. A failed run keeps its
-screenshots in the temporary folder.
+show the unit's picture, found by a patch of its plate as ovpicture's golden picture has it. Then, with another
+control selected, xdotool clicks a place of the picture, which must select what it shows: a control, which is then
+the one control the selection holds, or the keyboard's key zone, which leaves no control selected while the
+inspector's "Assign" tab names "Key Zone" in the window, found by the patch the editor's tests paint headless of
+that line (tests/data/golden/inspector-key-zone.png). A failed run keeps its screenshots in the temporary folder.
 
 Arguments: the build's bin folder and the case, "keyboard", "d2" or "f1"."""
 
@@ -23,29 +25,31 @@ from end_to_end import check, wait_for  # noqa: E402
 import editor_room  # noqa: E402
 from editor_room import Robot, end_processes, free_port, start_serving_editor, start_service  # noqa: E402
 import pipe_room  # noqa: E402
-from golden_patch import patch_place, patch_rows, screenshot  # noqa: E402
+from golden_patch import patch_place, patch_rows, screenshot, whole_rows  # noqa: E402
 from hotplug_end_to_end import wait_until_plugged  # noqa: E402
 from xvfb_display import start_display  # noqa: E402
 
 BIN = sys.argv[1]
 DEADLINE = 60
 GOLDEN_FOLDER = os.path.join(ROOT, "src", "Editor", "DevicePictures", "tests", "data", "golden")
+# The inspector's name line reading "Key Zone", as the editor's tests paint it headless with the same sheet and fonts.
+KEY_ZONE_NAME = os.path.join(ROOT, "src", "Editor", "Assignery", "tests", "data", "golden", "inspector-key-zone.png")
 
 
 class Case:
     """A unit: ovsim's model and serial, the controller's name, ovpicture's golden picture and a patch of its plate
-    (x, y, width, height), the place clicked (x, y in the picture), what the inspector then names and, when the
-    click selects a control, its id."""
+    (x, y, width, height), the control selected before the click, the place clicked (x, y in the picture) and the
+    control the click selects, None for the keyboard's key zone."""
 
-    def __init__(self, title, model, serial, device, golden, patch, click, named, selected=None):
+    def __init__(self, title, model, serial, device, golden, patch, before, click, selected):
         self.title = title
         self.model = model
         self.serial = serial
         self.device = device
         self.golden = os.path.join(GOLDEN_FOLDER, golden)
         self.patch = patch
+        self.before = before
         self.click = click
-        self.named = named
         self.selected = selected
 
 
@@ -53,14 +57,14 @@ CASES = {
     # The keyboard: the plate round the printed "PLENARA DIRIX"; a white key in the middle of the key bed, inside the
     # template's zone and away from its first and last keys, where a press would start dragging the zone's boundary.
     "keyboard": Case("Keyboard picture end to end", "Plenara Dirix S61 MK1", "OVKB0001", "Plenara Dirix S - 1",
-                     "ovpicture-plenara-dirix-s.png", (20, 456, 120, 24), (522, 630), "Key Zone"),
+                     "ovpicture-plenara-dirix-s.png", (20, 456, 120, 24), "EndlessKnob2", (522, 630), None),
     # The D2: the plate round the printed "DIRIX D2"; the middle of the first fader's area (the main panel at
     # (367, 10), the area at (57, 391), 58 by 21).
     "d2": Case("D2 picture end to end", "Spindra Dirix D2", "OVD20001", "Spindra Dirix D2 - 1",
-               "ovpicture-spindra-d2.png", (380, 680, 110, 44), (367 + 57 + 29, 10 + 391 + 10), "Fader1", "Fader1"),
+               "ovpicture-spindra-d2.png", (380, 680, 110, 44), "Fader2", (367 + 57 + 29, 10 + 391 + 10), "Fader1"),
     # The F1: the plate round the printed "DIRIX F1"; the first knob's label.
     "f1": Case("F1 picture end to end", "Spindra Dirix F1", "OVF10001", "Spindra Dirix F1 - 1",
-               "ovpicture-spindra-f1.png", (18, 532, 110, 30), (71, 69), "Filter1", "Filter1"),
+               "ovpicture-spindra-f1.png", (18, 532, 110, 30), "Filter2", (71, 69), "Filter1"),
 }
 CASE = CASES[sys.argv[2]]
 
@@ -80,6 +84,9 @@ def main():
     rows = patch_rows(CASE.golden, CASE.patch)
     if rows is None:
         skip("the golden picture cannot be read")
+    key_zone_rows = whole_rows(KEY_ZONE_NAME)
+    if key_zone_rows is None:
+        skip("the inspector's golden patch cannot be read")
     root = tempfile.mkdtemp(prefix="ov-unit-picture-")
     keep = True
     processes = []
@@ -120,25 +127,37 @@ def main():
             return place[0] is not None
         wait_for(picture_shown, "the unit's picture in the window (%s)" % shot, DEADLINE)
 
-        # The click selects, and the inspector's "Assign" tab names what it selected.
+        # Another control first, so that only the click selects what it shows.
         robot.passed("ui.select.midi.tab", "2")
+        robot.passed("assignment.select", CASE.before)
+        check(robot.passed("assignment.query.selected.count") == "1" and
+              robot.passed("assignment.query.selected.id", "0") == CASE.before, "%s selected first" % CASE.before)
         x = place[0][0] - CASE.patch[0] + CASE.click[0]
         y = place[0][1] - CASE.patch[1] + CASE.click[1]
         subprocess.run(["xdotool", "mousemove", "--window", found[0], str(x), str(y), "click", "1"],
                        env=environment, check=True, capture_output=True)
-        named = []
-
-        def inspector_names_it():
-            named[:] = [robot.passed("ui.query.inspector.name")]
-            return named[0] == CASE.named
-        wait_for(inspector_names_it, lambda: "the inspector names %r, not %r" % (CASE.named, named), DEADLINE)
+        chosen = []
         if CASE.selected is not None:
-            check(robot.passed("assignment.query.selected.id", "0") == CASE.selected, "the clicked control selected")
+            def the_control_selected():
+                chosen[:] = [robot.passed("assignment.query.selected.count"),
+                             robot.passed("assignment.query.selected.id", "0")]
+                return chosen == ["1", CASE.selected]
+            wait_for(the_control_selected, lambda: "%s alone selected, not %r" % (CASE.selected, chosen), DEADLINE)
+        else:
+            zone_shot = os.path.join(root, "key-zone.png")
+
+            def the_key_zone_named():
+                chosen[:] = [robot.passed("assignment.query.selected.count")]
+                return chosen[0] == "0" and screenshot(environment, found[0], zone_shot) and patch_place(
+                    zone_shot, key_zone_rows) is not None
+            wait_for(the_key_zone_named, lambda: "no control selected and \"Key Zone\" in the inspector (%s), "
+                     "%r controls selected" % (zone_shot, chosen), DEADLINE)
         screenshot(environment, found[0], os.path.join(root, "clicked.png"))
         check(robot.passed("app.quit") == "1", "app.quit")
         check(editor.wait(timeout=DEADLINE) == 0, "the editor ends with status 0")
         keep = False
-        print("%s: %s connected, its picture shown, the click named %r" % (CASE.title, CASE.device, CASE.named))
+        print("%s: %s connected, its picture shown, the click selected %s" %
+              (CASE.title, CASE.device, CASE.selected or "the key zone"))
     finally:
         end_processes(processes)
         if keep:

@@ -1,6 +1,6 @@
 #pragma once
 
-// The editor's automation vocabulary: the 67 keywords through which a test robot drives the application, its
+// The editor's automation vocabulary: the 66 keywords through which a test robot drives the application, its
 // configuration, the hardware service, the window, the devices, and the selected device's templates, page sets and
 // assignments. registerAutomationKeywords puts them on the automation server once, while the application starts
 // with automation enabled. Every handler runs on the UI thread (inside the server's poll), reads the application,
