@@ -6,9 +6,10 @@ show the unit's picture, found by a patch of its plate as ovpicture's golden pic
 control selected, xdotool clicks a place of the picture, which must select what it shows: a control, which is then
 the one control the selection holds, or the keyboard's key zone, which leaves no control selected while the
 inspector's "Assign" tab names "Key Zone" in the window, found by the patch the editor's tests paint headless of
-that line (tests/data/golden/inspector-key-zone.png). A failed run keeps its screenshots in the temporary folder.
+that line (tests/data/golden/inspector-key-zone.png). Where the case names the control's kind, the selected
+control must be of that kind. A failed run keeps its screenshots in the temporary folder.
 
-Arguments: the build's bin folder and the case, "keyboard", "d2" or "f1"."""
+Arguments: the build's bin folder and the case, "keyboard", "d2", "f1" or "quill-mk2"."""
 
 import os
 import shutil
@@ -39,9 +40,10 @@ KEY_ZONE_NAME = os.path.join(ROOT, "src", "Editor", "Assignery", "tests", "data"
 class Case:
     """A unit: ovsim's model and serial, the controller's name, ovpicture's golden picture and a patch of its plate
     (x, y, width, height), the control selected before the click, the place clicked (x, y in the picture) and the
-    control the click selects, None for the keyboard's key zone."""
+    control the click selects, None for the keyboard's key zone, and the kind of that control the robot reports,
+    None where the case does not check it."""
 
-    def __init__(self, title, model, serial, device, golden, patch, before, click, selected):
+    def __init__(self, title, model, serial, device, golden, patch, before, click, selected, kind=None):
         self.title = title
         self.model = model
         self.serial = serial
@@ -51,6 +53,7 @@ class Case:
         self.before = before
         self.click = click
         self.selected = selected
+        self.kind = kind
 
 
 CASES = {
@@ -65,6 +68,10 @@ CASES = {
     # The F1: the plate round the printed "DIRIX F1"; the first knob's label.
     "f1": Case("F1 picture end to end", "Spindra Dirix F1", "OVF10001", "Spindra Dirix F1 - 1",
                "ovpicture-spindra-f1.png", (18, 532, 110, 30), "Filter2", (71, 69), "Filter1"),
+    # The Quill MK2: the plate round its top left screw; the middle of the face of "Pad6" (the second pad of the
+    # third row), a pad trigger.
+    "quill-mk2": Case("Quill picture end to end", "Brakka Quill MK2", "OVQL0001", "Brakka Quill MK2",
+                      "ovpicture-brakka-quill-mk2.png", (3, 3, 13, 13), "F1", (420, 230), "Pad6", "pad-trigger"),
 }
 CASE = CASES[sys.argv[2]]
 
@@ -138,11 +145,15 @@ def main():
                        env=environment, check=True, capture_output=True)
         chosen = []
         if CASE.selected is not None:
+            wanted = ["1", CASE.selected] + ([CASE.kind] if CASE.kind is not None else [])
+
             def the_control_selected():
                 chosen[:] = [robot.passed("assignment.query.selected.count"),
                              robot.passed("assignment.query.selected.id", "0")]
-                return chosen == ["1", CASE.selected]
-            wait_for(the_control_selected, lambda: "%s alone selected, not %r" % (CASE.selected, chosen), DEADLINE)
+                if CASE.kind is not None:
+                    chosen.append(robot.passed("assignment.query.selected.type", "0"))
+                return chosen == wanted
+            wait_for(the_control_selected, lambda: "%r selected, not %r" % (wanted, chosen), DEADLINE)
         else:
             zone_shot = os.path.join(root, "key-zone.png")
 
