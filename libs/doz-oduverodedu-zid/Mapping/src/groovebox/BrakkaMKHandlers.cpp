@@ -325,14 +325,11 @@ void BrakkaMK2::MapHandler::updateTransportState(bool on, bool connected) {
 }
 
 int32_t BrakkaMK2::MapHandler::getGroupColorOfCurrentPage() const {
-    ReadLockGuard guard(lock);
-    return currentTemplate == nullptr ? 0 : pageColour(currentTemplate->getCurrentPage(1, 0));
+    return padGroupColourOfCurrentPage();
 }
 
 void BrakkaMK2::MapHandler::setGroupColorOfCurrentPage(int32_t colour) {
-    WriteLockGuard guard(lock);
-    setCurrentPadGroupColour(currentTemplate, colour);
-    reportChange(ChangeRefresh);
+    setPadGroupColourOfCurrentPage(colour, ChangeRefresh);
 }
 
 std::span<const uint32_t> BrakkaMK2::MapHandler::transportLEDs() const {
@@ -570,14 +567,11 @@ void BrakkaMK3::MapHandler::setKnobColumnColorB(uint32_t n, int32_t colour) {
 }
 
 int32_t BrakkaMK3::MapHandler::getGroupColorOfCurrentPage() const {
-    ReadLockGuard guard(lock);
-    return currentTemplate == nullptr ? 0 : pageColour(currentTemplate->getCurrentPage(1, 0));
+    return padGroupColourOfCurrentPage();
 }
 
 void BrakkaMK3::MapHandler::setGroupColorOfCurrentPage(int32_t colour) {
-    WriteLockGuard guard(lock);
-    setCurrentPadGroupColour(currentTemplate, colour);
-    reportChange(ChangeCurrentTemplate);
+    setPadGroupColourOfCurrentPage(colour, ChangeCurrentTemplate);
 }
 
 bool BrakkaMK3::MapHandler::getMcuModeOfCurrentKnobPage() const {

@@ -239,16 +239,11 @@ std::unique_ptr<ControllerMap> BrakkaQuillMK2::MapHandler::createTemplateForRead
 }
 
 int32_t BrakkaQuillMK2::MapHandler::getGroupColorOfCurrentPage() const {
-    ReadLockGuard guard(lock);
-    return currentTemplate == nullptr ? 0 : pageColour(currentTemplate->getCurrentPage(1, 0));
+    return padGroupColourOfCurrentPage();
 }
 
 void BrakkaQuillMK2::MapHandler::setGroupColorOfCurrentPage(int32_t colour) {
-    WriteLockGuard guard(lock);
-    if (currentTemplate != nullptr)
-        if (auto* page = dynamic_cast<ColourIndexPage*>(currentTemplate->getCurrentPageForEdit(1, 0)))
-            page->colorIndex = colour;
-    reportChange(ChangeRefresh);
+    setPadGroupColourOfCurrentPage(colour, ChangeRefresh);
 }
 
 bool BrakkaQuillMK2::MapHandler::updateDeviceLEDs(Interfaces::LEDs& plain) {
@@ -349,14 +344,11 @@ void BrakkaQuillMK3::MapHandler::updateTransportState(bool on, bool connected) {
 }
 
 int32_t BrakkaQuillMK3::MapHandler::getGroupColorOfCurrentPage() const {
-    ReadLockGuard guard(lock);
-    return currentTemplate == nullptr ? 0 : pageColour(currentTemplate->getCurrentPage(1, 0));
+    return padGroupColourOfCurrentPage();
 }
 
 void BrakkaQuillMK3::MapHandler::setGroupColorOfCurrentPage(int32_t colour) {
-    WriteLockGuard guard(lock);
-    setCurrentPadGroupColour(currentTemplate, colour);
-    reportChange(ChangeCurrentTemplate);
+    setPadGroupColourOfCurrentPage(colour, ChangeCurrentTemplate);
 }
 
 bool BrakkaQuillMK3::MapHandler::updatePadLEDs(Interfaces::LEDs& leds) {

@@ -287,14 +287,11 @@ void BrakkaStudio::MapHandler::setExplicitMcu(bool on) {
 }
 
 int32_t BrakkaStudio::MapHandler::getGroupColorOfCurrentPage() const {
-    ReadLockGuard guard(lock);
-    return currentTemplate == nullptr ? 0 : pageColour(currentTemplate->getCurrentPage(1, 0));
+    return padGroupColourOfCurrentPage();
 }
 
 void BrakkaStudio::MapHandler::setGroupColorOfCurrentPage(int32_t colour) {
-    WriteLockGuard guard(lock);
-    setCurrentPadGroupColour(currentTemplate, colour);
-    reportChange(ChangeCurrentTemplate);
+    setPadGroupColourOfCurrentPage(colour, ChangeCurrentTemplate);
 }
 
 std::span<const uint32_t> BrakkaStudio::MapHandler::transportLEDs() const {

@@ -1,5 +1,7 @@
 #include "OV/QHL2/MapHandlerUT.h"
 
+#include "GrooveHandlerSupport.h"
+
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/ControllerBase.h"
 
@@ -285,6 +287,17 @@ bool MapHandlerUT::handleScreenPageButton(uint32_t position, uint32_t number, bo
     if (passScreenButton(number, pressed))
         return true;
     return ordinary;
+}
+
+int32_t MapHandlerUT::padGroupColourOfCurrentPage() const {
+    ReadLockGuard guard(lock);
+    return currentTemplate == nullptr ? 0 : Groove::pageColour(currentTemplate->getCurrentPage(1, 0));
+}
+
+void MapHandlerUT::setPadGroupColourOfCurrentPage(int32_t colour, uint32_t change) {
+    WriteLockGuard guard(lock);
+    Groove::setCurrentPadGroupColour(currentTemplate, colour);
+    reportChange(change);
 }
 
 bool MapHandlerUT::passScreenEncoder(uint32_t number, float delta) {

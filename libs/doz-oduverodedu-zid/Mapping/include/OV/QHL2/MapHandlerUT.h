@@ -100,6 +100,14 @@ protected:
     virtual std::span<const uint32_t> transportLEDs() const { return {}; }
     virtual bool setUnlit(Interfaces::LEDs& leds, uint32_t led) { return leds.setBrightness(led, 0); }
 
+    // --- the pad groups' colour, for the families that store one on their pad-group pages ---
+    // The colour index of the current page of the pad groups (collection 1), under the reader lock; 0 without a
+    // template or a coloured page.
+    int32_t padGroupColourOfCurrentPage() const;
+    // Sets that colour index (nothing without a template or a coloured page) and reports the change of that kind,
+    // both under the writer lock.
+    void setPadGroupColourOfCurrentPage(int32_t colour, uint32_t change);
+
     // --- navigation pieces the families share ---
     // The shift button: the held state, the start page on press and the last page on release (when
     // modeSwitching), otherwise a refresh. Always consumed.
