@@ -32,6 +32,7 @@ constexpr GroupTexts kD2EffectKnobs = {"Effect Knobs Calibration", "Turn ALL 4 e
 constexpr GroupTexts kD2Faders = {"Faders Calibration", "Move ALL faders", "DOWN", "UP"};
 constexpr GroupTexts kF1Knobs = {"Knobs Calibration", "Turn ALL 4 knobs", "to the LEFT", "to the RIGHT"};
 constexpr GroupTexts kF1Faders = {"Faders Calibration", "Move ALL 4 faders", "DOWN", "UP"};
+constexpr GroupTexts kX1MK2Knobs = {"Knobs Calibration", "Turn ALL knobs", "to the LEFT", "to the RIGHT"};
 
 // Each family's groups from group 0 on.
 constexpr std::array<const GroupTexts*, 4> kS2Groups = {&kEffectKnobs, &kS2EqKnobs, &kVerticalFaders, &kCrossfader};
@@ -41,6 +42,8 @@ constexpr std::array<const GroupTexts*, 5> kS8Groups = {&kEffectKnobs, &kMixerKn
                                                         &kCrossfader};
 constexpr std::array<const GroupTexts*, 2> kD2Groups = {&kD2EffectKnobs, &kD2Faders};
 constexpr std::array<const GroupTexts*, 2> kF1Groups = {&kF1Knobs, &kF1Faders};
+constexpr std::array<const GroupTexts*, 1> kX1Groups = {&kEffectKnobs};
+constexpr std::array<const GroupTexts*, 1> kX1MK2Groups = {&kX1MK2Knobs};
 
 std::span<const GroupTexts* const> groupsOf(Family family) {
     switch (family) {
@@ -56,6 +59,10 @@ std::span<const GroupTexts* const> groupsOf(Family family) {
         return kD2Groups;
     case Family::F1:
         return kF1Groups;
+    case Family::X1:
+        return kX1Groups;
+    case Family::X1MK2:
+        return kX1MK2Groups;
     }
     return {};
 }
@@ -77,6 +84,8 @@ void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std
 }
 
 bool skipsCentre(Family family, std::uint32_t group) {
+    if (family == Family::X1 || family == Family::X1MK2)
+        return false;
     const bool twoGroups = family == Family::D2 || family == Family::F1;
     return group >= (twoGroups ? kTwoGroupFaders : kFirstFaderGroup) && group < groupsOf(family).size();
 }
@@ -185,6 +194,24 @@ void SpindraDirixF1Controller::runCalibration(bool faders) {
 
 void SpindraDirixF1Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
     DeckCalibration::potCalibrationText(Family::F1, key, group, text);
+}
+
+void SpindraDirixX1Controller::startCalibration() const {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixX1MK1::Controller>(*instance, mainWindow(), Family::X1, 0,
+                                                                              DeckCalibration::Reach::Unit);
+}
+
+void SpindraDirixX1Controller::getCalibrationText(uint8_t key, int32_t /*group*/, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::X1, key, 0, text);
+}
+
+void SpindraDirixX1MK2Controller::showCalibrationDialog(uint32_t /*group*/) {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixX1MK2::Controller>(
+        *instance, mainWindow(), Family::X1MK2, 0, DeckCalibration::Reach::Unit);
+}
+
+void SpindraDirixX1MK2Controller::getCalibrationText(uint8_t key, int32_t /*group*/, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::X1MK2, key, 0, text);
 }
 
 } // namespace OV

@@ -26,8 +26,8 @@ inline constexpr std::uint32_t kJogwheelStateUnknown = 255;
 
 // The pot wizards' text tables and group layouts: the S2 MK2 shows the S2's texts and the S4 MK2 the S4's, and both
 // lay their groups out as those do. The D2 has two groups, its effect knobs and its faders; the F1 its knobs and its
-// faders.
-enum class Family { S2, S4, S5, S8, D2, F1 };
+// faders; the X1 and the X1 MK2 one group, all their knobs.
+enum class Family { S2, S4, S5, S8, D2, F1, X1, X1MK2 };
 
 void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std::string& text);
 // The wizard skips the centre position for the fader groups and the crossfader: groups 2 and 3, and on the S8 also 4;
@@ -53,8 +53,20 @@ template <class Proxy> bool hasJogwheelState(Proxy& proxy, std::uint32_t jogwhee
 }
 
 // Where a run sends the steps that back up, restore and end the calibration (modes 41, 42 and 0): to the group's
-// pots, or (the F1) to every pot of the unit; the steps that seek the positions always go to the group's pots.
-enum class Reach : std::uint8_t { Group, AllPots };
+// pots, or (the F1) to every pot of the unit; the steps that seek the positions go to the group's pots. A family
+// whose calibration covers all its knobs at once (the X1s, Unit) sends every step to every pot of the unit.
+enum class Reach : std::uint8_t { Group, AllPots, Unit };
+
+// One step of a run: to every pot, or to the group's pots through a proxy that has groups.
+template <class Proxy> void sendPotStep(Proxy& proxy, std::uint32_t group, std::uint32_t mode, bool allPots) {
+    if constexpr (requires { proxy.calibratePotGroup(group, mode); }) {
+        if (!allPots) {
+            proxy.calibratePotGroup(group, mode);
+            return;
+        }
+    }
+    proxy.setPotCalibration(mode);
+}
 
 template <class Proxy>
 void runPotCalibration(const Model& model, IMainWindowServices* window, Family family, std::uint32_t group,
@@ -65,14 +77,11 @@ void runPotCalibration(const Model& model, IMainWindowServices* window, Family f
     CalibrationSteps steps;
     for (std::size_t i = 0; i < std::size(kPotActionKeys); ++i) {
         const std::uint32_t mode = kPotModes[i];
-        const bool allPots = reach == Reach::AllPots && (mode == 41 || mode == 42 || mode == 0);
+        const bool allPots =
+            reach == Reach::Unit || (reach == Reach::AllPots && (mode == 41 || mode == 42 || mode == 0));
         steps.setAction(kPotActionKeys[i], [&model, proxy, group, mode, allPots] {
-            if (!stillHeld(model, *proxy))
-                return;
-            if (allPots)
-                proxy->setPotCalibration(mode);
-            else
-                proxy->calibratePotGroup(group, mode);
+            if (stillHeld(model, *proxy))
+                sendPotStep(*proxy, group, mode, allPots);
         });
     }
     if (skipsCentre(family, group))

@@ -9,6 +9,7 @@
 // goes to the proxy held at its start. Without a proxy a write sends nothing and a read answers as an unanswered
 // request does.
 
+#include "OV/Editor/EditorController.h"
 #include "OV/Editor/Model.h"
 #include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/MessageCodes.h"
@@ -59,6 +60,15 @@ struct PropertyRoute {
     uint32_t code = 0;
     uint32_t mirror = 0;
 };
+
+// The four properties of the multi-unit families without a screen (the F1, X1 and X1 MK2): the unit number, the LED
+// brightness of both states and the start mode.
+inline constexpr std::array<PropertyRoute, 4> kUnitLedAndStartModeProperties{{
+    {kUnitNumberPropertyKey, Route::UnitNumber},
+    {QHL2::makeFourCC('L', 'E', 'D', '0'), Route::Value, QHL2::makeFourCC('L', 'E', 'D', '0')},
+    {QHL2::makeFourCC('L', 'E', 'D', '1'), Route::Value, QHL2::makeFourCC('L', 'E', 'D', '1')},
+    {QHL2::makeFourCC('S', 't', 'M', 'M'), Route::StartMode},
+}};
 
 // The route of the key in the family's table, or null.
 const PropertyRoute* findRoute(std::span<const PropertyRoute> table, uint32_t key);

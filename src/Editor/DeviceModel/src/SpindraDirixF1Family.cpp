@@ -13,17 +13,10 @@
 namespace OV {
 
 using DirixDeviceSettings::PairReport;
-using DirixDeviceSettings::PropertyRoute;
-using DirixDeviceSettings::Route;
 
 namespace {
 
-constexpr std::array kF1Properties{
-    PropertyRoute{kUnitNumberPropertyKey, Route::UnitNumber},
-    PropertyRoute{QHL2::makeFourCC('L', 'E', 'D', '0'), Route::Value, QHL2::makeFourCC('L', 'E', 'D', '0')},
-    PropertyRoute{QHL2::makeFourCC('L', 'E', 'D', '1'), Route::Value, QHL2::makeFourCC('L', 'E', 'D', '1')},
-    PropertyRoute{QHL2::makeFourCC('S', 't', 'M', 'M'), Route::StartMode},
-};
+constexpr const auto& kF1Properties = DirixDeviceSettings::kUnitLedAndStartModeProperties;
 
 DirixDeviceSettings::DeviceProperties<SpindraDirixF1ModelBase::ControllerType>
 f1PropertiesOf(SpindraDirixF1ModelBase& model) {

@@ -54,14 +54,6 @@ SpindraDirixZ1ModelBase::SpindraDirixZ1ModelBase(uint32_t) : IModelWithControlle
 
 SpindraDirixZ2ModelBase::SpindraDirixZ2ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
 
-bool SpindraDirixX1ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool SpindraDirixX1MK2Model::initLinkedControls() {
-    return true;
-}
-
 bool SpindraDirixZ1ModelBase::initLinkedControls() {
     return true;
 }

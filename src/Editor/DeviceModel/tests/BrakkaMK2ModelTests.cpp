@@ -28,26 +28,6 @@ namespace {
 
 using Ids = std::vector<std::string>;
 
-// The control id of the named control in the model's current template, or 0.
-class ControlIdFinder : public QHL2::AssignmentModifier {
-public:
-    explicit ControlIdFinder(std::string name) : m_name(std::move(name)) {}
-    void visit(QHL2::Assignment& assignment) override {
-        if (assignment.id == m_name && controlId == 0)
-            controlId = assignment.controlId;
-    }
-    uint32_t controlId = 0;
-
-private:
-    std::string m_name;
-};
-
-uint32_t controlIdOf(Model& model, const std::string& name) {
-    ControlIdFinder finder(name);
-    model.getMapHandler().forEachAssignment(finder);
-    return finder.controlId;
-}
-
 class BrakkaMK2Model : public ::testing::Test {
 protected:
     BrakkaMK2Model() { EXPECT_TRUE(model.initLinkedControls()); }

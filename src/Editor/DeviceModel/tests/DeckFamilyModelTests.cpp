@@ -2,6 +2,8 @@
 // control of each section, the linked controls, the page rule, and the device settings as the recording test server
 // receives them.
 
+#include "SelectionTestSupport.h"
+
 #include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/Editor/SpindraDirixControllers.h"
@@ -197,32 +199,11 @@ void attachToEditor(Model& instance) {
     instance.attachMapHandler();
 }
 
-// Records the links as the family registers them.
-class LinkRecorder {
-public:
-    template <class F> static std::vector<Ids> linksOf() {
-        struct Recording : F {
-            void addLinkedControl(const std::string& group, const std::string& linked,
-                                  const std::string& second) override {
-                Ids row{group, linked};
-                if (!second.empty())
-                    row.push_back(second);
-                rows.push_back(row);
-                F::addLinkedControl(group, linked, second);
-            }
-            std::vector<Ids> rows;
-        };
-        Recording model;
-        EXPECT_TRUE(model.initLinkedControls());
-        return model.rows;
-    }
-};
-
 const std::vector<std::function<std::vector<Ids>()>>& linkRecorders() {
     static const std::vector<std::function<std::vector<Ids>()>> recorders = {
-        LinkRecorder::linksOf<SpindraDirixS2ModelBase>,    LinkRecorder::linksOf<SpindraDirixS4ModelBase>,
-        LinkRecorder::linksOf<SpindraDirixS2MK2ModelBase>, LinkRecorder::linksOf<SpindraDirixS4MK2ModelBase>,
-        LinkRecorder::linksOf<SpindraDirixS5ModelBase>,    LinkRecorder::linksOf<SpindraDirixS8ModelBase>,
+        registeredLinks<SpindraDirixS2ModelBase>,    registeredLinks<SpindraDirixS4ModelBase>,
+        registeredLinks<SpindraDirixS2MK2ModelBase>, registeredLinks<SpindraDirixS4MK2ModelBase>,
+        registeredLinks<SpindraDirixS5ModelBase>,    registeredLinks<SpindraDirixS8ModelBase>,
     };
     return recorders;
 }
@@ -674,6 +655,60 @@ TEST_F(DeckFamilySettings, TheF1sFourPropertiesReachTheUnitAndOthersAreNotTheF1s
         EXPECT_EQ(f1->hasDeviceProperty(c.property.key), !c.frames.empty());
         PropertyRecord read = PropertyRecord::ofUnsigned(c.property.key, 777);
         EXPECT_EQ(f1->getDeviceProperty(read), !c.frames.empty());
+    }
+}
+
+// The X1 and the X1 MK2: the F1's four properties, the unit number cut to its low byte and the start mode on for any
+// value but 0; a read fills integer records only.
+TEST_F(DeckFamilySettings, TheX1sAndTheX1MK2sFourPropertiesReachTheUnit) {
+    const auto expectFourProperties = [this](auto& x1) {
+        const uint32_t product = x1.getProductId();
+        struct Case {
+            PropertyRecord property;
+            std::vector<Frame> frames;
+        };
+        const std::vector<Case> cases = {
+            {PropertyRecord::ofUnsigned(code("InID"), 260), {{Codes::SetUnitNumber, 4, 0}}},
+            {PropertyRecord::ofUnsigned(code("LED0"), 20), {setValue("LED0", 20)}},
+            {PropertyRecord::ofUnsigned(code("LED1"), 90), {setValue("LED1", 90)}},
+            {PropertyRecord::ofUnsigned(code("StMM"), 7), {{Codes::SetStartMode, product, FourCC::MIDI}}},
+            {PropertyRecord::ofUnsigned(code("StMM"), 0), {{Codes::SetStartMode, product, FourCC::App}}},
+            {PropertyRecord::ofUnsigned(code("DisB"), 50), {}},
+            {PropertyRecord::ofUnsigned(code("ET0t"), 1), {}},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(text(c.property.key) + " " + std::to_string(c.property.value));
+            const size_t before = mark();
+            x1.setDeviceProperty(c.property);
+            EXPECT_EQ(framesSince(before, x1), c.frames);
+            EXPECT_EQ(x1.hasDeviceProperty(c.property.key), !c.frames.empty());
+        }
+        // An integer record takes the unit's answer (the server answers the start mode with MIDI, the unit number
+        // not at all).
+        for (const uint32_t key : {code("InID"), code("LED0"), code("LED1"), code("StMM")}) {
+            SCOPED_TRACE(text(key));
+            PropertyRecord integer = PropertyRecord::ofUnsigned(key, 777);
+            EXPECT_TRUE(x1.getDeviceProperty(integer));
+            EXPECT_NE(integer.value, 777u);
+            if (key == code("StMM") || key == code("InID")) {
+                EXPECT_EQ(integer.value, key == code("StMM") ? 1u : 0u);
+            }
+            PropertyRecord untyped = PropertyRecord::ofUnsigned(key, 777);
+            untyped.type = 0;
+            EXPECT_TRUE(x1.getDeviceProperty(untyped)) << "a handled code answers whatever the type";
+            EXPECT_EQ(untyped.value, 777u) << "and leaves the value";
+        }
+        PropertyRecord other = PropertyRecord::ofUnsigned(code("DisB"), 777);
+        EXPECT_FALSE(x1.getDeviceProperty(other));
+        EXPECT_EQ(other.value, 777u);
+    };
+    {
+        SCOPED_TRACE("X1");
+        expectFourProperties(*attached<SpindraDirixX1ModelBase>());
+    }
+    {
+        SCOPED_TRACE("X1 MK2");
+        expectFourProperties(*attached<SpindraDirixX1MK2Model>());
     }
 }
 

@@ -10,6 +10,8 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -53,6 +55,44 @@ inline std::vector<std::string> selectedIds(const Model& model) {
     for (const SelectionEntry& entry : model.currentSelection.at(model.getCurrentSection()))
         ids.push_back(entry.actions[0].id);
     return ids;
+}
+
+// The control id of the named control in the model's current template, or 0.
+class ControlIdFinder : public QHL2::AssignmentModifier {
+public:
+    explicit ControlIdFinder(std::string name) : m_name(std::move(name)) {}
+    void visit(QHL2::Assignment& assignment) override {
+        if (assignment.id == m_name && controlId == 0)
+            controlId = assignment.controlId;
+    }
+    uint32_t controlId = 0;
+
+private:
+    std::string m_name;
+};
+
+inline uint32_t controlIdOf(Model& model, const std::string& name) {
+    ControlIdFinder finder(name);
+    model.getMapHandler().forEachAssignment(finder);
+    return finder.controlId;
+}
+
+// The links of family F as it registers them: group, linked[, second linked], in registration order.
+template <class F> std::vector<std::vector<std::string>> registeredLinks() {
+    struct Recording : F {
+        void addLinkedControl(const std::string& group, const std::string& linked,
+                              const std::string& second) override {
+            std::vector<std::string> row{group, linked};
+            if (!second.empty())
+                row.push_back(second);
+            rows.push_back(row);
+            F::addLinkedControl(group, linked, second);
+        }
+        std::vector<std::vector<std::string>> rows;
+    };
+    Recording model;
+    EXPECT_TRUE(model.initLinkedControls());
+    return model.rows;
 }
 
 // A button event message with one (control id, pressed) pair.

@@ -142,10 +142,20 @@ public:
 class SpindraDirixX1Model final
     : public MultiUnitMasterModel<SpindraDirixX1Model, SpindraDirixX1ModelBase, SpindraDirixX1InstanceModel,
                                   QHL2::Spindra::DirixX1MK1::Subscription> {};
+// The X1's effect-knob calibration: every step goes to all pots of the unit, and the wizard asks for the centre
+// position too. Its preference panel's row starts it; without a connected unit nothing runs.
 class SpindraDirixX1Controller final
     : public MultiUnitController<SpindraDirixX1Model, SpindraDirixX1InstanceModel, SpindraDirixX1Widget> {
 public:
     using MultiUnitController::MultiUnitController;
+
+    // Runs the wizard modally through the main window and returns when it has closed.
+    void startCalibration() const;
+    // The X1 has one calibration, whatever the group.
+    void showCalibrationDialog(uint32_t /*group*/) override { startCalibration(); }
+    // The wizard texts by key (0 title, 1 instruction, 2 and 3 the directions), whatever the group; any other key
+    // leaves the text as it was.
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 
 class SpindraDirixX1MK2InstanceModel final : public MultiUnitInstanceModel<SpindraDirixX1MK2Model> {
@@ -155,11 +165,16 @@ public:
 class SpindraDirixX1MK2MasterModel final
     : public MultiUnitMasterModel<SpindraDirixX1MK2MasterModel, SpindraDirixX1MK2Model, SpindraDirixX1MK2InstanceModel,
                                   QHL2::Spindra::DirixX1MK2::Subscription> {};
+// The X1 MK2's knob calibration, as the X1's with its own texts.
 class SpindraDirixX1MK2Controller final
     : public MultiUnitController<SpindraDirixX1MK2MasterModel, SpindraDirixX1MK2InstanceModel,
                                  SpindraDirixX1MK2Widget> {
 public:
     using MultiUnitController::MultiUnitController;
+
+    // Runs the wizard modally, whatever the group; without a connected unit nothing runs.
+    void showCalibrationDialog(uint32_t group) override;
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 
 OV_SINGLE_UNIT_FAMILY_TEMPLATES(extern, SpindraDirixS2ModelBase, QHL2::Spindra::DirixS2MK1::Subscription,

@@ -7,7 +7,8 @@
 // The deck and section families (S2, S4, S2 MK2, S4 MK2, S5, S8) also select a default control in each of their
 // three sections, link each turn control with its push (and touch), enable pages on the two decks only, and send
 // their device settings through the proxy held at the call (SpindraDirixDeckFamilies.cpp). The other families'
-// control links and groups come with their device editors; until then they link nothing.
+// control links and groups come with their device editors (the D2, F1, X1 and X1 MK2 in their own sources); until
+// then they link nothing.
 
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/IModelWithControllerAndMap.h"
@@ -213,11 +214,22 @@ public:
     static constexpr std::string_view kDisplayName = "Spindra Dirix X1";
     static constexpr uint32_t kMaxUnitCount = 4;
     // The unit is handed to the map handler.
-    explicit SpindraDirixX1ModelBase(uint32_t unit);
+    explicit SpindraDirixX1ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // "Left On".
+    void selectDefaultControl() override;
+    // Each encoder with the button at its place (its second action), the eight effect knobs without a resolution
+    // setting, then "Left On" selected.
     bool initLinkedControls() override;
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
+
+    // The four device properties: 'InID' (the unit number), 'LED0', 'LED1' and 'StMM' (on for any value but 0),
+    // through the proxy held at the call; a read answers true for each of them, filling the value only into an
+    // integer record, and false for any other key.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
 };
 
 class SpindraDirixX1MK2Model : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixX1MK2::Controller,
@@ -227,12 +239,21 @@ public:
     static constexpr std::string_view kDisplayName = "Spindra Dirix X1 MK2";
     static constexpr uint32_t kMaxUnitCount = 4;
     // The unit is handed to the map handler.
-    explicit SpindraDirixX1MK2Model(uint32_t unit);
+    explicit SpindraDirixX1MK2Model(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // "ButtonFxonLeft".
+    void selectDefaultControl() override;
+    // Each encoder with its two buttons (its second and third actions), the touch strip with its button; the touch
+    // strip has no resolution setting.
     bool initLinkedControls() override;
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
     uint32_t getSectionCount() const override { return 1; }
+
+    // As the X1's: 'InID', 'LED0', 'LED1' and 'StMM'.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
 };
 
 class SpindraDirixZ1ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixZ1::Controller,
