@@ -74,6 +74,8 @@ constexpr char kStyleSheet[] = R"(
 @import url("BrakkaStudio.txt");
 @import url("SpindraDirixD2.txt");
 @import url("SpindraDirixF1.txt");
+@import url("SpindraDirixX1.txt");
+@import url("SpindraDirixX1MK2.txt");
 @import url("SpindraDirixS2.txt");
 @import url("SpindraDirixS2MK2.txt");
 @import url("SpindraDirixS4.txt");

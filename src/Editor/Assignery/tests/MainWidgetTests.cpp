@@ -72,6 +72,14 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Bar SpindraDirixS4MK2Panel style=Group inactive
         Bar SpindraDirixS5Panel style=Group inactive
         Bar SpindraDirixS8Panel style=Group inactive
+        Bar SpindraDirixX1Panel style=Group inactive
+        Bar SpindraDirixX1Panel style=Group inactive
+        Bar SpindraDirixX1Panel style=Group inactive
+        Bar SpindraDirixX1Panel style=Group inactive
+        Bar SpindraDirixX1MK2Panel style=Group inactive
+        Bar SpindraDirixX1MK2Panel style=Group inactive
+        Bar SpindraDirixX1MK2Panel style=Group inactive
+        Bar SpindraDirixX1MK2Panel style=Group inactive
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader

@@ -9,7 +9,7 @@ inspector's "Assign" tab names "Key Zone" in the window, found by the patch the 
 that line (tests/data/golden/inspector-key-zone.png). Where the case names the control's kind, the selected
 control must be of that kind. A failed run keeps its screenshots in the temporary folder.
 
-Arguments: the build's bin folder and the case, "keyboard", "d2", "f1" or "quill-mk2"."""
+Arguments: the build's bin folder and the case, "keyboard", "d2", "f1", "quill-mk2" or "x1-mk2"."""
 
 import os
 import shutil
@@ -72,6 +72,11 @@ CASES = {
     # third row), a pad trigger.
     "quill-mk2": Case("Quill picture end to end", "Brakka Quill MK2", "OVQL0001", "Brakka Quill MK2",
                       "ovpicture-brakka-quill-mk2.png", (3, 3, 13, 13), "F1", (420, 230), "Pad6", "pad-trigger"),
+    # The X1 MK2: the plate round the printed "DIRIX X1 MK2"; the middle of the first hot cue's label (the main panel
+    # at (169, 10), the label at (240, 422), 58 by 20).
+    "x1-mk2": Case("X1 MK2 picture end to end", "Spindra Dirix X1 MK2", "OVX20001", "Spindra Dirix X1 MK2 - 1",
+                   "ovpicture-spindra-x1-mk2.png", (390, 562, 110, 24), "ButtonPlayLeft",
+                   (169 + 240 + 29, 10 + 422 + 10), "ButtonHotcue1Left"),
 }
 CASE = CASES[sys.argv[2]]
 

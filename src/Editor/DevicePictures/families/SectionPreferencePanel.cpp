@@ -68,6 +68,11 @@ void addCalibrationRows(PreferencePanel& panel, std::initializer_list<Calibratio
         addCalibrationRow(panel, row);
 }
 
+void addSingleCalibrationRows(PreferencePanel& panel, const char* header) {
+    panel.addLabelRow("Calibration", header);
+    addCalibrationRow(panel, {"", 0});
+}
+
 void addDisplayRows(PreferencePanel& panel) {
     panel.addLabelRow("Display", "Display");
     panel.addFractionSliderRow(kDisplay, "Brightness", "Brightness", [&panel](float fraction) {

@@ -37,6 +37,9 @@ struct CalibrationRow {
 // group through the panel's controller.
 void addCalibrationRows(PreferencePanel& panel, std::initializer_list<CalibrationRow> knobRows,
                         std::initializer_list<CalibrationRow> faderRows);
+// One header (id "Calibration") and its one "Recalibrate" row without a label, which runs the calibration of group
+// 0 through the panel's controller: the families with a single calibration (the X1s).
+void addSingleCalibrationRows(PreferencePanel& panel, const char* header);
 // The "Display" header and its "Brightness" slider, whose moves set the display brightness (see
 // setDisplayBrightnessFromSlider).
 void addDisplayRows(PreferencePanel& panel);

@@ -15,6 +15,8 @@
 #include "SpindraDirixS4MK2/SpindraDirixS4MK2Pictures.h"
 #include "SpindraDirixS5/SpindraDirixS5Pictures.h"
 #include "SpindraDirixS8/SpindraDirixS8Pictures.h"
+#include "SpindraDirixX1/SpindraDirixX1Pictures.h"
+#include "SpindraDirixX1MK2/SpindraDirixX1MK2Pictures.h"
 
 namespace OV {
 
@@ -35,6 +37,8 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerSpindraDirixS8Pictures(makers);
     registerSpindraDirixD2Pictures(makers);
     registerSpindraDirixF1Pictures(makers);
+    registerSpindraDirixX1Pictures(makers);
+    registerSpindraDirixX1MK2Pictures(makers);
 }
 
 } // namespace OV

@@ -2,7 +2,6 @@
 
 #include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/DevicePictures/GrooveBoxPictures.h"
-#include "OV/DevicePictures/PageSetMenu.h"
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/Model.h"
 #include "OV/QWL/Menu.h"
@@ -23,8 +22,6 @@ constexpr std::int32_t kAcross = QWL::kDirectionLeftToRight;
 constexpr std::int32_t kDown = QWL::kDirectionTopToBottom;
 constexpr std::int32_t kUpward = QWL::kDirectionBottomToTop;
 constexpr const char* kSubPanel = "SubPanel";
-constexpr std::uint32_t kPageSet = 0;
-constexpr const char* kUnnamedPage = "<unnamed>";
 
 constexpr std::array<std::array<std::string_view, 4>, 4> kPadRows = {{
     {Names::PadA1, Names::PadA2, Names::PadA3, Names::PadA4},
@@ -39,7 +36,7 @@ std::shared_ptr<QWL::Bar> addPanel(QWL::Widget& parent, const char* id, std::int
 
 } // namespace
 
-SpindraDirixF1Widget::SpindraDirixF1Widget(Model& model) : m_model(model) {
+SpindraDirixF1Widget::SpindraDirixF1Widget(Model& model) : ShiftPagePicture(model) {
     initBar(kDown, "Group");
     mainPanel = addPanel(*this, "MainPanel", kDown);
     buildUpperPanels();
@@ -48,11 +45,6 @@ SpindraDirixF1Widget::SpindraDirixF1Widget(Model& model) : m_model(model) {
     // nothing (the parent is only held while the box is added).
     createBoxDraggersFor(std::shared_ptr<QWL::Widget>(std::shared_ptr<void>(), this));
     showShiftState();
-}
-
-SpindraDirixF1Widget::~SpindraDirixF1Widget() {
-    if (shiftButton)
-        shiftButton->valueChanged.disconnectAll();
 }
 
 void SpindraDirixF1Widget::addControl(QWL::Widget& parent, const std::string& id, std::string_view control,
@@ -72,8 +64,7 @@ void SpindraDirixF1Widget::addControl(QWL::Widget& parent, const std::string& id
 void SpindraDirixF1Widget::buildUpperPanels() {
     const auto menuPanel = addPanel(*mainPanel, "MenuPanel", kAcross);
     pageSelectionMenu = GrooveBoxTree::addMenu(*menuPanel, "PageSelectionMenu", "Page1", "GBXPageSelectionStyle");
-    pageSelectionMenu->aboutToOpen.connect(
-        [this, menu = std::weak_ptr<QWL::ButtonMenu>(pageSelectionMenu)] { fillPageSetMenu(*this, kPageSet, menu); });
+    connectPageMenu();
 
     const auto knobs = addPanel(*mainPanel, "KnobPanel", kAcross);
     const std::array<std::string_view, 4> filters = {Names::Filter1, Names::Filter2, Names::Filter3, Names::Filter4};
@@ -98,7 +89,7 @@ void SpindraDirixF1Widget::buildUpperPanels() {
     secondButtons->addChild(shiftButton, "ShiftButton");
     shiftButton->initSwitcher(std::string(), 0, 2, "F1_switch");
     shiftButton->setEnabled(true);
-    shiftButton->valueChanged.connect([this](int) { toggleShift(); });
+    connectShiftSwitch();
     addControl(*secondButtons, "Button2", Names::Reverse, "F1_btn_small", "F1_bar_btn_small");
     addControl(*secondButtons, "Button3", Names::Type, "F1_btn_small", "F1_bar_btn_small");
     addControl(*secondButtons, "Button4", Names::Size, "F1_btn_small", "F1_bar_btn_small");
@@ -117,42 +108,6 @@ void SpindraDirixF1Widget::buildLowerPanels() {
     const std::array<std::string_view, 4> muteNames = {Names::Mute1, Names::Mute2, Names::Mute3, Names::Mute4};
     for (std::size_t index = 0; index < muteNames.size(); ++index)
         addControl(*mutes, "Button" + std::to_string(index + 1), muteNames[index], "F1_btn", "F1_bar_btn");
-}
-
-void SpindraDirixF1Widget::updateLabels(std::int32_t /*group*/) {
-    for (auto& [name, control] : pageSupportMap)
-        control->setLabelText(getAssignmentLabel(name));
-    showShiftState();
-}
-
-void SpindraDirixF1Widget::showShiftState() {
-    if (shiftButton)
-        shiftButton->setSelected(m_model.getSelectedPageIndex(kPageSet) != 0);
-}
-
-void SpindraDirixF1Widget::toggleShift() {
-    m_model.selectPage(kPageSet, m_model.getSelectedPageIndex(kPageSet) == 0 ? 1 : 0);
-}
-
-void SpindraDirixF1Widget::setPageName(std::uint32_t pageSet, const std::string& name) {
-    if (pageSet == kPageSet && pageSelectionMenu)
-        pageSelectionMenu->setText(name.empty() ? std::string(kUnnamedPage) : name);
-}
-
-void SpindraDirixF1Widget::setPageWidgetVisible(std::uint32_t pageSet, bool visible) {
-    if (pageSet == kPageSet && pageSelectionMenu)
-        pageSelectionMenu->setVisible(visible);
-}
-
-std::shared_ptr<QWL::Widget> SpindraDirixF1Widget::getPageWidget(std::uint32_t pageSet) {
-    return pageSet == kPageSet ? pageSelectionMenu : nullptr;
-}
-
-void SpindraDirixF1Widget::setPageWidget(std::shared_ptr<QWL::Widget> widget, std::uint32_t pageSet,
-                                         std::uint32_t /*section*/, bool active) {
-    if (pageSet != kPageSet || !widget)
-        return;
-    widget->setActive(active);
 }
 
 } // namespace OV
