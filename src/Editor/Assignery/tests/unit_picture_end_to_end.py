@@ -9,7 +9,7 @@ inspector's "Assign" tab names "Key Zone" in the window, found by the patch the 
 that line (tests/data/golden/inspector-key-zone.png). Where the case names the control's kind, the selected
 control must be of that kind. A failed run keeps its screenshots in the temporary folder.
 
-Arguments: the build's bin folder and the case, "keyboard", "d2", "f1", "quill-mk2" or "x1-mk2"."""
+Arguments: the build's bin folder and the case, "keyboard", "d2", "f1", "quill-mk2", "x1" or "x1-mk2"."""
 
 import os
 import shutil
@@ -40,10 +40,11 @@ KEY_ZONE_NAME = os.path.join(ROOT, "src", "Editor", "Assignery", "tests", "data"
 class Case:
     """A unit: ovsim's model and serial, the controller's name, ovpicture's golden picture and a patch of its plate
     (x, y, width, height), the control selected before the click, the place clicked (x, y in the picture) and the
-    control the click selects, None for the keyboard's key zone, and the kind of that control the robot reports,
-    None where the case does not check it."""
+    control the click selects, None for the keyboard's key zone, the kind of that control the robot reports, None
+    where the case does not check it, and the interface ovsim shows the unit by, None for the model's own."""
 
-    def __init__(self, title, model, serial, device, golden, patch, before, click, selected, kind=None):
+    def __init__(self, title, model, serial, device, golden, patch, before, click, selected, kind=None,
+                 interface=None):
         self.title = title
         self.model = model
         self.serial = serial
@@ -54,6 +55,7 @@ class Case:
         self.click = click
         self.selected = selected
         self.kind = kind
+        self.interface = interface
 
 
 CASES = {
@@ -77,6 +79,11 @@ CASES = {
     "x1-mk2": Case("X1 MK2 picture end to end", "Spindra Dirix X1 MK2", "OVX20001", "Spindra Dirix X1 MK2 - 1",
                    "ovpicture-spindra-x1-mk2.png", (390, 562, 110, 24), "ButtonPlayLeft",
                    (169 + 240 + 29, 10 + 422 + 10), "ButtonHotcue1Left"),
+    # The X1 on its FX2 interface: the plate round the printed "DIRIX X1"; the middle of the label of side A's play
+    # button, the last of its deck's first column.
+    "x1": Case("X1 picture end to end", "Spindra Dirix X1 MK1", "OVX10001", "Spindra Dirix X1 - 1",
+               "ovpicture-spindra-x1.png", (20, 768, 90, 24), "Left Cue", (51, 747), "Left Play",
+               interface="fx2"),
 }
 CASE = CASES[sys.argv[2]]
 
@@ -111,7 +118,10 @@ def main():
         environment = editor_room.editor_environment(root, free_port(), DISPLAY=display, LANG="C.UTF-8")
         environment.pop("OV_WINDOW_SYSTEM", None)
         start_service(BIN, environment, processes, DEADLINE)
-        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", CASE.model, "--serial", CASE.serial],
+        simulated = [os.path.join(BIN, "ovsim"), "--model", CASE.model, "--serial", CASE.serial]
+        if CASE.interface is not None:
+            simulated += ["--interface", CASE.interface]
+        unit = subprocess.Popen(simulated,
                                 env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
         wait_until_plugged(unit, CASE.model)
