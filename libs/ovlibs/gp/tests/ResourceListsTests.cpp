@@ -63,7 +63,7 @@ std::chrono::microseconds registerOnce() {
 
 TEST(ResourceListsTest, TableHoldsTheListedEntriesInRegistrationOrder) {
     const auto table = embeddedResourceTable();
-    ASSERT_EQ(table.size(), 389u);
+    ASSERT_EQ(table.size(), 390u);
 
     struct Expected {
         int list;
@@ -115,7 +115,7 @@ TEST(ResourceListsTest, TableHoldsTheListedEntriesInRegistrationOrder) {
         EXPECT_STREQ(table[i].name, head[i].name);
     }
 
-    // List 7: the 23 style sheets numbered from 1, then the 332 widget pictures numbered from 1 (pictures 5 to 320
+    // List 7: the 23 style sheets numbered from 1, then the 333 widget pictures numbered from 1 (pictures 5 to 320
     // lie under "midimapping/"), then the editor's icon 1.
     std::map<std::string, int> perType;
     for (std::size_t i = 33; i + 1 < table.size(); ++i) {
@@ -140,7 +140,7 @@ TEST(ResourceListsTest, TableHoldsTheListedEntriesInRegistrationOrder) {
     EXPECT_STREQ(table.back().type, "ICON");
     EXPECT_EQ(table.back().number, 1);
     EXPECT_STREQ(table.back().name, "AssigneryIcon.png");
-    EXPECT_EQ(perType["PICTURE"], 332);
+    EXPECT_EQ(perType["PICTURE"], 333);
 }
 
 TEST(ResourceListsTest, RegistrationMakesEveryEntryFindableByNameAndByNumber) {
@@ -160,7 +160,7 @@ TEST(ResourceListsTest, RegistrationMakesEveryEntryFindableByNameAndByNumber) {
         EXPECT_EQ(byId.size, r.size);
         EXPECT_GT(r.size, 0u);
     }
-    EXPECT_GE(resourceMapByName().size(), 389u);
+    EXPECT_GE(resourceMapByName().size(), 390u);
 
     // Found by name and by type and number alike.
     EXPECT_EQ(bytesOf(ResourceRegistry::findByName(intern("DefaultStyles.txt"))),
@@ -210,7 +210,7 @@ TEST(ResourceListsTest, AnEarlierConflictingRegistrationSkipsOnlyThatEntry) {
         // BSTMIDIBox's name went in before its number was found taken.
         EXPECT_NE(ResourceRegistry::findByName(intern("BSTMIDIBox")).data, other);
         EXPECT_EQ(ResourceRegistry::findById(intern("PNG"), 13001).data, other);
-        EXPECT_EQ(resourceMapByName().size(), namesBefore + 389u + embeddedScaleTwinTable().size() + 2u - 1u);
+        EXPECT_EQ(resourceMapByName().size(), namesBefore + 390u + embeddedScaleTwinTable().size() + 2u - 1u);
         EXPECT_NO_THROW(ResourceRegistry::findByName(intern("tree_bg.png")));
         if (testing::Test::HasFailure())
             _exit(1);
@@ -393,7 +393,7 @@ TEST(ResourceListsTest, ProgramsCarryingTheResourcesRegisterThemBeforeMain) {
         if (std::string(r.name) == "midimapping/s4_knob.png")
             knobSize = r.size;
     }
-    const std::string registered = std::to_string(389 + embeddedScaleTwinTable().size());
+    const std::string registered = std::to_string(390 + embeddedScaleTwinTable().size());
     EXPECT_EQ(output, registered + " " + registered + "\nDefaultStyles.txt " + std::to_string(sheetSize) +
                           "\nmidimapping/s4_knob.png " + std::to_string(knobSize) + "\ns4_knob.png -\n")
         << "built " << probe << "?";

@@ -107,8 +107,8 @@ TEST(X1Calibration, TheWizardAsksForTheFamilysKnobsByItsTexts) {
 }
 
 TEST(X1Calibration, ADisconnectedUnitOpensNoWizardAndSendsNothing) {
-    for (const WizardRun& run : {calibrate<SpindraDirixX1Controller>({}, false),
-                           calibrate<SpindraDirixX1MK2Controller>({}, false)}) {
+    for (const WizardRun& run :
+         {calibrate<SpindraDirixX1Controller>({}, false), calibrate<SpindraDirixX1MK2Controller>({}, false)}) {
         if (::testing::Test::IsSkipped())
             return;
         EXPECT_EQ(run.runs, 0);

@@ -206,8 +206,8 @@ void SpindraDirixX1Controller::getCalibrationText(uint8_t key, int32_t /*group*/
 }
 
 void SpindraDirixX1MK2Controller::showCalibrationDialog(uint32_t /*group*/) {
-    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixX1MK2::Controller>(
-        *instance, mainWindow(), Family::X1MK2, 0, DeckCalibration::Reach::Unit);
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixX1MK2::Controller>(*instance, mainWindow(), Family::X1MK2, 0,
+                                                                              DeckCalibration::Reach::Unit);
 }
 
 void SpindraDirixX1MK2Controller::getCalibrationText(uint8_t key, int32_t /*group*/, std::string& text) {

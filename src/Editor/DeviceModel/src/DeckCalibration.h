@@ -1,9 +1,9 @@
 #pragma once
 
-// What the deck families' (S2, S4), the section families' (S2 MK2, S4 MK2, S5, S8), the D2's and the F1's controllers
-// share of their calibrations: the wizard texts, and the two runs over a family proxy class. The runs take the model's proxy once and
-// hold that copy in every step, so that the watcher thread may replace or release the model's proxy while the wizard
-// runs; a step whose proxy the model no longer holds sends nothing.
+// What the deck families' (S2, S4), the section families' (S2 MK2, S4 MK2, S5, S8), the D2's, the F1's and the X1s'
+// controllers share of their calibrations: the wizard texts, and the two runs over a family proxy class. The runs take
+// the model's proxy once and hold that copy in every step, so that the watcher thread may replace or release the
+// model's proxy while the wizard runs; a step whose proxy the model no longer holds sends nothing.
 
 #include "OV/Editor/CalibrationSteps.h"
 #include "OV/Editor/EditorController.h"

@@ -80,8 +80,7 @@ inline uint32_t controlIdOf(Model& model, const std::string& name) {
 // The links of family F as it registers them: group, linked[, second linked], in registration order.
 template <class F> std::vector<std::vector<std::string>> registeredLinks() {
     struct Recording : F {
-        void addLinkedControl(const std::string& group, const std::string& linked,
-                              const std::string& second) override {
+        void addLinkedControl(const std::string& group, const std::string& linked, const std::string& second) override {
             std::vector<std::string> row{group, linked};
             if (!second.empty())
                 row.push_back(second);

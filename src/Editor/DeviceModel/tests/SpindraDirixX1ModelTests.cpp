@@ -54,9 +54,8 @@ TEST(X1Model, EachEncoderCarriesTheButtonAtItsPlaceAndATouchedButtonSelectsTheEn
 TEST(X1Model, TheEightEffectKnobsHaveNoResolutionAndAnEmptySelectionFallsBackToLeftOn) {
     SpindraDirixX1ModelBase x1;
     ASSERT_TRUE(x1.initLinkedControls());
-    EXPECT_EQ(x1.excludedControlNames,
-              (std::set<std::string>{"Left D/W", "Left P1", "Left P2", "Left P3", "Right D/W", "Right P1", "Right P2",
-                                     "Right P3"}));
+    EXPECT_EQ(x1.excludedControlNames, (std::set<std::string>{"Left D/W", "Left P1", "Left P2", "Left P3", "Right D/W",
+                                                              "Right P1", "Right P2", "Right P3"}));
     x1.selectControl("Right P2");
     EXPECT_FALSE(x1.canEditSelectedResolution(0));
     x1.selectControl("Left Browse");

@@ -7,13 +7,13 @@
 // kCallsPerRound calls each, taken alternately), times_reference, goal_met (1 when times_reference <= 1.5) and
 // controls.
 
-#include "SpindraDirixX1MK2/SpindraDirixX1MK2Widget.h"
 #include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/Editor/SpindraDirixControllers.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/GP/Region.h"
 #include "OV/QWL/Pane.h"
 #include "OV/TestSupport/RatioBench.h"
+#include "SpindraDirixX1MK2/SpindraDirixX1MK2Widget.h"
 
 #include <benchmark/benchmark.h>
 

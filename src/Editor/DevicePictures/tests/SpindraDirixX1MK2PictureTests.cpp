@@ -92,11 +92,11 @@ TEST_F(X1MK2Picture, OneMenuAndFortyEightAreasInTableOrderStyledByTheirControlsA
         const char* control;
         QWL::Rect rect;
     };
-    for (const Place& place : {Place{"ButtonFxonLeft", {240, 67, 298, 87}}, Place{"PotiFx3kRight", {359, 230, 417, 250}},
-                               Place{"ButtonFxassign1Left", {27, 269, 85, 289}},
-                               Place{"Ledchain7SegmentRight", {421, 299, 464, 319}},
-                               Place{"DialBrowset", {328, 292, 386, 312}}, Place{"Touchstrip", {328, 386, 386, 406}},
-                               Place{"ButtonPlayRight", {416, 529, 474, 549}}}) {
+    for (const Place& place :
+         {Place{"ButtonFxonLeft", {240, 67, 298, 87}}, Place{"PotiFx3kRight", {359, 230, 417, 250}},
+          Place{"ButtonFxassign1Left", {27, 269, 85, 289}}, Place{"Ledchain7SegmentRight", {421, 299, 464, 319}},
+          Place{"DialBrowset", {328, 292, 386, 312}}, Place{"Touchstrip", {328, 386, 386, 406}},
+          Place{"ButtonPlayRight", {416, 529, 474, 549}}}) {
         SCOPED_TRACE(place.control);
         const QWL::Widget& widget = area(place.control);
         const QWL::Point at = widget.getPosition();

@@ -23,9 +23,9 @@
 namespace OV {
 namespace {
 
+using PictureTesting::childIds;
 using PictureTesting::Ids;
 using PictureTesting::Stage;
-using PictureTesting::childIds;
 
 // "parent id control kind" of every bound control below the widget, depth first.
 void collectControls(const QWL::Widget& widget, Ids& rows) {
@@ -86,24 +86,12 @@ TEST_F(X1Picture, TheBarsHoldTheFortyControlsInCreationOrderWithTheirKindsParent
                     bars.push_back(barOf(*column));
         }
     }
-    EXPECT_EQ(bars, (Ids{"PageFX 1 SubPanel1",
-                         "PageFXA 1 SubPanel2",
-                         "PageFXAButtons 16 SubPanel3",
-                         "PageFXAKnobs 16 SubPanel3",
-                         "PageFXB 1 SubPanel2",
-                         "PageFXBKnobs 16 SubPanel3",
-                         "PageFXBButtons 16 SubPanel3",
-                         "PageEncoder 16 SubPanel1",
-                         "PageEncoderUpper 1 SubPanel2",
-                         "PageEncoderMiddle 1 SubPanel2",
-                         "PageEncoderLower 1 SubPanel2",
-                         "PageDeck 1 SubPanel",
-                         "PageDeckA 1 SubPanel",
-                         "PageDeckAButtons1 16 SubPanel",
-                         "PageDeckAButtons2 16 SubPanel",
-                         "PageDeckB 1 SubPanel",
-                         "PageDeckBButtons1 16 SubPanel",
-                         "PageDeckBButtons2 16 SubPanel"}));
+    EXPECT_EQ(bars, (Ids{"PageFX 1 SubPanel1", "PageFXA 1 SubPanel2", "PageFXAButtons 16 SubPanel3",
+                         "PageFXAKnobs 16 SubPanel3", "PageFXB 1 SubPanel2", "PageFXBKnobs 16 SubPanel3",
+                         "PageFXBButtons 16 SubPanel3", "PageEncoder 16 SubPanel1", "PageEncoderUpper 1 SubPanel2",
+                         "PageEncoderMiddle 1 SubPanel2", "PageEncoderLower 1 SubPanel2", "PageDeck 1 SubPanel",
+                         "PageDeckA 1 SubPanel", "PageDeckAButtons1 16 SubPanel", "PageDeckAButtons2 16 SubPanel",
+                         "PageDeckB 1 SubPanel", "PageDeckBButtons1 16 SubPanel", "PageDeckBButtons2 16 SubPanel"}));
     EXPECT_EQ(childIds(at({"LoopFXPage", "PageController", "PageEncoder", "PageEncoderUpper"})),
               (Ids{"LoopFXDial", "ShiftButton", "LoopFXDial"}));
     EXPECT_EQ(childIds(at({"LoopFXPage", "PageController", "PageEncoder", "PageEncoderLower"})),
@@ -111,48 +99,30 @@ TEST_F(X1Picture, TheBarsHoldTheFortyControlsInCreationOrderWithTheirKindsParent
 
     Ids controls;
     collectControls(controller, controls);
-    EXPECT_EQ(controls, (Ids{
-                            "PageFXAButtons ButtonFXA1 Left On button",
-                            "PageFXAButtons ButtonFXA2 Left 1 button",
-                            "PageFXAButtons ButtonFXA3 Left 2 button",
-                            "PageFXAButtons ButtonFXA4 Left 3 button",
-                            "PageFXAKnobs LoopFXKnob Left D/W dragger",
-                            "PageFXAKnobs LoopFXKnob Left P1 dragger",
-                            "PageFXAKnobs LoopFXKnob Left P2 dragger",
-                            "PageFXAKnobs LoopFXKnob Left P3 dragger",
-                            "PageFXBKnobs LoopFXKnob Right D/W dragger",
-                            "PageFXBKnobs LoopFXKnob Right P1 dragger",
-                            "PageFXBKnobs LoopFXKnob Right P2 dragger",
-                            "PageFXBKnobs LoopFXKnob Right P3 dragger",
-                            "PageFXBButtons ButtonFXB1 Right On button",
-                            "PageFXBButtons ButtonFXB2 Right 1 button",
-                            "PageFXBButtons ButtonFXB3 Right 2 button",
-                            "PageFXBButtons ButtonFXB4 Right 3 button",
-                            "PageEncoderUpper LoopFXDial Left Browse dragger",
-                            "PageEncoderUpper LoopFXDial Right Browse dragger",
-                            "PageEncoderMiddle BtnALeft Left FX 1 button",
-                            "PageEncoderMiddle BtnARight Left FX 2 button",
-                            "PageEncoderMiddle BtnBLeft Right FX 1 button",
-                            "PageEncoderMiddle BtnBRight Right FX 2 button",
-                            "PageEncoderLower LoopFXDial Left Size dragger",
-                            "PageEncoderLower LoopFXDial Right Size dragger",
-                            "PageDeckAButtons1 ButtonDeckA1 Left In button",
-                            "PageDeckAButtons1 ButtonDeckA3 Left < Beat button",
-                            "PageDeckAButtons1 ButtonDeckA5 Left Cue button",
-                            "PageDeckAButtons1 ButtonDeckA7 Left Play button",
-                            "PageDeckAButtons2 ButtonDeckA2 Left Out button",
-                            "PageDeckAButtons2 ButtonDeckA4 Left Beat > button",
-                            "PageDeckAButtons2 ButtonDeckA6 Left Cup button",
-                            "PageDeckAButtons2 ButtonDeckA8 Left Sync button",
-                            "PageDeckBButtons1 ButtonDeckB1 Right In button",
-                            "PageDeckBButtons1 ButtonDeckB3 Right < Beat button",
-                            "PageDeckBButtons1 ButtonDeckB5 Right Cue button",
-                            "PageDeckBButtons1 ButtonDeckB7 Right Play button",
-                            "PageDeckBButtons2 ButtonDeckB2 Right Out button",
-                            "PageDeckBButtons2 ButtonDeckB4 Right Beat > button",
-                            "PageDeckBButtons2 ButtonDeckB6 Right Cup button",
-                            "PageDeckBButtons2 ButtonDeckB8 Right Sync button",
-                        }));
+    EXPECT_EQ(
+        controls,
+        (Ids{
+            "PageFXAButtons ButtonFXA1 Left On button",        "PageFXAButtons ButtonFXA2 Left 1 button",
+            "PageFXAButtons ButtonFXA3 Left 2 button",         "PageFXAButtons ButtonFXA4 Left 3 button",
+            "PageFXAKnobs LoopFXKnob Left D/W dragger",        "PageFXAKnobs LoopFXKnob Left P1 dragger",
+            "PageFXAKnobs LoopFXKnob Left P2 dragger",         "PageFXAKnobs LoopFXKnob Left P3 dragger",
+            "PageFXBKnobs LoopFXKnob Right D/W dragger",       "PageFXBKnobs LoopFXKnob Right P1 dragger",
+            "PageFXBKnobs LoopFXKnob Right P2 dragger",        "PageFXBKnobs LoopFXKnob Right P3 dragger",
+            "PageFXBButtons ButtonFXB1 Right On button",       "PageFXBButtons ButtonFXB2 Right 1 button",
+            "PageFXBButtons ButtonFXB3 Right 2 button",        "PageFXBButtons ButtonFXB4 Right 3 button",
+            "PageEncoderUpper LoopFXDial Left Browse dragger", "PageEncoderUpper LoopFXDial Right Browse dragger",
+            "PageEncoderMiddle BtnALeft Left FX 1 button",     "PageEncoderMiddle BtnARight Left FX 2 button",
+            "PageEncoderMiddle BtnBLeft Right FX 1 button",    "PageEncoderMiddle BtnBRight Right FX 2 button",
+            "PageEncoderLower LoopFXDial Left Size dragger",   "PageEncoderLower LoopFXDial Right Size dragger",
+            "PageDeckAButtons1 ButtonDeckA1 Left In button",   "PageDeckAButtons1 ButtonDeckA3 Left < Beat button",
+            "PageDeckAButtons1 ButtonDeckA5 Left Cue button",  "PageDeckAButtons1 ButtonDeckA7 Left Play button",
+            "PageDeckAButtons2 ButtonDeckA2 Left Out button",  "PageDeckAButtons2 ButtonDeckA4 Left Beat > button",
+            "PageDeckAButtons2 ButtonDeckA6 Left Cup button",  "PageDeckAButtons2 ButtonDeckA8 Left Sync button",
+            "PageDeckBButtons1 ButtonDeckB1 Right In button",  "PageDeckBButtons1 ButtonDeckB3 Right < Beat button",
+            "PageDeckBButtons1 ButtonDeckB5 Right Cue button", "PageDeckBButtons1 ButtonDeckB7 Right Play button",
+            "PageDeckBButtons2 ButtonDeckB2 Right Out button", "PageDeckBButtons2 ButtonDeckB4 Right Beat > button",
+            "PageDeckBButtons2 ButtonDeckB6 Right Cup button", "PageDeckBButtons2 ButtonDeckB8 Right Sync button",
+        }));
     EXPECT_EQ(picture->pageSupportMap.size(), 40u);
     for (const char* unbound : {"BtnUpperA", "BtnUpperB", "BtnLowerA", "BtnLowerB"})
         EXPECT_EQ(picture->pageSupportMap.count(unbound), 0u) << unbound << " is reached through its encoder";

@@ -2,8 +2,7 @@
 
 namespace OV {
 
-SpindraDirixX1PreferencePanel::SpindraDirixX1PreferencePanel(SpindraDirixX1Controller* controller,
-                                                             InstanceModel* model)
+SpindraDirixX1PreferencePanel::SpindraDirixX1PreferencePanel(SpindraDirixX1Controller* controller, InstanceModel* model)
     : SectionPreferencePanel(controller, model) {
     SectionPreferenceRows::addSingleCalibrationRows(*this, "Effect Knobs");
     SectionPreferenceRows::addLedRows(*this, SectionPreferenceRows::Kind::Leds);

@@ -2,8 +2,8 @@
 
 namespace OV {
 
-SpindraDirixX1MK2ControllerPreferencePanel::SpindraDirixX1MK2ControllerPreferencePanel(SpindraDirixX1MK2Controller* controller,
-                                                             InstanceModel* model)
+SpindraDirixX1MK2ControllerPreferencePanel::SpindraDirixX1MK2ControllerPreferencePanel(
+    SpindraDirixX1MK2Controller* controller, InstanceModel* model)
     : SectionPreferencePanel(controller, model) {
     SectionPreferenceRows::addSingleCalibrationRows(*this, "Knobs");
     SectionPreferenceRows::addLedRows(*this, SectionPreferenceRows::Kind::Leds);

@@ -19,22 +19,18 @@ constexpr std::uint32_t kOnlySection = 0;
 } // namespace
 
 const std::array<std::string_view, SpindraDirixX1MK2Widget::kControlCount> SpindraDirixX1MK2Widget::kControls = {
-    Names::ButtonFxonLeft,       Names::ButtonFx1bLeft,        Names::ButtonFx2bLeft,
-    Names::ButtonFx3bLeft,       Names::PotiDrywetkLeft,       Names::PotiFx1kLeft,
-    Names::PotiFx2kLeft,         Names::PotiFx3kLeft,          Names::ButtonFxassign1Left,
-    Names::ButtonFxassign2Left,  Names::LedchainFx1ledLeft,    Names::LedchainFx2ledLeft,
-    Names::Ledchain7SegmentLeft, Names::DialLooptLeft,         Names::ButtonLoadLeft,
-    Names::ButtonHotcue1Left,    Names::ButtonHotcue2Left,     Names::ButtonHotcue3Left,
-    Names::ButtonHotcue4Left,    Names::ButtonMacroLeft,       Names::ButtonSyncLeft,
-    Names::ButtonCueLeft,        Names::ButtonPlayLeft,        Names::DialBrowset,
-    Names::Touchstrip,           Names::PotiDrywetkRight,      Names::PotiFx1kRight,
-    Names::PotiFx2kRight,        Names::PotiFx3kRight,         Names::ButtonFxonRight,
-    Names::ButtonFx1bRight,      Names::ButtonFx2bRight,       Names::ButtonFx3bRight,
-    Names::LedchainFx1ledRight,  Names::LedchainFx2ledRight,   Names::ButtonFxassign1Right,
-    Names::ButtonFxassign2Right, Names::Ledchain7SegmentRight, Names::ButtonLoadRight,
-    Names::DialLooptRight,       Names::ButtonHotcue1Right,    Names::ButtonHotcue2Right,
-    Names::ButtonHotcue3Right,   Names::ButtonHotcue4Right,    Names::ButtonMacroRight,
-    Names::ButtonSyncRight,      Names::ButtonCueRight,        Names::ButtonPlayRight,
+    Names::ButtonFxonLeft,       Names::ButtonFx1bLeft,        Names::ButtonFx2bLeft,      Names::ButtonFx3bLeft,
+    Names::PotiDrywetkLeft,      Names::PotiFx1kLeft,          Names::PotiFx2kLeft,        Names::PotiFx3kLeft,
+    Names::ButtonFxassign1Left,  Names::ButtonFxassign2Left,   Names::LedchainFx1ledLeft,  Names::LedchainFx2ledLeft,
+    Names::Ledchain7SegmentLeft, Names::DialLooptLeft,         Names::ButtonLoadLeft,      Names::ButtonHotcue1Left,
+    Names::ButtonHotcue2Left,    Names::ButtonHotcue3Left,     Names::ButtonHotcue4Left,   Names::ButtonMacroLeft,
+    Names::ButtonSyncLeft,       Names::ButtonCueLeft,         Names::ButtonPlayLeft,      Names::DialBrowset,
+    Names::Touchstrip,           Names::PotiDrywetkRight,      Names::PotiFx1kRight,       Names::PotiFx2kRight,
+    Names::PotiFx3kRight,        Names::ButtonFxonRight,       Names::ButtonFx1bRight,     Names::ButtonFx2bRight,
+    Names::ButtonFx3bRight,      Names::LedchainFx1ledRight,   Names::LedchainFx2ledRight, Names::ButtonFxassign1Right,
+    Names::ButtonFxassign2Right, Names::Ledchain7SegmentRight, Names::ButtonLoadRight,     Names::DialLooptRight,
+    Names::ButtonHotcue1Right,   Names::ButtonHotcue2Right,    Names::ButtonHotcue3Right,  Names::ButtonHotcue4Right,
+    Names::ButtonMacroRight,     Names::ButtonSyncRight,       Names::ButtonCueRight,      Names::ButtonPlayRight,
 };
 
 SpindraDirixX1MK2Widget::SpindraDirixX1MK2Widget(Model& model) : m_model(model) {
