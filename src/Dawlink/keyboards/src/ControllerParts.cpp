@@ -4,7 +4,10 @@
 #include "OV/dawcontrol/hw/EventForwarding.h"
 
 #include "OV/QHL2/Interfaces.h"
+#include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
+#include "OV/QHL2/SERVER/ClientManager.h"
+#include "OV/QHL2/SERVER/ControllerBase.h"
 
 #include <algorithm>
 #include <utility>
@@ -79,6 +82,18 @@ void setScreenBrightness(QHL2::Interfaces::LCDDisplay* display, uint32_t value) 
 
 uint32_t screenBrightness(QHL2::Interfaces::LCDDisplay* display) {
     return display != nullptr ? display->getBrightness(0) : 0;
+}
+
+void sendValueNotice(QHL2::SERVER::ControllerBase& controller, uint64_t clientId, uint32_t valueId, uint32_t value) {
+    QHL2::SERVER::ClientManager* const clients = controller.clientManager();
+    if (clients == nullptr || clientId == 0)
+        return;
+    QHL2::Message notice(QHL2::Codes::ValueChangedU, QHL2::Message::kPayloadOffset + 8);
+    notice.setRequestSize(QHL2::WordFrame::kSubjectValueSize);
+    notice.setReply(QHL2::Message::kPayloadOffset, 0);
+    notice.setWord(QHL2::WordFrame::kSubjectOffset, valueId);
+    notice.setWord(QHL2::WordFrame::kValueOffset, value);
+    clients->sendToClients(&controller, notice, clientId, 0);
 }
 
 } // namespace OV::dawcontrol::hw

@@ -166,7 +166,7 @@ void DirixS_MK2::onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER
 
 bool DirixS_MK2::setClientMode(uint64_t clientId, uint32_t request) {
     const bool handled = PlenaraDirixMK2::setClientMode(clientId, request);
-    sendValueNotice(clientId, kMackieControlValue, 0);
+    hw::sendValueNotice(*this, clientId, kMackieControlValue, 0);
     return handled;
 }
 
@@ -220,19 +220,7 @@ void DirixS_MK2::setLedBrightness(uint32_t led, uint8_t brightness, bool fromDaw
 // --- spoken feedback and notices ---
 
 void DirixS_MK2::sendAccessibilityState(uint64_t clientId) {
-    sendValueNotice(clientId, kAccessibilityValue, m_speech->isEnabled() ? 1 : 0);
-}
-
-void DirixS_MK2::sendValueNotice(uint64_t clientId, uint32_t valueId, uint32_t value) {
-    QHL2::SERVER::ClientManager* const clients = clientManager();
-    if (clients == nullptr || clientId == 0)
-        return;
-    Message notice(QHL2::Codes::ValueChangedU);
-    notice.setRequestSize(WordFrame::kSubjectValueSize);
-    notice.setReply(Message::kPayloadOffset, 0);
-    notice.setWord(WordFrame::kSubjectOffset, valueId);
-    notice.setWord(WordFrame::kValueOffset, value);
-    clients->sendToClients(this, notice, clientId, 0);
+    hw::sendValueNotice(*this, clientId, kAccessibilityValue, m_speech->isEnabled() ? 1 : 0);
 }
 
 bool DirixS_MK2::isGrooveBoxApp() const {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -380,6 +381,51 @@ TEST_F(DirixS_MK1Test, TheHandleWritesTheDawLayerInTheKeyboardsLevels) {
     EXPECT_EQ(keyboard->ledLayers().entry(0, 20)->value, 0);
     handle.setButtonLedOff(400);
     EXPECT_FALSE(keyboard->ledLayers().entry(0, 400).has_value()) << "past the 289 LEDs";
+    handle.setButtonLedColor(0, 2, 0);
+    handle.setButtonLedColor(30, 2, 0);
+    EXPECT_FALSE(keyboard->ledLayers().entry(0, 0).has_value()) << "button 0 has no LED";
+    EXPECT_FALSE(keyboard->ledLayers().entry(0, 30).has_value()) << "button 30 has no LED";
+}
+
+TEST_F(DirixS_MK1Test, TheHandleSetsATwoColourButtonLedThroughTheButtonLedInterface) {
+    makeKeyboard();
+    IControllerHandle& handle = keyboard->controllerHandle();
+    const auto dawValue = [&](int led) { return keyboard->ledLayers().entry(0, led).value_or(Entry{}).value; };
+    handle.setButtonLedColor(6, 2, 9);
+    EXPECT_EQ(dawValue(21), 0) << "level 2 is the second colour";
+    EXPECT_EQ(dawValue(22), 228);
+    EXPECT_EQ(dawValue(6), 128) << "LED 6 of the row is not the button's";
+    handle.setButtonLedBrightness(6, 1);
+    EXPECT_EQ(dawValue(21), 255);
+    EXPECT_EQ(dawValue(22), 0);
+    handle.setButtonLedBrightness(6, 4);
+    EXPECT_EQ(dawValue(21), 255) << "a level above 3 changes nothing";
+    handle.setButtonLedOff(6);
+    EXPECT_EQ(dawValue(21), 0);
+    EXPECT_EQ(dawValue(22), 0);
+    EXPECT_EQ(dawValue(6), 128);
+
+    plugAndStart();
+    setButtonLedState(handle, 7, true, true, 0);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(deviceLed(24), 228) << "the DAW layer's two-colour LED reaches the device";
+    EXPECT_EQ(deviceLed(23), 0);
+}
+
+TEST_F(DirixS_MK1Test, AModeRequestIsAnsweredWithTheMackieControlFlag) {
+    makeKeyboard();
+    const uint64_t app = focusApplication();
+    clients.sent.clear();
+    clients.sentMessages.clear();
+    EXPECT_TRUE(keyboard->setClientMode(app, 1));
+    const auto notices = clients.sentOf(QHL2::Codes::ValueChangedU);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].firstWord, QHL2::makeFourCC('M', 'C', 'U', 'e'));
+    EXPECT_EQ(notices[0].onlyId, app);
+    const auto message = std::find_if(clients.sentMessages.begin(), clients.sentMessages.end(),
+                                      [](const QHL2::Message& m) { return m.code() == QHL2::Codes::ValueChangedU; });
+    ASSERT_NE(message, clients.sentMessages.end());
+    EXPECT_EQ(message->word(QHL2::WordFrame::kValueOffset), 1u) << "the transport buttons send Mackie's notes";
 }
 
 TEST_F(DirixS_MK1Test, TheTickRunsTheServersTheSignalAndTheFlushWhileTheDeviceIsThere) {

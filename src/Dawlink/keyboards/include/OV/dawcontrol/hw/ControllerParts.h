@@ -1,8 +1,8 @@
 #pragma once
 
 // What the agent's DAW-facing controllers (S-MK1, V-OZ2, groove box MK3) share besides their handle: the held
-// buttons of their button messages, the walk over their DAW-server list, their tick subscription, and display 0's
-// brightness.
+// buttons of their button messages, the walk over their DAW-server list, their tick subscription, display 0's
+// brightness, and the value notices they send their clients.
 
 #include "OV/dawcontrol/DawControlServer.h"
 #include "OV/dawcontrol/hw/ServiceTick.h"
@@ -21,6 +21,10 @@
 
 namespace OV::QHL2::Interfaces {
 class LCDDisplay;
+}
+
+namespace OV::QHL2::SERVER {
+class ControllerBase;
 }
 
 namespace OV::dawcontrol {
@@ -88,5 +92,9 @@ private:
 // Display 0's brightness: set (a screen that is away keeps its brightness) and read (0 without a display).
 void setScreenBrightness(QHL2::Interfaces::LCDDisplay* display, uint32_t value);
 uint32_t screenBrightness(QHL2::Interfaces::LCDDisplay* display);
+
+// 'VNf' with the value id and the value to one client of the controller; nothing for client 0 or without a client
+// manager.
+void sendValueNotice(QHL2::SERVER::ControllerBase& controller, uint64_t clientId, uint32_t valueId, uint32_t value);
 
 } // namespace OV::dawcontrol::hw
