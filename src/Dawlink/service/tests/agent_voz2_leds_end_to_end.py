@@ -197,12 +197,15 @@ def run(dawlink, ovsim, root):
         print("shift + 32: heard \"Accessibility On\", 'ACCe' 1 told, the press taken; 32 alone passed")
 
         # Button 58: fixed velocity on (LED 41 at brightness 2, curve 7), 'Esk' keeps 7, 58 again restores 3.
-        mark = unit.mark()
-        unit.send("button 58 1", "button 58 0")
-        wait_for(lambda: unit.last(0x80)[41] == 126, lambda: "LED 41 with fixed velocity: %d" % unit.last(0x80)[41],
-                 SECONDS)
-        wait_for(lambda: any(curves(z) == [7] * 16 for z in unit.writes(0xA4, mark)), "no curve 7 in the key zones",
-                 SECONDS)
+        def fixed_velocity_button(led41, curve):
+            mark = unit.mark()
+            unit.send("button 58 1", "button 58 0")
+            wait_for(lambda: unit.last(0x80)[41] == led41, lambda: "LED 41 after 58: %d" % unit.last(0x80)[41],
+                     SECONDS)
+            wait_for(lambda: any(curves(z) == [curve] * 16 for z in unit.writes(0xA4, mark)),
+                     "after 58 no key zones with the curve %d in all sixteen" % curve, SECONDS)
+
+        fixed_velocity_button(126, 7)
         mark = unit.mark()
         zones = bytearray(16 * 5)
         for zone in range(16):
@@ -211,12 +214,7 @@ def run(dawlink, ovsim, root):
         wait_for(lambda: unit.writes(0xA4, mark), "'Esk' sent no key zones", SECONDS)
         check(curves(unit.writes(0xA4, mark)[-1]) == [7] * 16, "'Esk' with fixed velocity: %r" % curves(
             unit.writes(0xA4, mark)[-1]))
-        mark = unit.mark()
-        unit.send("button 58 1", "button 58 0")
-        wait_for(lambda: unit.last(0x80)[41] == 124, lambda: "LED 41 without fixed velocity: %d" % unit.last(0x80)[41],
-                 SECONDS)
-        wait_for(lambda: any(curves(z) == [3] * 16 for z in unit.writes(0xA4, mark)), "the curve 3 did not come back",
-                 SECONDS)
+        fixed_velocity_button(124, 3)
         print("button 58: LED 41 126 then 124, curves 7 then 3 in all sixteen zones; 'Esk' kept 7")
 
         # 'Esp' with page 7: stored and sent as page 0.
