@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The agent's S-MK1 keyboard end to end: dawlink runs on the simulated device bus and ovsim plugs an S-MK1 into
 it. The unit gets the agent's controller with its layered LEDs: in MIDI mode its LED report (0x80) shows the DAW
-layer's start values, the row of LEDs 3-8 dim and LEDs 12 and 14 lit; once an application takes the focus the
-application layer covers them (but LED 7, which it passes through), and the application's 'lU' for LED 5 (any value but 0) lights it, for LED 6 (0)
-shows it dim, and for LED 10 shows the value as sent."""
+layer's start values, the row of LEDs 3-8 dim and LEDs 12 and 14 lit; once an application takes the focus (its
+request answered with 'VNf' 'MCUe' 1) the application layer covers them (but LED 7, which it passes through), and the
+application's 'lU' for LED 5 (any value but 0) lights it, for LED 6 (0) shows it dim, and for LED 10 shows the value
+as sent."""
 
 import os
 import struct
@@ -65,6 +66,11 @@ def run(dawlink, ovsim, root):
         application = Application(folder, main_port, MK1, SERIAL)
         send_frame(application.requests, struct.pack("<II", message_id("CC"), fourcc("user")))
         wait_for_focus(application)
+        # The focus request is answered with the Mackie Control flag: the keyboard's transport sends Mackie's notes.
+        values = []
+        while ("MCUe", 1) not in values and len(values) < 20:
+            values.append(application.next_value())
+        check(("MCUe", 1) in values, "no 'VNf' 'MCUe' 1: %r" % values)
         # LED 7 passes through to the DAW layer for every application but the groove-box software.
         covered = [3, 4, 5, 6, 8, 12, 14]
         wait_for(lambda: not any(unit.last(0x80)[i] for i in covered) and unit.last(0x80)[7] == dim,

@@ -3,6 +3,7 @@
 plugs a V-OZ2 into it, a Python pipe client attaches as the keyboard software ('OvPD') and takes the focus, and an
 accessibility client ('Au') listens. What the unit shows is read from the reports ovsim prints:
 
+- the focus request ('CC') is answered with 'VNf' 'MCUe' 0;
 - LEDs (report 0x80): the application's 'lU' values show; with the kind word 1 ('IsT' 1) LEDs 24-26 and 29-31 show
   the DAW layer, after 'DA' 1 the application's values, after 'DR' 1 the DAW layer's again (LED 27, in no claimed
   group, keeps the application's value throughout);
@@ -150,6 +151,8 @@ def run(dawlink, ovsim, root):
         send_frame(application.requests, struct.pack("<II", message_id("CC"), fourcc("user")))
         wait_for_focus(application)
         notices = Notices(application)
+        # The mode request is answered with the Mackie Control flag: 0 on this keyboard.
+        wait_for(lambda: ("MCUe", 0) in notices.values(), lambda: "no 'VNf' 'MCUe' 0: %r" % notices.values(), SECONDS)
 
         def shows(values):
             leds = unit.last(0x80)
