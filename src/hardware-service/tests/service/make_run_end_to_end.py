@@ -101,6 +101,9 @@ def run(script, build, root):
 
         # The V-OZ2 keyboard's shift+32 switches the agent's spoken feedback on: an accessibility client ('Au') of
         # the agent hears "Accessibility On".
+        # Its buttons count once the agent has opened it and sent its key zones (report 0xA4).
+        wait_for(lambda: writes(output.tagged("keyboard"), "report", 0xA4),
+                 lambda: "the agent did not start the keyboard: %r" % output.tagged("keyboard")[:5], seconds=30)
         listener = subprocess.Popen([sys.executable, SPEECH_LISTENER, os.path.join(pipes, "com.orvanta.Dawlink"),
                                      pipes, "1"], stdout=subprocess.PIPE, text=True)
         try:
