@@ -127,6 +127,12 @@ void DirixS_MK1::onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER
     });
 }
 
+bool DirixS_MK1::handleClientMessage(uint64_t clientId, Message& request) {
+    if (isClientLedMessage(request.code()) && !clientLedCountFits(request))
+        return false;
+    return PlenaraDirixMK1::handleClientMessage(clientId, request);
+}
+
 void DirixS_MK1::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) {
     PlenaraDirixMK1::createInternalClients(self);
     m_self = self;

@@ -144,6 +144,25 @@ TEST_F(DirixS_MK1Test, ClientLedMessagesLandInLayerOneOnlyInTheApplicationMode) 
     EXPECT_EQ(keyboard->ledLayers().entries(0), before) << "without layer 1 nothing changes";
 }
 
+TEST_F(DirixS_MK1Test, ClientLedMessagesThatClaimMoreThanTheyHoldChangeNothing) {
+    makeKeyboard();
+    plugAndStart();
+    const uint64_t app = focusApplication();
+    keyboard->applyDeviceMode(kApp);
+    const std::map<int, Entry> before = keyboard->ledLayers().entries(1);
+    QHL2::Message list = ledListRequest({{10, 0x44}, {11, 0x44}}); // the bytes of two entries
+    list.setWord(QHL2::LEDFrame::kCountOffset, 1000);
+    keyboard->handleClientMessage(app, list);
+    QHL2::Message all(QHL2::Codes::LEDUpdate, QHL2::LEDFrame::kBytesOffset + 8);
+    all.setWord(QHL2::LEDFrame::kCountOffset, 0x80000000u);
+    for (std::size_t at = 0; at < 8; ++at)
+        all.setByte(QHL2::LEDFrame::kBytesOffset + at, 0x55);
+    all.setRequestSize(QHL2::RecordFrame::requestSizeTo(QHL2::LEDFrame::kBytesOffset + 8));
+    keyboard->handleClientMessage(app, all);
+    EXPECT_EQ(keyboard->ledLayers().entries(1), before) << "neither list reached layer 1";
+    ASSERT_TRUE(tick()) << "the keyboard runs on";
+}
+
 TEST_F(DirixS_MK1Test, TheModeChangeResetsLayerOnesPassThroughAndFlushesWithForce) {
     makeKeyboard();
     plugAndStart();
