@@ -235,6 +235,7 @@ TEST_F(S_MK2HandleTest, TheSameCurveSendsNothingAnotherSendsTheKeyZonesAndSavesT
         EXPECT_EQ(zone[4], 44) << "the rest of the zone stays";
     }
     EXPECT_EQ(controller().savedCurves, std::vector<uint64_t>{5});
+    EXPECT_EQ(controller().savedUnderLock, std::vector<bool>{true}) << "saved under the settings lock";
 
     controller().fixed = true;
     handle.setVelocityCurve(1);

@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -197,7 +198,21 @@ public:
     std::array<KeyZone, 16>& keyZones() { return keyZoneWords; }
     void sendKeyZones() { sentKeyZones.push_back(keyZoneWords); }
     StandInSettings& storedSettings() { return settings; }
-    void saveStoredSettings() { savedCurves.push_back(settings.velocityCurve); }
+    void saveStoredSettings() {
+        savedCurves.push_back(settings.velocityCurve);
+        savedUnderLock.push_back(heldByAnotherThread());
+    }
+    std::unique_lock<std::recursive_mutex> lockSettings() { return std::unique_lock(settingsMutex); }
+    // Whether a thread other than the caller holds settingsMutex now (as the caller does inside lockSettings).
+    bool heldByAnotherThread() {
+        bool taken = false;
+        std::thread([&] {
+            taken = settingsMutex.try_lock();
+            if (taken)
+                settingsMutex.unlock();
+        }).join();
+        return !taken;
+    }
     void updateDawLayerLed(uint32_t led, const std::function<uint8_t(uint8_t)>& change) {
         dawLayer.update(led, change);
     }
@@ -214,6 +229,8 @@ public:
     std::vector<std::array<KeyZone, 16>> sentKeyZones;
     StandInSettings settings;
     std::vector<uint64_t> savedCurves;
+    std::vector<bool> savedUnderLock;
+    std::recursive_mutex settingsMutex;
     DawLayer dawLayer;
     std::vector<GP::InternedString> shownPages;
 };

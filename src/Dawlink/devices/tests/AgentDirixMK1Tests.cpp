@@ -1,9 +1,11 @@
 // The first-generation S keyboard in the agent: the hardware service's class, its LED levels taken back from the
-// device's brightness bytes with exact halves rounding to the even neighbour.
+// device's brightness bytes with exact halves rounding to the even neighbour; its button-LED interface.
 
 #include "KeyboardTestSupport.h"
 
 #include "OV/Dawlink/AgentDirixMK1.h"
+
+#include <map>
 
 namespace OV::QHL2::Testing {
 namespace {
@@ -41,6 +43,44 @@ TEST_F(AgentDirixMK1, LEDLevelsRoundHalvesToEvenWhereDevicehostsRoundAway) {
     EXPECT_EQ(dimLevelReadBy(devicehosts), 3u);
     auto agents = Keyboard::makeAgentDevice();
     EXPECT_EQ(dimLevelReadBy(*agents), 2u);
+}
+
+TEST(AgentDirixMK1ButtonLeds, TheTableTellsWhichButtonsHaveAnLedAndWhichOfThemTwoColours) {
+    using Keyboard::ButtonLeds;
+    ASSERT_TRUE(ButtonLeds::find(16).has_value());
+    EXPECT_EQ(ButtonLeds::find(16)->first, 0u);
+    EXPECT_FALSE(ButtonLeds::find(16)->isTwoColour());
+    const auto six = ButtonLeds::find(6);
+    ASSERT_TRUE(six.has_value());
+    ASSERT_TRUE(six->isTwoColour());
+    EXPECT_EQ(six->first, 21u);
+    EXPECT_EQ(*six->second, 22u);
+    EXPECT_EQ(*ButtonLeds::find(7)->second, 24u);
+    EXPECT_FALSE(ButtonLeds::find(0).has_value()) << "button 0 has no LED";
+    EXPECT_FALSE(ButtonLeds::find(37).has_value());
+}
+
+TEST(AgentDirixMK1ButtonLeds, ATwoColourLedLightsOneColourByTheLevelAndTheOtherGoesDark) {
+    using Keyboard::ButtonLeds;
+    std::map<uint32_t, uint8_t> written;
+    const ButtonLeds::Sink sink = [&](uint32_t led, uint8_t value) { written[led] = value; };
+    struct Case {
+        uint8_t level;
+        std::map<uint32_t, uint8_t> leds;
+    };
+    for (const Case& c : {Case{0, {{21, 228}, {22, 0}}}, Case{1, {{21, 255}, {22, 0}}}, Case{2, {{21, 0}, {22, 228}}},
+                          Case{3, {{21, 0}, {22, 255}}}}) {
+        written.clear();
+        EXPECT_TRUE(ButtonLeds::setTwoColour(6, c.level, sink));
+        EXPECT_EQ(written, c.leds) << "level " << int(c.level);
+    }
+    written.clear();
+    EXPECT_FALSE(ButtonLeds::setTwoColour(6, 4, sink)) << "no level 4";
+    EXPECT_FALSE(ButtonLeds::setTwoColour(16, 2, sink)) << "a one-colour LED";
+    EXPECT_FALSE(ButtonLeds::clearTwoColour(0, sink)) << "no LED";
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(ButtonLeds::clearTwoColour(7, sink));
+    EXPECT_EQ(written, (std::map<uint32_t, uint8_t>{{23, 0}, {24, 0}}));
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include "OV/dawcontrol/hw/EventForwarding.h"
 
 #include "OV/QHL2/Interfaces.h"
+#include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
+#include "OV/QHL2/SERVER/ClientManager.h"
+#include "OV/QHL2/SERVER/ControllerBase.h"
+#include "core/RequestWords.h"
 
 #include <algorithm>
 #include <utility>
@@ -14,6 +18,9 @@ namespace OV::dawcontrol::hw {
 namespace {
 
 constexpr std::size_t kButtonStateOffset = 4;
+// An entry of 'lU': the LED in two bytes, a byte that is not read, the value.
+constexpr uint64_t kListEntrySize = 4;
+constexpr std::size_t kListValueByte = 3;
 
 } // namespace
 
@@ -79,6 +86,52 @@ void setScreenBrightness(QHL2::Interfaces::LCDDisplay* display, uint32_t value) 
 
 uint32_t screenBrightness(QHL2::Interfaces::LCDDisplay* display) {
     return display != nullptr ? display->getBrightness(0) : 0;
+}
+
+bool isClientLedMessage(uint32_t code) {
+    return code == QHL2::makeCode('l', 'U') || code == QHL2::Codes::LEDUpdate;
+}
+
+bool clientLedCountFits(const QHL2::Message& request) {
+    using QHL2::LEDFrame;
+    if (!QHL2::SERVER::hasWord(request, LEDFrame::kCountOffset))
+        return false;
+    const uint64_t count = request.word(LEDFrame::kCountOffset);
+    const std::size_t end = QHL2::SERVER::receivedEnd(request);
+    const uint64_t present = end > LEDFrame::kBytesOffset ? end - LEDFrame::kBytesOffset : 0;
+    return (request.code() == QHL2::Codes::LEDUpdate ? count : count * kListEntrySize) <= present;
+}
+
+bool forEachClientLed(const QHL2::Message& request, uint32_t ledCount,
+                      const std::function<void(uint32_t led, uint8_t value)>& set) {
+    using QHL2::LEDFrame;
+    if (!isClientLedMessage(request.code()) || !clientLedCountFits(request))
+        return false;
+    const uint64_t count = request.word(LEDFrame::kCountOffset);
+    if (request.code() == QHL2::Codes::LEDUpdate) {
+        const uint64_t taken = std::min<uint64_t>(count, ledCount);
+        for (uint32_t led = 0; led < taken; ++led)
+            set(led, request.byteAt(LEDFrame::kBytesOffset + led));
+        return true;
+    }
+    for (uint64_t i = 0; i < count; ++i) {
+        const std::size_t entry = LEDFrame::kBytesOffset + std::size_t(i * kListEntrySize);
+        set(uint32_t(request.byteAt(entry)) | uint32_t(request.byteAt(entry + 1)) << 8,
+            request.byteAt(entry + kListValueByte));
+    }
+    return true;
+}
+
+void sendValueNotice(QHL2::SERVER::ControllerBase& controller, uint64_t clientId, uint32_t valueId, uint32_t value) {
+    QHL2::SERVER::ClientManager* const clients = controller.clientManager();
+    if (clients == nullptr || clientId == 0)
+        return;
+    QHL2::Message notice(QHL2::Codes::ValueChangedU, QHL2::Message::kPayloadOffset + 8);
+    notice.setRequestSize(QHL2::WordFrame::kSubjectValueSize);
+    notice.setReply(QHL2::Message::kPayloadOffset, 0);
+    notice.setWord(QHL2::WordFrame::kSubjectOffset, valueId);
+    notice.setWord(QHL2::WordFrame::kValueOffset, value);
+    clients->sendToClients(&controller, notice, clientId, 0);
 }
 
 } // namespace OV::dawcontrol::hw

@@ -4,6 +4,7 @@
 
 #include "AMClientCodes.h"
 
+#include "OV/dawcontrol/hw/ControllerParts.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 
 #include "OV/QHL2/Interfaces.h"
@@ -125,12 +126,7 @@ template <int N> void DirixAM_MK1<N>::sendToClient(uint64_t clientId, QHL2::Mess
 }
 
 template <int N> void DirixAM_MK1<N>::sendValue(uint64_t clientId, uint32_t valueId, uint32_t value) {
-    QHL2::Message message(QHL2::Codes::ValueChangedU, QHL2::Message::kPayloadOffset + 8);
-    message.setRequestSize(QHL2::WordFrame::kSubjectValueSize);
-    message.setReply(QHL2::Message::kPayloadOffset, 0);
-    message.setWord(QHL2::WordFrame::kSubjectOffset, valueId);
-    message.setWord(QHL2::WordFrame::kValueOffset, value);
-    sendToClient(clientId, message);
+    sendValueNotice(*this, clientId, valueId, value);
 }
 
 template <int N> void DirixAM_MK1<N>::setOwnLight(uint32_t light, uint32_t brightness) {

@@ -15,6 +15,7 @@
 #include "midi/MIDIDevice.h"
 
 #include <array>
+#include <optional>
 #include <utility>
 
 namespace OV::dawcontrol::hw::plenara_dirix::mk1 {
@@ -31,6 +32,7 @@ constexpr uint32_t kHoldFlagMCode = QHL2::makeCode('D', 's', 'm');
 constexpr uint32_t kGrooveBoxOwnButton = 9;
 constexpr uint32_t kClaimCode = QHL2::makeCode('D', 'A');
 constexpr uint32_t kReleaseCode = QHL2::makeCode('D', 'R');
+constexpr uint32_t kMackieControlValue = makeFourCC('M', 'C', 'U', 'e');
 
 bool isKeyboardSoftwareOwner(uint32_t owner) {
     return owner == makeFourCC('O', 'v', 'P', 'D') || owner == makeFourCC('O', 'D', 'P', 'D');
@@ -125,6 +127,12 @@ void DirixS_MK1::onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER
     });
 }
 
+bool DirixS_MK1::handleClientMessage(uint64_t clientId, Message& request) {
+    if (isClientLedMessage(request.code()) && !clientLedCountFits(request))
+        return false;
+    return PlenaraDirixMK1::handleClientMessage(clientId, request);
+}
+
 void DirixS_MK1::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) {
     PlenaraDirixMK1::createInternalClients(self);
     m_self = self;
@@ -184,6 +192,12 @@ void DirixS_MK1::changeFocus(uint64_t clientId, bool notify) {
     PlenaraDirixMK1::changeFocus(clientId, notify);
 }
 
+bool DirixS_MK1::setClientMode(uint64_t clientId, uint32_t request) {
+    const bool handled = PlenaraDirixMK1::setClientMode(clientId, request);
+    sendValueNotice(*this, clientId, kMackieControlValue, usesTransportNotes() ? 1 : 0);
+    return handled;
+}
+
 void DirixS_MK1::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, uint32_t count, uint64_t timestamp) {
     if (bytes != nullptr) {
         const std::span<const uint8_t> midi(bytes, count);
@@ -234,14 +248,32 @@ bool DirixS_MK1::flush(bool force) {
 // --- what the controller handle reads ---
 
 void DirixS_MK1::setDawButtonLedOff(uint32_t button) {
-    if (button < kLedCount)
-        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(button), 0));
+    using QHL2::Plenara::DirixMK1::ButtonLeds;
+    const std::optional<ButtonLeds::ButtonLed> led = ButtonLeds::find(button);
+    if (!led)
+        return;
+    if (led->isTwoColour())
+        static_cast<void>(ButtonLeds::clearTwoColour(button, dawLayerSink()));
+    else
+        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(button), 0)); // false: it was off already
 }
 
 void DirixS_MK1::setDawButtonLedLevel(uint32_t button, uint8_t level) {
+    using QHL2::Plenara::DirixMK1::ButtonLeds;
     constexpr std::array<uint8_t, 4> kLevelValues = {128, 158, 228, 255};
-    if (button < kLedCount && level < kLevelValues.size())
-        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(button), kLevelValues[level]));
+    const std::optional<ButtonLeds::ButtonLed> led = ButtonLeds::find(button);
+    if (!led || level >= kLevelValues.size())
+        return;
+    if (led->isTwoColour())
+        static_cast<void>(ButtonLeds::setTwoColour(button, level, dawLayerSink()));
+    else
+        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(button), kLevelValues[level])); // false: unchanged
+}
+
+std::function<void(uint32_t led, uint8_t value)> DirixS_MK1::dawLayerSink() {
+    return [this](uint32_t led, uint8_t value) {
+        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(led), value)); // false: unchanged
+    };
 }
 
 // --- the controller's own operations ---

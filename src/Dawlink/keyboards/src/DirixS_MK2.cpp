@@ -400,6 +400,7 @@ void DirixS_MK2::sendKeyZones() {
 }
 
 void DirixS_MK2::saveStoredSettings() {
+    const std::lock_guard lock(m_settingsLock);
     if (m_settingsWriter)
         static_cast<void>(m_settingsWriter(m_settings)); // a failed save keeps the old file; nothing else to do
 }

@@ -62,36 +62,14 @@ bool isPressedEntry(const Message& event, std::size_t entry) {
 // --- client messages ---
 
 bool DirixS_MK2::handleClientMessage(uint64_t clientId, Message& request) {
-    using QHL2::LEDFrame;
-    using QHL2::SERVER::hasWord;
-    using QHL2::SERVER::receivedEnd;
     const uint32_t code = request.code();
-    if (code == kLedListCode || code == QHL2::Codes::LEDUpdate) {
-        if (!hasWord(request, LEDFrame::kCountOffset))
+    if (isClientLedMessage(code)) {
+        // A count that claims more entries than the message holds refuses the whole message.
+        if (!forEachClientLed(request, ledCount(), [this](uint32_t led, uint8_t value) { setLed(led, value, false); }))
             return false;
-        const uint64_t count = request.word(LEDFrame::kCountOffset);
-        const std::size_t end = receivedEnd(request);
-        const uint64_t present = end > LEDFrame::kBytesOffset ? end - LEDFrame::kBytesOffset : 0;
-        constexpr uint64_t kListEntrySize = 4;
-        constexpr std::size_t kListValueByte = 3;
-        if (code == kLedListCode) {
-            // A count that claims more entries than the message holds refuses the whole message.
-            if (count * kListEntrySize > present)
-                return false;
-            for (uint64_t i = 0; i < count; ++i) {
-                const std::size_t entry = LEDFrame::kBytesOffset + std::size_t(i * kListEntrySize);
-                const uint32_t led = uint32_t(request.byteAt(entry)) | uint32_t(request.byteAt(entry + 1)) << 8;
-                setLed(led, request.byteAt(entry + kListValueByte), false);
-            }
+        if (code == kLedListCode)
             static_cast<void>(DirixS_MK2::flush(false)); // false only while the device is away
-            return true;
-        }
-        if (count > present)
-            return false;
-        const uint64_t taken = std::min<uint64_t>(count, ledCount());
-        for (uint32_t led = 0; led < taken; ++led)
-            setLed(led, request.byteAt(LEDFrame::kBytesOffset + led), false);
-        return true; // shown at the next flush
+        return true; // 'lu' is shown at the next flush
     }
     if (code == kAppSpeechCode || code == kClaimCode || code == kReleaseCode || code == kHoldFlagBCode ||
         code == kHoldFlagMCode)
@@ -166,7 +144,7 @@ void DirixS_MK2::onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER
 
 bool DirixS_MK2::setClientMode(uint64_t clientId, uint32_t request) {
     const bool handled = PlenaraDirixMK2::setClientMode(clientId, request);
-    sendValueNotice(clientId, kMackieControlValue, 0);
+    hw::sendValueNotice(*this, clientId, kMackieControlValue, 0);
     return handled;
 }
 
@@ -220,19 +198,7 @@ void DirixS_MK2::setLedBrightness(uint32_t led, uint8_t brightness, bool fromDaw
 // --- spoken feedback and notices ---
 
 void DirixS_MK2::sendAccessibilityState(uint64_t clientId) {
-    sendValueNotice(clientId, kAccessibilityValue, m_speech->isEnabled() ? 1 : 0);
-}
-
-void DirixS_MK2::sendValueNotice(uint64_t clientId, uint32_t valueId, uint32_t value) {
-    QHL2::SERVER::ClientManager* const clients = clientManager();
-    if (clients == nullptr || clientId == 0)
-        return;
-    Message notice(QHL2::Codes::ValueChangedU);
-    notice.setRequestSize(WordFrame::kSubjectValueSize);
-    notice.setReply(Message::kPayloadOffset, 0);
-    notice.setWord(WordFrame::kSubjectOffset, valueId);
-    notice.setWord(WordFrame::kValueOffset, value);
-    clients->sendToClients(this, notice, clientId, 0);
+    hw::sendValueNotice(*this, clientId, kAccessibilityValue, m_speech->isEnabled() ? 1 : 0);
 }
 
 bool DirixS_MK2::isGrooveBoxApp() const {

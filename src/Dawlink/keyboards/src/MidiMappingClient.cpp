@@ -9,17 +9,17 @@
 namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
 
 MidiMappingClient::MidiMappingClient(DirixS_MK2& controller)
-    : InternalClient(kOwner, kClientCode, kMidiMappingClientName), m_controller(controller),
-      m_deviceTemplate(controller.mutableDeviceTemplate()) {
+    : InternalClient(kOwner, kClientCode, kMidiMappingClientName), m_controller(controller) {
     m_properties.type = kType;
     m_properties.flags = kFlags;
 
     m_pageHandles.emplace_back(controller.hardwarePageManager().addPage(
         std::make_unique<pages::MidiControl>(controller.controllerHandle(), *this)));
 
+    const DirixS_MK2::LockedDeviceTemplate locked = controller.mutableDeviceTemplate();
     if (controller.loadStoredSettings()) {
-        applyStoredPedals(m_deviceTemplate, controller.storedSettings());
-        selectTemplate(controller.storedSettings().activeTemplateIndex);
+        applyStoredPedals(locked.deviceTemplate, locked.storedSettings);
+        selectTemplate(locked.storedSettings.activeTemplateIndex);
     } else {
         controller.sendDeviceTemplate();
     }
@@ -34,11 +34,12 @@ void MidiMappingClient::handleMessage(QHL2::Message& message) {
 }
 
 void MidiMappingClient::selectTemplate(uint64_t position) {
-    cmm::Settings& settings = m_controller.storedSettings();
+    const DirixS_MK2::LockedDeviceTemplate locked = m_controller.mutableDeviceTemplate();
+    cmm::Settings& settings = locked.storedSettings;
     if (position >= settings.templates.size())
         return;
-    applyTemplate(m_deviceTemplate, settings.templates[position], m_controller.effectiveVelocityCurve());
-    resetCurrentValues(m_deviceTemplate);
+    applyTemplate(locked.deviceTemplate, settings.templates[position], m_controller.effectiveVelocityCurve());
+    resetCurrentValues(locked.deviceTemplate);
     settings.activeTemplateIndex = position;
     m_controller.saveStoredSettings();
     m_controller.sendDeviceTemplate();

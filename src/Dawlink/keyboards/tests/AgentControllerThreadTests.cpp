@@ -1,17 +1,19 @@
 // The S-MK1, V-OZ2 and groove box MK3 controllers entered from several threads at once, as the agent enters them: event
 // messages on the device's input thread, clients' LED messages and focus changes on client threads, the DAW side's
-// LED writes through the handle, and the service thread's ticks with their LED flushes (and the MK3's renders). The
-// checks are few; the point is the run under ThreadSanitizer.
+// LED writes through the handle, the V-OZ2 mapping client's template selections, and the service thread's ticks
+// with their LED flushes (and the MK3's renders). The checks are few; the point is the run under ThreadSanitizer.
 
 #include "AgentControllerFixture.h"
 #include "KeyboardControllerFixture.h"
 
 #include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/MidiMappingClient.h"
 
 #include "OV/QHL2/MessageCodes.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -133,6 +135,8 @@ TEST_F(AgentControllerThreads, TheS_MK1UnderEventsLedMessagesModesHandleWritesAn
         [&](int round) {
             handle.setButtonLedColor(22, uint8_t(round % 4), 0);
             handle.setButtonLedOff(23);
+            handle.setButtonLedBrightness(6, uint8_t(round % 4)); // a two-colour LED
+            handle.setButtonLedOff(7);
             handle.flushLeds(round % 5 == 0);
             static_cast<void>(handle.isButtonPressed(8));
             static_cast<void>(handle.isShiftPressed());
@@ -201,6 +205,50 @@ TEST_F(VOZ2Threads, TheV_OZ2UnderEventsLedListsClaimsSettingsHandleWritesAndTick
         },
     });
     EXPECT_FALSE(generic->handed().empty());
+    keyboard->onDeviceRemoved();
+}
+
+// The MIDI-mapping client selecting stored templates (as its page does on the page's thread) while a client's
+// settings messages change the mapping, a DAW sets the velocity curve through the handle and the service thread's
+// ticks run: every change of the mapping and of the stored settings is made under the settings lock.
+TEST_F(VOZ2Threads, TemplateSelectionsBesideSettingsMessagesAndTicks) {
+    plenara_dirix::mk2::cmm::Settings stored;
+    stored.templates = {namedTemplate("Twenty", 20, 2), namedTemplate("Forty", 40, 2)};
+    makeKeyboard({stored, &DirixS_MK2::setTimer});
+    plugAndStart();
+    keyboard->setClientManager(&lockedClients);
+    plenara_dirix::mk2::MidiMappingClient mapping(*keyboard);
+    const uint64_t editor = lockedClients.add(namedClient("Editor"));
+    const auto settingsMessage = [](uint32_t code, const std::vector<uint8_t>& record) {
+        constexpr std::size_t kRecordAt = 28;
+        QHL2::Message message(code, kRecordAt + std::max<std::size_t>(record.size(), 4));
+        for (std::size_t at = 0; at < record.size(); ++at)
+            message.setByte(kRecordAt + at, record[at]);
+        message.setRequestSize(QHL2::RecordFrame::requestSizeTo(kRecordAt + record.size()));
+        return message;
+    };
+
+    runTogether({
+        [&](int round) { mapping.selectTemplate(uint64_t(round % 3)); }, // 2 is past the templates: nothing
+        [&](int round) {
+            std::vector<uint8_t> page(699, uint8_t(round));
+            page[202] = uint8_t(round % 4);
+            QHL2::Message knobPage = settingsMessage(QHL2::makeCode('E', 's', 'p'), page);
+            keyboard->handleClientMessage(editor, knobPage);
+            QHL2::Message name = settingsMessage(QHL2::makeCode('E', 's', 'n'), {'N', uint8_t('0' + round % 10), 0});
+            keyboard->handleClientMessage(editor, name);
+        },
+        [&](int round) {
+            QHL2::Message reset = settingsMessage(QHL2::makeCode('E', 'r', 'v'), {});
+            keyboard->handleClientMessage(editor, reset);
+            QHL2::Message pages = settingsMessage(QHL2::makeCode('E', 's', 'P'), {0, uint8_t(1 + round % 4)});
+            keyboard->handleClientMessage(editor, pages);
+            QHL2::Message zones = settingsMessage(QHL2::makeCode('E', 's', 'k'), std::vector<uint8_t>(16 * 5, 1));
+            keyboard->handleClientMessage(editor, zones);
+        },
+        [&](int round) { keyboard->controllerHandle().setVelocityCurve(round % 7); }, // a DAW's curve
+    });
+    EXPECT_FALSE(saved.empty()) << "the selections saved the settings";
     keyboard->onDeviceRemoved();
 }
 

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <string>
@@ -141,6 +142,25 @@ TEST_F(DirixS_MK1Test, ClientLedMessagesLandInLayerOneOnlyInTheApplicationMode) 
     keyboard->handleClientMessage(app, again);
     EXPECT_EQ(keyboard->ledLayers().layers(), (std::vector<int>{0}));
     EXPECT_EQ(keyboard->ledLayers().entries(0), before) << "without layer 1 nothing changes";
+}
+
+TEST_F(DirixS_MK1Test, ClientLedMessagesThatClaimMoreThanTheyHoldChangeNothing) {
+    makeKeyboard();
+    plugAndStart();
+    const uint64_t app = focusApplication();
+    keyboard->applyDeviceMode(kApp);
+    const std::map<int, Entry> before = keyboard->ledLayers().entries(1);
+    QHL2::Message list = ledListRequest({{10, 0x44}, {11, 0x44}}); // the bytes of two entries
+    list.setWord(QHL2::LEDFrame::kCountOffset, 1000);
+    keyboard->handleClientMessage(app, list);
+    QHL2::Message all(QHL2::Codes::LEDUpdate, QHL2::LEDFrame::kBytesOffset + 8);
+    all.setWord(QHL2::LEDFrame::kCountOffset, 0x80000000u);
+    for (std::size_t at = 0; at < 8; ++at)
+        all.setByte(QHL2::LEDFrame::kBytesOffset + at, 0x55);
+    all.setRequestSize(QHL2::RecordFrame::requestSizeTo(QHL2::LEDFrame::kBytesOffset + 8));
+    keyboard->handleClientMessage(app, all);
+    EXPECT_EQ(keyboard->ledLayers().entries(1), before) << "neither list reached layer 1";
+    ASSERT_TRUE(tick()) << "the keyboard runs on";
 }
 
 TEST_F(DirixS_MK1Test, TheModeChangeResetsLayerOnesPassThroughAndFlushesWithForce) {
@@ -380,6 +400,51 @@ TEST_F(DirixS_MK1Test, TheHandleWritesTheDawLayerInTheKeyboardsLevels) {
     EXPECT_EQ(keyboard->ledLayers().entry(0, 20)->value, 0);
     handle.setButtonLedOff(400);
     EXPECT_FALSE(keyboard->ledLayers().entry(0, 400).has_value()) << "past the 289 LEDs";
+    handle.setButtonLedColor(0, 2, 0);
+    handle.setButtonLedColor(30, 2, 0);
+    EXPECT_FALSE(keyboard->ledLayers().entry(0, 0).has_value()) << "button 0 has no LED";
+    EXPECT_FALSE(keyboard->ledLayers().entry(0, 30).has_value()) << "button 30 has no LED";
+}
+
+TEST_F(DirixS_MK1Test, TheHandleSetsATwoColourButtonLedThroughTheButtonLedInterface) {
+    makeKeyboard();
+    IControllerHandle& handle = keyboard->controllerHandle();
+    const auto dawValue = [&](int led) { return keyboard->ledLayers().entry(0, led).value_or(Entry{}).value; };
+    handle.setButtonLedColor(6, 2, 9);
+    EXPECT_EQ(dawValue(21), 0) << "level 2 is the second colour";
+    EXPECT_EQ(dawValue(22), 228);
+    EXPECT_EQ(dawValue(6), 128) << "LED 6 of the row is not the button's";
+    handle.setButtonLedBrightness(6, 1);
+    EXPECT_EQ(dawValue(21), 255);
+    EXPECT_EQ(dawValue(22), 0);
+    handle.setButtonLedBrightness(6, 4);
+    EXPECT_EQ(dawValue(21), 255) << "a level above 3 changes nothing";
+    handle.setButtonLedOff(6);
+    EXPECT_EQ(dawValue(21), 0);
+    EXPECT_EQ(dawValue(22), 0);
+    EXPECT_EQ(dawValue(6), 128);
+
+    plugAndStart();
+    setButtonLedState(handle, 7, true, true, 0);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(deviceLed(24), 228) << "the DAW layer's two-colour LED reaches the device";
+    EXPECT_EQ(deviceLed(23), 0);
+}
+
+TEST_F(DirixS_MK1Test, AModeRequestIsAnsweredWithTheMackieControlFlag) {
+    makeKeyboard();
+    const uint64_t app = focusApplication();
+    clients.sent.clear();
+    clients.sentMessages.clear();
+    EXPECT_TRUE(keyboard->setClientMode(app, 1));
+    const auto notices = clients.sentOf(QHL2::Codes::ValueChangedU);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0].firstWord, QHL2::makeFourCC('M', 'C', 'U', 'e'));
+    EXPECT_EQ(notices[0].onlyId, app);
+    const auto message = std::find_if(clients.sentMessages.begin(), clients.sentMessages.end(),
+                                      [](const QHL2::Message& m) { return m.code() == QHL2::Codes::ValueChangedU; });
+    ASSERT_NE(message, clients.sentMessages.end());
+    EXPECT_EQ(message->word(QHL2::WordFrame::kValueOffset), 1u) << "the transport buttons send Mackie's notes";
 }
 
 TEST_F(DirixS_MK1Test, TheTickRunsTheServersTheSignalAndTheFlushWhileTheDeviceIsThere) {

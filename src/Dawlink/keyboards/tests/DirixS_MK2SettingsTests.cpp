@@ -74,7 +74,7 @@ TEST_F(DirixS_MK2SettingsTest, AKnobPageAbovePage3IsStoredAndSentAsPage0) {
 }
 
 TEST_F(DirixS_MK2SettingsTest, FourPagesInUseThenTheResetSendsFourPagesWithNoCurrentValues) {
-    for (cmm::Page& page : keyboard->mutableDeviceTemplate().pages)
+    for (cmm::Page& page : keyboard->mutableDeviceTemplate().deviceTemplate.pages)
         for (cmm::Knob& knob : page.knobs)
             knob.currentValue = 5;
     ASSERT_TRUE(send(makeCode('E', 's', 'P'), {0, 4}));

@@ -57,21 +57,6 @@ public:
     void handleMessage(QHL2::Message&) override {}
 };
 
-cmm::Template namedTemplate(const std::string& name, uint8_t firstKnob, std::size_t pages = 4) {
-    cmm::Template made;
-    cmm::setName(made.name, name);
-    for (std::size_t page = 0; page < pages; ++page) {
-        cmm::Page added;
-        for (std::size_t slot = 0; slot < cmm::Page::kSlotCount; ++slot) {
-            added.knobs[slot] = cmm::defaultKnob();
-            added.knobs[slot].number = uint8_t(firstKnob + slot);
-            added.buttons[slot] = cmm::defaultButton();
-        }
-        made.pages.push_back(added);
-    }
-    return made;
-}
-
 class KeyboardClientsTest : public KeyboardControllerFixture {
 protected:
     ~KeyboardClientsTest() override { endClients(); }

@@ -179,6 +179,24 @@ public:
     ~TestedKeyboard() override { hardwarePageManager().setRunning(false); }
 };
 
+// A stored template of the name with its pages' default knobs numbered from firstKnob (per page) and default buttons.
+inline plenara_dirix::mk2::cmm::Template namedTemplate(const std::string& name, uint8_t firstKnob,
+                                                       std::size_t pages = 4) {
+    namespace cmm = plenara_dirix::mk2::cmm;
+    cmm::Template made;
+    cmm::setName(made.name, name);
+    for (std::size_t page = 0; page < pages; ++page) {
+        cmm::Page added;
+        for (std::size_t slot = 0; slot < cmm::Page::kSlotCount; ++slot) {
+            added.knobs[slot] = cmm::defaultKnob();
+            added.knobs[slot].number = uint8_t(firstKnob + slot);
+            added.buttons[slot] = cmm::defaultButton();
+        }
+        made.pages.push_back(added);
+    }
+    return made;
+}
+
 // What a keyboard is made with in a test, and what it leaves to look at.
 struct KeyboardSetup {
     boost::optional<plenara_dirix::mk2::cmm::Settings> stored;

@@ -1,16 +1,16 @@
 #!/usr/bin/env python3
 """The agent's S-MK1 keyboard end to end: dawlink runs on the simulated device bus and ovsim plugs an S-MK1 into
 it. The unit gets the agent's controller with its layered LEDs: in MIDI mode its LED report (0x80) shows the DAW
-layer's start values, the row of LEDs 3-8 dim and LEDs 12 and 14 lit; once an application takes the focus the
-application layer covers them (but LED 7, which it passes through), and the application's 'lU' for LED 5 (any value but 0) lights it, for LED 6 (0)
-shows it dim, and for LED 10 shows the value as sent."""
+layer's start values, the row of LEDs 3-8 dim and LEDs 12 and 14 lit; once an application takes the focus (its
+request answered with 'VNf' 'MCUe' 1) the application layer covers them (but LED 7, which it passes through), and the
+application's 'lU' for LED 5 (any value but 0) lights it, for LED 6 (0) shows it dim, and for LED 10 shows the value
+as sent."""
 
 import os
 import struct
 import subprocess
 import sys
 import tempfile
-import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER_TESTS = os.path.join(HERE, "..", "..", "..", "hardware-service", "tests")
@@ -20,6 +20,7 @@ sys.path.insert(0, os.path.join(SERVER_TESTS, "input"))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tests", "support", "python"))
 import pipe_room  # noqa: E402
 import simulated_service  # noqa: E402
+from agent_unit import SimulatedUnit  # noqa: E402
 from detector_end_to_end import Application  # noqa: E402
 from end_to_end import check, wait_for  # noqa: E402
 from pipe_client import fourcc, message_id, send_frame  # noqa: E402
@@ -30,44 +31,6 @@ AGENT_BUS = "OVDeviceBus.Dawlink"
 MK1 = 0x110F
 SERIAL = "SMK1-E2E"
 ROW = range(3, 9)
-
-
-class Unit:
-    """One ovsim process with an S-MK1; its output lines are kept."""
-
-    def __init__(self, ovsim, environment):
-        self.lines = []
-        self.lock = threading.Lock()
-        self.process = subprocess.Popen([ovsim, "--model", "Plenara Dirix S49 MK1", "--serial", SERIAL],
-                                        env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            with self.lock:
-                self.lines.append(line.rstrip("\n"))
-
-    def led_reports(self):
-        """The bytes (after the id) of every LED report 0x80 (LEDs 0-24) the agent wrote."""
-        prefix = "write report 80 "
-        with self.lock:
-            return [bytes.fromhex(line[len(prefix):]) for line in self.lines if line.startswith(prefix)]
-
-    def last_leds(self):
-        reports = self.led_reports()
-        return reports[-1] if reports else b""
-
-    def unplug(self):
-        self.process.stdin.write("unplug\n")
-        self.process.stdin.flush()
-        check(self.process.wait(timeout=10) == 0, "ovsim failed")
-        self.reader.join(timeout=10)
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
 
 def led_list(entries):
@@ -89,28 +52,33 @@ def run(dawlink, ovsim, root):
     try:
         wait_for(lambda: os.path.exists(main_port) and os.path.exists(pipe_room.socket_path(folder, AGENT_BUS)),
                  "the agent's main port and device bus did not appear")
-        unit = Unit(ovsim, environment)
+        unit = SimulatedUnit(ovsim, environment, "Plenara Dirix S49 MK1", SERIAL)
 
         def start_values_shown():
-            leds = unit.last_leds()
+            leds = unit.last(0x80)
             return (len(leds) > 14 and leds[3] != 0 and all(leds[i] == leds[3] for i in ROW) and leds[12] == leds[14]
                     and leds[12] > leds[3] and leds[0] == 0 and leds[10] == 0)
 
-        wait_for(start_values_shown, "the DAW layer's start values are not shown: %s" % unit.last_leds().hex())
-        dim, lit = unit.last_leds()[3], unit.last_leds()[12]
+        wait_for(start_values_shown, "the DAW layer's start values are not shown: %s" % unit.last(0x80).hex())
+        dim, lit = unit.last(0x80)[3], unit.last(0x80)[12]
         print("MIDI mode: row 3-8 at %02x, LEDs 12 and 14 at %02x" % (dim, lit))
 
         application = Application(folder, main_port, MK1, SERIAL)
         send_frame(application.requests, struct.pack("<II", message_id("CC"), fourcc("user")))
         wait_for_focus(application)
+        # The focus request is answered with the Mackie Control flag: the keyboard's transport sends Mackie's notes.
+        values = []
+        while ("MCUe", 1) not in values and len(values) < 20:
+            values.append(application.next_value())
+        check(("MCUe", 1) in values, "no 'VNf' 'MCUe' 1: %r" % values)
         # LED 7 passes through to the DAW layer for every application but the groove-box software.
         covered = [3, 4, 5, 6, 8, 12, 14]
-        wait_for(lambda: not any(unit.last_leds()[i] for i in covered) and unit.last_leds()[7] == dim,
-                 "the application layer does not cover the DAW layer: %s" % unit.last_leds()[:25].hex())
+        wait_for(lambda: not any(unit.last(0x80)[i] for i in covered) and unit.last(0x80)[7] == dim,
+                 "the application layer does not cover the DAW layer: %s" % unit.last(0x80)[:25].hex())
         send_frame(application.requests, led_list([(5, 9), (6, 0), (10, 100)]))
-        wait_for(lambda: unit.last_leds()[5] == lit and unit.last_leds()[6] == dim and unit.last_leds()[10] != 0,
-                 "the application's LEDs: %s" % unit.last_leds()[:25].hex())
-        print("application mode: LED 5 lit, 6 dim, 10 at %02x" % unit.last_leds()[10])
+        wait_for(lambda: unit.last(0x80)[5] == lit and unit.last(0x80)[6] == dim and unit.last(0x80)[10] != 0,
+                 "the application's LEDs: %s" % unit.last(0x80)[:25].hex())
+        print("application mode: LED 5 lit, 6 dim, 10 at %02x" % unit.last(0x80)[10])
         application.close()
         unit.unplug()
         check(agent.poll() is None, "the agent ended")

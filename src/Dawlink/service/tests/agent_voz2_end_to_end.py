@@ -9,7 +9,6 @@ without a DAW port; unplugging every unit takes the ports away, and the agent en
 import os
 import subprocess
 import sys
-import threading
 import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -18,6 +17,7 @@ sys.path.insert(0, SERVER_TESTS)
 sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tests", "support", "python"))
 import pipe_room  # noqa: E402
 import simulated_service  # noqa: E402
+from agent_unit import SimulatedUnit  # noqa: E402
 from end_to_end import check, wait_for  # noqa: E402
 
 AGENT_PORT = "com.orvanta.Dawlink"
@@ -35,41 +35,6 @@ def user_data(device_id):
     data[6] = 80
     data[7] = 100
     return data.hex()
-
-
-class Unit:
-    """One ovsim process with a V-OZ2; its output lines are kept."""
-
-    def __init__(self, ovsim, environment, model, serial, device_id):
-        self.lines = []
-        self.lock = threading.Lock()
-        self.process = subprocess.Popen([ovsim, "--model", model, "--serial", serial, "--feature",
-                                         user_data(device_id)], env=environment, stdin=subprocess.PIPE,
-                                        stdout=subprocess.PIPE, text=True)
-        self.reader = threading.Thread(target=self._read, daemon=True)
-        self.reader.start()
-
-    def _read(self):
-        for line in self.process.stdout:
-            with self.lock:
-                self.lines.append(line.rstrip("\n"))
-
-    def writes(self, report_id):
-        """The bytes (after the id) of every output report of that id the agent wrote."""
-        prefix = "write report %02x " % report_id
-        with self.lock:
-            return [bytes.fromhex(line[len(prefix):]) for line in self.lines if line.startswith(prefix)]
-
-    def unplug(self):
-        self.process.stdin.write("unplug\n")
-        self.process.stdin.flush()
-        check(self.process.wait(timeout=10) == 0, "ovsim failed")
-        self.reader.join(timeout=10)
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
 
 
 def dawlink_ports(ovmidimon, environment):
@@ -94,10 +59,10 @@ def run(dawlink, ovsim, ovmidimon, root):
     try:
         wait_for(lambda: os.path.exists(pipe_room.socket_path(folder, AGENT_BUS)), "the agent's device bus did not "
                  "appear")
-        units.append(Unit(ovsim, environment, "Plenara Dirix S61 MK2", "VOZ2-A", 0))
+        units.append(SimulatedUnit(ovsim, environment, "Plenara Dirix S61 MK2", "VOZ2-A", "--feature", user_data(0)))
         wait_for(lambda: dawlink_ports(ovmidimon, environment) == [PORT_PREFIX + "1"],
                  "no DAW port for the first unit: %r" % dawlink_ports(ovmidimon, environment))
-        units.append(Unit(ovsim, environment, "Plenara Dirix S49 MK2", "VOZ2-B", 1))
+        units.append(SimulatedUnit(ovsim, environment, "Plenara Dirix S49 MK2", "VOZ2-B", "--feature", user_data(1)))
         wait_for(lambda: dawlink_ports(ovmidimon, environment) == [PORT_PREFIX + "1", PORT_PREFIX + "2"],
                  "no DAW port for device id 1: %r" % dawlink_ports(ovmidimon, environment))
 
@@ -118,7 +83,7 @@ def run(dawlink, ovsim, ovmidimon, root):
         print("MIDI-control page shown, the clients' page LEDs lit")
 
         # A third unit with the device id 0: the name is taken, the unit runs without a DAW port.
-        units.append(Unit(ovsim, environment, "Plenara Dirix S61 MK2", "VOZ2-C", 0))
+        units.append(SimulatedUnit(ovsim, environment, "Plenara Dirix S61 MK2", "VOZ2-C", "--feature", user_data(0)))
         wait_for(lambda: units[2].writes(0xA4), "the third unit was not started")
         check(dawlink_ports(ovmidimon, environment) == [PORT_PREFIX + "1", PORT_PREFIX + "2"],
               "the ports after a taken device id: %r" % dawlink_ports(ovmidimon, environment))

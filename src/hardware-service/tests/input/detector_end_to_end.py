@@ -25,9 +25,9 @@ SERIAL = "STPY1"
 class Application:
     """An application attached to one unit, with its request and notification pipes."""
 
-    def __init__(self, folder, main_port, device_type, serial):
+    def __init__(self, folder, main_port, device_type, serial, app_id="Pyth"):
         name = serial.encode("utf-8") + b"\0"
-        request = struct.pack("<IIIII", pipes.message_id("DI"), device_type, pipes.fourcc("Pyth"),
+        request = struct.pack("<IIIII", pipes.message_id("DI"), device_type, pipes.fourcc(app_id),
                               pipes.fourcc("prmy"), len(name)) + name
         reply = pipes.one_shot(main_port, request)
         pipes.check(struct.unpack_from("<I", reply, 0)[0] == pipes.fourcc("true"), "the attach was refused")

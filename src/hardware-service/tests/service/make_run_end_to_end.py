@@ -2,8 +2,9 @@
 """`make run`'s main job as a user sees it: scripts/run-main starts the service with a simulated Brakka MK2, and the
 agent beside it (each service on its own main port and device bus), and shows, in its own output, what the service
 writes to the unit (each line after "unit:") and the MIDI it sends (after "midi:"). The sleeping unit's screens and
-settings appear at once; shift+9 draws the instance page; shift+8 and a knob send MIDI. Ctrl-C (SIGINT to the script)
-ends the services and their helpers.
+settings appear at once; the V-OZ2 keyboard's shift+32 makes an accessibility client of the agent hear "Accessibility
+On"; shift+9 draws the instance page; shift+8 and a knob send MIDI. Ctrl-C (SIGINT to the script) ends the services
+and their helpers.
 
 Arguments: the run-main script and the build folder that holds bin/devicehost, bin/dawlink, bin/ovsim and
 bin/ovmidimon."""
@@ -21,6 +22,9 @@ import pipe_room  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
 from pipe_client import message_id, one_shot  # noqa: E402
+
+SPEECH_LISTENER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Dawlink", "service", "tests",
+                               "data", "speech_listener.py")
 
 
 class Output:
@@ -94,6 +98,26 @@ def run(script, build, root):
         for port, version in (("OVHWMainHandler", 0x20802), ("com.orvanta.Dawlink", 0x10C2C)):
             reply = one_shot(os.path.join(pipes, port), struct.pack("<I", message_id("SgV")))
             check(struct.unpack("<II", reply) == (version, 3), "%s answered 'SgV' with %r" % (port, reply))
+
+        # The V-OZ2 keyboard's shift+32 switches the agent's spoken feedback on: an accessibility client ('Au') of
+        # the agent hears "Accessibility On".
+        # Its buttons count once the agent has opened it and sent its key zones (report 0xA4).
+        wait_for(lambda: writes(output.tagged("keyboard"), "report", 0xA4),
+                 lambda: "the agent did not start the keyboard: %r" % output.tagged("keyboard")[:5], seconds=30)
+        listener = subprocess.Popen([sys.executable, SPEECH_LISTENER, os.path.join(pipes, "com.orvanta.Dawlink"),
+                                     pipes, "1"], stdout=subprocess.PIPE, text=True)
+        try:
+            check(listener.stdout.readline().strip() == "ready", "the accessibility client did not attach")
+            with open(os.path.join(pipes, "ovsim.keyboard.in"), "w") as keyboard:
+                keyboard.write("button 15 1\nbutton 32 1\nbutton 32 0\nbutton 15 0\n")
+            spoken = listener.stdout.readline().split()
+            check(len(spoken) == 3 and bytes.fromhex(spoken[2]).decode() == "Accessibility On",
+                  "after shift+32 the accessibility client heard %r" % spoken)
+            check(listener.wait(timeout=20) == 0, "the accessibility client failed")
+        finally:
+            if listener.poll() is None:
+                listener.kill()
+                listener.wait()
 
         # Shift+9: the instance page is drawn anew.
         mark = output.count()

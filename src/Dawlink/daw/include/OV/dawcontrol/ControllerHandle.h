@@ -22,7 +22,8 @@
 //   the LED store's lock) and `pageManager`;
 // - V-OZ2: `settingsEditActive`, `requestControlValues`, `velocityCurve`, `storeVelocityCurve`, `fixedVelocity`,
 //   `keyZones`, `sendKeyZones`, `storedSettings`, `saveStoredSettings` (the settings saver with the stored
-//   settings) and `showPage`;
+//   settings), `lockSettings` (the lock under which the key zones and the stored settings change as a whole) and
+//   `showPage`;
 // - groove box: `isPadHeld` (pads 0-15).
 
 #include "OV/dawcontrol/Identifiers.h"
@@ -257,6 +258,8 @@ public:
 
     void setVelocityCurve(int32_t curve) override {
         if constexpr (kIsS_MK2) {
+            // The settings messages change the same key zones and settings on other threads.
+            const auto settingsLock = m_controller.lockSettings();
             if (curve == m_controller.velocityCurve()) {
                 return;
             }

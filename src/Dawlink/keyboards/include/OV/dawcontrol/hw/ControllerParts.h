@@ -1,8 +1,8 @@
 #pragma once
 
 // What the agent's DAW-facing controllers (S-MK1, V-OZ2, groove box MK3) share besides their handle: the held
-// buttons of their button messages, the walk over their DAW-server list, their tick subscription, and display 0's
-// brightness.
+// buttons of their button messages, the walk over their DAW-server list, their tick subscription, display 0's
+// brightness, the LED messages of their clients and the value notices they send them.
 
 #include "OV/dawcontrol/DawControlServer.h"
 #include "OV/dawcontrol/hw/ServiceTick.h"
@@ -21,6 +21,10 @@
 
 namespace OV::QHL2::Interfaces {
 class LCDDisplay;
+}
+
+namespace OV::QHL2::SERVER {
+class ControllerBase;
 }
 
 namespace OV::dawcontrol {
@@ -88,5 +92,20 @@ private:
 // Display 0's brightness: set (a screen that is away keeps its brightness) and read (0 without a display).
 void setScreenBrightness(QHL2::Interfaces::LCDDisplay* display, uint32_t value);
 uint32_t screenBrightness(QHL2::Interfaces::LCDDisplay* display);
+
+// The LEDs of a client's LED message, each to `set`: 'lU' (a count, then entries of 4 bytes: the LED in two bytes, a
+// byte that is not read, the value) or 'lu' (a count, then the values of LEDs 0, 1, 2, ..., of which the first
+// ledCount are taken). False, with no call, for another code or a message shorter than its count says (a count that
+// claims more than the message holds refuses the whole message).
+bool forEachClientLed(const QHL2::Message& request, uint32_t ledCount,
+                      const std::function<void(uint32_t led, uint8_t value)>& set);
+// True for the codes forEachClientLed reads.
+bool isClientLedMessage(uint32_t code);
+// Whether the message holds all the entries ('lU') or values ('lu') its count says.
+bool clientLedCountFits(const QHL2::Message& request);
+
+// 'VNf' with the value id and the value to one client of the controller; nothing for client 0 or without a client
+// manager.
+void sendValueNotice(QHL2::SERVER::ControllerBase& controller, uint64_t clientId, uint32_t valueId, uint32_t value);
 
 } // namespace OV::dawcontrol::hw

@@ -80,6 +80,9 @@ public:
     void onClientRemoved(uint64_t clientId) override;
     // The base; for the focus client, which of LEDs 3-8 of layer 1 pass through (see the source).
     void onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER::ClientProperties& properties) override;
+    // An 'lU' or 'lu' whose count claims more entries than the message holds is refused unchanged; everything else
+    // goes to the base (which hands the LEDs of the focus and transport clients to setLED).
+    bool handleClientMessage(uint64_t clientId, QHL2::Message& request) override;
     // The base's clients; the client manager kept.
     void createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) override;
     // Held buttons recorded; button 9 to the groove-box software's own message; the transport buttons to each DAW
@@ -92,6 +95,9 @@ public:
     bool handleLockMessage(uint64_t clientId, QHL2::Message& request) override;
     // Ignored while a hold flag is set; a focus change resets layer 1's pass-through; the base.
     void changeFocus(uint64_t clientId, bool notify) override;
+    // The base, then 'VNf' 'MCUe' to the client: 1, since this keyboard's transport buttons send Mackie Control's
+    // transport notes.
+    bool setClientMode(uint64_t clientId, uint32_t request) override;
     // Offered to each DAW server until one takes it; else, on the keyboard's port 2, the transport notes' feedback
     // (notes 86, 91, 92, 93, 94 and 95 light LEDs 3, 4, 5, 8, 6 and 7 of the DAW layer: 228 from velocity 64, else
     // 128), then the base.
@@ -118,8 +124,9 @@ public:
     uint32_t displayBrightness() { return screenBrightness(getLCDDisplay()); }
     bool holdFlagB() const { return m_holdFlagB.load(); }
     bool holdFlagM() const { return m_holdFlagM.load(); }
-    // The DAW layer of the button's LED: off, or the level 0-3 as 128, 158, 228 or 255 (other levels change
-    // nothing).
+    // The DAW layer of the button's LED, as the keyboard's button-LED interface says: a two-colour LED (buttons 6
+    // and 7) is set or cleared by that interface in its two LEDs; otherwise LED number `button` goes off, or takes
+    // the level 0-3 as 128, 158, 228 or 255 (other levels change nothing). Buttons without an LED are ignored.
     void setDawButtonLedOff(uint32_t button);
     void setDawButtonLedLevel(uint32_t button, uint8_t level);
 
@@ -153,6 +160,8 @@ private:
     // kind word 0; 9, 19, 22 and 23 while group 1 is claimed; 11 and 13 unless shift is held).
     void splitKeyboardAppButtons(QHL2::Message& event);
     void applyTransportNoteFeedback(std::span<const uint8_t> midi);
+    // Writes LED bytes into the DAW layer (the button-LED interface's two-colour LEDs).
+    std::function<void(uint32_t led, uint8_t value)> dawLayerSink();
 
     // Members in the order of construction; destruction runs the other way, after the tick is dropped.
     std::atomic<uint32_t> m_claimedGroups{0};

@@ -187,6 +187,8 @@ public:
     void sendKeyZones();
     cmm::Settings& storedSettings() { return m_settings; }
     void saveStoredSettings();
+    // The key zones and the stored settings change as a whole while the answer lives (the handle's curve).
+    std::unique_lock<std::recursive_mutex> lockSettings() { return std::unique_lock(m_settingsLock); }
     void updateDawLayerLed(uint32_t led, const std::function<uint8_t(uint8_t)>& change);
     IHardwarePageManager* pageManager() { return m_pageManager.get(); }
     void showPage(const GP::InternedString& page);
@@ -233,8 +235,17 @@ public:
     uint8_t layerValue(uint32_t led, int layer) const;
     uint8_t dawPortNumber() const { return m_dawPortNumber.load(); }
     const DeviceTemplate& deviceTemplate() const { return m_deviceTemplate; }
-    // The keyboard's mapping as the MIDI-mapping client changes it.
-    DeviceTemplate& mutableDeviceTemplate() { return m_deviceTemplate; }
+    // The keyboard's mapping and the stored settings as the MIDI-mapping client changes them, with the settings lock
+    // held while the answer lives: the settings messages, the sends and a template selection on the page's thread
+    // never see half a change.
+    struct LockedDeviceTemplate {
+        std::unique_lock<std::recursive_mutex> lock;
+        DeviceTemplate& deviceTemplate;
+        cmm::Settings& storedSettings;
+    };
+    LockedDeviceTemplate mutableDeviceTemplate() {
+        return {std::unique_lock(m_settingsLock), m_deviceTemplate, m_settings};
+    }
     // The client number of the client last activated in the application mode; -1 before any.
     int32_t applicationClientCode() const { return m_applicationClientCode.load(); }
     uint32_t claimedControlGroups() const { return m_claimedGroups.load(); }
@@ -258,7 +269,6 @@ private:
     // and tells the client the spoken feedback's state; otherwise a button's mode switch is done, or in 'MIDI' the
     // server page gives way to the default page.
     void followActivatedFocus();
-    void sendValueNotice(uint64_t clientId, uint32_t valueId, uint32_t value);
     // The layer an LED shows now (under the LED lock).
     int shownLayer(uint32_t led, uint32_t focusOwner, uint32_t focusKind, uint32_t claimedGroups) const;
     void onTick();

@@ -42,13 +42,12 @@ public:
 
     // Nothing for a position at or past the template count; otherwise the template goes into the keyboard's mapping
     // (with the curve that applies now), the controls' current values are reset, the position becomes the active
-    // template, the settings are saved and the mapping is sent to the keyboard.
+    // template, the settings are saved and the mapping is sent to the keyboard, all under the settings lock.
     void selectTemplate(uint64_t position);
 
 private:
     std::list<OwnedPageHandle> m_pageHandles;
     DirixS_MK2& m_controller;
-    DeviceTemplate& m_deviceTemplate;
 };
 
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk2
