@@ -32,6 +32,7 @@ constexpr GroupTexts kD2EffectKnobs = {"Effect Knobs Calibration", "Turn ALL 4 e
 constexpr GroupTexts kD2Faders = {"Faders Calibration", "Move ALL faders", "DOWN", "UP"};
 constexpr GroupTexts kF1Knobs = {"Knobs Calibration", "Turn ALL 4 knobs", "to the LEFT", "to the RIGHT"};
 constexpr GroupTexts kF1Faders = {"Faders Calibration", "Move ALL 4 faders", "DOWN", "UP"};
+constexpr GroupTexts kMixerKnobsAll = {"Knobs Calibration", "Turn ALL knobs", "to the LEFT", "to the RIGHT"};
 
 // Each family's groups from group 0 on.
 constexpr std::array<const GroupTexts*, 4> kS2Groups = {&kEffectKnobs, &kS2EqKnobs, &kVerticalFaders, &kCrossfader};
@@ -41,6 +42,7 @@ constexpr std::array<const GroupTexts*, 5> kS8Groups = {&kEffectKnobs, &kMixerKn
                                                         &kCrossfader};
 constexpr std::array<const GroupTexts*, 2> kD2Groups = {&kD2EffectKnobs, &kD2Faders};
 constexpr std::array<const GroupTexts*, 2> kF1Groups = {&kF1Knobs, &kF1Faders};
+constexpr std::array<const GroupTexts*, 3> kMixerGroups = {&kMixerKnobsAll, &kVerticalFaders, &kCrossfader};
 
 std::span<const GroupTexts* const> groupsOf(Family family) {
     switch (family) {
@@ -56,12 +58,14 @@ std::span<const GroupTexts* const> groupsOf(Family family) {
         return kD2Groups;
     case Family::F1:
         return kF1Groups;
+    case Family::Mixer:
+        return kMixerGroups;
     }
     return {};
 }
 
-// The first fader group; every group from it on is a fader group or the crossfader. The D2's and the F1's faders are
-// group 1.
+// The first fader group; every group from it on is a fader group or the crossfader. The D2's, the F1's and the
+// mixers' faders are group 1.
 constexpr std::uint32_t kFirstFaderGroup = 2;
 constexpr std::uint32_t kTwoGroupFaders = 1;
 
@@ -77,8 +81,8 @@ void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std
 }
 
 bool skipsCentre(Family family, std::uint32_t group) {
-    const bool twoGroups = family == Family::D2 || family == Family::F1;
-    return group >= (twoGroups ? kTwoGroupFaders : kFirstFaderGroup) && group < groupsOf(family).size();
+    const bool oneKnobGroup = family == Family::D2 || family == Family::F1 || family == Family::Mixer;
+    return group >= (oneKnobGroup ? kTwoGroupFaders : kFirstFaderGroup) && group < groupsOf(family).size();
 }
 
 void jogwheelCalibrationText(std::uint8_t key, bool rightSide, std::string& text) {
@@ -185,6 +189,24 @@ void SpindraDirixF1Controller::runCalibration(bool faders) {
 
 void SpindraDirixF1Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
     DeckCalibration::potCalibrationText(Family::F1, key, group, text);
+}
+
+void SpindraDirixZ1Controller::runCalibration(eCalibrationGroup group) const {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixZ1::Controller>(*instance, mainWindow(), Family::Mixer,
+                                                                           group, DeckCalibration::Reach::AllPots);
+}
+
+void SpindraDirixZ1Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::Mixer, key, group, text);
+}
+
+void SpindraDirixZ2Controller::runCalibration(eCalibrationGroup group) const {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixZ2::Controller>(*instance, mainWindow(), Family::Mixer,
+                                                                           group, DeckCalibration::Reach::EndOnAllPots);
+}
+
+void SpindraDirixZ2Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::Mixer, key, group, text);
 }
 
 } // namespace OV

@@ -62,12 +62,4 @@ bool SpindraDirixX1MK2Model::initLinkedControls() {
     return true;
 }
 
-bool SpindraDirixZ1ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool SpindraDirixZ2ModelBase::initLinkedControls() {
-    return true;
-}
-
 } // namespace OV

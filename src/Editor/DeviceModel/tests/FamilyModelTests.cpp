@@ -303,7 +303,9 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
             {"BrakkaQuillMK3", 18},
             // The D2 its knobs and faders with their touches, its encoders with push and touch, its strip; the F1
             // its encoder's push.
-            {"SpindraDirixD2", 15}, {"SpindraDirixF1", 1}};
+            {"SpindraDirixD2", 15}, {"SpindraDirixF1", 1},
+            // The Z2 its loop and browse encoders' pushes; the Z1 links nothing.
+            {"SpindraDirixZ2", 3}, {"SpindraDirixZ1", 0}};
         if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
             EXPECT_EQ(model->linkedControls.size(), links->second);
         } else if (!linksTurnControls(f)) {

@@ -15,6 +15,8 @@
 #include "SpindraDirixS4MK2/SpindraDirixS4MK2Pictures.h"
 #include "SpindraDirixS5/SpindraDirixS5Pictures.h"
 #include "SpindraDirixS8/SpindraDirixS8Pictures.h"
+#include "SpindraDirixZ1/SpindraDirixZ1Pictures.h"
+#include "SpindraDirixZ2/SpindraDirixZ2Pictures.h"
 
 namespace OV {
 
@@ -35,6 +37,8 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerSpindraDirixS8Pictures(makers);
     registerSpindraDirixD2Pictures(makers);
     registerSpindraDirixF1Pictures(makers);
+    registerSpindraDirixZ1Pictures(makers);
+    registerSpindraDirixZ2Pictures(makers);
 }
 
 } // namespace OV
