@@ -72,6 +72,8 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Bar SpindraDirixS4MK2Panel style=Group inactive
         Bar SpindraDirixS5Panel style=Group inactive
         Bar SpindraDirixS8Panel style=Group inactive
+        Bar SpindraDirixZ1Panel style=Group inactive
+        Bar SpindraDirixZ2Panel style=Group inactive
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader
