@@ -8,12 +8,17 @@
 
 #include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/Editor/SpindraDirixControllers.h"
+#include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/TextEdit.h"
 #include "OV/TestSupport/StyleTestSupport.h"
+#include "OV/UIA/Picture.h"
+#include "OV/UIA/PictureFile.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -116,9 +121,8 @@ std::string styleOf(const QWL::Widget* widget) {
 std::string styleSetName(const AssignableWidgetBase& control) {
     const auto* button = dynamic_cast<const AssignableButton*>(&control);
     const QWL::SelectableTextEdit& label = *control.getLabelEditor();
-    const std::string set = styleOf(&control) + "/" + styleOf(button != nullptr ? button->inner.get() : nullptr) +
-                            "/" + styleOf(&label) + "/" + styleOf(&label.getButton()) + "/" +
-                            styleOf(&label.getTextEdit());
+    const std::string set = styleOf(&control) + "/" + styleOf(button != nullptr ? button->inner.get() : nullptr) + "/" +
+                            styleOf(&label) + "/" + styleOf(&label.getButton()) + "/" + styleOf(&label.getTextEdit());
     for (const auto& [name, styles] : kStyleSets)
         if (styles == set)
             return name;
@@ -131,8 +135,7 @@ void describe(const QWL::Widget& panel, const std::string& indent, std::ostrings
         out << indent << child->getId().view();
         if (const auto* control = dynamic_cast<const AssignableWidgetBase*>(child.get())) {
             out << (dynamic_cast<const AssignableButton*>(control) != nullptr ? " button " : " plain ")
-                << control->getControlName() << " " << control->getDirection() << " " << styleSetName(*control)
-                << "\n";
+                << control->getControlName() << " " << control->getDirection() << " " << styleSetName(*control) << "\n";
         } else if (const auto* bar = dynamic_cast<const QWL::Bar*>(child.get())) {
             out << " bar " << bar->getDirection() << "\n";
             EXPECT_EQ(bar->getStyleName().view(), "SubPanel") << child->getId().view();
@@ -149,12 +152,14 @@ std::string describe(const QWL::Widget& panel) {
     return out.str();
 }
 
+constexpr QWL::Size kPaneSize{990, 700};
+
 class Z2Picture : public ::testing::Test {
 protected:
     Z2Picture() {
         EXPECT_TRUE(library.mainSheet().loadText("@import url(\"SpindraDirixZ2.txt\");\n"));
         picture = std::make_shared<SpindraDirixZ2Widget>(*controller.getModel());
-        stage = std::make_unique<Stage>(picture, QWL::Size{990, 700}, "SpindraDirixZ2Panel");
+        stage = std::make_unique<Stage>(picture, kPaneSize, "SpindraDirixZ2Panel");
         stage->settle();
     }
     ~Z2Picture() override {
@@ -249,6 +254,32 @@ TEST_F(Z2Picture, TheEffectAndFocusButtonsMarkTheirSelectionAndEveryOtherControl
     const QWL::Rect frame = picture->getControlLabelRect("LoopAC");
     EXPECT_GT(frame.right - frame.left, 0);
     EXPECT_EQ(picture->getControlLabelRect("LoopPushAC"), (QWL::Rect{0, 0, 0, 0}));
+}
+
+// The sheet draws a marked button's accent ring round its face and label.
+TEST_F(Z2Picture, AMarkedButtonShowsTheSheetsRingAndAnUnmarkedOneNone) {
+    const QWL::Rect bar = PictureTesting::find(panel(1), {"ButtonsFX", "ButtonFX2"})->getAbsoluteRect();
+    // The painted pixel on the ring's left edge, halfway down the bar; with OV_PICTURE_DIR set, each painting is also
+    // written there.
+    int paints = 0;
+    const auto paintedRingPixel = [&] {
+        QWL::BackgroundDrawingCanvas canvas;
+        canvas.resize({kPaneSize.width, kPaneSize.height});
+        stage->settle();
+        GP::Region whole(GP::Rect{0, 0, kPaneSize.width, kPaneSize.height});
+        stage->pane.paint(canvas, whole, QWL::kPaintAllLayers);
+        const UIA::Picture& painted = canvas.getPicture();
+        if (const char* folder = std::getenv("OV_PICTURE_DIR"))
+            UIA::writePNGFile(painted,
+                              std::filesystem::path(folder) / ("z2-mark-" + std::to_string(++paints) + ".png"));
+        return painted.pixels()[std::size_t(bar.top + (bar.bottom - bar.top) / 2) * std::size_t(painted.width()) +
+                                std::size_t(bar.left + 1)];
+    };
+    const auto before = paintedRingPixel();
+    picture->markSelected("FX2AC");
+    EXPECT_NE(paintedRingPixel(), before);
+    picture->clearSelectedMarks();
+    EXPECT_EQ(paintedRingPixel(), before);
 }
 
 TEST_F(Z2Picture, ThePageMenuShowsPage1UntilThePageIsNamedAndTheLabelsFollowTheirAssignments) {

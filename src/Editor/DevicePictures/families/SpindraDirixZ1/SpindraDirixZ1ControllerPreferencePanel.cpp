@@ -4,8 +4,8 @@
 
 namespace OV {
 
-SpindraDirixZ1ControllerPreferencePanel::SpindraDirixZ1ControllerPreferencePanel(
-    SpindraDirixZ1Controller* controller, InstanceModel* model)
+SpindraDirixZ1ControllerPreferencePanel::SpindraDirixZ1ControllerPreferencePanel(SpindraDirixZ1Controller* controller,
+                                                                                 InstanceModel* model)
     : MixerPreferencePanel(controller, model) {
     using Group = SpindraDirixZ1Controller::eCalibrationGroup;
     const auto write = [this](std::uint32_t code) {

@@ -23,10 +23,25 @@ const std::string kTrue = "true";
 
 // In the order the picture creates their buttons: the left channel, the middle, the right channel.
 constexpr std::string_view kControls[] = {
-    Names::PotiGain1,           Names::PotiHi1,    Names::PotiMid1,    Names::PotiLow1,   Names::PotiFilter1,
-    Names::ButtonFx1,           Names::PotiFader1, Names::PotiCueMix,  Names::ButtonCue1, Names::ButtonCue2,
-    Names::LedchainLevelmeter1, Names::LedchainLevelmeter2,            Names::PotiXfader, Names::PotiGain2,
-    Names::PotiHi2,             Names::PotiMid2,   Names::PotiLow2,    Names::PotiFilter2, Names::ButtonFx2,
+    Names::PotiGain1,
+    Names::PotiHi1,
+    Names::PotiMid1,
+    Names::PotiLow1,
+    Names::PotiFilter1,
+    Names::ButtonFx1,
+    Names::PotiFader1,
+    Names::PotiCueMix,
+    Names::ButtonCue1,
+    Names::ButtonCue2,
+    Names::LedchainLevelmeter1,
+    Names::LedchainLevelmeter2,
+    Names::PotiXfader,
+    Names::PotiGain2,
+    Names::PotiHi2,
+    Names::PotiMid2,
+    Names::PotiLow2,
+    Names::PotiFilter2,
+    Names::ButtonFx2,
     Names::PotiFader2,
 };
 
@@ -71,8 +86,8 @@ void SpindraDirixZ1Widget::createPagePanel() {
     setPageWidget(pageSelectionMenu, kPageSet, kOnlySection, paged);
 
     for (const std::string_view name : kControls)
-        buttonMap[std::string(name)] = addStyledAssignableButton(*this, kOnlySection, static_cast<std::int32_t>(kPageSet),
-                                                                 pagePanel, name, "Page");
+        buttonMap[std::string(name)] = addStyledAssignableButton(
+            *this, kOnlySection, static_cast<std::int32_t>(kPageSet), pagePanel, name, "Page");
 }
 
 void SpindraDirixZ1Widget::markSelected(const std::string& controlName) {

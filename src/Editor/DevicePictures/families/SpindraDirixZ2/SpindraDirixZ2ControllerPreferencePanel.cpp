@@ -7,8 +7,8 @@
 
 namespace OV {
 
-SpindraDirixZ2ControllerPreferencePanel::SpindraDirixZ2ControllerPreferencePanel(
-    SpindraDirixZ2Controller* controller, InstanceModel* model)
+SpindraDirixZ2ControllerPreferencePanel::SpindraDirixZ2ControllerPreferencePanel(SpindraDirixZ2Controller* controller,
+                                                                                 InstanceModel* model)
     : MixerPreferencePanel(controller, model) {
     using Group = SpindraDirixZ2Controller::eCalibrationGroup;
     addLabelRow("CalibrationHeaderKnobs", "Knobs");

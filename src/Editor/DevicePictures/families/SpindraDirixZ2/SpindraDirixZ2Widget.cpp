@@ -10,6 +10,7 @@
 #include "OV/QWL/TextEdit.h"
 
 #include <algorithm>
+#include <array>
 
 namespace OV {
 
@@ -41,32 +42,69 @@ constexpr StyleSet kSelect = {"Z2_bar_btn", nullptr, "Z2_label_OnButton", nullpt
 constexpr StyleSet kPad = {"Z2_bar_btn_big", nullptr, nullptr, nullptr, nullptr};
 constexpr StyleSet kMacro = {"Z2_bar_btn", nullptr, nullptr, nullptr, nullptr};
 
-// One side's controls: the left side's (AC) or the right side's (BD).
-struct Side {
-    const char* fxPanel;
-    const char* eqPanel;
-    std::string_view dw, fx, select, deck, loop, firstFocus, secondFocus, macro;
+// A focus button of the effect and deck section: its id and its control.
+struct Focus {
+    const char* id;
+    std::string_view control;
+};
+
+// One side's effect and deck section: the left one's (AC) or the right one's (BD).
+struct FXSide {
+    const char* panel;
+    std::string_view dw, fx, select;
     const char* deckId;
+    std::string_view deck, loop;
     const char* focusBar;
-    const char* firstFocusId;
-    const char* secondFocusId;
-    std::string_view pads[4];
-    std::string_view gain, hi, mid, low, filter, fx1, fx2, fader;
+    Focus first, second;
+    std::array<std::string_view, 4> pads;
+    std::string_view macro;
 };
 
 // On the right the first focus button (id "ButtonD") stands for "FocusB" and the second ("ButtonB") for "FocusD".
-constexpr Side kLeft = {"FXPanelLeft",   "EqPanelLeft",  Names::DwAC,    Names::FxAC,     Names::SelectAC,
-                        Names::DeckC,    Names::LoopAC,  Names::FocusC,  Names::FocusA,   Names::MacroAC,
-                        "KnobDeckC",     "ButtonsAC",    "ButtonC",      "ButtonA",
-                        {Names::Pad1AC, Names::Pad2AC, Names::Pad3AC, Names::Pad4AC},
-                        Names::GainAC,   Names::HiAC,    Names::MidAC,   Names::LowAC,    Names::FilterAC,
-                        Names::FX1AC,    Names::FX2AC,   Names::FaderAC};
-constexpr Side kRight = {"FXPanelRight",  "EqPanelRight", Names::DwBD,    Names::FxBD,     Names::SelectBD,
-                         Names::DeckD,    Names::LoopBD,  Names::FocusB,  Names::FocusD,   Names::MacroBD,
-                         "KnobDeckD",     "ButtonsBD",    "ButtonD",      "ButtonB",
-                         {Names::Pad1BD, Names::Pad2BD, Names::Pad3BD, Names::Pad4BD},
-                         Names::GainBD,   Names::HiBD,    Names::MidBD,   Names::LowBD,    Names::FilterBD,
-                         Names::FX1BD,    Names::FX2BD,   Names::FaderBD};
+constexpr FXSide kFXLeft = {.panel = "FXPanelLeft",
+                            .dw = Names::DwAC,
+                            .fx = Names::FxAC,
+                            .select = Names::SelectAC,
+                            .deckId = "KnobDeckC",
+                            .deck = Names::DeckC,
+                            .loop = Names::LoopAC,
+                            .focusBar = "ButtonsAC",
+                            .first = {"ButtonC", Names::FocusC},
+                            .second = {"ButtonA", Names::FocusA},
+                            .pads = {Names::Pad1AC, Names::Pad2AC, Names::Pad3AC, Names::Pad4AC},
+                            .macro = Names::MacroAC};
+constexpr FXSide kFXRight = {.panel = "FXPanelRight",
+                             .dw = Names::DwBD,
+                             .fx = Names::FxBD,
+                             .select = Names::SelectBD,
+                             .deckId = "KnobDeckD",
+                             .deck = Names::DeckD,
+                             .loop = Names::LoopBD,
+                             .focusBar = "ButtonsBD",
+                             .first = {"ButtonD", Names::FocusB},
+                             .second = {"ButtonB", Names::FocusD},
+                             .pads = {Names::Pad1BD, Names::Pad2BD, Names::Pad3BD, Names::Pad4BD},
+                             .macro = Names::MacroBD};
+
+// One side's channel strip: the knobs top to bottom, the effect buttons and the fader.
+struct EqSide {
+    const char* panel;
+    std::array<std::string_view, 4> knobs;
+    std::string_view filter, fx1, fx2, fader;
+};
+
+constexpr EqSide kEqLeft = {.panel = "EqPanelLeft",
+                            .knobs = {Names::GainAC, Names::HiAC, Names::MidAC, Names::LowAC},
+                            .filter = Names::FilterAC,
+                            .fx1 = Names::FX1AC,
+                            .fx2 = Names::FX2AC,
+                            .fader = Names::FaderAC};
+constexpr EqSide kEqRight = {.panel = "EqPanelRight",
+                             .knobs = {Names::GainBD, Names::HiBD, Names::MidBD, Names::LowBD},
+                             .filter = Names::FilterBD,
+                             .fx1 = Names::FX1BD,
+                             .fx2 = Names::FX2BD,
+                             .fader = Names::FaderBD};
 
 void setStyle(QWL::Widget& widget, const char* style) {
     if (style != nullptr)
@@ -108,14 +146,13 @@ std::shared_ptr<QWL::Bar> SpindraDirixZ2Widget::addPanel(QWL::Widget& parent, co
 
 std::shared_ptr<AssignableWidgetBase> SpindraDirixZ2Widget::addControl(QWL::Widget& parent, const char* id,
                                                                        std::string_view control, Kind kind,
-                                                                       const StyleSet& styles,
-                                                                       std::int32_t direction) {
+                                                                       const StyleSet& styles, std::int32_t direction) {
     const std::string name(control);
     const std::shared_ptr<IAssignable> made =
-        kind == Kind::Button
-            ? AssignableButton::create(*this, parent, name, std::string(), id, GrooveBoxTree::assignableOptions(direction))
-            : AssignableWidgetBase::create(*this, parent.shared_from_this(), name, id,
-                                           GrooveBoxTree::assignableOptions(direction));
+        kind == Kind::Button ? AssignableButton::create(*this, parent, name, std::string(), id,
+                                                        GrooveBoxTree::assignableOptions(direction))
+                             : AssignableWidgetBase::create(*this, parent.shared_from_this(), name, id,
+                                                            GrooveBoxTree::assignableOptions(direction));
     auto widget = std::static_pointer_cast<AssignableWidgetBase>(made->getWidget());
     const std::shared_ptr<QWL::SelectableTextEdit> label = widget->getLabelEditor();
     setStyle(*label, styles.label);
@@ -133,29 +170,28 @@ void SpindraDirixZ2Widget::addSelectableButton(std::shared_ptr<AssignableWidgetB
 }
 
 void SpindraDirixZ2Widget::createFXPanel(bool left) {
-    const Side& side = left ? kLeft : kRight;
-    const auto panel = addPanel(*itemPanel, side.fxPanel, kDown);
+    const FXSide& side = left ? kFXLeft : kFXRight;
+    const auto panel = addPanel(*itemPanel, side.panel, kDown);
     addControl(*panel, "KnobDW", side.dw, Kind::Button, kKnob);
     addControl(*panel, "KnobFX", side.fx, Kind::Button, kKnob);
     addControl(*panel, "ButtonSelect", side.select, Kind::Plain, kSelect);
     addControl(*panel, side.deckId, side.deck, Kind::Button, kKnob);
     addControl(*panel, "Dial", side.loop, Kind::Button, kDial);
     const auto focus = addPanel(*panel, side.focusBar, kDown);
-    addSelectableButton(addControl(*focus, side.firstFocusId, side.firstFocus, Kind::Button, kSmallLeft, kDown));
-    addSelectableButton(addControl(*focus, side.secondFocusId, side.secondFocus, Kind::Button, kSmallRight));
-    const char* padIds[] = {"Button1", "Button2", "Button3", "Button4"};
-    for (std::size_t pad = 0; pad < std::size(padIds); ++pad)
-        addControl(*panel, padIds[pad], side.pads[pad], Kind::Plain, kPad);
+    addSelectableButton(addControl(*focus, side.first.id, side.first.control, Kind::Button, kSmallLeft, kDown));
+    addSelectableButton(addControl(*focus, side.second.id, side.second.control, Kind::Button, kSmallRight));
+    constexpr const char* kPadIds[] = {"Button1", "Button2", "Button3", "Button4"};
+    for (std::size_t pad = 0; pad < side.pads.size(); ++pad)
+        addControl(*panel, kPadIds[pad], side.pads[pad], Kind::Plain, kPad);
     addControl(*panel, "ButtonMacro", side.macro, Kind::Plain, kMacro);
 }
 
 void SpindraDirixZ2Widget::createEqPanel(bool left) {
-    const Side& side = left ? kLeft : kRight;
-    const auto panel = addPanel(*itemPanel, side.eqPanel, kDown);
-    addControl(*panel, "KnobGain", side.gain, Kind::Button, kKnob);
-    addControl(*panel, "KnobHi", side.hi, Kind::Button, kKnob);
-    addControl(*panel, "KnobMid", side.mid, Kind::Button, kKnob);
-    addControl(*panel, "KnobLow", side.low, Kind::Button, kKnob);
+    const EqSide& side = left ? kEqLeft : kEqRight;
+    const auto panel = addPanel(*itemPanel, side.panel, kDown);
+    constexpr const char* kKnobIds[] = {"KnobGain", "KnobHi", "KnobMid", "KnobLow"};
+    for (std::size_t knob = 0; knob < side.knobs.size(); ++knob)
+        addControl(*panel, kKnobIds[knob], side.knobs[knob], Kind::Button, kKnob);
     addControl(*panel, "KnobFilter", side.filter, Kind::Button, kBigKnob);
     const auto effects = addPanel(*panel, "ButtonsFX", kDown);
     addSelectableButton(addControl(*effects, "ButtonFX1", side.fx1, Kind::Button, kSmallLeft, kDown));
