@@ -1,6 +1,7 @@
 // End to end on a real display: the potentiometer wizard of ovcalibrationpeer under a private Xvfb with openbox, run
 // through by xdotool clicks on its right-hand footer button (NEXT three times, then FINISH), seen with xwininfo and
-// xprop: a 380 x 152 dialog, transient for the owner window, whose calls arrive in order.
+// xprop: a 380 x 152 dialog, transient for the owner window, whose calls arrive in order; and the crossfader's
+// "Recalibrate" of the S4's and the Z2's preferences pages run to the end.
 
 #include "OV/TestSupport/ProgramPeer.h"
 #include "OV/TestSupport/TestPaths.h"
@@ -100,22 +101,22 @@ TEST_F(CalibrationDialogX11, XdotoolClicksRunThePotentiometerWizardInItsOwnersTr
     EXPECT_EQ(peer.line(kLineTimeoutMs), "") << "nothing after the close";
 }
 
-// The S4's preferences page shown by ovdeckpreferencespeer over a unit on the recording server: a click on the
-// "Recalibrate" of its "Crossfader" row opens "Crossfader Calibration", whose NEXT, NEXT and FINISH close it after
-// the crossfader (pot 6) got the start, both ends and the end of the calibration.
-TEST_F(CalibrationDialogX11, RecalibrateOfTheS4CrossfaderRunsItsWizardToTheEnd) {
-    XvfbSession& session = *m_session;
-
-    // A failed run keeps the screen (the scope ends before the peer and the session go).
+// A unit's preferences page shown by ovdeckpreferencespeer over a unit on the recording server (the arguments name
+// the family): a click on the "Recalibrate" of its "Crossfader" row opens "Crossfader Calibration", whose NEXT, NEXT
+// and FINISH close it; the unit received the frames. A failed run keeps the screen under the name.
+void runCrossfaderRecalibration(XvfbSession& session, const std::vector<std::string>& arguments,
+                                const std::string& frames, const std::string& screenName, const std::string& away) {
+    // A failed run keeps the screen (the scope ends before the peer goes).
     struct KeepScreenOfAFailure {
         const XvfbSession& session;
+        const std::string& name;
         ~KeepScreenOfAFailure() {
             if (::testing::Test::HasFailure())
-                session.keepScreenshot("calibration-s4-crossfader");
+                session.keepScreenshot(name);
         }
     };
-    ProgramPeer peer(session.display(), kDeckPreferencesPeer, {});
-    const KeepScreenOfAFailure keep{session};
+    ProgramPeer peer(session.display(), kDeckPreferencesPeer, arguments);
+    const KeepScreenOfAFailure keep{session, screenName};
     const std::string first = peer.line(kLineTimeoutMs);
     if (first.starts_with("skip "))
         GTEST_SKIP() << first.substr(5);
@@ -154,8 +155,19 @@ TEST_F(CalibrationDialogX11, RecalibrateOfTheS4CrossfaderRunsItsWizardToTheEnd) 
     // on the mapped window and each page is built by the click before.
     for (int i = 0; i < 3; ++i)
         ASSERT_EQ(session.run(click).status, 0);
-    EXPECT_EQ(peer.line(kLineTimeoutMs), "frames 6:41 6:1 6:2 6:0");
+    EXPECT_EQ(peer.line(kLineTimeoutMs), frames);
     EXPECT_EQ(peer.line(kLineTimeoutMs), "closed");
+}
+
+// The S4's crossfader is pot 6: the start, both ends and the end of the calibration go to it.
+TEST_F(CalibrationDialogX11, RecalibrateOfTheS4CrossfaderRunsItsWizardToTheEnd) {
+    runCrossfaderRecalibration(*m_session, {}, "frames 6:41 6:1 6:2 6:0", "calibration-s4-crossfader", away);
+}
+
+// The Z2's crossfader is pot 24: the start and both ends go to it, the end of the calibration to every pot.
+TEST_F(CalibrationDialogX11, RecalibrateOfTheZ2CrossfaderRunsItsWizardToTheEnd) {
+    runCrossfaderRecalibration(*m_session, {"z2"}, "frames 24:41 24:1 24:2 4294967295:0", "calibration-z2-crossfader",
+                               away);
 }
 
 } // namespace

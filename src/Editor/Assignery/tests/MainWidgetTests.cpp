@@ -80,6 +80,8 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Bar SpindraDirixX1MK2Panel style=Group inactive
         Bar SpindraDirixX1MK2Panel style=Group inactive
         Bar SpindraDirixX1MK2Panel style=Group inactive
+        Bar SpindraDirixZ1Panel style=Group inactive
+        Bar SpindraDirixZ2Panel style=Group inactive
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader

@@ -1,7 +1,8 @@
-// The section families', the D2's and the F1's pot calibrations end to end on the headless window system: the S2
-// MK2's, S4 MK2's, S5's, S8's, D2's and F1's editor controllers over a unit attached to the recording server, their wizards run by
-// scripted clicks, and the 'osO' frames (pot and mode) the unit received for every group; the families' texts; no
-// wizard without a connected unit; and a proxy released from another thread while the wizard runs.
+// The section families', the D2's, the F1's and the mixers' pot calibrations end to end on the headless window system:
+// the S2 MK2's, S4 MK2's, S5's, S8's, D2's, F1's, Z1's and Z2's editor controllers over a unit attached to the
+// recording server, their wizards run by scripted clicks, and the 'osO' frames (pot and mode) the unit received for
+// every group; the families' texts; no wizard without a connected unit; and a proxy released from another thread
+// while the wizard runs.
 
 #include "CalibrationTestSupport.h"
 
@@ -30,9 +31,9 @@ std::vector<unsigned> potRange(unsigned first, unsigned last) {
     return pots;
 }
 
-// The frames one pot calibration of the family's group sent, run by the wizards' clicks; the pages' messages stay
-// with the wizards.
-template <class Family> std::vector<std::string> potRun(ScriptedWizards& wizards, std::uint32_t group) {
+// The frames a calibration that start begins on the family's controller sent, run by the wizards' clicks; the pages'
+// messages stay with the wizards.
+template <class Family, class Start> std::vector<std::string> framesOfRun(ScriptedWizards& wizards, Start start) {
     QHL2::Testing::AttachedFamilyUnit<Family> unit;
     // The map handlers of the families with screens read device values of their own as the proxy arrives.
     unit.setUnsetValueAnswer(0);
@@ -40,10 +41,15 @@ template <class Family> std::vector<std::string> potRun(ScriptedWizards& wizards
     if (::testing::Test::HasFatalFailure() || ::testing::Test::IsSkipped())
         return {};
     unit.controller.setMainWindow(&wizards);
-    unit.controller.showCalibrationDialog(group);
+    start(unit.controller);
     std::uint32_t version = 0;
     EXPECT_TRUE(unit.model().getControllerShared()->getServiceVersion(version));
     return calibrationFrames(unit);
+}
+
+// A pot calibration of the family's group, started as the section families' panels start it.
+template <class Family> std::vector<std::string> potRun(ScriptedWizards& wizards, std::uint32_t group) {
+    return framesOfRun<Family>(wizards, [group](Family& controller) { controller.showCalibrationDialog(group); });
 }
 
 using PotRunner = std::vector<std::string> (*)(ScriptedWizards&, std::uint32_t);
@@ -131,33 +137,38 @@ TEST(SectionPotCalibration, EveryGroupOfEveryFamilySendsEachWizardMomentToItsPot
     }
 }
 
-TEST(SectionPotCalibration, TheF1SeeksThePositionsOnItsGroupAndBacksUpRestoresAndEndsOnEveryPot) {
-    struct F1Row {
-        const char* name;
-        std::uint32_t group;
-        std::vector<std::string> clicks;
-        std::vector<std::string> frames;
-    };
-    const std::vector<F1Row> rows = {
-        {"knobs", 0, kToTheCentre,
-         joined({allPots(41), overPots({1, 2, 3}, potRange(0, 3)), allPots(0)})},
-        {"faders", 1, kPastTheCentre, joined({allPots(41), overPots({1, 2}, potRange(4, 7)), allPots(0)})},
-        {"faders, cancelled on the second position", 1, {"NEXT", "CANCEL"},
-         joined({allPots(41), overPots({1, 2}, potRange(4, 7)), allPots(42)})},
-    };
-    for (const F1Row& row : rows) {
+// One wizard run by its clicks and every frame it sent, in order.
+struct FramesRow {
+    const char* name;
+    PotRunner run;
+    std::uint32_t group;
+    std::vector<std::string> clicks;
+    std::vector<std::string> frames;
+};
+
+void expectFrames(const std::vector<FramesRow>& rows) {
+    for (const FramesRow& row : rows) {
         SCOPED_TRACE(row.name);
         DialogTestHost host;
         ASSERT_TRUE(host.registered());
         ScriptedWizards wizards{host};
         wizards.clicks = row.clicks;
-        const std::vector<std::string> frames = kF1(wizards, row.group);
+        const std::vector<std::string> frames = row.run(wizards, row.group);
         ASSERT_FALSE(::testing::Test::HasFatalFailure());
         if (::testing::Test::IsSkipped())
             return;
         EXPECT_EQ(wizards.runs, 1);
         EXPECT_EQ(frames, row.frames);
     }
+}
+
+TEST(SectionPotCalibration, TheF1SeeksThePositionsOnItsGroupAndBacksUpRestoresAndEndsOnEveryPot) {
+    expectFrames({
+        {"knobs", kF1, 0, kToTheCentre, joined({allPots(41), overPots({1, 2, 3}, potRange(0, 3)), allPots(0)})},
+        {"faders", kF1, 1, kPastTheCentre, joined({allPots(41), overPots({1, 2}, potRange(4, 7)), allPots(0)})},
+        {"faders, cancelled on the second position", kF1, 1, {"NEXT", "CANCEL"},
+         joined({allPots(41), overPots({1, 2}, potRange(4, 7)), allPots(42)})},
+    });
 }
 
 TEST(SectionPotCalibration, TheS5sMixerKnobsAskForTheCentreAndItsFadersGoStraightToTheEnd) {
@@ -316,6 +327,94 @@ TEST_F(S8Calibration, AProxyReleasedFromAnotherThreadDuringTheWizardSendsNothing
     EXPECT_EQ(wizards.runs, 1);
     EXPECT_EQ(calibrationFrames(unit), overPots({41, 1}, {12})) << "the wizard's first page only";
     EXPECT_EQ(unit.model().getControllerShared(), nullptr);
+}
+
+// The mixers' calibrations, as their preference panels' "Recalibrate" rows run them: one group at a time.
+template <class Family> std::vector<std::string> mixerRun(ScriptedWizards& wizards, std::uint32_t group) {
+    return framesOfRun<Family>(wizards, [group](Family& controller) {
+        controller.runCalibration(static_cast<typename Family::eCalibrationGroup>(group));
+    });
+}
+
+TEST(MixerPotCalibration, EachGroupSeeksItsPositionsOnItsPotsTheZ1BacksUpOnAllPotsAndTheZ2OnTheGroup) {
+    constexpr PotRunner kZ1 = &mixerRun<SpindraDirixZ1Controller>;
+    constexpr PotRunner kZ2 = &mixerRun<SpindraDirixZ2Controller>;
+    std::vector<unsigned> z2Knobs = potRange(0, 21);
+    z2Knobs.push_back(25);
+    expectFrames({
+        {"Z1 knobs", kZ1, 0, kToTheCentre, joined({allPots(41), overPots({1, 2, 3}, potRange(0, 10)), allPots(0)})},
+        {"Z1 faders", kZ1, 1, kPastTheCentre, joined({allPots(41), overPots({1, 2}, {11, 12}), allPots(0)})},
+        {"Z1 crossfader", kZ1, 2, kPastTheCentre, joined({allPots(41), overPots({1, 2}, {13}), allPots(0)})},
+        {"Z1 faders, cancelled on the first position", kZ1, 1, {"CANCEL"},
+         joined({allPots(41), overPots({1}, {11, 12}), allPots(42)})},
+        {"Z2 knobs", kZ2, 0, kToTheCentre, joined({overPots({41, 1, 2, 3}, z2Knobs), allPots(0)})},
+        {"Z2 faders, cancelled on the second position", kZ2, 1, {"NEXT", "CANCEL"},
+         overPots({41, 1, 2, 42}, {22, 23})},
+        {"Z2 crossfader", kZ2, 2, kPastTheCentre, joined({overPots({41, 1, 2}, {24}), allPots(0)})},
+        {"Z2 crossfader, its window closed", kZ2, 2, {"close box"}, overPots({41, 1, 42}, {24})},
+    });
+}
+
+TEST(MixerPotCalibration, TheKnobsAskForTheCentreAndTheCrossfaderGoesStraightToTheEnd) {
+    DialogTestHost host;
+    ASSERT_TRUE(host.registered());
+    ScriptedWizards wizards{host};
+    wizards.clicks = kToTheCentre;
+    mixerRun<SpindraDirixZ2Controller>(wizards, 0);
+    wizards.clicks = kPastTheCentre;
+    mixerRun<SpindraDirixZ1Controller>(wizards, 2);
+    if (::testing::Test::IsSkipped())
+        return;
+    EXPECT_EQ(wizards.messages, (std::vector<std::string>{
+                                    "Turn ALL knobs of your hardware controller fully to the LEFT.",
+                                    "Turn ALL knobs of your hardware controller fully to the RIGHT.",
+                                    "Turn ALL knobs of your hardware controller to the CENTER position.",
+                                    "The calibration completed successfully.",
+                                    "Move the cross fader of your hardware controller fully to the LEFT.",
+                                    "Move the cross fader of your hardware controller fully to the RIGHT.",
+                                    "The calibration completed successfully.",
+                                }));
+}
+
+TEST(MixerPotCalibration, ADisconnectedMixerOpensNoWizardAndTheFrameworksCalibrationStaysEmpty) {
+    DialogTestHost host;
+    ASSERT_TRUE(host.registered());
+    ScriptedWizards wizards{host};
+    QHL2::Testing::AttachedFamilyUnit<SpindraDirixZ1Controller> z1;
+    z1.setUnsetValueAnswer(0);
+    OV_ASSERT_SET_UP(z1.attach());
+    z1.controller.setMainWindow(&wizards);
+    // The framework's entry runs nothing for the mixers: their panels start the groups.
+    z1.controller.showCalibrationDialog(0);
+    z1.model().setConnected(false);
+    for (std::uint32_t group : {0u, 1u, 2u})
+        z1.controller.runCalibration(static_cast<SpindraDirixZ1Controller::eCalibrationGroup>(group));
+    std::uint32_t version = 0;
+    ASSERT_TRUE(z1.model().getControllerShared()->getServiceVersion(version));
+    EXPECT_EQ(wizards.runs, 0);
+    EXPECT_TRUE(calibrationFrames(z1).empty());
+}
+
+TEST(SectionCalibrationTexts, TheMixersKnobsFadersAndCrossfaderByKeyAndOtherPairsLeaveTheText) {
+    SpindraDirixZ1Controller z1;
+    SpindraDirixZ2Controller z2;
+    AssigneryTesting::expectCalibrationTexts({
+        {&z1, 0, 0, "Knobs Calibration"},
+        {&z1, 1, 0, "Turn ALL knobs"},
+        {&z1, 2, 0, "to the LEFT"},
+        {&z1, 3, 0, "to the RIGHT"},
+        {&z2, 0, 1, "Vertical Faders Calibration"},
+        {&z2, 1, 1, "Move ALL vertical faders"},
+        {&z2, 2, 1, "DOWN"},
+        {&z2, 3, 1, "UP"},
+        {&z1, 0, 2, "Crossfader Calibration"},
+        {&z2, 1, 2, "Move the cross fader"},
+        {&z2, 2, 2, "to the LEFT"},
+        {&z1, 3, 2, "to the RIGHT"},
+        {&z1, 4, 0, "kept"},
+        {&z2, 0, 3, "kept"},
+        {&z1, 1, -1, "kept"},
+    });
 }
 
 } // namespace OV::SectionCalibrationTesting

@@ -9,7 +9,7 @@ inspector's "Assign" tab names "Key Zone" in the window, found by the patch the 
 that line (tests/data/golden/inspector-key-zone.png). Where the case names the control's kind, the selected
 control must be of that kind. A failed run keeps its screenshots in the temporary folder.
 
-Arguments: the build's bin folder and the case, "keyboard", "d2", "f1", "quill-mk2", "x1" or "x1-mk2"."""
+Arguments: the build's bin folder and the case, "keyboard", "d2", "f1", "z1", "z2", "quill-mk2", "x1" or "x1-mk2"."""
 
 import os
 import shutil
@@ -72,6 +72,15 @@ CASES = {
                "ovpicture-spindra-f1.png", (18, 532, 110, 30), "Filter2", (71, 69), "Filter1"),
     # The Quill MK2: the plate round its top left screw; the middle of the face of "Pad6" (the second pad of the
     # third row), a pad trigger.
+    # The Z1: the plate round the printed "DIRIX Z1" (the main panel at (390, 12)); the crossfader's label at (104,
+    # 518), 58 by 20, shown while the editor shows all labels.
+    "z1": Case("Z1 picture end to end", "Spindra Dirix Z1", "OVZ10001", "Spindra Dirix Z1",
+               "ovpicture-spindra-z1.png", (400, 700, 110, 30), "PotiGain2", (390 + 104 + 29, 12 + 518 + 10),
+               "PotiXfader"),
+    # The Z2: the plate round the printed "DIRIX Z2"; the label of the middle section's browse encoder (the middle
+    # panel 146 in, its dial 88 down, the label 3 pixels inside the dial's bar, 56 by 21).
+    "z2": Case("Z2 picture end to end", "Spindra Dirix Z2", "OVZ20001", "Spindra Dirix Z2",
+               "ovpicture-spindra-z2.png", (18, 614, 100, 30), "FaderAC", (146 + 3 + 28, 88 + 3 + 10), "Browse"),
     "quill-mk2": Case("Quill picture end to end", "Brakka Quill MK2", "OVQL0001", "Brakka Quill MK2",
                       "ovpicture-brakka-quill-mk2.png", (3, 3, 13, 13), "F1", (420, 230), "Pad6", "pad-trigger"),
     # The X1 MK2: the plate round the printed "DIRIX X1 MK2"; the middle of the first hot cue's label (the main panel

@@ -32,7 +32,8 @@ constexpr GroupTexts kD2EffectKnobs = {"Effect Knobs Calibration", "Turn ALL 4 e
 constexpr GroupTexts kD2Faders = {"Faders Calibration", "Move ALL faders", "DOWN", "UP"};
 constexpr GroupTexts kF1Knobs = {"Knobs Calibration", "Turn ALL 4 knobs", "to the LEFT", "to the RIGHT"};
 constexpr GroupTexts kF1Faders = {"Faders Calibration", "Move ALL 4 faders", "DOWN", "UP"};
-constexpr GroupTexts kX1MK2Knobs = {"Knobs Calibration", "Turn ALL knobs", "to the LEFT", "to the RIGHT"};
+// The X1 MK2's one group and the mixers' knob group: every knob of the unit.
+constexpr GroupTexts kAllKnobs = {"Knobs Calibration", "Turn ALL knobs", "to the LEFT", "to the RIGHT"};
 
 // Each family's groups from group 0 on.
 constexpr std::array<const GroupTexts*, 4> kS2Groups = {&kEffectKnobs, &kS2EqKnobs, &kVerticalFaders, &kCrossfader};
@@ -43,7 +44,8 @@ constexpr std::array<const GroupTexts*, 5> kS8Groups = {&kEffectKnobs, &kMixerKn
 constexpr std::array<const GroupTexts*, 2> kD2Groups = {&kD2EffectKnobs, &kD2Faders};
 constexpr std::array<const GroupTexts*, 2> kF1Groups = {&kF1Knobs, &kF1Faders};
 constexpr std::array<const GroupTexts*, 1> kX1Groups = {&kEffectKnobs};
-constexpr std::array<const GroupTexts*, 1> kX1MK2Groups = {&kX1MK2Knobs};
+constexpr std::array<const GroupTexts*, 1> kX1MK2Groups = {&kAllKnobs};
+constexpr std::array<const GroupTexts*, 3> kMixerGroups = {&kAllKnobs, &kVerticalFaders, &kCrossfader};
 
 std::span<const GroupTexts* const> groupsOf(Family family) {
     switch (family) {
@@ -63,12 +65,14 @@ std::span<const GroupTexts* const> groupsOf(Family family) {
         return kX1Groups;
     case Family::X1MK2:
         return kX1MK2Groups;
+    case Family::Mixer:
+        return kMixerGroups;
     }
     return {};
 }
 
-// The first fader group; every group from it on is a fader group or the crossfader. The D2's and the F1's faders are
-// group 1.
+// The first fader group; every group from it on is a fader group or the crossfader. The D2's, the F1's and the
+// mixers' faders are group 1.
 constexpr std::uint32_t kFirstFaderGroup = 2;
 constexpr std::uint32_t kTwoGroupFaders = 1;
 
@@ -86,8 +90,8 @@ void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std
 bool skipsCentre(Family family, std::uint32_t group) {
     if (family == Family::X1 || family == Family::X1MK2)
         return false;
-    const bool twoGroups = family == Family::D2 || family == Family::F1;
-    return group >= (twoGroups ? kTwoGroupFaders : kFirstFaderGroup) && group < groupsOf(family).size();
+    const bool oneKnobGroup = family == Family::D2 || family == Family::F1 || family == Family::Mixer;
+    return group >= (oneKnobGroup ? kTwoGroupFaders : kFirstFaderGroup) && group < groupsOf(family).size();
 }
 
 void jogwheelCalibrationText(std::uint8_t key, bool rightSide, std::string& text) {
@@ -212,6 +216,24 @@ void SpindraDirixX1MK2Controller::showCalibrationDialog(uint32_t /*group*/) {
 
 void SpindraDirixX1MK2Controller::getCalibrationText(uint8_t key, int32_t /*group*/, std::string& text) {
     DeckCalibration::potCalibrationText(Family::X1MK2, key, 0, text);
+}
+
+void SpindraDirixZ1Controller::runCalibration(eCalibrationGroup group) const {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixZ1::Controller>(*instance, mainWindow(), Family::Mixer,
+                                                                           group, DeckCalibration::Reach::AllPots);
+}
+
+void SpindraDirixZ1Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::Mixer, key, group, text);
+}
+
+void SpindraDirixZ2Controller::runCalibration(eCalibrationGroup group) const {
+    DeckCalibration::runPotCalibration<QHL2::Spindra::DirixZ2::Controller>(*instance, mainWindow(), Family::Mixer,
+                                                                           group, DeckCalibration::Reach::EndOnAllPots);
+}
+
+void SpindraDirixZ2Controller::getCalibrationText(uint8_t key, int32_t group, std::string& text) {
+    DeckCalibration::potCalibrationText(Family::Mixer, key, group, text);
 }
 
 } // namespace OV

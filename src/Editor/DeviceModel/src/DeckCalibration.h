@@ -1,9 +1,9 @@
 #pragma once
 
-// What the deck families' (S2, S4), the section families' (S2 MK2, S4 MK2, S5, S8), the D2's, the F1's and the X1s'
-// controllers share of their calibrations: the wizard texts, and the two runs over a family proxy class. The runs take
-// the model's proxy once and hold that copy in every step, so that the watcher thread may replace or release the
-// model's proxy while the wizard runs; a step whose proxy the model no longer holds sends nothing.
+// What the deck families' (S2, S4), the section families' (S2 MK2, S4 MK2, S5, S8), the D2's, the F1's, the X1s' and
+// the mixers' controllers share of their calibrations: the wizard texts, and the two runs over a family proxy class.
+// The runs take the model's proxy once and hold that copy in every step, so that the watcher thread may replace or
+// release the model's proxy while the wizard runs; a step whose proxy the model no longer holds sends nothing.
 
 #include "OV/Editor/CalibrationSteps.h"
 #include "OV/Editor/EditorController.h"
@@ -26,12 +26,13 @@ inline constexpr std::uint32_t kJogwheelStateUnknown = 255;
 
 // The pot wizards' text tables and group layouts: the S2 MK2 shows the S2's texts and the S4 MK2 the S4's, and both
 // lay their groups out as those do. The D2 has two groups, its effect knobs and its faders; the F1 its knobs and its
-// faders; the X1 and the X1 MK2 one group, all their knobs.
-enum class Family { S2, S4, S5, S8, D2, F1, X1, X1MK2 };
+// faders; the X1 and the X1 MK2 one group, all their knobs; the Z1 and the Z2 mixers share their knobs, faders and
+// crossfader.
+enum class Family { S2, S4, S5, S8, D2, F1, X1, X1MK2, Mixer };
 
 void potCalibrationText(Family family, std::uint8_t key, std::int32_t group, std::string& text);
 // The wizard skips the centre position for the fader groups and the crossfader: groups 2 and 3, and on the S8 also 4;
-// on the D2 and the F1 group 1.
+// on the D2 and the F1 group 1; on the mixers groups 1 and 2.
 bool skipsCentre(Family family, std::uint32_t group);
 void jogwheelCalibrationText(std::uint8_t key, bool rightSide, std::string& text);
 
@@ -53,9 +54,18 @@ template <class Proxy> bool hasJogwheelState(Proxy& proxy, std::uint32_t jogwhee
 }
 
 // Where a run sends the steps that back up, restore and end the calibration (modes 41, 42 and 0): to the group's
-// pots, or (the F1) to every pot of the unit; the steps that seek the positions go to the group's pots. A family
-// whose calibration covers all its knobs at once (the X1s, Unit) sends every step to every pot of the unit.
-enum class Reach : std::uint8_t { Group, AllPots, Unit };
+// pots; or (the F1, the Z1) to every pot of the unit; or (the Z2) the backup and restore to the group's pots and the
+// end to every pot. The steps that seek the positions go to the group's pots, except for a family whose calibration
+// covers all its knobs at once (the X1s, Unit): it sends every step to every pot of the unit.
+enum class Reach : std::uint8_t { Group, AllPots, EndOnAllPots, Unit };
+
+inline bool reachesAllPots(Reach reach, std::uint32_t mode) {
+    if (reach == Reach::Unit)
+        return true;
+    if (mode == 0)
+        return reach != Reach::Group;
+    return reach == Reach::AllPots && (mode == 41 || mode == 42);
+}
 
 // One step of a run: to every pot, or to the group's pots through a proxy that has groups.
 template <class Proxy> void sendPotStep(Proxy& proxy, std::uint32_t group, std::uint32_t mode, bool allPots) {
@@ -77,8 +87,7 @@ void runPotCalibration(const Model& model, IMainWindowServices* window, Family f
     CalibrationSteps steps;
     for (std::size_t i = 0; i < std::size(kPotActionKeys); ++i) {
         const std::uint32_t mode = kPotModes[i];
-        const bool allPots =
-            reach == Reach::Unit || (reach == Reach::AllPots && (mode == 41 || mode == 42 || mode == 0));
+        const bool allPots = reachesAllPots(reach, mode);
         steps.setAction(kPotActionKeys[i], [&model, proxy, group, mode, allPots] {
             if (stillHeld(model, *proxy))
                 sendPotStep(*proxy, group, mode, allPots);

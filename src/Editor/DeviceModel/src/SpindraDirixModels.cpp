@@ -54,12 +54,4 @@ SpindraDirixZ1ModelBase::SpindraDirixZ1ModelBase(uint32_t) : IModelWithControlle
 
 SpindraDirixZ2ModelBase::SpindraDirixZ2ModelBase(uint32_t) : IModelWithControllerAndMap(kFamilyIndex, 0) {}
 
-bool SpindraDirixZ1ModelBase::initLinkedControls() {
-    return true;
-}
-
-bool SpindraDirixZ2ModelBase::initLinkedControls() {
-    return true;
-}
-
 } // namespace OV

@@ -731,3 +731,119 @@ TEST(D2SettingsUnanswered, EachOfTheNineCodesReadsItsStartValueAndOthersAreNotTh
 }
 
 } // namespace
+
+namespace {
+
+// The mixers: the default control, also whenever the selection empties; the Z2's three encoder links; the Z1's three
+// device properties and the Z2's brightness setters as the unit receives them.
+TEST(MixerFamilies, EachMixerSelectsItsDefaultControlOnAttachingAndWhenTheSelectionEmpties) {
+    struct Case {
+        std::unique_ptr<Model> instance;
+        std::string defaultControl;
+        std::string other;
+    };
+    Case cases[] = {
+        {std::make_unique<InstanceOf<SpindraDirixZ1ModelBase>>(0), "PotiGain1", "PotiXfader"},
+        {std::make_unique<InstanceOf<SpindraDirixZ2ModelBase>>(0), "Browse", "FaderBD"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.defaultControl);
+        Model& model = *c.instance;
+        ASSERT_NO_FATAL_FAILURE(attachToEditor(model));
+        EXPECT_EQ(selectionsOfAllSections(model), std::vector<Ids>{{c.defaultControl}});
+        model.selectControl(c.other);
+        ASSERT_EQ(selectionsOfAllSections(model), std::vector<Ids>{{c.other}});
+        ASSERT_TRUE(model.removeFromSelection(c.other));
+        EXPECT_EQ(selectionsOfAllSections(model), std::vector<Ids>{{c.defaultControl}}) << "an empty selection";
+        model.shutdown();
+    }
+}
+
+TEST(MixerFamilies, TheZ2LinksItsLoopAndBrowseEncodersPushesAndTheZ1LinksNothing) {
+    EXPECT_EQ(LinkRecorder::linksOf<SpindraDirixZ2ModelBase>(),
+              (std::vector<Ids>{{"LoopAC", "LoopPushAC"}, {"Browse", "BrowsePush"}, {"LoopBD", "LoopPushBD"}}));
+    EXPECT_TRUE(LinkRecorder::linksOf<SpindraDirixZ1ModelBase>().empty());
+
+    // Selecting the loop encoder hands the inspector its push as the further action.
+    SpindraDirixZ2ModelBase z2;
+    ASSERT_TRUE(z2.initLinkedControls());
+    std::string group;
+    EXPECT_EQ(z2.findLinkedGroup("BrowsePush", group), 1);
+    EXPECT_EQ(group, "Browse");
+    z2.selectControl("LoopAC");
+    ASSERT_EQ(z2.currentSelection[0].size(), 1u);
+    EXPECT_EQ(z2.currentSelection[0].front().actions[1].id, "LoopPushAC");
+}
+
+TEST_F(DeckFamilySettings, TheZ1sThreePropertiesReachTheUnitAndTheZ2ModelHandlesNone) {
+    auto z1 = attached<SpindraDirixZ1ModelBase>();
+    auto z2 = attached<SpindraDirixZ2ModelBase>();
+    const uint32_t product = z1->getProductId();
+    struct Case {
+        PropertyRecord property;
+        std::vector<Frame> frames;
+    };
+    const std::vector<Case> cases = {
+        {PropertyRecord::ofUnsigned(code("LED0"), 20), {setValue("LED0", 20)}},
+        {PropertyRecord::ofUnsigned(code("LED1"), 100), {setValue("LED1", 100)}},
+        {PropertyRecord::ofUnsigned(code("StMM"), 5), {{Codes::SetStartMode, product, FourCC::MIDI}}},
+        {PropertyRecord::ofUnsigned(code("StMM"), 0), {{Codes::SetStartMode, product, FourCC::App}}},
+        {PropertyRecord::ofUnsigned(code("InID"), 1), {}},
+        {PropertyRecord::ofUnsigned(code("DisB"), 50), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(text(c.property.key));
+        size_t before = mark();
+        z1->setDeviceProperty(c.property);
+        EXPECT_EQ(framesSince(before, *z1), c.frames);
+        EXPECT_EQ(z1->hasDeviceProperty(c.property.key), !c.frames.empty());
+
+        before = mark();
+        z2->setDeviceProperty(c.property);
+        z2->updateDeviceProperty(c.property);
+        PropertyRecord read = PropertyRecord::ofUnsigned(c.property.key, 777);
+        EXPECT_FALSE(z2->getDeviceProperty(read));
+        EXPECT_EQ(read.value, 777u);
+        EXPECT_FALSE(z2->hasDeviceProperty(c.property.key));
+        EXPECT_TRUE(framesSince(before, *z2).empty()) << "the Z2 model sends no property";
+    }
+
+    // Reads: the test server answers a device value with its code + 1 and the start mode with MIDI.
+    PropertyRecord on = PropertyRecord::ofUnsigned(code("LED1"), 777);
+    size_t before = mark();
+    EXPECT_TRUE(z1->getDeviceProperty(on));
+    EXPECT_EQ(on.value, code("LED1") + 1);
+    PropertyRecord start = PropertyRecord::ofUnsigned(code("StMM"), 777);
+    EXPECT_TRUE(z1->getDeviceProperty(start));
+    EXPECT_EQ(start.value, 1u);
+    EXPECT_EQ(framesSince(before, *z1), (std::vector<Frame>{getValue("LED1"), {Codes::GetStartMode, product, 0}}));
+
+    // The Z2's panel setters.
+    before = mark();
+    z2->setOnStateBrightness(100);
+    z2->setOffStateBrightness(0);
+    EXPECT_EQ(framesSince(before, *z2), (std::vector<Frame>{setValue("LED1", 100), setValue("LED0", 0)}));
+    z2->releaseController();
+    before = mark();
+    z2->setOffStateBrightness(3);
+    EXPECT_EQ(mark(), before) << "no proxy is left to send it";
+}
+
+TEST(MixerSettingsUnanswered, TheZ1ReadsZeroAndTrueFromASilentProxyAndFalseForAnotherCode) {
+    SpindraDirixZ1ModelBase z1;
+    for (const uint32_t key : {code("LED0"), code("LED1"), code("StMM")}) {
+        SCOPED_TRACE(text(key));
+        PropertyRecord property = PropertyRecord::ofUnsigned(key, 777);
+        EXPECT_TRUE(z1.getDeviceProperty(property));
+        EXPECT_EQ(property.value, 0u);
+    }
+    PropertyRecord other = PropertyRecord::ofUnsigned(code("LED2"), 777);
+    EXPECT_FALSE(z1.getDeviceProperty(other));
+    EXPECT_EQ(other.value, 777u);
+    // A record that is not an integer one is answered without its value.
+    PropertyRecord notAnInteger{777, code("LED0"), QHL2::PropertyFloat, 0};
+    EXPECT_TRUE(z1.getDeviceProperty(notAnInteger));
+    EXPECT_EQ(notAnInteger.value, 777u);
+}
+
+} // namespace

@@ -304,7 +304,9 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
             // The D2 its knobs and faders with their touches, its encoders with push and touch, its strip; the F1
             // its encoder's push; the X1 its four encoders with their buttons, the X1 MK2 its three encoders with
             // their two buttons and its strip with its button.
-            {"SpindraDirixD2", 15}, {"SpindraDirixF1", 1}, {"SpindraDirixX1", 4}, {"SpindraDirixX1MK2", 4}};
+            {"SpindraDirixD2", 15}, {"SpindraDirixF1", 1}, {"SpindraDirixX1", 4}, {"SpindraDirixX1MK2", 4},
+            // The Z2 its loop and browse encoders' pushes; the Z1 links nothing.
+            {"SpindraDirixZ2", 3}, {"SpindraDirixZ1", 0}};
         if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
             EXPECT_EQ(model->linkedControls.size(), links->second);
         } else if (!linksTurnControls(f)) {

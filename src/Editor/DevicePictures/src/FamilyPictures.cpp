@@ -17,6 +17,8 @@
 #include "SpindraDirixS8/SpindraDirixS8Pictures.h"
 #include "SpindraDirixX1/SpindraDirixX1Pictures.h"
 #include "SpindraDirixX1MK2/SpindraDirixX1MK2Pictures.h"
+#include "SpindraDirixZ1/SpindraDirixZ1Pictures.h"
+#include "SpindraDirixZ2/SpindraDirixZ2Pictures.h"
 
 namespace OV {
 
@@ -39,6 +41,8 @@ void registerFamilyPictures(DevicePictureMakers& makers) {
     registerSpindraDirixF1Pictures(makers);
     registerSpindraDirixX1Pictures(makers);
     registerSpindraDirixX1MK2Pictures(makers);
+    registerSpindraDirixZ1Pictures(makers);
+    registerSpindraDirixZ2Pictures(makers);
 }
 
 } // namespace OV

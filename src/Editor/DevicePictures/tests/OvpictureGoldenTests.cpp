@@ -130,7 +130,9 @@ INSTANTIATE_TEST_SUITE_P(Families, OvpictureGolden,
                                            FamilyCase{"Spindra Dirix D2", "ovpicture-spindra-d2.png"},
                                            FamilyCase{"Spindra Dirix F1", "ovpicture-spindra-f1.png"},
                                            FamilyCase{"Spindra Dirix X1", "ovpicture-spindra-x1.png"},
-                                           FamilyCase{"Spindra Dirix X1 MK2", "ovpicture-spindra-x1-mk2.png"}),
+                                           FamilyCase{"Spindra Dirix X1 MK2", "ovpicture-spindra-x1-mk2.png"},
+                                           FamilyCase{"Spindra Dirix Z1", "ovpicture-spindra-z1.png"},
+                                           FamilyCase{"Spindra Dirix Z2", "ovpicture-spindra-z2.png"}),
                          [](const ::testing::TestParamInfo<FamilyCase>& info) {
                              std::string name;
                              for (const char ch : std::string(info.param.family))

@@ -1,10 +1,10 @@
-// ovdeckpreferencespeer: the Spindra Dirix S4's page of the preferences on the display, over an S4 attached to the
-// recording test server, for the end-to-end test. It opens the page in a window ("owner 0x<id>"), tells where the
-// "Recalibrate" button of the "Crossfader" row is in the window's client area ("recalibrate <x> <y>"), and when that
-// button starts the wizard, runs it as the editor does ("shown 0x<id> <x> <y>" once its window exists, with the place
-// of its footer's right-hand button). After the wizard has
-// closed it prints every pot frame the unit received ("frames <pot>:<mode> ..."), then "closed", and ends. A pipe
-// folder without room for a socket prints "skip <why>" and ends with status 77.
+// ovdeckpreferencespeer: a DJ controller's page of the preferences on the display, over a unit attached to the
+// recording test server, for the end-to-end test: the Spindra Dirix S4's, or with the argument "z2" the Spindra Dirix
+// Z2's. It opens the page in a window ("owner 0x<id>"), tells where the "Recalibrate" button of the "Crossfader" row
+// is in the window's client area ("recalibrate <x> <y>"), and when that button starts the wizard, runs it as the
+// editor does ("shown 0x<id> <x> <y>" once its window exists, with the place of its footer's right-hand button).
+// After the wizard has closed it prints every pot frame the unit received ("frames <pot>:<mode> ..."), then
+// "closed", and ends. A pipe folder without room for a socket prints "skip <why>" and ends with status 77.
 
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/PotiCalibrationDialog.h"
@@ -26,6 +26,7 @@
 #include "OV/TestSupport/AttachedFamilyUnit.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
+#include "OV/UIA/CommandLineInfo.h"
 #include "OV/UIA/WindowEvents.h"
 #include "PeerLines.h"
 
@@ -40,7 +41,59 @@ using namespace OV;
 using AssigneryPeer::hex;
 using AssigneryPeer::print;
 
-using Unit = QHL2::Testing::AttachedFamilyUnit<SpindraDirixS4Controller>;
+// The unit whose page the peer shows, of the family the command line names.
+class PeerUnit {
+public:
+    virtual ~PeerUnit() = default;
+    // The unit answers the page's reads (an unanswered read waits for its time-out); then it is attached.
+    virtual void attach() = 0;
+    virtual IController& controller() = 0;
+    virtual Model& model() = 0;
+    // "frames" and each pot frame the unit received, in order.
+    virtual std::string frames() = 0;
+    virtual const char* pageId() const = 0;
+};
+
+template <class Controller> class FamilyPeerUnit final : public PeerUnit {
+public:
+    explicit FamilyPeerUnit(const char* pageId) : m_pageId(pageId) {}
+
+    void attach() override {
+        m_unit.setValue(PreferencePanel::kOnBrightnessCode, 80);
+        m_unit.setValue(PreferencePanel::kOffBrightnessCode, 30);
+        m_unit.setValue(PreferencePanel::kFootswitchModeCode, 0);
+        m_unit.setStartsInMidiMode(false);
+        m_unit.attach();
+    }
+    IController& controller() override { return m_unit.controller; }
+    Model& model() override { return m_unit.model(); }
+    std::string frames() override {
+        // A round trip, so that everything the proxy sent before has reached the server.
+        std::uint32_t version = 0;
+        static_cast<void>(m_unit.model().getControllerShared()->getServiceVersion(version));
+        std::string line = "frames";
+        for (const auto& message : m_unit.requests())
+            if (message.code() == QHL2::Codes::PotCalibration) {
+                const QHL2::Message record = message.record();
+                line += " " + std::to_string(record.word(16)) + ":" + std::to_string(record.word(20));
+            }
+        return line;
+    }
+    const char* pageId() const override { return m_pageId; }
+
+private:
+    QHL2::Testing::AttachedFamilyUnit<Controller> m_unit;
+    const char* m_pageId;
+};
+
+// The S4's unit, or the Z2's when the first argument is "z2".
+std::unique_ptr<PeerUnit> unitOfCommandLine() {
+    UIA::CLI::CommandLineInfo arguments;
+    arguments.parse();
+    if (arguments.fileName == "z2")
+        return std::make_unique<FamilyPeerUnit<SpindraDirixZ2Controller>>("SpindraDirixZ2PreferencePanel");
+    return std::make_unique<FamilyPeerUnit<SpindraDirixS4Controller>>("SpindraDirixS4PreferencePanel");
+}
 
 // The window's client area: the preferences' page width.
 constexpr std::int32_t kWidth = 560;
@@ -82,7 +135,7 @@ QWL::Rect footerRightButton(const PotiCalibrationDialog& dialog) {
 // it has closed.
 class PeerWizards final : public IMainWindowServices {
 public:
-    PeerWizards(UIA::Application& application, Unit& unit) : m_application(application), m_unit(unit) {}
+    PeerWizards(UIA::Application& application, PeerUnit& unit) : m_application(application), m_unit(unit) {}
 
     void showModelName(Model&) override {}
     void refreshListSelection() override {}
@@ -101,27 +154,14 @@ public:
                   std::to_string((at.top + at.bottom) / 2));
         });
         dialog.start();
-        printFrames();
+        print(m_unit.frames());
         print("closed");
         m_application.requestQuit();
     }
 
 private:
-    void printFrames() {
-        // A round trip, so that everything the proxy sent before has reached the server.
-        std::uint32_t version = 0;
-        static_cast<void>(m_unit.model().getControllerShared()->getServiceVersion(version));
-        std::string line = "frames";
-        for (const auto& message : m_unit.requests())
-            if (message.code() == QHL2::Codes::PotCalibration) {
-                const QHL2::Message record = message.record();
-                line += " " + std::to_string(record.word(16)) + ":" + std::to_string(record.word(20));
-            }
-        print(line);
-    }
-
     UIA::Application& m_application;
-    Unit& m_unit;
+    PeerUnit& m_unit;
 };
 
 // The page's window: once it has painted, and so is laid out at its size, it tells where the button is.
@@ -150,12 +190,7 @@ public:
         if (!Application::init())
             return false;
         setApplicationName("Deck Preferences Peer");
-        // The unit answers the page's reads (an unanswered read waits for its time-out).
-        m_unit.setValue(PreferencePanel::kOnBrightnessCode, 80);
-        m_unit.setValue(PreferencePanel::kOffBrightnessCode, 30);
-        m_unit.setValue(PreferencePanel::kFootswitchModeCode, 0);
-        m_unit.setStartsInMidiMode(false);
-        m_unit.attach();
+        m_unit->attach();
         if (::testing::Test::IsSkipped()) {
             print("skip the pipe folder has no room for a socket");
             std::exit(77);
@@ -164,16 +199,16 @@ public:
             std::fprintf(stderr, "ovdeckpreferencespeer: the unit did not attach\n");
             return false;
         }
-        m_unit.controller.setMainWindow(&m_wizards);
+        m_unit->controller().setMainWindow(&m_wizards);
         // The editor's own sheet.
         QWL::Init_QWL();
         QWL::ManagerContainer::instance()->styleSheets().setMainStyleSheet(AssigneryWindow::kStyleSheet);
         // The family's page as the editor makes it: through the controller, from the family's maker.
         registerFamilyPictures(m_makers);
-        m_unit.controller.setPictureMakers(&m_makers);
-        std::shared_ptr<PreferencePanel> panel = m_unit.controller.createPreferencePanel();
+        m_unit->controller().setPictureMakers(&m_makers);
+        std::shared_ptr<PreferencePanel> panel = m_unit->controller().createPreferencePanel();
         if (panel == nullptr) {
-            std::fprintf(stderr, "ovdeckpreferencespeer: the S4 has no preferences page\n");
+            std::fprintf(stderr, "ovdeckpreferencespeer: the unit has no preferences page\n");
             return false;
         }
         QWL::Button* button = recalibrateButton(*panel, "Crossfader");
@@ -182,14 +217,14 @@ public:
             return false;
         }
         // As the preferences page shows a unit's page: enabled while the unit has the service's focus, rows filled.
-        m_unit.model().setFocused(true);
-        panel->setEnabled(m_unit.model().isFocused());
+        m_unit->model().setFocused(true);
+        panel->setEnabled(m_unit->model().isFocused());
         panel->updateRows();
         // The page in a stack the size of the window, as the preferences' device stack holds it.
         panel->computeLengthFromChildren();
         panel->setMinimumSize({kWidth, panel->getSize().height});
         auto stack = std::make_shared<QWL::Stack>();
-        stack->addChild(panel, "SpindraDirixS4PreferencePanel");
+        stack->addChild(panel, m_unit->pageId());
         stack->setCurrentWidget(panel.get());
         stack->setSize({kWidth, kHeight});
         m_owner.setRootWidget(stack, "DeviceStack");
@@ -214,8 +249,8 @@ public:
 private:
     // The window goes first, with the page over the unit's controller, then the unit and the makers.
     DevicePictureMakers m_makers;
-    Unit m_unit;
-    PeerWizards m_wizards{*this, m_unit};
+    std::unique_ptr<PeerUnit> m_unit = unitOfCommandLine();
+    PeerWizards m_wizards{*this, *m_unit};
     PageWindow m_owner;
 };
 

@@ -85,11 +85,29 @@ public:
     void showCalibrationDialog(uint32_t group) override;
     void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
+// The mixers' pot calibrations, one group at a time: knobs (0), faders (1) or the crossfader (2), whose wizards skip
+// the centre position. The preference panels' "Recalibrate" rows run them; each runs its wizard modally through the
+// main window and returns when it has closed; without a connected unit nothing runs. The positions are sought on the
+// group's pots; the Z1 backs up, restores and ends the calibration on every pot at once, the Z2 backs up and
+// restores on the group's pots and ends on every pot.
+// Both show the same texts; the framework's showCalibrationDialog stays empty for them.
 class SpindraDirixZ1Controller final
     : public SingleUnitController<SpindraDirixZ1ModelBase, QHL2::Spindra::DirixZ1::Subscription, SpindraDirixZ1Widget> {
+public:
+    using eCalibrationGroup = QHL2::Spindra::DirixZ1::Controller::eCalibrationGroup;
+
+    void runCalibration(eCalibrationGroup group) const;
+    // The wizard texts by key (0 title, 1 instruction, 2 and 3 the directions) and group; any other key or group
+    // leaves the text as it was.
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 class SpindraDirixZ2Controller final
     : public SingleUnitController<SpindraDirixZ2ModelBase, QHL2::Spindra::DirixZ2::Subscription, SpindraDirixZ2Widget> {
+public:
+    using eCalibrationGroup = QHL2::Spindra::DirixZ2::Controller::eCalibrationGroup;
+
+    void runCalibration(eCalibrationGroup group) const;
+    void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 
 class SpindraDirixD2InstanceModel final : public MultiUnitInstanceModel<SpindraDirixD2ModelBase> {

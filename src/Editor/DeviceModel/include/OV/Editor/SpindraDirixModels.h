@@ -265,7 +265,17 @@ public:
     explicit SpindraDirixZ1ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // "PotiGain1".
+    void selectDefaultControl() override;
+    // The Z1 links nothing.
     bool initLinkedControls() override;
+
+    // The three device properties: 'LED0' and 'LED1' (the LED brightness of the off and the on state) as device
+    // values, 'StMM' through the start-mode requests, each through the proxy held at the call. A read answers true
+    // for each of them, also from a unit that does not answer (0 stands), and false for any other key.
+    void setDeviceProperty(const PropertyRecord& property) override;
+    bool getDeviceProperty(PropertyRecord& property) override;
+    bool hasDeviceProperty(uint32_t key) const override;
 };
 
 class SpindraDirixZ2ModelBase : public IModelWithControllerAndMap<Model, QHL2::Spindra::DirixZ2::Controller,
@@ -277,7 +287,16 @@ public:
     explicit SpindraDirixZ2ModelBase(uint32_t unit = 0);
 
     std::string getDisplayName() const override { return std::string(kDisplayName); }
+    // "Browse".
+    void selectDefaultControl() override;
+    // The loop and browse encoders' turns with their pushes: "LoopAC", "Browse", "LoopBD".
     bool initLinkedControls() override;
+
+    // The Z2 has no device properties of the model: its preference panel sets the LED brightness of the on ('LED1')
+    // and the off state ('LED0') through these, as device values through the proxy held at the call; nothing without
+    // a proxy.
+    void setOnStateBrightness(uint32_t value);
+    void setOffStateBrightness(uint32_t value);
 };
 
 extern template class IModelWithControllerAndMap<Model, QHL2::Spindra::DirixD2::Controller,
