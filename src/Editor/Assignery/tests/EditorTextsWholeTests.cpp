@@ -1,10 +1,12 @@
 // What the editor shows whole, headless with its own sheets and pictures: the inspector's captions on the key zone
-// page of the keyboard show their texts uncut.
+// page of the keyboard show their texts uncut, and no label of a picture lies under the "Show all labels" switch
+// that the window lays over the picture's top right corner.
 
 #include "LookTestSupport.h"
 #include "MainWidgetTestSupport.h"
 
 #include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
+#include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/Editor/PlenaraDirixModels.h"
 #include "OV/UIA/Font.h"
 
@@ -17,6 +19,12 @@ namespace OV::AssigneryTesting {
 namespace {
 
 using namespace LookTesting;
+
+QWL::Rect screenRect(const QWL::Widget& widget) {
+    const QWL::Point& at = widget.getAbsolutePosition();
+    const QWL::Size& size = widget.getSize();
+    return {at.x, at.y, at.x + size.width, at.y + size.height};
+}
 
 class EditorTextsWhole : public ::testing::Test {
 protected:
@@ -77,6 +85,39 @@ TEST_F(EditorTextsWhole, TheKeyZonePagesCaptionsShowTheirTextsWhole) {
     });
     EXPECT_EQ(captions, 2) << "the \"Low Key\" and \"High Key\" rows are shown";
 }
+
+// With all labels shown, the switch covers none of them, on the picture of each family that offers the switch as the
+// editor first shows it (the window fitted to it). Not yet the Brakka Plus: the labels of its knob row's last two knobs lie under the switch,
+// and moving them off their drawings on the plate is no mend; the switch needs a place of its own there.
+class ShowAllLabelsSwitch : public EditorTextsWhole, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(ShowAllLabelsSwitch, CoversNoLabelOfThePicture) {
+    ASSERT_TRUE(pick(GetParam()));
+    ControllerWidget* picture = widget->shownControllerWidget();
+    ASSERT_NE(picture, nullptr);
+    ASSERT_TRUE(widget->showLabelsBar->isActive()) << "the picture offers the switch";
+    widget->showLabelsSwitcher->setIndex(1, true);
+    settle();
+    const QWL::Rect bar = screenRect(*widget->showLabelsBar);
+    forEachShownWidget(*picture, [&](QWL::Widget& shown) {
+        const std::string* text = shownText(shown);
+        if (text == nullptr || text->empty())
+            return;
+        EXPECT_FALSE(screenRect(shown).intersects(bar)) << pathOf(shown) << " \"" << *text << "\"";
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Families, ShowAllLabelsSwitch,
+                         ::testing::Values("Brakka Controller MK3", "Brakka Studio", "Brakka Rove",
+                                           "Brakka Quill MK3", "Spindra Dirix S2 MK2", "Spindra Dirix S4 MK2",
+                                           "Spindra Dirix S5", "Spindra Dirix S8", "Spindra Dirix D2"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                             std::string name = info.param;
+                             for (char& c : name)
+                                 if (c == ' ')
+                                     c = '_';
+                             return name;
+                         });
 
 } // namespace
 } // namespace OV::AssigneryTesting
