@@ -25,6 +25,7 @@
 #include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/DevicePictures/DeckPicture.h"
 #include "OV/DevicePictures/FamilyPictures.h"
+#include "OV/DevicePictures/PageSetStates.h"
 #include "OV/DevicePictures/SectionPictures.h"
 #include "OV/DevicePictures/WidgetTreeText.h"
 #include "OV/Editor/AsynchronousEvents.h"
@@ -205,6 +206,9 @@ public:
         }
         if (m_options.section)
             showSection(*m_options.section);
+        // The page sets as the editor's page panels show them: a page menu only while its page set is on.
+        if (ownPicture)
+            showPageSetStates(*m_picture, m_model);
         m_selection = m_model.selectionChanged.connect([this] { printSelection(); });
         // The picture's id is its family's panel id, as in the editor, so that the family's rules apply.
         m_window.setRootWidget(m_picture, m_panelId);

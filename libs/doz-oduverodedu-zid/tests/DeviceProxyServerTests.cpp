@@ -1,5 +1,6 @@
 #include "OV/TestSupport/DeviceProxyRecorder.h"
 #include "DeviceProxyServerSupport.h"
+#include "HeldDispatch.h"
 
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/Timestamp.h"
@@ -344,7 +345,7 @@ TEST_F(DeviceProxyServer, ADestroyedProxyClosesTheSharedConnectionItLinked) {
 }
 
 // A receiver whose "device on" holds the receive thread, sending through the proxy as a map handler does, until the
-// test lets it go; at its end it notes whether the proxy's owner had already gone on (and would now free it).
+// test lets it go.
 class HeldReceiver final : public ControllerCallback {
 public:
     explicit HeldReceiver(Controller& proxy) : m_proxy(proxy) {}
@@ -354,44 +355,14 @@ public:
     void onDeviceStateChanged(bool running) override {
         if (!running)
             return;
-        std::unique_lock lock(m_mutex);
-        m_entered = true;
-        m_changed.notify_all();
-        m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_released; });
-        lock.unlock();
+        held.holdUntilReleased();
         m_proxy.setValueU(FourCC::Keys, 1);
-        lock.lock();
-        m_ownerWentOnWhileRunning = ownerWentOn.load();
-        m_left = true;
-        m_changed.notify_all();
+        held.leave();
     }
-    bool waitUntilEntered() {
-        std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(10), [this] { return m_entered; });
-    }
-    void release() {
-        std::lock_guard lock(m_mutex);
-        m_released = true;
-        m_changed.notify_all();
-    }
-    bool left() {
-        std::lock_guard lock(m_mutex);
-        return m_left;
-    }
-    bool ownerWentOnWhileRunning() {
-        std::lock_guard lock(m_mutex);
-        return m_ownerWentOnWhileRunning;
-    }
-    std::atomic<bool> ownerWentOn{false};
+    HeldDispatch held;
 
 private:
     Controller& m_proxy;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_entered = false;
-    bool m_released = false;
-    bool m_left = false;
-    bool m_ownerWentOnWhileRunning = false;
 };
 
 // The owner of a receiver sets it aside (or detaches the proxy) and then frees it: the call must not return while a
@@ -411,18 +382,8 @@ TEST_F(DeviceProxyServer, TheReceiverSetAsideOrDetachedIsNotRunningWhenTheCallRe
         TestController linked(kMainPort, 0x77);
         HeldReceiver receiver(linked);
         ASSERT_TRUE(linked.attach("Dirix", FourCC::EditorApplication, FourCC::Primary, &receiver, shared));
-        ASSERT_TRUE(receiver.waitUntilEntered()) << "the server reports the device running after the attach";
-
-        std::thread owner([&] {
-            way.setAside(linked);
-            receiver.ownerWentOn = true;
-        });
-        // Time for an owner that does not wait to go on; one that waits stays blocked until the release.
-        IPCTesting::waitUntil([&] { return receiver.ownerWentOn.load(); }, std::chrono::milliseconds(300));
-        receiver.release();
-        owner.join();
-        EXPECT_TRUE(receiver.left());
-        EXPECT_FALSE(receiver.ownerWentOnWhileRunning());
+        ASSERT_TRUE(receiver.held.waitUntilEntered()) << "the server reports the device running after the attach";
+        expectTheOwnerWaitsForTheDispatch(receiver.held, [&] { way.setAside(linked); });
         shared->close();
     }
 }

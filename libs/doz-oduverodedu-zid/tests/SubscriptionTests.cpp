@@ -1,5 +1,6 @@
 #include "OV/TestSupport/DeviceProxyRecorder.h"
 #include "DeviceProxyServerSupport.h"
+#include "HeldDispatch.h"
 
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/DeviceSubscription.h"
@@ -10,6 +11,8 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -31,9 +34,9 @@ public:
     DeviceNotification removed() {
         return [this](const DeviceRecord& d, const std::string& name) { add("-" + std::to_string(d.productId), name); };
     }
-    bool waitFor(size_t count) {
+    bool waitFor(size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(3)) {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, std::chrono::seconds(3), [&] { return m_lines.size() >= count; });
+        return m_changed.wait_for(lock, timeout, [&] { return m_lines.size() >= count; });
     }
     std::vector<std::string> lines() const {
         std::lock_guard lock(m_mutex);
@@ -218,4 +221,71 @@ TEST(Subscription, AServerThatGoesAwayEndsTheSubscription) {
     EXPECT_TRUE(failed);
     EXPECT_FALSE(subscription.isSubscribed());
     EXPECT_EQ(subscription.getLastError(), 0u) << "the dropped connection is released";
+}
+
+// The owner releases (or destroys) a subscription and then frees what its callables use: the call must not return
+// while a notification is still running on the receive thread. The connection is also held by someone else, so that
+// nothing joins the receive thread on the way.
+TEST(Subscription, ACallableIsNotRunningWhenReleaseOrTheDestructorReturns) {
+    IPCTesting::PipeFolderScope pipes;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
+    IPCTesting::TestHardwareServer server(serverOptions(kMainPort));
+    ASSERT_TRUE(server.start());
+    const struct {
+        const char* name;
+        std::function<void(std::unique_ptr<AllFamiliesSubscription>&)> end;
+    } ways[] = {
+        {"released", [](std::unique_ptr<AllFamiliesSubscription>& held) { held->release(); }},
+        {"released and destroyed",
+         [](std::unique_ptr<AllFamiliesSubscription>& held) {
+             held->release();
+             held.reset();
+         }},
+        {"destroyed", [](std::unique_ptr<AllFamiliesSubscription>& held) { held.reset(); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        auto shared = std::make_shared<IPCConnection>(kMainPort);
+        HeldDispatch held;
+        auto subscription = std::make_unique<AllFamiliesSubscription>(kMainPort);
+        const DeviceNotification arrival = [&held](const DeviceRecord&, const std::string&) {
+            held.holdUntilReleased();
+            held.leave();
+        };
+        ASSERT_TRUE(
+            subscription->subscribe(0xFFFF, FourCC::EditorApplication, FourCC::MidiClient, arrival, {}, shared));
+        Message added = deviceNotification(Codes::DeviceAdded, 5, "Dirix");
+        ASSERT_TRUE(server.notify(added));
+        ASSERT_TRUE(held.waitUntilEntered());
+        expectTheOwnerWaitsForTheDispatch(held, [&] { way.end(subscription); });
+        shared->close();
+    }
+}
+
+// A subscription released (and then destroyed) while its connection lives on, held elsewhere: a notification that
+// still arrives on it reaches neither its callables nor the freed subscription.
+TEST(Subscription, AReleasedSubscriptionDispatchesNothingFromAConnectionThatLivesOn) {
+    IPCTesting::PipeFolderScope pipes;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
+    IPCTesting::TestHardwareServer server(serverOptions(kMainPort));
+    ASSERT_TRUE(server.start());
+    auto shared = std::make_shared<IPCConnection>(kMainPort);
+    Arrivals arrivals;
+    auto subscription = std::make_unique<AllFamiliesSubscription>(kMainPort);
+    ASSERT_TRUE(subscription->subscribe(0xFFFF, FourCC::EditorApplication, FourCC::MidiClient, arrivals.added(),
+                                        arrivals.removed(), shared));
+    Message first = deviceNotification(Codes::DeviceAdded, 5, "Dirix");
+    ASSERT_TRUE(server.notify(first));
+    ASSERT_TRUE(arrivals.waitFor(1));
+    subscription->release();
+    ASSERT_TRUE(shared->isConnected()) << "the connection was released, not closed";
+    Message second = deviceNotification(Codes::DeviceRemoved, 5, "Dirix");
+    ASSERT_TRUE(server.notify(second));
+    EXPECT_FALSE(arrivals.waitFor(2, std::chrono::milliseconds(200))) << "released";
+    subscription.reset();
+    Message third = deviceNotification(Codes::DeviceAdded, 6, "Quill");
+    ASSERT_TRUE(server.notify(third));
+    EXPECT_FALSE(arrivals.waitFor(2, std::chrono::milliseconds(200))) << "destroyed";
+    EXPECT_EQ(arrivals.lines(), std::vector<std::string>{"+5 Dirix"});
+    shared->close();
 }

@@ -29,7 +29,24 @@ std::string deviceName(const Message& message) {
 AllFamiliesSubscription::AllFamiliesSubscription(std::optional<std::string> mainPortName)
     : m_mainPortName(std::move(mainPortName)) {}
 
-AllFamiliesSubscription::~AllFamiliesSubscription() = default;
+// The gate closes before the connection goes (it is the last member): a dispatch that runs ends first, and a message
+// that the receive thread reads afterwards touches nothing of this subscription or of its callables.
+AllFamiliesSubscription::~AllFamiliesSubscription() {
+    closeGate(true);
+}
+
+void AllFamiliesSubscription::closeGate(bool forGood) {
+    DeviceNotification added;
+    DeviceNotification removed;
+    {
+        std::lock_guard lock(m_gate->mutex);
+        if (forGood)
+            m_gate->open = false;
+        added = std::exchange(m_gate->added, nullptr);
+        removed = std::exchange(m_gate->removed, nullptr);
+    }
+    // The callables go outside the gate: what they hold may itself wait for a dispatch.
+}
 
 bool AllFamiliesSubscription::isSubscribed() const {
     return m_connection.isLinked();
@@ -53,15 +70,19 @@ bool AllFamiliesSubscription::subscribe(uint32_t familyId, uint32_t applicationI
     request.initAttachRequest(Codes::SubscribeArrivals, familyId, applicationId, clientType);
 
     {
-        std::lock_guard lock(m_mutex);
-        m_added = std::move(added);
-        m_removed = std::move(removed);
+        std::lock_guard lock(m_gate->mutex);
+        m_gate->added = std::move(added);
+        m_gate->removed = std::move(removed);
     }
     // The receive thread runs until m_connection goes, after the destructor has begun and rewritten the virtual
-    // table pointer: it dispatches without reading that pointer.
+    // table pointer: it dispatches without reading that pointer, and only while the gate is open, which the
+    // destructor closes.
     return m_connection.link(
         std::move(connection), m_mainPortName.value_or(std::string()), request,
-        [this](uint64_t context, Message& message) { return AllFamiliesSubscription::handleMessage(context, message); },
+        [gate = m_gate, this](uint64_t context, Message& message) {
+            std::lock_guard lock(gate->mutex);
+            return gate->open && AllFamiliesSubscription::handleMessage(context, message);
+        },
         [this](uint64_t value) { onConnectionDropped(value); }, false);
 }
 
@@ -82,6 +103,8 @@ void AllFamiliesSubscription::release() {
     message.setReply(Message::kPayloadOffset, 0);
     forwardMessage(message);
     m_connection.release();
+    // A connection held elsewhere goes on receiving: nothing of it reaches the callables any more.
+    closeGate(false);
 }
 
 bool AllFamiliesSubscription::handleMessage(uint64_t, Message& message) {
@@ -90,11 +113,10 @@ bool AllFamiliesSubscription::handleMessage(uint64_t, Message& message) {
     const uint32_t code = message.code();
     if (code != Codes::DeviceAdded && code != Codes::DeviceRemoved)
         return false;
-    DeviceNotification notify;
-    {
-        std::lock_guard lock(m_mutex);
-        notify = code == Codes::DeviceAdded ? m_added : m_removed;
-    }
+    // Held through the call, so that release and the destructor wait for it; the copy lets a callable release the
+    // subscription, which lets go of the callables, while it runs.
+    std::lock_guard lock(m_gate->mutex);
+    const DeviceNotification notify = code == Codes::DeviceAdded ? m_gate->added : m_gate->removed;
     if (!notify)
         return false;
     if (message.requestSize() < 12 || message.recordSize() < 24) {

@@ -154,10 +154,16 @@ TEST_F(StyleModel, AllMatchingEntriesWithAndWithoutStates) {
         std::sort(texts.begin(), texts.end());
         return texts;
     };
+    // Each "margin" also stands as its four sides.
+    const auto withSides = [](std::vector<std::string> texts, const std::string& weight) {
+        for (const char* side : {"margin-bottom/", "margin-left/", "margin-right/", "margin-top/", "margin/"})
+            texts.push_back(side + weight);
+        std::sort(texts.begin(), texts.end());
+        return texts;
+    };
     EXPECT_EQ(names(library.mainSheet().allMatchingEntries(*panel, false)),
-              (std::vector<std::string>{"margin/1", "margin/257", "spacing/1"}));
-    EXPECT_EQ(names(library.mainSheet().allMatchingEntries(*panel, true)),
-              (std::vector<std::string>{"margin/1", "spacing/1"}));
+              withSides(withSides({"spacing/1"}, "1"), "257"));
+    EXPECT_EQ(names(library.mainSheet().allMatchingEntries(*panel, true)), withSides({"spacing/1"}, "1"));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -293,6 +299,33 @@ TEST_F(StyleModel, StyleApplicationReadsMarginsSizesAndPosition) {
     EXPECT_EQ(panel->getZIndex(), 2);
     EXPECT_TRUE(panel->getFlags() & kWidgetPaintForeground);
     EXPECT_FALSE(panel->getFlags() & kWidgetPaintBackground);
+}
+
+// A shorthand stands for its four sides with its own rule's weight: a more specific rule's "margin: 0" clears the
+// sides a generic rule gives, in either order, and a generic shorthand leaves a more specific rule's side alone.
+// Within one rule a side it names wins over its shorthand.
+TEST_F(StyleModel, ASideShorthandWeighsAsItsRuleAgainstTheSidesOfOthers) {
+    NamedWidget* plain = tree.root->add("Button", "plain");
+    NamedWidget* special = tree.root->add("Button", "special");
+    NamedWidget* label = tree.root->add("Label", "l");
+    NamedWidget* panel = tree.root->add("Panel", "p");
+    const std::string generic = "Button { margin-left: 8; margin-right: 8; outer-margin-top: 5; }";
+    const std::string specific = "Button#special { margin: 0; outer-margin: 1; }";
+    const std::string rest = " Label#l { margin-left: 3; outer-margin-bottom: 6; } Label { margin: 9; outer-margin: 2; }"
+                             " Panel { margin-top: 7; margin: 2; outer-margin: 4; outer-margin-right: no; }";
+    for (const std::string& sheet : {generic + " " + specific + rest, specific + " " + generic + rest}) {
+        SCOPED_TRACE(sheet);
+        ASSERT_TRUE(tree.load(sheet));
+        EXPECT_EQ(plain->getMargin(), (Margins{8, 0, 8, 0}));
+        EXPECT_EQ(plain->getOuterMargin(), (Margins{0, 5, 0, 0}));
+        EXPECT_EQ(special->getMargin(), (Margins{0, 0, 0, 0}));
+        EXPECT_EQ(special->getOuterMargin(), (Margins{1, 1, 1, 1}));
+        EXPECT_EQ(label->getMargin(), (Margins{3, 9, 9, 9}));
+        EXPECT_EQ(label->getOuterMargin(), (Margins{2, 2, 2, 6}));
+        EXPECT_EQ(panel->getMargin(), (Margins{2, 7, 2, 2}));
+        EXPECT_EQ(panel->getOuterMargin(), (Margins{4, 4, 0, 4}));
+        EXPECT_EQ(special->getStyleInt("margin", -1), 0) << "the shorthand itself still reads";
+    }
 }
 
 TEST_F(StyleModel, GettersByKind) {

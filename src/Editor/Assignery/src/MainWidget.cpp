@@ -9,7 +9,7 @@
 #include "OV/Assignery/TemplatesAndPages.h"
 #include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/DevicePictures/ControllerWidget.h"
-#include "OV/DevicePictures/SectionPictures.h"
+#include "OV/DevicePictures/PageSetStates.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/InternedString.h"
@@ -175,16 +175,8 @@ void MainWidget::buildTemplatesBar() {
     hooks.hasAssignmentPanel = [this] { return midiAssignmentPanel != nullptr; };
     hooks.refreshPicture = [this] { refreshControllerWidget(); };
     hooks.showPageState = [this](std::uint32_t pageSet, bool enabled, const std::string& pageName) {
-        ControllerWidget* picture = shownControllerWidget();
-        if (picture == nullptr)
-            return;
-        picture->refresh();
-        if (auto* pages = dynamic_cast<IGuiPageSupport*>(picture)) {
-            pages->setPageWidgetVisible(pageSet, enabled);
-            pages->setPageName(pageSet, pageName);
-            pages->updateLabels(std::int32_t(pageSet));
-        }
-        picture->requestLayout();
+        if (ControllerWidget* picture = shownControllerWidget())
+            showPageSetState(*picture, pageSet, enabled, pageName);
     };
     hooks.pageWheel = [this](UIA::MouseWheelEventData* data) { onWheel(data); };
     hooks.askStandaloneDefault = [this](Model&) { showStandaloneDefaultPrompt(*this); };

@@ -43,6 +43,11 @@ void IModalOverlay::setTitle(const std::string& text) {
     title->setText(text);
 }
 
+void IModalOverlay::setNoticeTitle(const std::string& text) {
+    title->setStyleName("Notice");
+    title->setText(text);
+}
+
 void IModalOverlay::setBodyLines(const std::vector<std::string>& lines) {
     if (lines.empty() || !bodyWidgets.empty())
         return;

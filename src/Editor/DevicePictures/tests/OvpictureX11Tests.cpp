@@ -1,6 +1,7 @@
 // End to end on a real display: ovpicture (tools/ovpicture) showing the Brakka MK2's own picture and the keyboard's
 // key bed under a private Xvfb with openbox, clicked and dragged over with xdotool; the program prints the model's
-// selection after each change. A failed run keeps a screenshot of the screen in the temporary folder.
+// selection after each change. A failed run keeps a screenshot of the screen in a folder of its own under the
+// temporary folder.
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/ProgramPeer.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <utility>
@@ -78,6 +80,28 @@ protected:
     int x = -1;
     int y = -1;
 };
+
+// Two runs that fail at once (or the same run as root and as a user) keep two pictures: each in a folder of its own
+// under the temporary folder, which only its maker may enter.
+TEST_F(OvpictureX11Tests, AFailureScreenshotIsKeptInAFolderOfItsOwn) {
+    const TestSupport::ScratchFolder temporary;
+    TestSupport::ScopedEnvironment environment;
+    environment.set("TMPDIR", temporary.path().string());
+    const std::filesystem::path first = session->keepScreenshot("ovpicture-failure");
+    const std::filesystem::path second = session->keepScreenshot("ovpicture-failure");
+    const std::filesystem::path parameterised = session->keepScreenshot("Cases/Brakka");
+    for (const std::filesystem::path& shot : {first, second, parameterised}) {
+        SCOPED_TRACE(shot.string());
+        ASSERT_FALSE(shot.empty());
+        EXPECT_EQ(shot.parent_path().parent_path(), temporary.path());
+        EXPECT_EQ(TestSupport::readTextFile(shot).substr(0, 4), "\x89PNG");
+        const auto rights = std::filesystem::status(shot.parent_path()).permissions();
+        EXPECT_EQ(rights & std::filesystem::perms::all, std::filesystem::perms::owner_all);
+    }
+    EXPECT_NE(first.parent_path(), second.parent_path());
+    EXPECT_EQ(first.filename(), "ovpicture-failure.png");
+    EXPECT_EQ(parameterised.filename(), "Cases-Brakka.png");
+}
 
 TEST_F(OvpictureX11Tests, ClicksWithModifiersSelectTheControls) {
     ASSERT_EQ(session->run("xdotool mousemove --sync 1270 1010").status, 0);

@@ -188,6 +188,8 @@ TEST_F(KeyboardNotice, PaintsTheAttachedKeyboardWithItsZonesAndTheNoticeOverIt) 
     connection(false);
     connection(true, 68);
     ASSERT_NE(notice(), nullptr);
+    // A notice's title is in the notice colour (the warning colour), not the error overlay's.
+    EXPECT_EQ(notice()->title->getStyleColor("foreground-color", 0), 0xFFF2C94Cu);
     QWL::Testing::expectGoldenPng(paint(), "plenara-dirix-s61-notice.png");
 }
 

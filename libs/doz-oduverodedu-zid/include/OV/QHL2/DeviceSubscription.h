@@ -51,7 +51,9 @@ public:
     bool forwardMessage(Message& message) override;
     // Asks the server for one 'DN+' per present device of the subscribed families.
     bool requestDevices();
-    // Sends 'D-' and releases the connection.
+    // Sends 'D-', releases the connection and lets the callables go. When it returns, neither callable is running
+    // on another thread nor called again (a connection that someone else still holds may go on receiving), so that
+    // what they use may go; on the receive thread itself, inside a callable, it does not wait.
     void release();
     // 'DN+' and 'DN-' go to the added and removed callables.
     bool handleMessage(uint64_t context, Message& message) override;
@@ -64,11 +66,23 @@ public:
     std::string getErrorText() const;
 
 private:
+    // What the receive thread dispatches through, as a device proxy does. The connection's handler holds its own
+    // reference, so that a notification that arrives after the subscription was released or destroyed, on a
+    // connection held elsewhere, finds the gate closed instead of a freed subscription. The mutex is held for each
+    // dispatch and while the callables change or the gate closes; it is recursive, because a callable may release or
+    // destroy the subscription on the receive thread.
+    struct DispatchGate {
+        std::recursive_mutex mutex;
+        DeviceNotification added;
+        DeviceNotification removed;
+        bool open = true;
+    };
+    // Lets the callables go once a dispatch that runs on another thread has ended.
+    void closeGate(bool forGood);
+
     const std::optional<std::string> m_mainPortName;
-    mutable std::mutex m_mutex; // guards the two callables; they run outside it
-    DeviceNotification m_added;
-    DeviceNotification m_removed;
-    // Last, so that it goes first: the receive thread stops before the callables go.
+    const std::shared_ptr<DispatchGate> m_gate = std::make_shared<DispatchGate>();
+    // Last, so that it goes first: the receive thread stops before the rest of the subscription does.
     HeldConnection m_connection;
 };
 

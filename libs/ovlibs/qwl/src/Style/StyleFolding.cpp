@@ -1,13 +1,17 @@
 // Folding at load: the declarations that describe a font, a picture or a displacement piece by piece become one
 // derived declaration per rule ("font", "picture", "dye-mask-picture", "picture-displacement", "text-displacement"),
-// added after the rule's own ones.
+// added after the rule's own ones. A side shorthand ("margin", "outer-margin") is also given as the four sides it
+// stands for, with its rule's weight, so that it overrides a side that a rule of less weight names.
 
 #include "OV/QWL/ManagerContainer.h"
 #include "OV/QWL/StyleSheet.h"
 #include "StyleValues.h"
 
+#include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace OV::QWL {
 
@@ -45,6 +49,48 @@ struct FoldNames {
 const FoldNames& foldNames() {
     static const FoldNames folded;
     return folded;
+}
+
+// A shorthand for the four sides and the longhands it stands for.
+struct SideShorthand {
+    GP::InternedString all;
+    std::array<GP::InternedString, 4> sides;
+};
+
+const std::array<SideShorthand, 2>& sideShorthands() {
+    static const std::array<SideShorthand, 2> shorthands = {
+        SideShorthand{StyleProperty::name("margin"),
+                      {StyleProperty::name("margin-left"), StyleProperty::name("margin-right"),
+                       StyleProperty::name("margin-top"), StyleProperty::name("margin-bottom")}},
+        SideShorthand{StyleProperty::name("outer-margin"),
+                      {StyleProperty::name("outer-margin-left"), StyleProperty::name("outer-margin-right"),
+                       StyleProperty::name("outer-margin-top"), StyleProperty::name("outer-margin-bottom")}}};
+    return shorthands;
+}
+
+// The longhands a rule's shorthand stands for, each as the shorthand's value: only the sides the rule does not name
+// itself (its own side wins over its shorthand, whichever comes first), from its first shorthand (the first of a
+// rule's declarations of one property wins).
+std::vector<tDeclaration> expandedSides(const std::vector<tDeclaration>& declarations) {
+    std::vector<tDeclaration> expanded;
+    const auto names = [&declarations](GP::InternedString name) {
+        return std::any_of(declarations.begin(), declarations.end(),
+                           [name](const tDeclaration& d) { return d.name == name; });
+    };
+    for (const SideShorthand& shorthand : sideShorthands()) {
+        const auto given = std::find_if(declarations.begin(), declarations.end(),
+                                        [&shorthand](const tDeclaration& d) { return d.name == shorthand.all; });
+        if (given == declarations.end())
+            continue;
+        for (const GP::InternedString side : shorthand.sides) {
+            if (names(side))
+                continue;
+            tDeclaration longhand = *given;
+            longhand.name = side;
+            expanded.push_back(std::move(longhand));
+        }
+    }
+    return expanded;
 }
 
 // An integer of a number (or, where allowed, pixel) declaration; a real number is not folded.
@@ -220,6 +266,8 @@ void StyleSheet::postProcess(const StyleParser2& parser) {
             addDeclaration(rule.selectors, derived(n.textDisplacement, fold.textDisplacement, Property::kPoint));
         if (const auto description = fold.fontDescription())
             addDeclaration(rule.selectors, derived(n.font, m_owner.getFont(*description), Property::kFont));
+        for (const tDeclaration& side : expandedSides(rule.declarations))
+            addDeclaration(rule.selectors, side);
     }
     for (auto& [property, staged] : m_staging) {
         tEntries& entries = m_index[property];

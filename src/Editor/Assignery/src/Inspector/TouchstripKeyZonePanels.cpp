@@ -142,7 +142,7 @@ void AssignmentSubPanels::keyZonePanel(IKeyZoneEditing& zones, QWL::Bar& tab) {
     for (const bool low : {true, false}) {
         auto row = makeBar(QWL::kDirectionLeftToRight, Sizing::Breadth);
         auto caption = std::make_shared<QWL::Label>();
-        caption->initLabel(low ? "Low Key" : "High Key", nullptr);
+        caption->initLabel(low ? "Low Key" : "High Key", "LeftColumn");
         row->addChild(caption, "KeyLabel");
         auto value = std::make_shared<QWL::Label>();
         value->initLabel(keyText(low ? zones.getSelectedKeyZonesLowKeyState() : zones.getSelectedKeyZonesHighKeyState()),

@@ -305,7 +305,7 @@ void BrakkaStudioWidget::showTouchSensitivityNotice() {
         return;
     hideOverlay();
     auto notice = std::make_shared<IModalOverlay>();
-    notice->setTitle("Touch-Sensitive Knobs");
+    notice->setNoticeTitle("Touch-Sensitive Knobs");
     notice->setBodyLines(noticeBodyLines());
     notice->addCheckboxBar(
         "Download",

@@ -174,7 +174,7 @@ void PlenaraDirixWidget::showNewFeaturesNotice() {
         return;
     hideOverlay();
     auto notice = std::make_shared<IModalOverlay>();
-    notice->setTitle("New Features");
+    notice->setNoticeTitle("New Features");
     notice->setBodyLines(
         {"In Assignery you have access to new features for PLENARA DIRIX S. To enable these, you have to update the "
          "firmware on your PLENARA DIRIX S hardware.",

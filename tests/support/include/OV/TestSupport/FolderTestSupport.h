@@ -23,6 +23,24 @@ inline std::filesystem::path temporaryFolder() {
     return base != nullptr && *base != '\0' ? base : "/tmp";
 }
 
+// The text as one part of a file name: every '/' (a parameterised test's name holds one) and NUL becomes '-'.
+inline std::string fileNamePart(std::string text) {
+    for (char& c : text) {
+        if (c == '/' || c == '\0')
+            c = '-';
+    }
+    return text.empty() ? std::string("unnamed") : text;
+}
+
+// A new folder of the caller's alone (mode 0700) under the temporary folder, named "<name>-XXXXXX", which stays after
+// the test: where a failed run leaves what it keeps to look at. Empty when it could not be made.
+inline std::filesystem::path keptFolder(const std::string& name) {
+    std::string pattern = (temporaryFolder() / (fileNamePart(name) + "-XXXXXX")).string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        return {};
+    return pattern;
+}
+
 // A private folder under $TMPDIR (or /tmp, or the base given), removed with everything in it at the end of the test.
 class ScratchFolder {
 public:

@@ -189,8 +189,19 @@ public:
         return result;
     }
 
-    // What a failed end-to-end run keeps: the whole screen as name + ".png" in the temporary folder, its path printed.
-    void keepScreenshot(const std::string& name) const { keepScreenshotAs(temporaryFolder() / (name + ".png")); }
+    // What a failed end-to-end run keeps: the whole screen as name + ".png" in a folder made for it alone under the
+    // temporary folder (keptFolder), so that runs side by side, or of another user, never write over each other's
+    // picture; its path printed and returned (empty when no folder could be made).
+    std::filesystem::path keepScreenshot(const std::string& name) const {
+        const std::filesystem::path folder = keptFolder(name);
+        if (folder.empty()) {
+            std::printf("no folder for the screen at the failure under %s\n", temporaryFolder().c_str());
+            return {};
+        }
+        const std::filesystem::path shot = folder / (fileNamePart(name) + ".png");
+        keepScreenshotAs(shot);
+        return shot;
+    }
     // The whole screen, as the server's root window shows it now, into the PNG file; its path printed.
     void keepScreenshotAs(const std::filesystem::path& shot) const {
         run("import -window root png:'" + shot.string() + "'");

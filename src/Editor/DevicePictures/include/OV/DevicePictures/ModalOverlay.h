@@ -42,7 +42,10 @@ public:
 
     GP::Signal<void()>& closeSignal() { return closed; }
 
+    // The title, in the error colour of an error overlay.
     void setTitle(const std::string& text);
+    // The title of a notice (a firmware notice): style class "Notice", in the notice colour instead.
+    void setNoticeTitle(const std::string& text);
     // Once, before any link: one line per text, "index" pos1, pos2, ...
     void setBodyLines(const std::vector<std::string>& lines);
     // A link label between the message (or the link before) and the button bar.
