@@ -22,6 +22,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -199,6 +200,8 @@ public:
     int midiControlPageShown = 0;
     hw::IHardwarePageManager* pages = nullptr;
     std::vector<QHL2::Message> fromClients; // what the in-process clients sent to the server
+    // Told every removed id, as the device tells its DAW servers.
+    std::function<void(uint64_t)> onRemoved;
 
     bool focusClientMatching(std::string_view text) override {
         focusedByName.emplace_back(text);
@@ -241,6 +244,8 @@ public:
                     break;
                 }
         }
+        if (onRemoved)
+            onRemoved(clientId);
         removed.reset(); // outside the table's lock, as the device destroys its clients
     }
     GP::Connection connectTick(std::function<void()> function) override { return m_tick.connect(std::move(function)); }
