@@ -16,7 +16,6 @@
 #include <oscpack/osc/OscOutboundPacketStream.h>
 
 #include <array>
-#include <regex>
 #include <utility>
 
 namespace OV::dawcontrol::live {
@@ -76,17 +75,22 @@ osc::int32 flagToSend(bool current) {
     return current ? 0 : 1;
 }
 
-// A return named "B-Delay" is shown with the label B and the name Delay.
+// A return named "B-Delay" is shown with the label B and the name Delay: the whole name is capitals, a hyphen and
+// the rest, the rest without a line break (what "^([A-Z]+)(-)(.*)$" matches in ECMAScript), else both stay.
 void splitReturnTrackName(Track& record) {
     if (record.kind != Kind::kReturn)
         return;
-    static const std::regex prefixed("^([A-Z]+)(-)(.*)$", std::regex::ECMAScript);
-    std::smatch parts;
-    const std::string name = record.name;
-    if (std::regex_match(name, parts, prefixed)) {
-        record.label = parts[1].str();
-        record.name = parts[3].str();
-    }
+    const std::string& name = record.name;
+    std::size_t capitals = 0;
+    while (capitals < name.size() && name[capitals] >= 'A' && name[capitals] <= 'Z')
+        ++capitals;
+    if (capitals == 0 || capitals >= name.size() || name[capitals] != '-')
+        return;
+    if (name.find_first_of("\n\r", capitals + 1) != std::string::npos)
+        return;
+    std::string label = name.substr(0, capitals);
+    record.name = name.substr(capitals + 1);
+    record.label = std::move(label);
 }
 
 std::string trackLabel(int32_t kind, int32_t index) {

@@ -193,6 +193,28 @@ TEST_F(LiveClientTest, NamesAndTrackInformationFillTheRecords) {
     EXPECT_FLOAT_EQ(reverb.pan, -0.5f);
 }
 
+TEST_F(LiveClientTest, AReturnsNameSplitsIntoLabelAndNameOnlyAfterCapitalsAndAHyphen) {
+    struct Row {
+        const char* name;
+        const char* label;
+        const char* shown;
+    };
+    const std::vector<Row> rows = {
+        {"B-Delay", "B", "Delay"},     {"AB-Echo - Wide", "AB", "Echo - Wide"}, {"C-", "C", ""},
+        {"-Delay", "A", "-Delay"},     {"b-Delay", "A", "b-Delay"},           {"B Delay", "A", "B Delay"},
+        {"B-De\nlay", "A", "B-De\nlay"}, {"", "A", ""},
+    };
+    feedSession(0, 1, 1);
+    for (const Row& row : rows) {
+        feed((Packet("/live/name/return") << 0 << row.name << 1 << 3).message());
+        const Track record = tracks().returns()[0];
+        EXPECT_EQ(record.label, row.label) << row.name;
+        EXPECT_EQ(record.name, row.shown) << row.name;
+    }
+    feed((Packet("/live/name/track") << 0 << "B-Delay" << 1 << 1).message());
+    EXPECT_EQ(tracks().tracks()[0].name, "B-Delay") << "only returns split";
+}
+
 TEST_F(LiveClientTest, TrackInformationKeepsWhatItStoredBeforeAMistypedArgument) {
     feedSession(1, 1, 0);
     feed((Packet("/live/track/info") << 5 << 0 << "Keys" << 3 << 1 << 1.0f << 1 << 0.9f << 0.0f).message());
