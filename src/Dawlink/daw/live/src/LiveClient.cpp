@@ -161,7 +161,8 @@ LiveClient::LiveClient(LiveServer& server, int32_t controllerType)
     m_callback = makeControllerCallback(controllerType, *this, m_handle);
     if (m_callback == nullptr)
         m_stateCallback = std::make_unique<StateCallback>(*this);
-    m_server.setClientForwarder([this](const osc::ReceivedMessage& message) { onOscMessage(message); });
+    m_server.setClientForwarder([this](const osc::ReceivedMessage& message) { onOscMessage(message); },
+                                [this] { endMirrorBatch(); });
     fillAddressTable();
     m_tickConnection = m_handle.connectTick([this] { onTick(); });
     m_server.sender().sendAddress("/script/init");
@@ -219,7 +220,7 @@ void LiveClient::fillAddressTable() {
 // --- what Live reports ---
 
 void LiveClient::onOscMessage(const osc::ReceivedMessage& message) {
-    const auto handler = m_addressTable.find(message.AddressPattern());
+    const auto handler = m_addressTable.find(std::string_view(message.AddressPattern()));
     if (handler == m_addressTable.end())
         return;
     try {
@@ -234,14 +235,14 @@ void LiveClient::onTransportState(const osc::ReceivedMessage& message, bool Live
                                   bool clearWithoutArgument) {
     if (message.ArgumentCount() == 0) {
         if (clearWithoutArgument) {
-            const std::lock_guard lock(m_mirrorLock);
+            const auto lock = lockMirrorForHandler();
             m_state.*member = false;
         }
         return;
     }
     osc::ReceivedMessageArgumentStream arguments = message.ArgumentStream();
     const osc::int32 state = readInt(arguments);
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     m_state.*member = state == onValue;
 }
 
@@ -251,11 +252,11 @@ void LiveClient::onUndoRedo(const osc::ReceivedMessage& message) {
     osc::ReceivedMessageArgumentStream arguments = message.ArgumentStream();
     const osc::int32 undo = readInt(arguments);
     {
-        const std::lock_guard lock(m_mirrorLock);
+        const auto lock = lockMirrorForHandler();
         m_state.canUndo = undo > 0;
     }
     const osc::int32 redo = readInt(arguments);
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     m_state.canRedo = redo > 0;
 }
 
@@ -270,7 +271,7 @@ void LiveClient::onTrackName(const osc::ReceivedMessage& message) {
     if (index < 0)
         return;
     const int32_t kind = storedKind(type);
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     Track* record = atOrCreate(kind, index);
     if (record == nullptr)
         return;
@@ -291,7 +292,7 @@ void LiveClient::onTrackFlag(const osc::ReceivedMessage& message, bool Track::*m
     const bool returnTrack = !normalTracksOnly && type == kWireReturnTrack;
     if ((!normalTrack && !returnTrack) || index < 0)
         return;
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     const uint64_t joined = uint64_t(index) + (returnTrack ? m_tracks.tracks().size() : 0);
     if (joined < m_tracks.size())
         m_tracks.at(joined).*member = value > 0;
@@ -307,7 +308,7 @@ void LiveClient::onMeter(const osc::ReceivedMessage& message) {
     const float shown = displayedMeterLevel(readFloat(arguments));
     if (channel != 0 && channel != 1)
         return;
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     if (Track* record = updatedRecord(m_tracks, type, index))
         (channel == 0 ? record->meterLeft : record->meterRight) = shown;
 }
@@ -319,7 +320,7 @@ void LiveClient::onTrackLevel(const osc::ReceivedMessage& message, float Track::
     const osc::int32 type = readInt(arguments);
     const osc::int32 index = readInt(arguments);
     const float value = readFloat(arguments);
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     if (Track* record = updatedRecord(m_tracks, type, index))
         record->*member = value;
 }
@@ -340,7 +341,7 @@ void LiveClient::onSize(const osc::ReceivedMessage& message) {
         return;
     }
     OSCSender& sender = m_server.sender();
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     m_tracks.resizeTracks(std::size_t(trackCount));
     for (std::size_t track = 0; track < m_tracks.tracks().size(); ++track) {
         m_tracks.tracks()[track].clipSlots.resize(std::size_t(sceneCount));
@@ -363,7 +364,7 @@ void LiveClient::onSelectedTrack(const osc::ReceivedMessage& message) {
         return;
     const std::string instance = readString(arguments);
     {
-        const std::lock_guard lock(m_mirrorLock);
+        const auto lock = lockMirrorForHandler();
         const int32_t kind = fromWireTrackType(type);
         uint64_t joined = uint64_t(index);
         if (kind == Kind::kReturn)
@@ -375,6 +376,7 @@ void LiveClient::onSelectedTrack(const osc::ReceivedMessage& message) {
             updateNavigationFlags();
         }
     }
+    endMirrorBatch(); // the keyboard's pages may read the mirror while the focus moves
     selectInstance(instance);
 }
 
@@ -383,7 +385,7 @@ void LiveClient::onSelectedScene(const osc::ReceivedMessage& message) {
         return;
     osc::ReceivedMessageArgumentStream arguments = message.ArgumentStream();
     const osc::int32 index = readInt(arguments);
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     if (index >= 0 && std::size_t(index) < m_tracks.maxSlotCount()) {
         m_selectedScene = uint64_t(index);
         updateNavigationFlags();
@@ -399,7 +401,7 @@ void LiveClient::onTrackInfo(const osc::ReceivedMessage& message) {
     if (index < 0)
         return;
     const int32_t kind = storedKind(type);
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     Track* record = atOrCreate(kind, index);
     if (record == nullptr)
         return;
@@ -423,7 +425,7 @@ void LiveClient::onClipInfo(const osc::ReceivedMessage& message) {
     const osc::int32 slot = readInt(arguments);
     const std::string name = readString(arguments);
     const osc::int32 colour = readInt(arguments);
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     if (ClipSlot* clip = clipSlotAtOrCreate(track, slot)) {
         clip->name = name;
         clip->colour = colour;
@@ -436,7 +438,7 @@ void LiveClient::onClipStatus(const osc::ReceivedMessage& message) {
     osc::ReceivedMessageArgumentStream arguments = message.ArgumentStream();
     const osc::int32 track = readInt(arguments);
     const osc::int32 slot = readInt(arguments);
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     ClipSlot* clip = clipSlotAtOrCreate(track, slot);
     if (clip == nullptr)
         return;
@@ -458,7 +460,7 @@ void LiveClient::onClipRemoved(const osc::ReceivedMessage& message) {
     const osc::int32 slot = readInt(arguments);
     if (track < 0 || slot < 0)
         return;
-    const std::lock_guard lock(m_mirrorLock);
+    const auto lock = lockMirrorForHandler();
     if (std::size_t(track) >= m_tracks.size())
         return;
     std::vector<ClipSlot>& slots = m_tracks.at(std::size_t(track)).clipSlots;
@@ -470,7 +472,22 @@ void LiveClient::onInstanceName(const osc::ReceivedMessage& message) {
     if (message.ArgumentCount() < 1)
         return;
     osc::ReceivedMessageArgumentStream arguments = message.ArgumentStream();
-    selectInstance(readString(arguments));
+    const std::string instance = readString(arguments);
+    endMirrorBatch();
+    selectInstance(instance);
+}
+
+std::unique_lock<std::mutex> LiveClient::lockMirrorForHandler() {
+    if (!m_server.isBatching())
+        return std::unique_lock(m_mirrorLock);
+    if (!m_mirrorBatch.owns_lock())
+        m_mirrorBatch.lock();
+    return {};
+}
+
+void LiveClient::endMirrorBatch() {
+    if (m_mirrorBatch.owns_lock())
+        m_mirrorBatch.unlock();
 }
 
 Track* LiveClient::atOrCreate(int32_t kind, int32_t index) {

@@ -78,7 +78,25 @@ void LiveServer::tick() {
         m_sender.sendAddress("/script/ping");
         m_pingCounter = 0;
     }
+    const ForwardingBatch batch(*this);
     m_receiver.processOscPackets();
+}
+
+LiveServer::ForwardingBatch::ForwardingBatch(LiveServer& server) : m_server(server) {
+    m_server.m_batching = true;
+}
+
+LiveServer::ForwardingBatch::~ForwardingBatch() {
+    m_server.m_batching = false;
+    m_server.releaseBatchHold();
+}
+
+void LiveServer::releaseBatchHold() {
+    if (!m_batchHold.owns_lock())
+        return;
+    if (m_clientBatchEnd)
+        m_clientBatchEnd();
+    m_batchHold.unlock();
 }
 
 uint64_t LiveServer::registerClient() {
@@ -87,14 +105,25 @@ uint64_t LiveServer::registerClient() {
 
 void LiveServer::onOscMessage(const osc::ReceivedMessage& message) {
     const char* address = message.AddressPattern();
-    if (std::strcmp(address, "/script/pong") == 0) {
+    // Only the script's own messages begin "/s"; Live's state messages go straight to the client.
+    const bool scriptMessage = address[0] == '/' && address[1] == 's';
+    if (scriptMessage && std::strcmp(address, "/script/pong") == 0) {
+        releaseBatchHold(); // the client's construction takes the forwarder's lock
         m_livenessCountdown = kPongCountdown;
         if (!hasClientForwarder())
             setConnected(true);
         return;
     }
-    if (std::strcmp(address, "/script/shutdown") == 0) {
+    if (scriptMessage && std::strcmp(address, "/script/shutdown") == 0) {
+        releaseBatchHold();
         setConnected(false);
+        return;
+    }
+    if (m_batching) {
+        if (!m_batchHold.owns_lock())
+            m_batchHold.lock();
+        if (m_clientForwarder)
+            m_clientForwarder(message);
         return;
     }
     const std::lock_guard lock(m_forwarderLock);
@@ -127,14 +156,16 @@ void LiveServer::notifyInstanceListChanged() {
     controllerHandle().sendToClients(notification, 0, 0);
 }
 
-void LiveServer::setClientForwarder(ClientForwarder forwarder) {
+void LiveServer::setClientForwarder(ClientForwarder forwarder, std::function<void()> batchEnd) {
     const std::lock_guard lock(m_forwarderLock);
     m_clientForwarder = std::move(forwarder);
+    m_clientBatchEnd = std::move(batchEnd);
 }
 
 void LiveServer::clearClientForwarder() {
     const std::lock_guard lock(m_forwarderLock);
     m_clientForwarder = nullptr;
+    m_clientBatchEnd = nullptr;
 }
 
 bool LiveServer::hasClientForwarder() {

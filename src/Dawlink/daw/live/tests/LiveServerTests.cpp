@@ -201,6 +201,29 @@ TEST_F(LiveServerTest, APongOverTheSocketLinksOnATick) {
         10s));
 }
 
+TEST_F(LiveServerTest, OneTickHandlesStateShutdownAndPongInTheirOrder) {
+    feed(oscMessage("/script/pong"));
+    LiveClient* const first = client();
+    ASSERT_NE(first, nullptr);
+    Packet bundle;
+    bundle.stream() << osc::BeginBundleImmediate << osc::BeginMessage("/live/play") << osc::int32(2) << osc::EndMessage
+                    << osc::BeginMessage("/script/shutdown") << osc::EndMessage << osc::BeginMessage("/live/play")
+                    << osc::int32(2) << osc::EndMessage << osc::BeginMessage("/script/pong") << osc::EndMessage
+                    << osc::BeginMessage("/live/record") << osc::int32(2) << osc::EndMessage << osc::EndBundle;
+    UdpPeer live;
+    live.sendTo(m_receivePort, bundle.bytes());
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            m_server->tick();
+            return instanceListNotices() == 3;
+        },
+        10s));
+    ASSERT_NE(client(), nullptr);
+    EXPECT_FALSE(client()->playing()) << "the play before the new pong went to the old client or nobody";
+    EXPECT_TRUE(client()->recording()) << "the record after it reached the new client";
+    EXPECT_EQ(m_handle.clientCount(), 1u);
+}
+
 TEST(LiveServerPortsTest, TheGrooveBoxHasAPortPairOfItsOwn) {
     EXPECT_EQ(LiveServer::portsFor(kControllerTypeDirixS_MK2).receive, 7575);
     EXPECT_EQ(LiveServer::portsFor(kControllerTypeDirixS_MK2).send, 7576);

@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 namespace OV::dawcontrol {
@@ -169,6 +170,11 @@ private:
     void onClipRemoved(const osc::ReceivedMessage& message);
     void onInstanceName(const osc::ReceivedMessage& message);
 
+    // A handler's hold on the mirror: inside the server's forwarding batch the mirror stays locked from the first
+    // handler to the batch's end (the answer holds nothing); outside one the answer holds the lock.
+    std::unique_lock<std::mutex> lockMirrorForHandler();
+    // Before anything that may make the keyboard read the mirror, and at the batch's end.
+    void endMirrorBatch();
     // The record of a kind at an index within its list, growing the list to it; none for the master while
     // there is none, and for an index past what the peer may make the mirror hold.
     Track* atOrCreate(int32_t kind, int32_t index);
@@ -188,8 +194,10 @@ private:
     uint64_t m_selectedTrack = 0;
     uint64_t m_selectedScene = 0;
     std::mutex m_mirrorLock;
+    std::unique_lock<std::mutex> m_mirrorBatch{m_mirrorLock, std::defer_lock};
     LiveServer& m_server;
-    std::unordered_map<std::string, Handler> m_addressTable;
+    // Keyed by the addresses' literals: a lookup builds no string.
+    std::unordered_map<std::string_view, Handler> m_addressTable;
     IControllerHandle& m_handle;
     int32_t m_controllerType;
     std::unique_ptr<IControllerCallback> m_callback;

@@ -62,6 +62,20 @@ public:
 
     // The receiving end's message handler.
     void onOscMessage(const osc::ReceivedMessage& message);
+
+    // While one lives (the tick's drain of the receiver), the forwarder's lock is taken at the first message for
+    // the client and kept until the next script message or the batch's end: one lock a drain instead of one a
+    // message. A client destroyed on another thread meanwhile waits for the drain.
+    class ForwardingBatch {
+    public:
+        explicit ForwardingBatch(LiveServer& server);
+        ~ForwardingBatch();
+        ForwardingBatch(const ForwardingBatch&) = delete;
+        ForwardingBatch& operator=(const ForwardingBatch&) = delete;
+
+    private:
+        LiveServer& m_server;
+    };
     // Creates (true) or removes (false) the Live client; both tell the device's clients that the list of
     // instances changed ('VNf' 'INST' 'Updt').
     void setConnected(bool connect);
@@ -69,9 +83,12 @@ public:
     // For the Live client.
     OSCSender& sender() { return m_sender; }
     IControllerHandle& handle() { return controllerHandle(); }
-    void setClientForwarder(ClientForwarder forwarder);
+    // The client's dispatcher, and what ends its part of a forwarding batch.
+    void setClientForwarder(ClientForwarder forwarder, std::function<void()> batchEnd = {});
     void clearClientForwarder();
     bool hasClientForwarder();
+    // Inside a forwarding batch (on the thread that drains).
+    bool isBatching() const { return m_batching; }
 
     uint16_t receivePort() const { return m_receivePort; }
     uint16_t sendPort() const { return m_sendPort; }
@@ -80,6 +97,7 @@ public:
 
 private:
     void notifyInstanceListChanged();
+    void releaseBatchHold();
 
     uint16_t m_receivePort;
     uint16_t m_sendPort;
@@ -88,7 +106,10 @@ private:
     // The client's dispatcher; set while a Live client exists. Its own lock, held while a message is forwarded,
     // so that a client destroyed on another thread waits for the message it is handling.
     std::mutex m_forwarderLock;
+    std::unique_lock<std::mutex> m_batchHold{m_forwarderLock, std::defer_lock};
+    bool m_batching = false;
     ClientForwarder m_clientForwarder;
+    std::function<void()> m_clientBatchEnd;
     uint32_t m_pingCounter = 0;
     uint32_t m_livenessCountdown = kStartCountdown;
 };
