@@ -6,8 +6,12 @@ device: "/script/init" comes back twice (the client's own and the one for the op
 answered with the track-information requests, and an application attached to the keyboard hears 'VNf' 'INST'
 'Updt'. Both pairs run at once without crosstalk; liblo's oscsend and oscdump do the same from a shell; malformed
 datagrams and a session size of 2^31 leave the pings and the next pong working; "/script/shutdown" reaches the
-application as 'VNf' 'INST' 'Updt' again. Skipped when one of the ports 7575-7580 is taken by another program or
-liblo's Python module or tools are missing."""
+application as 'VNf' 'INST' 'Updt' again.
+
+Every agent with a groove-box controller binds 7579, so other runs of the agent on this machine (other tests, `make
+run`) would take the ports or ping this test's script: where unshare(1) can make a network namespace, the script
+runs itself in a fresh one with its own loopback. Without one it runs beside the rest and is skipped when one of the
+ports 7575-7580 is taken by another program. Skipped too when liblo's Python module or tools are missing."""
 
 import os
 import shutil
@@ -45,6 +49,23 @@ GROOVE_BOX = (7579, 7580)
 def skip(reason):
     print("skipped: " + reason)
     sys.exit(SKIP)
+
+
+NAMESPACE_MARK = "OV_LIVE_TEST_NAMESPACE"
+
+
+def run_in_own_network():
+    """Runs this script again in a new network namespace with its loopback up; None when none can be made."""
+    if os.environ.get(NAMESPACE_MARK) or shutil.which("unshare") is None or shutil.which("ip") is None:
+        return None
+    for options in (["-n"], ["-r", "-n"]) if os.geteuid() != 0 else (["-n"],):
+        probe = subprocess.run(["unshare"] + options + ["ip", "link", "set", "lo", "up"], capture_output=True)
+        if probe.returncode == 0:
+            environment = dict(os.environ, **{NAMESPACE_MARK: "1"})
+            command = ["unshare"] + options + ["sh", "-c", 'ip link set lo up && exec "$0" "$@"', sys.executable,
+                                                os.path.abspath(__file__)] + sys.argv[1:]
+            return subprocess.run(command, env=environment).returncode
+    return None
 
 
 def taken_ports():
@@ -147,6 +168,8 @@ def link(script, name):
 
 
 def run(dawlink, ovsim, liblo, root):
+    if os.environ.get(NAMESPACE_MARK):
+        print("in a network namespace of its own")
     folder = os.path.join(root, "pipes")
     pipe_room.skip_unless_sockets_fit(folder, [AGENT_PORT, AGENT_BUS])
     os.mkdir(folder, 0o700)
@@ -242,6 +265,9 @@ def main():
         skip("Python's liblo module (python3-liblo) is not installed")
     if shutil.which("oscsend") is None or shutil.which("oscdump") is None:
         skip("liblo's oscsend and oscdump (liblo-tools) are not installed")
+    status = run_in_own_network()
+    if status is not None:
+        return status
     taken = taken_ports()
     if taken:
         skip("port(s) %s of 127.0.0.1 are taken by another program" % ", ".join(map(str, taken)))
