@@ -7,6 +7,7 @@
 #include "OV/dawcontrol/live/LiveServer.h"
 
 #include "OV/QHL2/MessageCodes.h"
+#include "OV/QHL2/MessageViews.h"
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,38 @@ TEST_F(LiveServerTest, OneTickHandlesStateShutdownAndPongInTheirOrder) {
     EXPECT_FALSE(client()->playing()) << "the play before the new pong went to the old client or nobody";
     EXPECT_TRUE(client()->recording()) << "the record after it reached the new client";
     EXPECT_EQ(m_handle.clientCount(), 1u);
+}
+
+TEST_F(LiveServerTest, AClientTheDeviceRemovesOnItsOwnTakesTheForwarderWithIt) {
+    feed(oscMessage("/script/pong"));
+    ASSERT_NE(client(), nullptr);
+    m_handle.removeClient(m_server->clientId());
+    EXPECT_EQ(client(), nullptr);
+    EXPECT_FALSE(m_server->hasClientForwarder());
+    feed((Packet("/live/play") << 2).message()); // reaches no destroyed client
+    feed(oscMessage("/script/pong"));
+    EXPECT_NE(client(), nullptr) << "the next pong links again";
+}
+
+TEST_F(LiveServerTest, TheDeviceAndFocusStatesReachTheClientWithoutAKeyboardCallback) {
+    feed(oscMessage("/script/pong"));
+    LiveClient* const linked = client();
+    ASSERT_NE(linked, nullptr);
+    EXPECT_TRUE(linked->deviceAttached());
+    EXPECT_FALSE(linked->hasFocus());
+    QHL2::Message focus(QHL2::Codes::FocusState);
+    focus.setWord(QHL2::WordFrame::kStatusOffset, QHL2::FourCC::True);
+    focus.setRequestSize(QHL2::WordFrame::kSubjectSize);
+    m_handle.sendToClients(focus, m_server->clientId(), 0);
+    EXPECT_TRUE(linked->hasFocus());
+    QHL2::Message closed(QHL2::Codes::DeviceState);
+    closed.setWord(QHL2::WordFrame::kStatusOffset, 0);
+    closed.setRequestSize(QHL2::WordFrame::kSubjectSize);
+    static_cast<void>(m_script.drainTexts());
+    m_handle.sendToClients(closed, m_server->clientId(), 0);
+    EXPECT_FALSE(linked->deviceAttached());
+    EXPECT_TRUE(m_script.drainTexts().empty()) << "a closed device asks for nothing";
+    m_handle.tick(); // the controller's tick reaches the client; without a callback there are no LEDs to set
 }
 
 TEST(LiveServerPortsTest, TheGrooveBoxHasAPortPairOfItsOwn) {
