@@ -4,6 +4,7 @@
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/hw/EventForwarding.h"
+#include "OV/dawcontrol/live/LiveServer.h"
 
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/LEDTables.h"
@@ -48,6 +49,11 @@ GP::InternedString dawPageFor(FocusDaw daw) {
 BrakkaMK3::Parts BrakkaMK3::defaultParts() {
     Parts parts;
     parts.device = std::make_shared<QHL2::BrakkaMK3::Device>();
+    parts.dawServers = [](IControllerHandle& handle) {
+        DawServerList servers;
+        servers.push_back(std::make_unique<live::LiveServer>(handle));
+        return servers;
+    };
     return parts;
 }
 

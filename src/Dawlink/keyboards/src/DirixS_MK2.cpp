@@ -8,6 +8,7 @@
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/KeyboardPages.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/MidiMappingClient.h"
+#include "OV/dawcontrol/live/LiveServer.h"
 #include "OV/Dawlink/PlenaraDirixMK2.h"
 #include "OV/Dawlink/Settings/MK2SettingsFile.h"
 
@@ -101,6 +102,11 @@ DirixS_MK2::Parts DirixS_MK2::defaultParts() {
     parts.timerFactory = &DirixS_MK2::setTimer;
     parts.device = std::make_shared<QHL2::Plenara::DirixMK2::Device>();
     parts.speech = std::make_unique<accessibility::SpeechAssistance>();
+    parts.dawServers = [](IControllerHandle& handle) {
+        DawServers servers = dormantDawServers(handle);
+        servers.live = std::make_unique<live::LiveServer>(handle);
+        return servers;
+    };
     return parts;
 }
 

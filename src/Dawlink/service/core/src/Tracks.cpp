@@ -75,4 +75,13 @@ void Tracks::reset(std::size_t trackCount) {
     m_tracks.resize(trackCount);
 }
 
+Track* Tracks::atOrCreate(int32_t kind, std::size_t index) {
+    if (kind == Track::kMaster)
+        return m_master.empty() ? nullptr : &m_master.front();
+    std::vector<Track>& list = kind == Track::kReturn ? m_returns : m_tracks;
+    if (index >= list.size())
+        list.resize(index + 1);
+    return &list[index];
+}
+
 } // namespace OV::dawcontrol

@@ -79,6 +79,9 @@ public:
     std::size_t maxSlotCount() const;
     // Empties the three lists and creates count new tracks (the integrations' start-over).
     void reset(std::size_t trackCount);
+    // The record of a channel of that kind at that index within its list, growing the list to it: a return
+    // (kind 4), the master (kind 5; none while there is no master) or, for any other kind, a track.
+    Track* atOrCreate(int32_t kind, std::size_t index);
 
     std::vector<Track>& tracks() { return m_tracks; }
     const std::vector<Track>& tracks() const { return m_tracks; }

@@ -67,8 +67,8 @@ public:
         std::shared_ptr<QHL2::BrakkaMK3::Device> device;
         // Empty: subscribe at the service thread the controller holds.
         TimerFactory timerFactory;
-        // The servers the controller offers its DAW work to, in order; the first stands for Live. Empty: Live, whose
-        // integration is not built here, as a server that keeps the base's behaviour.
+        // The servers the controller offers its DAW work to, in order; the first stands for Live. Empty: one server
+        // that keeps the base's behaviour.
         DawServerMaker dawServers;
     };
 

@@ -98,8 +98,8 @@ public:
     };
 
     // The settings file's reader and writer, the virtual port "Plenara Dirix DAW - 1" on the bus "Devicehost",
-    // `setTimer`, a new device of the keyboard and a new SpeechAssistance; the DAW servers of integrations that are
-    // not built hold the base's behaviour.
+    // `setTimer`, a new device of the keyboard and a new SpeechAssistance; the Live server, and for the DAW
+    // integrations that are not built the base's behaviour.
     static Parts defaultParts();
     // The service thread's tick: the holder keeps a share of the process's service thread and the subscription.
     static boost::any setTimer(std::function<void()> callback);

@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""The agent's Live link end to end: dawlink runs on the simulated device bus with a V-OZ2 and a groove box MK3
+plugged by ovsim, and Python's liblo plays Live's control script on 127.0.0.1. The agent pings "/script/ping"
+about every 880 ms to 7576 (the keyboard) and 7580 (the groove box); a "/script/pong" to 7575 or 7579 links that
+device: "/script/init" comes back twice (the client's own and the one for the open device), "/live/size" is
+answered with the track-information requests, and an application attached to the keyboard hears 'VNf' 'INST'
+'Updt'. Both pairs run at once without crosstalk; liblo's oscsend and oscdump do the same from a shell; malformed
+datagrams and a session size of 2^31 leave the pings and the next pong working; "/script/shutdown" reaches the
+application as 'VNf' 'INST' 'Updt' again.
+
+Every agent with a groove-box controller binds 7579, so other runs of the agent on this machine (other tests, `make
+run`) would take the ports or ping this test's script: where unshare(1) can make a network namespace, the script
+runs itself in a fresh one with its own loopback. Without one it runs beside the rest and is skipped when one of the
+ports 7575-7580 is taken by another program. Skipped too when liblo's Python module or tools are missing."""
+
+import os
+import shutil
+import socket
+import statistics
+import struct
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SERVER_TESTS = os.path.join(HERE, "..", "..", "..", "hardware-service", "tests")
+sys.path.insert(0, SERVER_TESTS)
+sys.path.insert(0, os.path.join(SERVER_TESTS, "devicemanager"))
+sys.path.insert(0, os.path.join(SERVER_TESTS, "input"))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "..", "..", "tests", "support", "python"))
+import pipe_room  # noqa: E402
+import simulated_service  # noqa: E402
+from detector_end_to_end import Application  # noqa: E402
+from end_to_end import check, wait_for  # noqa: E402
+from hotplug_end_to_end import SimulatedUnit, attach_status  # noqa: E402
+from pipe_client import code, fourcc, read_frame  # noqa: E402
+
+SKIP = 77
+AGENT_PORT = "com.orvanta.Dawlink"
+AGENT_BUS = "OVDeviceBus.Dawlink"
+MK2, MK3 = 0x1112, 0x1120
+LOOPBACK = "127.0.0.1"
+KEYBOARD = (7575, 7576)    # the agent receives on the first and sends to the second
+GROOVE_BOX = (7579, 7580)
+
+
+def skip(reason):
+    print("skipped: " + reason)
+    sys.exit(SKIP)
+
+
+NAMESPACE_MARK = "OV_LIVE_TEST_NAMESPACE"
+
+
+def run_in_own_network():
+    """Runs this script again in a new network namespace with its loopback up; None when none can be made."""
+    if os.environ.get(NAMESPACE_MARK) or shutil.which("unshare") is None or shutil.which("ip") is None:
+        return None
+    for options in (["-n"], ["-r", "-n"]) if os.geteuid() != 0 else (["-n"],):
+        probe = subprocess.run(["unshare"] + options + ["ip", "link", "set", "lo", "up"], capture_output=True)
+        if probe.returncode == 0:
+            environment = dict(os.environ, **{NAMESPACE_MARK: "1"})
+            command = ["unshare"] + options + ["sh", "-c", 'ip link set lo up && exec "$0" "$@"', sys.executable,
+                                                os.path.abspath(__file__)] + sys.argv[1:]
+            return subprocess.run(command, env=environment).returncode
+    return None
+
+
+def taken_ports():
+    taken = []
+    for port in range(7575, 7581):
+        probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+        try:
+            probe.bind((LOOPBACK, port))
+        except OSError:
+            taken.append(port)
+        finally:
+            probe.close()
+    return taken
+
+
+class Script:
+    """Live's side of one port pair: a liblo server on the agent's send port that keeps every message with its
+    arrival time, and sends to the agent's receive port."""
+
+    def __init__(self, liblo, ports):
+        self.liblo = liblo
+        self.receive_port, self.send_port = ports
+        self.server = liblo.Server(self.send_port)
+        self.server.add_method(None, None, self._keep)
+        self.lock = threading.Lock()
+        self.messages = []
+        self.running = True
+        self.thread = threading.Thread(target=self._serve, daemon=True)
+        self.thread.start()
+
+    def _keep(self, path, args, types, source):
+        with self.lock:
+            self.messages.append((time.monotonic(), path, types, tuple(args)))
+
+    def _serve(self):
+        while self.running:
+            self.server.recv(20)
+
+    def send(self, path, *args):
+        self.liblo.send((LOOPBACK, self.receive_port), path, *args)
+
+    def received(self, path=None):
+        with self.lock:
+            return [m for m in self.messages if path is None or m[1] == path]
+
+    def count(self, path):
+        return len(self.received(path))
+
+    def close(self):
+        self.running = False
+        self.thread.join(timeout=5)
+        self.server.free()
+
+
+def send_raw(port, data):
+    sender = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
+    try:
+        sender.sendto(data, (LOOPBACK, port))
+    finally:
+        sender.close()
+
+
+def osc_string(text):
+    data = text.encode("ascii") + b"\0"
+    return data + b"\0" * (-len(data) % 4)
+
+
+def instance_list_notices(application, wanted, seconds=10):
+    """Reads the application's notifications until it heard 'VNf' 'INST' 'Updt' wanted times."""
+    heard = 0
+    deadline = time.monotonic() + seconds
+    application.notifications.settimeout(1)
+    while heard < wanted and time.monotonic() < deadline:
+        try:
+            body = read_frame(application.notifications)
+        except (socket.timeout, TimeoutError):
+            continue
+        (ident,) = struct.unpack_from("<I", body, 0)
+        if ident & 0xFFFFFF == code("VNf") and len(body) >= 12:
+            key, value = struct.unpack_from("<II", body, 4)
+            heard += key == fourcc("INST") and value == fourcc("Updt")
+    return heard
+
+
+def check_pings(script, name):
+    wait_for(lambda: script.count("/script/ping") >= 4, "fewer than four pings on %d" % script.send_port, seconds=20)
+    times = [t for t, _, _, _ in script.received("/script/ping")]
+    gaps = [later - earlier for earlier, later in zip(times, times[1:])]
+    median = statistics.median(gaps)
+    check(0.6 < median < 1.6, "the pings on %d came every %.3f s" % (script.send_port, median))
+    print("%s: pings every %.0f ms on %d" % (name, median * 1000, script.send_port))
+
+
+def link(script, name):
+    """A pong links: the client's "/script/init" and the open device's."""
+    before = script.count("/script/init")
+    script.send("/script/pong")
+    wait_for(lambda: script.count("/script/init") >= before + 2, "%s: no second \"/script/init\" after the pong: %r"
+             % (name, script.received("/script/init")))
+
+
+def run(dawlink, ovsim, liblo, root):
+    if os.environ.get(NAMESPACE_MARK):
+        print("in a network namespace of its own")
+    folder = os.path.join(root, "pipes")
+    pipe_room.skip_unless_sockets_fit(folder, [AGENT_PORT, AGENT_BUS])
+    os.mkdir(folder, 0o700)
+    environment = simulated_service.service_environment(root, folder)
+    main_port = pipe_room.socket_path(folder, AGENT_PORT)
+    keyboard_script = Script(liblo, KEYBOARD)
+    groove_script = Script(liblo, GROOVE_BOX)
+    agent = subprocess.Popen([dawlink], env=environment)
+    units = []
+    application = None
+    try:
+        wait_for(lambda: os.path.exists(main_port) and os.path.exists(pipe_room.socket_path(folder, AGENT_BUS)),
+                 "the agent's main port and device bus did not appear")
+        units.append(SimulatedUnit(ovsim, environment, "Plenara Dirix S61 MK2", "LIVE-KB"))
+        units.append(SimulatedUnit(ovsim, environment, "Brakka MK3", "LIVE-MK3"))
+        wait_for(lambda: attach_status(main_port, MK2, "LIVE-KB") == fourcc("true"), "the V-OZ2 was not opened")
+        wait_for(lambda: attach_status(main_port, MK3, "LIVE-MK3") == fourcc("true"), "the MK3 was not opened")
+        application = Application(folder, main_port, MK2, "LIVE-KB")
+
+        check_pings(keyboard_script, "V-OZ2")
+        check_pings(groove_script, "MK3")
+        check(keyboard_script.count("/script/init") == 0 and groove_script.count("/script/init") == 0,
+              "\"/script/init\" before any pong")
+
+        # Both pairs at once, each answering only its own script.
+        link(keyboard_script, "V-OZ2")
+        link(groove_script, "MK3")
+        time.sleep(0.3)  # what a crosstalk would have sent by now
+        check(keyboard_script.count("/script/init") == 2 and groove_script.count("/script/init") == 2,
+              "crosstalk: %d and %d inits" % (keyboard_script.count("/script/init"),
+                                             groove_script.count("/script/init")))
+        check(instance_list_notices(application, 1) == 1, "the application did not hear 'VNf' 'INST' 'Updt'")
+        print("pong: two \"/script/init\" on each pair, the application heard 'VNf' 'INST' 'Updt'")
+
+        keyboard_script.send("/live/size", 3, 8, 2)
+        wanted = [(5, 0), (5, 1), (5, 2), (3, 0), (3, 1)]
+        wait_for(lambda: len(keyboard_script.received("/live/track/info")) >= 5, "no track-information requests")
+        asked = [args for _, _, _, args in keyboard_script.received("/live/track/info")]
+        check(asked == wanted, "the track-information requests: %r" % asked)
+        check(not groove_script.received("/live/track/info"), "the groove box asked for tracks")
+        print("\"/live/size\" 3 8 2: track information asked for %r" % asked)
+
+        # Malformed datagrams, a bad type tag and a size of 2^31: the link keeps pinging and answering.
+        for data in (b"", b"abcdef", osc_string("/live/size") + osc_string(",iiq") + bytes(12),
+                     osc_string("/live/size") + osc_string(",iii") + struct.pack(">III", 2 ** 31, 8, 2),
+                     osc_string("/live/meter") + osc_string(",iiif") + bytes(20000)):
+            send_raw(KEYBOARD[0], data)
+        pings = keyboard_script.count("/script/ping")
+        wait_for(lambda: keyboard_script.count("/script/ping") >= pings + 2, "the pings stopped after bad datagrams")
+        check(agent.poll() is None, "the agent ended on bad datagrams")
+
+        # The shutdown removes the client; the next pong makes a fresh one.
+        keyboard_script.send("/script/shutdown")
+        check(instance_list_notices(application, 1) == 1, "the shutdown did not reach the application")
+        link(keyboard_script, "V-OZ2")
+        print("bad datagrams survived; shutdown heard by the application; the next pong linked again")
+    finally:
+        keyboard_script.close()
+        groove_script.close()
+
+    try:
+        # The same from a shell with liblo's tools.
+        dump = subprocess.Popen(["oscdump", "-L", str(KEYBOARD[1])], stdout=subprocess.PIPE, text=True)
+        lines = []
+        reader = threading.Thread(target=lambda: lines.extend(line.split()[1:] for line in dump.stdout), daemon=True)
+        reader.start()
+        try:
+            wait_for(lambda: ["/script/ping"] in lines, "oscdump saw no ping", seconds=20)
+            subprocess.run(["oscsend", LOOPBACK, str(KEYBOARD[0]), "/script/shutdown"], check=True, timeout=10)
+            subprocess.run(["oscsend", LOOPBACK, str(KEYBOARD[0]), "/script/pong"], check=True, timeout=10)
+            wait_for(lambda: lines.count(["/script/init"]) >= 2, "oscdump saw no \"/script/init\": %r" % lines[-10:])
+            print("oscdump -L %d: pings; oscsend ... /script/pong: \"/script/init\"" % KEYBOARD[1])
+        finally:
+            dump.terminate()
+            dump.wait(timeout=10)
+        check(agent.poll() is None, "the agent ended")
+    finally:
+        if application is not None:
+            application.close()
+        for unit in units:
+            unit.kill()
+        status = simulated_service.stop_service(agent)
+    check(status == 0, "the agent ended with %d" % status)
+
+
+def main():
+    if len(sys.argv) != 3:
+        print("usage: agent_live_end_to_end.py <dawlink> <ovsim>", file=sys.stderr)
+        return 2
+    try:
+        import liblo
+    except ImportError:
+        skip("Python's liblo module (python3-liblo) is not installed")
+    if shutil.which("oscsend") is None or shutil.which("oscdump") is None:
+        skip("liblo's oscsend and oscdump (liblo-tools) are not installed")
+    status = run_in_own_network()
+    if status is not None:
+        return status
+    taken = taken_ports()
+    if taken:
+        skip("port(s) %s of 127.0.0.1 are taken by another program" % ", ".join(map(str, taken)))
+    with tempfile.TemporaryDirectory(prefix="ovagentlive-") as root:
+        run(sys.argv[1], sys.argv[2], liblo, root)
+    print("agent Live end to end: pings, links by pong, track requests, bad datagrams, shutdown, oscsend/oscdump")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
