@@ -3,6 +3,8 @@
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/hw/DormantDawServer.h"
+#include "OV/dawcontrol/generic_daw/GenericDAW.h"
+#include "OV/dawcontrol/mcu/MackieControl.h"
 #include "OV/dawcontrol/hw/ServiceTick.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/ClientCreators.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
@@ -92,6 +94,12 @@ DeviceKeyZones keyZonesForMode(uint32_t mode, const cmm::Settings& settings, int
 
 DirixS_MK2::Parts DirixS_MK2::defaultParts() {
     Parts parts;
+    parts.dawServers = [](IControllerHandle& handle) {
+        DawServers servers = dormantDawServers(handle);
+        servers.generic = std::make_unique<generic_daw::GenericDAWServer>(handle);
+        servers.mackie = std::make_unique<mcu::DirixS_MK2_MCU_Server>(handle);
+        return servers;
+    };
     parts.settingsLoader = [] { return cmm::loadMK2Settings(); };
     parts.settingsWriter = [](const cmm::Settings& settings) { return cmm::writeMK2Settings(settings); };
     parts.dawPortMaker = [](const std::string& name) -> std::shared_ptr<QHL2::SERVER::MIDIDevice> {
