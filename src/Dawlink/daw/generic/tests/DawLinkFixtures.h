@@ -15,6 +15,7 @@
 #include "midi/MIDIDevice.h"
 
 #include <algorithm>
+#include <bit>
 #include <bitset>
 #include <functional>
 #include <map>
@@ -262,11 +263,23 @@ public:
         Message event = buttonEvent(button, down);
         sendToClients(event, 0, 0);
     }
+    // A wheel event ('wN') of signed steps, and an encoder event ('eN') of a delta, to every client.
+    void turnWheel(uint32_t wheel, int32_t steps) {
+        Message event = oneEntryEvent(QHL2::Codes::WheelEvents, wheel, uint32_t(steps));
+        sendToClients(event, 0, 0);
+    }
+    void turnKnob(uint32_t knob, float delta) {
+        Message event = oneEntryEvent(QHL2::Codes::EncoderEvents, knob, std::bit_cast<uint32_t>(delta));
+        sendToClients(event, 0, 0);
+    }
     static Message buttonEvent(uint32_t button, bool down) {
-        Message event(QHL2::Codes::ButtonEvents, QHL2::EventFrame::kEntriesOffset + 8);
+        return oneEntryEvent(QHL2::Codes::ButtonEvents, button, down ? 1 : 0);
+    }
+    static Message oneEntryEvent(uint32_t code, uint32_t index, uint32_t value) {
+        Message event(code, QHL2::EventFrame::kEntriesOffset + 8);
         event.setWord(QHL2::EventFrame::kCountOffset, 1);
-        event.setWord(QHL2::EventFrame::kEntriesOffset, button);
-        event.setWord(QHL2::EventFrame::kEntriesOffset + 4, down ? 1 : 0);
+        event.setWord(QHL2::EventFrame::kEntriesOffset, index);
+        event.setWord(QHL2::EventFrame::kEntriesOffset + 4, value);
         event.setRequestSize(QHL2::RecordFrame::requestSizeTo(QHL2::EventFrame::kEntriesOffset + 8));
         return event;
     }
