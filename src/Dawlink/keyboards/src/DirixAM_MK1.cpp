@@ -40,6 +40,15 @@ QHL2::SERVER::ControllerBase::ClientPredicate sameClientAs(ClientProperties refe
     };
 }
 
+// The DAW-side clients' predicate: their client number is the server's (it replaces the one they bring), so it is
+// left out.
+QHL2::SERVER::ControllerBase::ClientPredicate sameDawSideClientAs(ClientProperties reference) {
+    return [reference = std::move(reference)](const ClientProperties& properties) {
+        return properties.owner == reference.owner && properties.type == reference.type &&
+            properties.transport == reference.transport && properties.name == reference.name;
+    };
+}
+
 constexpr uint32_t kGiveUpCode = QHL2::makeCode('C', '-');
 constexpr uint32_t kDawSideCode = QHL2::makeCode('N', 's', 'A');
 constexpr uint32_t kFocusByNameCode = QHL2::makeCode('S', 's', 'F');
@@ -242,11 +251,11 @@ void DirixAM_MK1<N>::createInternalClients(const std::shared_ptr<QHL2::SERVER::C
                                                      [this] { stepActiveTemplate(+1); });
     this->addInternalClient(shared, std::move(instance), 0);
     this->addInternalClient(shared, std::move(midi), 0);
-    if (const uint64_t dawControl = this->findClient(sameClientAs(dawControlClientProperties()))) {
+    if (const uint64_t dawControl = this->findClient(sameDawSideClientAs(dawControlClientProperties()))) {
         const std::lock_guard lock(dawClientsMutex);
         dawClients.push_back({dawControl, false});
     }
-    mcuClientId.store(this->findClient(sameClientAs(mackieControlClientProperties())));
+    mcuClientId.store(this->findClient(sameDawSideClientAs(mackieControlClientProperties())));
     midiModeClientId.store(this->findClient(sameClientAs(midiModeClientProperties())));
     instanceClientId.store(this->findClient(sameClientAs(instanceModeClientProperties())));
     this->applyMode(QHL2::FourCC::MIDI, false);
