@@ -36,7 +36,8 @@ using Bytes = std::vector<uint8_t>;
 // The track index byte followed by the text's bytes: the rest of a "DC" frame that carries a text.
 inline Bytes indexAndText(uint8_t index, const std::string& text) {
     Bytes bytes{index};
-    bytes.insert(bytes.end(), text.begin(), text.end());
+    for (const char c : text)
+        bytes.push_back(uint8_t(c));
     return bytes;
 }
 // A control change on channel 16 from the DAW.
@@ -45,8 +46,10 @@ inline Bytes dawControlChange(uint8_t number, uint8_t value) {
 }
 // A whole "DC" frame of the maker: command, value, then the rest.
 inline Bytes dcFrame(uint8_t command, uint8_t value, const Bytes& rest = {}) {
+    // Appended byte by byte: GCC's bounds warning misreads a range insert into a list-initialised vector here.
     Bytes bytes{0xF0, 0x00, 0x4F, 0x56, 0x12, 0x34, 0x44, 0x43, 0x01, 0x00, command, value};
-    bytes.insert(bytes.end(), rest.begin(), rest.end());
+    for (const uint8_t b : rest)
+        bytes.push_back(b);
     bytes.push_back(0xF7);
     return bytes;
 }
@@ -175,7 +178,10 @@ public:
     }
     void switchToMidiMode() override { ++midiModeSwitches; }
     void sendToClients(Message& message, uint64_t clientId, uint64_t excludedId) override {
-        sent.emplace_back(clientId, message);
+        {
+            const std::lock_guard lock(m_ledLock);
+            sent.emplace_back(clientId, message);
+        }
         for (auto& entry : m_clients)
             if ((clientId == 0 || entry.id == clientId) && entry.id != excludedId && entry.client)
                 entry.client->handleMessage(message);
@@ -204,12 +210,20 @@ public:
     void requestControlValues() override {}
     int32_t velocityCurve() override { return 3; }
     void setVelocityCurve(int32_t) override {}
-    void setButtonLedOff(uint32_t led) override { leds[led] = std::nullopt; }
-    void setButtonLedBrightness(uint32_t led, uint8_t brightness) override { leds[led] = ledByte(brightness, 31); }
+    void setButtonLedOff(uint32_t led) override {
+        const std::lock_guard lock(m_ledLock);
+        leds[led] = std::nullopt;
+    }
+    void setButtonLedBrightness(uint32_t led, uint8_t brightness) override {
+        const std::lock_guard lock(m_ledLock);
+        leds[led] = ledByte(brightness, 31);
+    }
     void changeButtonLedColor(uint32_t led, uint8_t colour) override {
+        const std::lock_guard lock(m_ledLock);
         leds[led] = ledByte(leds[led] ? ledBrightness(*leds[led]) : 0, colour);
     }
     void setButtonLedColor(uint32_t led, uint8_t brightness, uint8_t colour) override {
+        const std::lock_guard lock(m_ledLock);
         leds[led] = ledByte(brightness, colour);
     }
     void flushLeds(bool) override {}
@@ -254,6 +268,7 @@ public:
     }
     // Colour and brightness of an LED, none when off.
     std::optional<uint8_t> led(uint32_t index) const {
+        const std::lock_guard lock(m_ledLock);
         const auto found = leds.find(index);
         return found == leds.end() ? std::nullopt : found->second;
     }
@@ -289,7 +304,7 @@ public:
     bool withPages = true;
     GP::Signal<void()> tick;
     std::map<uint32_t, std::optional<uint8_t>> leds;
-    std::bitset<70> held;
+    std::bitset<70> held; // set by the test's thread before other threads read it
     bool shift = false;
     uint64_t focus = 0;
     int midiModeSwitches = 0;
@@ -304,6 +319,7 @@ private:
         ClientProperties properties;
         std::shared_ptr<QHL2::SERVER::InternalClient> client;
     };
+    mutable std::mutex m_ledLock; // the LEDs and the sent messages: the tick and the delivery threads write them
     int32_t m_type;
     uint64_t m_nextId = 0x100;
     std::vector<Entry> m_clients;

@@ -29,7 +29,8 @@ DecodedDawEvent decodeCc(uint8_t number, uint8_t value, uint8_t status = 0xBF) {
 // The frame's bytes after the manufacturer id: two free bytes, "DC" 1 0, command, value, then index and data.
 QHL2::MIDI::SysEx frame(uint8_t command, uint8_t value, std::vector<uint8_t> rest = {}) {
     QHL2::MIDI::SysEx record{DeviceIds::kSysExManufacturerId, {0x12, 0x34, 0x44, 0x43, 0x01, 0x00, command, value}};
-    record.data.insert(record.data.end(), rest.begin(), rest.end());
+    for (const uint8_t b : rest)
+        record.data.push_back(b);
     return record;
 }
 
