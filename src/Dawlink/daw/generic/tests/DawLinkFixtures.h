@@ -84,6 +84,7 @@ public:
         if (!page || m_pages.contains(page->id()))
             return {};
         const GP::InternedString id = page->id();
+        page->setContext(context);
         page->attach();
         m_pages.emplace(id, std::move(page));
         return {this, id};
@@ -145,6 +146,8 @@ public:
 
     std::vector<GP::InternedString> shown;
     bool dawKeptOut = false;
+    // The page-framework context the pages draw in; none: they draw nothing.
+    ov::pic::Context* context = nullptr;
 
 private:
     hw::HardwarePage* current() const {
