@@ -217,13 +217,13 @@ void DawStateConverter::applyDawState(const DawState& state) {
 void DawStateConverter::applyTrackState(const DawState& state, Track& track) {
     using C = controller_command_id;
     const bool on = state.value != 0;
-    const std::string text(state.data.begin(), state.data.end());
+    const auto text = [&state] { return std::string(state.data.begin(), state.data.end()); };
     switch (C(state.command)) {
     case C::trackKind:
         track.kind = trackTypeFromWire(state.value);
         break;
     case C::instanceText:
-        m_instanceText = text;
+        m_instanceText = text();
         break;
     case C::selectTrack:
         if (on) {
@@ -243,15 +243,15 @@ void DawStateConverter::applyTrackState(const DawState& state, Track& track) {
         track.armed = on;
         break;
     case C::volumeText:
-        if (!text.empty())
-            track.volumeText = text;
+        if (!state.data.empty())
+            track.volumeText = text();
         break;
     case C::panText:
-        if (!text.empty())
-            track.panText = text;
+        if (!state.data.empty())
+            track.panText = text();
         break;
     case C::trackName:
-        track.name = text;
+        track.name = text();
         break;
     case C::meters:
         if (state.value == kMeterLevels) {
