@@ -128,10 +128,7 @@ bool GenericDAWServer::dispatchServerEvent(const DawEvent& event) {
         const std::lock_guard lock(m_serverLock);
         sink = m_eventSink;
     }
-    if (!sink)
-        return false;
-    sink(event);
-    return true;
+    return sink && sink(event);
 }
 
 void GenericDAWServer::connectClient(uint8_t greeted) {
@@ -139,7 +136,7 @@ void GenericDAWServer::connectClient(uint8_t greeted) {
     const uint8_t version = negotiatedVersion(greeted, handle.controllerType());
     const std::lock_guard lock(m_serverLock);
     if (handle.findClientId(&isGenericDawClient) == 0) {
-        handle.setDawClient(std::make_shared<GenericDAWClient>(*this, handle.controllerType(), version));
+        handle.setDawClient(GenericDAWClient::make(*this, handle.controllerType(), version));
         DawControlServer::connectClient();
     }
     Message answered(QHL2::Codes::ValueChangedU);
@@ -172,9 +169,24 @@ GenericDAWClient::GenericDAWClient(GenericDAWServer& server, int32_t keyboardTyp
     m_properties = genericDawClientProperties();
     m_converter->setProtocolVersion(version);
     m_callback = makeControllerCallback(keyboardType, *this, *m_converter, m_handle);
-    if (auto* callback = dynamic_cast<PDS2GenericDAWCallback*>(m_callback.get()))
-        m_tickConnection = m_handle.connectTick([callback] { callback->updateLeds(); });
-    server.setEventSink([this](const DawEvent& event) { onDawEvent(event); });
+}
+
+std::shared_ptr<GenericDAWClient> GenericDAWClient::make(GenericDAWServer& server, int32_t keyboardType,
+                                                         uint8_t version) {
+    auto client = std::make_shared<GenericDAWClient>(server, keyboardType, version);
+    const std::weak_ptr<GenericDAWClient> weak = client;
+    if (dynamic_cast<PDS2GenericDAWCallback*>(client->m_callback.get()) != nullptr)
+        client->m_tickConnection = client->m_handle.connectTick([weak] {
+            if (const auto alive = weak.lock())
+                static_cast<PDS2GenericDAWCallback&>(*alive->m_callback).updateLeds();
+        });
+    server.setEventSink([weak](const DawEvent& event) {
+        const auto alive = weak.lock();
+        if (alive)
+            alive->onDawEvent(event);
+        return alive != nullptr;
+    });
+    return client;
 }
 
 GenericDAWClient::~GenericDAWClient() {

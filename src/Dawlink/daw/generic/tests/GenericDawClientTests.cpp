@@ -344,3 +344,22 @@ TEST(DAWControlClientBase, MidiWordsSplitIntoEventsAndSysex) {
 
 } // namespace
 } // namespace OV::dawcontrol::generic_daw
+
+namespace OV::dawcontrol::generic_daw {
+namespace {
+
+TEST(GenericDawServer, AClientTheKeyboardDroppedTakesNothing) {
+    FakeKeyboard keyboard;
+    GenericDAWServer server(keyboard);
+    ASSERT_TRUE(server.onMidiFromDaw(testing::dawControlChange(1, 2)));
+    const uint64_t clientId = keyboard.findClientId(&isGenericDawClient);
+    keyboard.removeClient(clientId); // the keyboard's stop: the client goes without a farewell
+    server.removeClient(clientId);
+    EXPECT_FALSE(server.onMidiFromDaw(testing::dawControlChange(16, 1))); // offered to the next server
+    keyboard.tick();                                                        // reaches no callback
+    EXPECT_TRUE(server.onMidiFromDaw(testing::dawControlChange(1, 2)));    // a greeting makes a new one
+    EXPECT_EQ(keyboard.clientCount(&isGenericDawClient), 1u);
+}
+
+} // namespace
+} // namespace OV::dawcontrol::generic_daw

@@ -52,7 +52,8 @@ public:
 
 class GenericDAWServer final : public ClientKeepingServer {
 public:
-    using EventSink = std::function<void(const DawEvent&)>;
+    // Takes the event; false when its client is gone (the event was dropped).
+    using EventSink = std::function<bool(const DawEvent&)>;
     // The system messages the parser drops: 0xF4, 0xF5, 0xF6, 0xFD, 0xFE and 0xFF.
     static constexpr uint32_t kSystemMask = 0xE070;
 
@@ -88,6 +89,11 @@ class GenericDAWClient final : public IGenericDAWClient, public QHL2::SERVER::In
 public:
     GenericDAWClient(GenericDAWServer& server, int32_t keyboardType, uint8_t version);
     ~GenericDAWClient() override;
+
+    // The client made and wired: the server's event sink and the keyboard's tick reach it through a weak
+    // reference, so that neither the DAW's MIDI nor a tick can run into a client that the keyboard's stop or a
+    // farewell destroys meanwhile (each call holds the client while it runs).
+    static std::shared_ptr<GenericDAWClient> make(GenericDAWServer& server, int32_t keyboardType, uint8_t version);
 
     void setDeviceActive(bool active) override { m_deviceActive.store(active); }
     void setConnected(bool connected) override { m_connected.store(connected); }
