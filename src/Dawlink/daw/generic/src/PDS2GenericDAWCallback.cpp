@@ -249,6 +249,10 @@ GP::InternedString MixerPDS2::id() const {
 }
 
 void MixerPDS2::attach() {
+    setUpProperties();
+}
+
+void MixerPDS2::setUpProperties() {
     ov::pic::Context* stack = context();
     if (stack == nullptr)
         return;
@@ -263,33 +267,32 @@ void MixerPDS2::attach() {
                             true)
             .get();
         stack->setPageText(id(), kParameterGenericCurrentTrackName, m_converter.selectedTrackName());
-        setValues();
     } catch (const std::exception& failure) {
         logPageFailure("setUpProperties", failure.what());
     }
 }
 
 void MixerPDS2::update() {
-    if (context() != nullptr) {
-        try {
-            setValues();
-        } catch (const std::exception& failure) {
-            logPageFailure("onTimer", failure.what());
-        }
-    }
+    onTimer();
     updateLeds();
 }
 
-void MixerPDS2::setValues() {
-    ov::pic::Context& stack = *context();
-    const GP::InternedString page = id();
-    stack.setPageValue(page, kParameterTracks, m_converter.tracks());
-    stack.setPageValue(page, kParameterMixerFocus, m_focus.load());
-    stack.setPageValue(page, kParameterMixerPage, m_bank);
-    m_timerToggle = !m_timerToggle;
-    stack.setParameterValue(kTimerUpdate, int64_t(m_timerToggle ? 1 : 0));
-    stack.setParameterValue(kParameterCurrentTrack, int64_t(m_converter.selectedTrackIndex()));
-    stack.setPageText(page, kParameterGenericCurrentTrackName, m_converter.selectedTrackName());
+void MixerPDS2::onTimer() {
+    ov::pic::Context* stack = context();
+    if (stack == nullptr)
+        return;
+    try {
+        const GP::InternedString page = id();
+        stack->setPageValue(page, kParameterTracks, m_converter.tracks());
+        stack->setPageValue(page, kParameterMixerFocus, m_focus.load());
+        stack->setPageValue(page, kParameterMixerPage, m_bank);
+        m_timerToggle = !m_timerToggle;
+        stack->setParameterValue(kTimerUpdate, int64_t(m_timerToggle ? 1 : 0));
+        stack->setParameterValue(kParameterCurrentTrack, int64_t(m_converter.selectedTrackIndex()));
+        stack->setPageText(page, kParameterGenericCurrentTrackName, m_converter.selectedTrackName());
+    } catch (const std::exception& failure) {
+        logPageFailure("onTimer", failure.what());
+    }
 }
 
 float MixerPDS2::scaleDelta(double x) const {
@@ -325,9 +328,9 @@ bool MixerPDS2::handleEncoder(std::uint32_t index, double delta) {
     return true;
 }
 
-void MixerPDS2::trackButton(uint32_t slot, bool pressed) {
+bool MixerPDS2::trackButton(uint32_t slot, bool pressed) {
     if (!pressed)
-        return;
+        return true;
     IControllerHandle& handle = controllerHandle();
     if (handle.isButtonPressed(kMuteButton))
         m_converter.muteTrack(slot);
@@ -335,56 +338,76 @@ void MixerPDS2::trackButton(uint32_t slot, bool pressed) {
         m_converter.soloTrack(slot);
     else
         m_converter.selectTrack(slot);
+    return true;
+}
+
+bool MixerPDS2::trackLeft(bool pressed) {
+    if (pressed)
+        m_converter.previousTrack();
+    return true;
+}
+
+bool MixerPDS2::trackRight(bool pressed) {
+    if (pressed)
+        m_converter.nextTrack();
+    return true;
+}
+
+bool MixerPDS2::upButton(bool pressed) {
+    if (!pressed)
+        return true;
+    if (controllerHandle().isShiftPressed())
+        m_focus.store(kMixerFocusPan);
+    else
+        m_converter.previousScene();
+    return true;
+}
+
+bool MixerPDS2::downButton(bool pressed) {
+    if (!pressed)
+        return true;
+    if (controllerHandle().isShiftPressed())
+        m_focus.store(kMixerFocusVolume);
+    else
+        m_converter.nextScene();
+    return true;
+}
+
+bool MixerPDS2::bankLeft(bool pressed) {
+    if (pressed)
+        m_converter.previousBank();
+    return true;
+}
+
+bool MixerPDS2::bankRight(bool pressed) {
+    if (pressed)
+        m_converter.nextBank();
+    return true;
 }
 
 bool MixerPDS2::handleButton(std::uint32_t button, bool pressed) {
     if (button > kLastPageButton)
         return false;
-    const bool shift = controllerHandle().isShiftPressed();
-    if (button <= 3) {
-        trackButton(button + 4, pressed);
-        return true;
-    }
-    if (button <= 7) {
-        trackButton(button - 4, pressed);
-        return true;
-    }
+    if (button <= 3)
+        return trackButton(button + 4, pressed);
+    if (button <= 7)
+        return trackButton(button - 4, pressed);
     switch (button) {
     case kBankRightButton:
-        if (pressed)
-            m_converter.nextBank();
-        return true;
+        return bankRight(pressed);
     case kBankLeftButton:
-        if (pressed)
-            m_converter.previousBank();
-        return true;
+        return bankLeft(pressed);
     case kMuteButton:
     case kSoloButton:
         return true; // the modifiers of the track buttons
     case kLeftButton:
-        if (pressed)
-            m_converter.previousTrack();
-        return true;
+        return trackLeft(pressed);
     case kRightButton:
-        if (pressed)
-            m_converter.nextTrack();
-        return true;
+        return trackRight(pressed);
     case kUpButton:
-        if (pressed) {
-            if (shift)
-                m_focus.store(kMixerFocusPan);
-            else
-                m_converter.previousScene();
-        }
-        return true;
+        return upButton(pressed);
     case kDownButton:
-        if (pressed) {
-            if (shift)
-                m_focus.store(kMixerFocusVolume);
-            else
-                m_converter.nextScene();
-        }
-        return true;
+        return downButton(pressed);
     default:
         return false;
     }

@@ -119,11 +119,19 @@ public:
     MixerPageFocus focus() const { return m_focus.load(); }
 
 private:
+    // The drawing page and its parameters (attach), and the page's values (update).
+    void setUpProperties();
+    void onTimer();
+    bool trackLeft(bool pressed);
+    bool trackRight(bool pressed);
+    bool upButton(bool pressed);
+    bool downButton(bool pressed);
+    bool bankLeft(bool pressed);
+    bool bankRight(bool pressed);
     bool wheelTurn(int32_t steps);
-    void trackButton(uint32_t slot, bool pressed);
+    bool trackButton(uint32_t slot, bool pressed);
     // x limited to -1..1, a fifth of it while shift is held.
     float scaleDelta(double x) const;
-    void setValues();
 
     std::atomic<MixerPageFocus> m_focus{kMixerFocusVolume};
     uint32_t m_bank = 0;
