@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """A generic DAW on the keyboards' DAW ports, end to end: dawlink runs on the simulated device bus, ovsim plugs a
 V-OZ2 and an A49, and a Python peer plays the DAW on each keyboard's DAW port (the loopback MIDI bus: frames on the
-port's socket). The peer builds the control changes on channel 16 and the "DC" frames with mido and parses the
+port's socket). Before the greeting each keyboard's play button reaches the port as Mackie Control's note 94. The peer builds the control changes on channel 16 and the "DC" frames with mido and parses the
 agent's bytes with mido.Parser. The V-OZ2 answers the greeting BF 01 00 with version 2, shows the DAW's play state on
-its play LED and carries the generic mixer page (page LED 37) until the farewell removes its client; the A49
-answers with version 1, lights its play LED and after the farewell no longer follows the DAW's states."""
+its play LED, sends its play button as command 16 and carries the generic mixer page (page LED 37) until the
+farewell removes its client; the A49
+answers with version 1, lights its play LED, sends its play button as command 16 and after the farewell gives its DAW side back to Mackie Control."""
 
 import os
 import socket
@@ -12,6 +13,7 @@ import struct
 import subprocess
 import sys
 import threading
+import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER_TESTS = os.path.join(HERE, "..", "..", "..", "hardware-service", "tests")
@@ -68,6 +70,10 @@ class Unit:
         report = self.last_report(LED_REPORT)
         return None if report is None or len(report) <= index else report[index]
 
+    def send(self, line):
+        self.process.stdin.write(line + "\n")
+        self.process.stdin.flush()
+
     def kill(self):
         if self.process.poll() is None:
             self.process.kill()
@@ -123,6 +129,27 @@ class DawPeer:
         self.sock.close()
 
 
+def press_until(unit, button, test, what, seconds=10):
+    """Presses and releases the button every 100 ms until the test holds."""
+    deadline = time.monotonic() + seconds
+    while True:
+        unit.send("button %d 1" % button)
+        unit.send("button %d 0" % button)
+        end = time.monotonic() + 0.1
+        while time.monotonic() < end:
+            if test():
+                return
+            time.sleep(0.02)
+        check(time.monotonic() < deadline, what() if callable(what) else what)
+
+
+def pressed_and_released(peer, note):
+    """The peer received the Mackie Control note-on of the note pressed (127) and then released (0), on channel 1."""
+    notes = [m.hex() for m in peer.poll() if m.type == "note_on" and m.note == note and m.channel == 0]
+    pressed = "90 %02X 7F" % note
+    return pressed in notes and "90 %02X 00" % note in notes[notes.index(pressed):]
+
+
 def voz2_user_data(device_id):
     data = bytearray(33)
     data[0] = 0xD0
@@ -141,12 +168,23 @@ def run_voz2(ovsim, environment, folder):
         path = pipe_room.socket_path(folder, VOZ2_PORT)
         wait_for(lambda: os.path.exists(path), "the V-OZ2's DAW port did not appear", seconds=20)
         peer = DawPeer(path)
+        # Before any greeting the Mackie Control fallback serves the port: play is note 94 on channel 1.
+        wait_for(lambda: unit.led(PLAY_LED_VOZ2) == 124, lambda: "the fallback's play LED: %r" %
+                 unit.led(PLAY_LED_VOZ2), seconds=20)
+        press_until(unit, 12, lambda: pressed_and_released(peer, 94), lambda: "the fallback sent %r" % peer.poll())
+        print("V-OZ2 before a greeting: %s" % " ".join(m.hex() for m in peer.poll()[:2]))
+        peer.received.clear()
         peer.control_change(1, 0)
         wait_for(lambda: peer.answered(2), lambda: "no greeting answer 2: %r" % peer.poll(), seconds=20)
         wait_for(lambda: unit.led(MIXER_PAGE_LED) == 124, lambda: "the mixer page LED: %r" % unit.led(MIXER_PAGE_LED))
         peer.control_change(16, 1)
         wait_for(lambda: unit.led(PLAY_LED_VOZ2) == 126, lambda: "the play LED: %r" % unit.led(PLAY_LED_VOZ2))
         peer.dc_frame(72, 0, [0] + list(b"Drums"))
+        # The play button reaches the DAW as command 16.
+        unit.send("button 12 1")
+        unit.send("button 12 0")
+        wait_for(lambda: any(m.type == "control_change" and m.channel == 15 and m.control == 16 for m in peer.poll()),
+                 lambda: "the play button sent %r" % peer.poll())
         print("V-OZ2: answered %s, play LED %d, mixer page LED %d" % (
             " ".join(m.hex() for m in peer.poll()), unit.led(PLAY_LED_VOZ2), unit.led(MIXER_PAGE_LED)))
         peer.control_change(2, 0)
@@ -175,19 +213,33 @@ def run_a49(ovsim, environment, folder):
         path = pipe_room.socket_path(folder, A_PORT)
         wait_for(lambda: os.path.exists(path), "the A49's DAW port did not appear", seconds=20)
         peer = DawPeer(path)
+        # Before any greeting the Mackie Control client serves the keyboard's DAW side.
+        press_until(unit, 9, lambda: pressed_and_released(peer, 94),
+                    lambda: "the A49's Mackie Control client sent %r" % peer.poll(), seconds=20)
+        print("A49 before a greeting: %s" % " ".join(m.hex() for m in peer.poll()[:2]))
+        peer.received.clear()
         peer.control_change(1, 0)
         wait_for(lambda: peer.answered(1), lambda: "no greeting answer 1: %r" % peer.poll(), seconds=20)
         peer.control_change(16, 1)
         wait_for(lambda: unit.led(PLAY_LED_A) is not None and unit.led(PLAY_LED_A) & 3 == 2,
                  lambda: "the A49's play LED: %r" % unit.led(PLAY_LED_A))
+        unit.send("button 9 1")
+        unit.send("button 9 0")
+        wait_for(lambda: any(m.type == "control_change" and m.channel == 15 and m.control == 16 for m in peer.poll()),
+                 lambda: "the A49's play button sent %r" % peer.poll())
         print("A49: answered %s, play LED %d" % (" ".join(m.hex() for m in peer.poll()), unit.led(PLAY_LED_A)))
         peer.control_change(2, 0)
-        # After the farewell the client is no longer connected: a state changes nothing on the keyboard.
-        peer.control_change(16, 0)
+        # After the farewell the DAW side is the Mackie Control client's again.
+        peer.received.clear()
+        # The farewell reaches the keyboard on the agent's service thread: the button is pressed until it shows.
+        press_until(unit, 9, lambda: any(m.type == "note_on" and m.note == 94 for m in peer.poll()),
+                    lambda: "no Mackie Control after the farewell: %r" % peer.poll())
+        print("A49 after the farewell: %s" % " ".join(m.hex() for m in peer.poll()[:2]))
         peer.received.clear()
         peer.control_change(1, 2)
         wait_for(lambda: peer.answered(2), lambda: "no answer to the greeting after the farewell: %r" % peer.poll())
-        print("A49: farewell and a new greeting answered %s" % peer.poll()[-1].hex())
+        print("A49: a new greeting after the farewell answered %s" % " ".join(
+            m.hex() for m in peer.poll() if m.type == "control_change"))
     finally:
         if peer:
             peer.close()
