@@ -15,12 +15,6 @@
 #include <algorithm>
 #include <utility>
 
-namespace OV::dawcontrol::hw {
-
-InternalController::~InternalController() = default;
-
-} // namespace OV::dawcontrol::hw
-
 namespace OV::dawcontrol::hw::plenara_dirix::mk1_AM {
 
 namespace {

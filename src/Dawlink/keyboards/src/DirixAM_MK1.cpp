@@ -3,6 +3,7 @@
 #include "AMClientCodes.h"
 #include "DawMidiInput.h"
 
+#include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMDawControllers.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMTemplateBlock.h"
 #include "OV/Dawlink/Settings/AMSettingsFile.h"
@@ -17,6 +18,7 @@
 #include "focus/FocusControl.h"
 #include "midi/BMIDIDevice.h"
 #include "midi/MIDIDevice.h"
+#include "midi/MidiPacking.h"
 
 #include <algorithm>
 #include <utility>
@@ -35,6 +37,15 @@ QHL2::SERVER::ControllerBase::ClientPredicate sameClientAs(ClientProperties refe
         return properties.owner == reference.owner && properties.serial == reference.serial &&
             properties.type == reference.type && properties.transport == reference.transport &&
             properties.name == reference.name;
+    };
+}
+
+// The DAW-side clients' predicate: their client number is the server's (it replaces the one they bring), so it is
+// left out.
+QHL2::SERVER::ControllerBase::ClientPredicate sameDawSideClientAs(ClientProperties reference) {
+    return [reference = std::move(reference)](const ClientProperties& properties) {
+        return properties.owner == reference.owner && properties.type == reference.type &&
+            properties.transport == reference.transport && properties.name == reference.name;
     };
 }
 
@@ -169,6 +180,8 @@ template <int N> bool DirixAM_MK1<N>::handleClientMessage(uint64_t clientId, QHL
         activateMovedClient(found);
         return true;
     }
+    if (code == QHL2::Codes::Midi && sendDawSideMidi(clientId, request))
+        return true;
     if (code == codes::kSelectInstance) {
         const uint32_t number = request.word(QHL2::WordFrame::kSubjectOffset);
         const uint64_t found =
@@ -199,6 +212,33 @@ template <int N> void DirixAM_MK1<N>::onClientRemoved(uint64_t clientId) {
     ServerBase::onClientRemoved(clientId);
 }
 
+template <int N> typename DirixAM_MK1<N>::DawSideClients DirixAM_MK1<N>::makeDawSideClients() {
+    DawSideClients clients;
+    clients.dawControl = std::make_shared<generic_daw::GenericDAWControlClient>(
+        N, generic_daw::genericDawControllerFactory(N), workerFactory);
+    clients.mackieControl = std::make_shared<mcu::DirixAM_MCU_Client>(mcu::mcuControllerFactory(N), workerFactory);
+    return clients;
+}
+
+template <int N> bool DirixAM_MK1<N>::sendDawSideMidi(uint64_t clientId, const QHL2::Message& request) {
+    bool dawSide = clientId != 0 && clientId == mcuClientId.load();
+    if (!dawSide) {
+        const std::lock_guard lock(dawClientsMutex);
+        dawSide = std::any_of(dawClients.begin(), dawClients.end(),
+                              [clientId](const DawClient& client) { return client.clientId == clientId; });
+    }
+    if (!dawSide)
+        return false;
+    const std::size_t count = QHL2::MidiFrame::usableCount(request);
+    const uint8_t port = request.byteAt(QHL2::MidiFrame::kPortOffset);
+    auto send = [this, port](std::span<const uint8_t> packet) {
+        static_cast<void>(this->sendToMIDIPort(port, packet)); // a closed DAW port takes nothing
+    };
+    QHL2::SERVER::packMidiWords(
+        count, [&request](std::size_t i) { return request.word(QHL2::MidiFrame::kWordsOffset + 4 * i); }, 0, send);
+    return true;
+}
+
 template <int N>
 void DirixAM_MK1<N>::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& shared) {
     self = shared;
@@ -211,11 +251,11 @@ void DirixAM_MK1<N>::createInternalClients(const std::shared_ptr<QHL2::SERVER::C
                                                      [this] { stepActiveTemplate(+1); });
     this->addInternalClient(shared, std::move(instance), 0);
     this->addInternalClient(shared, std::move(midi), 0);
-    if (const uint64_t dawControl = this->findClient(sameClientAs(dawControlClientProperties()))) {
+    if (const uint64_t dawControl = this->findClient(sameDawSideClientAs(dawControlClientProperties()))) {
         const std::lock_guard lock(dawClientsMutex);
         dawClients.push_back({dawControl, false});
     }
-    mcuClientId.store(this->findClient(sameClientAs(mackieControlClientProperties())));
+    mcuClientId.store(this->findClient(sameDawSideClientAs(mackieControlClientProperties())));
     midiModeClientId.store(this->findClient(sameClientAs(midiModeClientProperties())));
     instanceClientId.store(this->findClient(sameClientAs(instanceModeClientProperties())));
     this->applyMode(QHL2::FourCC::MIDI, false);

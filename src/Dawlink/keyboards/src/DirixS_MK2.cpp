@@ -3,6 +3,8 @@
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/hw/DormantDawServer.h"
+#include "OV/dawcontrol/generic_daw/GenericDAW.h"
+#include "OV/dawcontrol/mcu/MackieControl.h"
 #include "OV/dawcontrol/hw/ServiceTick.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/ClientCreators.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
@@ -105,6 +107,8 @@ DirixS_MK2::Parts DirixS_MK2::defaultParts() {
     parts.dawServers = [](IControllerHandle& handle) {
         DawServers servers = dormantDawServers(handle);
         servers.live = std::make_unique<live::LiveServer>(handle);
+        servers.generic = std::make_unique<generic_daw::GenericDAWServer>(handle);
+        servers.mackie = std::make_unique<mcu::DirixS_MK2_MCU_Server>(handle);
         return servers;
     };
     return parts;

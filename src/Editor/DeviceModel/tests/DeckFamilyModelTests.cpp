@@ -760,9 +760,9 @@ TEST(MixerFamilies, EachMixerSelectsItsDefaultControlOnAttachingAndWhenTheSelect
 }
 
 TEST(MixerFamilies, TheZ2LinksItsLoopAndBrowseEncodersPushesAndTheZ1LinksNothing) {
-    EXPECT_EQ(LinkRecorder::linksOf<SpindraDirixZ2ModelBase>(),
+    EXPECT_EQ(registeredLinks<SpindraDirixZ2ModelBase>(),
               (std::vector<Ids>{{"LoopAC", "LoopPushAC"}, {"Browse", "BrowsePush"}, {"LoopBD", "LoopPushBD"}}));
-    EXPECT_TRUE(LinkRecorder::linksOf<SpindraDirixZ1ModelBase>().empty());
+    EXPECT_TRUE(registeredLinks<SpindraDirixZ1ModelBase>().empty());
 
     // Selecting the loop encoder hands the inspector its push as the further action.
     SpindraDirixZ2ModelBase z2;

@@ -62,6 +62,29 @@ public:
     // Removes the page of that id (its owner's handle goes); when it was current and falls back to the default
     // page (and is not the default page itself), the default page is shown. False when no page has the id.
     virtual bool removePage(GP::InternedString id) = 0;
+    // What a DAW integration's callback asks of the keyboard's pages through the handle: show a page by id (false
+    // when none has it), a button entry to the page buttons and the current page, a wheel or encoder entry to the
+    // current page (true when used), and the current page's id. The base has no pages.
+    virtual bool showPage(GP::InternedString id) {
+        static_cast<void>(id);
+        return false;
+    }
+    virtual bool onPageButton(std::uint32_t id, bool pressed) {
+        static_cast<void>(id);
+        static_cast<void>(pressed);
+        return false;
+    }
+    virtual bool onWheel(std::uint32_t id, std::int32_t value) {
+        static_cast<void>(id);
+        static_cast<void>(value);
+        return false;
+    }
+    virtual bool onEncoder(std::uint32_t id, double delta) {
+        static_cast<void>(id);
+        static_cast<void>(delta);
+        return false;
+    }
+    virtual GP::InternedString currentPageId() const { return GP::InternedString::empty(); }
 };
 
 // What the owner of an added page keeps: destroying it removes the page from its manager. Empty when the manager
@@ -149,7 +172,7 @@ public:
 
     // Makes the page of that id current, the page that was current inactive, and runs the page-shown hook with
     // it; false, and nothing changes, when no page has the id.
-    bool showPage(GP::InternedString id) {
+    bool showPage(GP::InternedString id) override {
         HardwarePage* shown = nullptr;
         {
             const std::lock_guard pageList(m_pageListLock);
@@ -194,7 +217,7 @@ public:
 
     // A button entry: a page button selects its page (on the press; the release is used too), any other button
     // goes to the current page. True when the entry was used.
-    bool onPageButton(std::uint32_t id, bool pressed) {
+    bool onPageButton(std::uint32_t id, bool pressed) override {
         GP::InternedString selected = GP::InternedString::empty();
         bool isPageButton = false;
         {
@@ -215,6 +238,7 @@ public:
             static_cast<void>(showPage(selected));
         return true;
     }
+    bool onWheel(std::uint32_t id, std::int32_t value) override { return onButton(id, value); }
     // A wheel entry (control id and value) to the current page; true when it used it.
     bool onButton(std::uint32_t id, std::int32_t value) {
         const std::lock_guard pageList(m_pageListLock);
@@ -222,7 +246,7 @@ public:
         return page != nullptr && page->handleWheel(id, value);
     }
     // An encoder entry (id and delta) to the current page; true when it used it.
-    bool onEncoder(std::uint32_t id, double delta) {
+    bool onEncoder(std::uint32_t id, double delta) override {
         const std::lock_guard pageList(m_pageListLock);
         HardwarePage* page = currentPageLocked();
         return page != nullptr && page->handleEncoder(id, delta);
@@ -255,7 +279,7 @@ public:
     }
 
     const PageShownHook& pageShownHook() const { return m_pageShownHook; }
-    GP::InternedString currentPageId() const {
+    GP::InternedString currentPageId() const override {
         const std::lock_guard current(m_currentPageLock);
         return m_currentPageId;
     }

@@ -186,9 +186,11 @@ protected:
         std::shared_ptr<QHL2::SERVER::InternalClient> dawControl;
         std::shared_ptr<QHL2::SERVER::InternalClient> mackieControl;
     };
-    // The DAW control and Mackie Control clients of the A/M keyboards; none until this agent builds the generic
-    // MIDI DAW and Mackie Control integrations.
-    virtual DawSideClients makeDawSideClients() { return {}; }
+    // The DAW control and Mackie Control clients of the A/M keyboards: the generic DAW control client and the
+    // Mackie Control client, each with this series' controller object, on the service thread's workers.
+    virtual DawSideClients makeDawSideClients();
+    // A DAW-side client's 'MS' words packed onto the DAW port; false for another client's message.
+    bool sendDawSideMidi(uint64_t clientId, const QHL2::Message& request);
 
 private:
     void routeInstanceMode(const QHL2::Message& event);

@@ -1,0 +1,30 @@
+#pragma once
+
+// What the agent's generic DAW and Mackie Control servers share beyond the DAW server base: they keep the id of
+// their one connected client, forget it when the keyboard resets or drops it, count as active while they have it,
+// and pass the keyboard's button, wheel and encoder events on to it.
+
+#include "OV/dawcontrol/DawControlServer.h"
+
+#include <cstdint>
+
+namespace OV::dawcontrol {
+
+class ClientKeepingServer : public DawControlServer {
+public:
+    void clearClient() override { setClientId(0); }
+    void removeClient(uint64_t clientId) override {
+        if (this->clientId() == clientId) // only the stored client is forgotten
+            setClientId(0);
+    }
+    bool hasClient() override { return clientId() != 0; }
+    bool isActive() override { return clientId() != 0; }
+    void onButtons(QHL2::Message& message) override { sendToClient(message); }
+    void onWheels(QHL2::Message& message) override { sendToClient(message); }
+    void onEncoders(QHL2::Message& message) override { sendToClient(message); }
+
+protected:
+    using DawControlServer::DawControlServer;
+};
+
+} // namespace OV::dawcontrol
