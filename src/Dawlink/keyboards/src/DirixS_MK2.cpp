@@ -2,6 +2,7 @@
 
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/cubase/CubaseServer.h"
 #include "OV/dawcontrol/hw/DormantDawServer.h"
 #include "OV/dawcontrol/hw/ServiceTick.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/ClientCreators.h"
@@ -98,6 +99,11 @@ DirixS_MK2::Parts DirixS_MK2::defaultParts() {
         return std::make_shared<QHL2::SERVER::BMIDIDevice>(name);
     };
     parts.dawPort = parts.dawPortMaker(dawPortName(0));
+    parts.dawServers = [](IControllerHandle& handle) {
+        DawServers servers = dormantDawServers(handle);
+        servers.cubase = std::make_unique<cubase::CubaseServer>(handle);
+        return servers;
+    };
     parts.timerFactory = &DirixS_MK2::setTimer;
     parts.device = std::make_shared<QHL2::Plenara::DirixMK2::Device>();
     parts.speech = std::make_unique<accessibility::SpeechAssistance>();

@@ -62,6 +62,13 @@ public:
     // Removes the page of that id (its owner's handle goes); when it was current and falls back to the default
     // page (and is not the default page itself), the default page is shown. False when no page has the id.
     virtual bool removePage(GP::InternedString id) = 0;
+    // What the DAW clients' keyboard callbacks hand the manager: showing a page by id (false when there is none),
+    // a button entry (page buttons first, then the current page), a wheel and an encoder entry to the current page;
+    // true when the entry was used. Nothing in the base.
+    virtual bool showPage(GP::InternedString /*id*/) { return false; }
+    virtual bool onPageButton(std::uint32_t /*id*/, bool /*pressed*/) { return false; }
+    virtual bool onWheel(std::uint32_t /*id*/, std::int32_t /*steps*/) { return false; }
+    virtual bool onEncoder(std::uint32_t /*id*/, double /*delta*/) { return false; }
 };
 
 // What the owner of an added page keeps: destroying it removes the page from its manager. Empty when the manager
@@ -149,7 +156,7 @@ public:
 
     // Makes the page of that id current, the page that was current inactive, and runs the page-shown hook with
     // it; false, and nothing changes, when no page has the id.
-    bool showPage(GP::InternedString id) {
+    bool showPage(GP::InternedString id) override {
         HardwarePage* shown = nullptr;
         {
             const std::lock_guard pageList(m_pageListLock);
@@ -194,7 +201,7 @@ public:
 
     // A button entry: a page button selects its page (on the press; the release is used too), any other button
     // goes to the current page. True when the entry was used.
-    bool onPageButton(std::uint32_t id, bool pressed) {
+    bool onPageButton(std::uint32_t id, bool pressed) override {
         GP::InternedString selected = GP::InternedString::empty();
         bool isPageButton = false;
         {
@@ -221,8 +228,9 @@ public:
         HardwarePage* page = currentPageLocked();
         return page != nullptr && page->handleWheel(id, value);
     }
+    bool onWheel(std::uint32_t id, std::int32_t steps) override { return onButton(id, steps); }
     // An encoder entry (id and delta) to the current page; true when it used it.
-    bool onEncoder(std::uint32_t id, double delta) {
+    bool onEncoder(std::uint32_t id, double delta) override {
         const std::lock_guard pageList(m_pageListLock);
         HardwarePage* page = currentPageLocked();
         return page != nullptr && page->handleEncoder(id, delta);
