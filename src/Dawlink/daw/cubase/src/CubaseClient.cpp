@@ -106,6 +106,7 @@ std::string volumeValueText(const std::string& text) {
 
 CubaseClient::CubaseClient(CubaseServer& server, int32_t controllerType)
     : InternalClient(kAppId, kCategory, kCubaseClientName), m_server(server), m_handle(server.handle()) {
+    m_deviceAttached.store(m_handle.isDeviceOpen());
     m_callback = makeControllerCallback(controllerType, *this, m_handle);
     m_tickConnection = m_handle.connectTick([gate = m_tickGate, this] {
         const std::lock_guard hold(gate->lock);
@@ -154,8 +155,9 @@ Tracks CubaseClient::tracks() const {
 }
 
 void CubaseClient::onDeviceStateChanged(bool attached) {
-    m_deviceAttached.store(attached);
-    if (attached)
+    // Only an arrival starts the state over: the keyboard's server and the Cubase server each tell a new client the
+    // device state, and a repeat that comes after the plug-in's first reports must not wipe them.
+    if (!m_deviceAttached.exchange(attached) && attached)
         clearFlags();
 }
 

@@ -122,13 +122,24 @@ TEST_F(CubaseServerTest, CommandZeroAttachesTheCubaseClientAndTellsItTheDeviceSt
     EXPECT_TRUE(server.hasClient());
     EXPECT_EQ(client().commandCount(), 94u);
 
-    // 'DN' true came through the client to its callback: the state starts over.
+    // 'DN' through the client to its callback: a repeat while attached keeps what the plug-in reported (the
+    // keyboard's server and the Cubase server both tell a new client), an arrival starts the state over.
     ASSERT_TRUE(take(frame(4, 1)));
     EXPECT_TRUE(client().recordLed());
-    QHL2::Message attached(QHL2::Codes::DeviceState);
-    attached.setWord(QHL2::WordFrame::kStatusOffset, QHL2::FourCC::True);
-    attached.setRequestSize(QHL2::WordFrame::kSubjectSize);
-    client().handleMessage(attached);
+    const auto deviceState = [](bool open) {
+        QHL2::Message state(QHL2::Codes::DeviceState);
+        state.setWord(QHL2::WordFrame::kStatusOffset, open ? QHL2::FourCC::True : 0);
+        state.setRequestSize(QHL2::WordFrame::kSubjectSize);
+        return state;
+    };
+    QHL2::Message repeat = deviceState(true);
+    client().handleMessage(repeat);
+    EXPECT_TRUE(client().recordLed());
+    QHL2::Message gone = deviceState(false);
+    client().handleMessage(gone);
+    EXPECT_TRUE(client().recordLed());
+    QHL2::Message back = deviceState(true);
+    client().handleMessage(back);
     EXPECT_FALSE(client().recordLed());
 }
 

@@ -53,7 +53,7 @@ public:
     };
     static constexpr std::size_t kSlotCount = 8;
 
-    // Takes the server's handle, makes the callback for the controller type, ties the LED refresh to the
+    // Takes the server's handle (and whether the device is attached now), makes the callback for the controller type, ties the LED refresh to the
     // controller's tick and installs its command handling in the server.
     CubaseClient(CubaseServer& server, int32_t controllerType);
     // The LED refresh ends first (a running one is waited for), then the callback goes (LEDs off, pages away),

@@ -65,7 +65,7 @@ public:
     // A copy of the eight mixer slots as they are now (the plug-in rewrites them on its own thread).
     virtual Tracks tracks() const = 0;
 
-    // The device was attached (true: the state flags start over) or went.
+    // The device was attached (arriving: the state flags start over) or went.
     virtual void onDeviceStateChanged(bool attached) = 0;
     // The client gained (true: the state flags start over while the device is attached) or lost the focus.
     virtual void onConnectionStateChanged(bool focus) = 0;
