@@ -3,8 +3,8 @@
 #include "OV/DeviceIds.h"
 #include "midi/MIDIDevice.h"
 
-#include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace OV::dawcontrol::cubase {
 
@@ -13,7 +13,6 @@ namespace {
 constexpr uint8_t kSysexStart = 0xF0;
 constexpr uint8_t kSysexEnd = 0xF7;
 constexpr std::size_t kCommandOffset = 8;
-constexpr std::size_t kValueOffset = 10;
 
 constexpr std::array<uint8_t, 8> kFrameStart = {kSysexStart,
                                                 uint8_t(DeviceIds::kSysExManufacturerId >> 16),
@@ -27,19 +26,27 @@ constexpr std::array<uint8_t, 8> kFrameStart = {kSysexStart,
 } // namespace
 
 std::optional<SysexMessage> decodeSysexMessage(std::span<const uint8_t> bytes) {
-    if (bytes.size() <= kSysexHeaderSize || !std::equal(kFrameStart.begin(), kFrameStart.end(), bytes.begin()))
+    if (bytes.size() <= kSysexHeaderSize || std::memcmp(bytes.data(), kFrameStart.data(), kFrameStart.size()) != 0)
         return std::nullopt;
-    const auto end = std::find(bytes.begin() + 1, bytes.end(), kSysexEnd);
-    if (end == bytes.end())
-        return std::nullopt; // cut off
-    const auto textStart = bytes.begin() + kSysexHeaderSize;
-    if (end < textStart || std::size_t(end - textStart) > kMaxSysexTextSize)
-        return std::nullopt; // ended inside the command or the value, or a text no plug-in sends
-    SysexMessage message;
-    message.command = uint16_t(bytes[kCommandOffset] | bytes[kCommandOffset + 1] << 8);
-    message.value = uint32_t(bytes[kValueOffset]) | uint32_t(bytes[kValueOffset + 1]) << 8 |
-        uint32_t(bytes[kValueOffset + 2]) << 16 | uint32_t(bytes[kValueOffset + 3]) << 24;
-    message.text.assign(textStart, end);
+    // The fixed bytes hold no F7: an end inside the command or the value cuts the frame short.
+    const uint8_t* const words = bytes.data() + kCommandOffset;
+    for (std::size_t at = 0; at < kSysexHeaderSize - kCommandOffset; ++at)
+        if (words[at] == kSysexEnd)
+            return std::nullopt;
+    const uint8_t* const textStart = bytes.data() + kSysexHeaderSize;
+    const std::size_t rest = bytes.size() - kSysexHeaderSize;
+    // Most frames carry no text: their end follows the value at once.
+    const auto* const end = *textStart == kSysexEnd
+        ? textStart
+        : static_cast<const uint8_t*>(std::memchr(textStart, kSysexEnd, rest));
+    if (end == nullptr || std::size_t(end - textStart) > kMaxSysexTextSize)
+        return std::nullopt; // cut off, or a text no plug-in sends
+    std::optional<SysexMessage> message(std::in_place);
+    message->command = uint16_t(words[0] | words[1] << 8);
+    message->value = uint32_t(words[2]) | uint32_t(words[3]) << 8 | uint32_t(words[4]) << 16 |
+        uint32_t(words[5]) << 24;
+    if (end != textStart)
+        message->text.assign(textStart, end);
     return message;
 }
 
