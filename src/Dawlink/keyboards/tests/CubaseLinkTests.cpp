@@ -2,7 +2,9 @@
 // it writes reaches the keyboard's DAW port; the keyboard's Cubase server creates the Cubase client on activation,
 // the transport LEDs and the mixer page follow the plug-in's values, the keyboard's buttons answer with the control
 // changes the plug-in's elements are bound to, and deactivation removes the client and shows the MIDI-control page.
+// The S-MK1 with the plug-in's frames on its own MIDI interface: the client comes and goes, and its LEDs follow.
 
+#include "AgentControllerFixture.h"
 #include "KeyboardControllerFixture.h"
 
 #include "OV/dawcontrol/Identifiers.h"
@@ -35,7 +37,8 @@ namespace {
 using namespace std::chrono_literals;
 using ControlChange = std::array<uint8_t, 3>;
 
-template <class Condition> bool eventually(Condition condition) {
+// Up to 20 s for the condition (the Cubase client's messages arrive on its delivery thread).
+template <class Condition> bool withinDeadline(Condition condition) {
     return TestSupport::waitUntil(condition, 20s);
 }
 
@@ -125,7 +128,7 @@ protected:
         QHL2::Message shift = eventMessage(QHL2::Codes::ButtonEvents, {{15, 1}});
         keyboard->handleButtons(shift);
         pressButton(button);
-        EXPECT_TRUE(eventually([&] { return tick() && keyboard->layerValue(toPan ? 12 : 11, 0) != 0; })) << button;
+        EXPECT_TRUE(withinDeadline([&] { return tick() && keyboard->layerValue(toPan ? 12 : 11, 0) != 0; })) << button;
         QHL2::Message shiftUp = eventMessage(QHL2::Codes::ButtonEvents, {{15, 0}});
         keyboard->handleButtons(shiftUp);
     }
@@ -179,9 +182,9 @@ TEST_F(CubaseLinkTest, ActivationCreatesTheClientAndThePlayLedFollowsCubase) {
     EXPECT_EQ(keyboard->layerValue(29, 0), ledByte(0, 31));
 
     run("deactivate\n");
-    EXPECT_TRUE(eventually([&] { return cubaseClient() == 0; })) << "the stop message removed the client";
+    EXPECT_TRUE(withinDeadline([&] { return cubaseClient() == 0; })) << "the stop message removed the client";
     // The client goes once its delivery thread lets go of it.
-    EXPECT_TRUE(eventually([&] { return !keyboard->hardwarePageManager().hasPage(kPageCubaseMixer); }));
+    EXPECT_TRUE(withinDeadline([&] { return !keyboard->hardwarePageManager().hasPage(kPageCubaseMixer); }));
     EXPECT_EQ(keyboard->hardwarePageManager().currentPageId(), kPageMidiControl);
     EXPECT_EQ(keyboard->layerValue(29, 0), 0) << "its LEDs went off";
 }
@@ -200,7 +203,7 @@ TEST_F(CubaseLinkTest, TheTransportButtonsSendTheBindingsOfThePluginsElements) {
     for (const auto& [button, expected] : cases) {
         dawPort().clearSent();
         pressButton(button);
-        EXPECT_TRUE(eventually([&] { return controlChanges().size() >= expected.size(); })) << button;
+        EXPECT_TRUE(withinDeadline([&] { return controlChanges().size() >= expected.size(); })) << button;
         EXPECT_EQ(controlChanges(), expected) << "button " << button;
     }
 }
@@ -228,12 +231,79 @@ TEST_F(CubaseLinkTest, TheMixerValuesFillTheCubaseMixerPage) {
     script += "value \"Mute LED 1\" 1\nvalue \"Solo LED 4\" 1\n";
     run(script);
     pressButton(32);
-    ASSERT_TRUE(eventually([&] { return keyboard->hardwarePageManager().currentPageId() == kPageCubaseMixer; }));
+    ASSERT_TRUE(withinDeadline([&] { return keyboard->hardwarePageManager().currentPageId() == kPageCubaseMixer; }));
     // Shift + 45: the knobs turn pan, and the strips show the pan positions; shift + 46 back to the volumes.
     switchMode(45, true);
     expectScreens("voz2-cubase-mixer-pan");
     switchMode(46, false);
     expectScreens("voz2-cubase-mixer");
+}
+
+// The S-MK1's Cubase server reads the frames that reach the keyboard's MIDI interface.
+class CubaseOnTheSMK1Test : public AgentControllerFixture {
+protected:
+    ~CubaseOnTheSMK1Test() override {
+        if (keyboard != nullptr) {
+            if (keyboard->isDevicePresent())
+                keyboard->onDeviceRemoved();
+            server.removeClientsOfDevice(keyboard.get());
+        }
+    }
+    void SetUp() override {
+        DirixS_MK1::Parts parts;
+        parts.device = QHL2::Plenara::DirixMK1::makeAgentDevice();
+        parts.timerFactory = tick.factory();
+        parts.dawServers = [](IControllerHandle& handle) {
+            DawServerList servers;
+            servers.push_back(std::make_unique<cubase::CubaseServer>(handle));
+            return servers;
+        };
+        keyboard = std::make_shared<DirixS_MK1>(std::move(parts));
+        keyboard->setClientManager(&server);
+        keyboard->createInternalClients(keyboard); // as the device manager does: the controller knows its share
+        controller = keyboard;
+        plugAndStart();
+    }
+    void fromDaw(uint16_t command, uint32_t value) {
+        std::vector<uint8_t> bytes = {0xF0, 0x00, 0x4F, 0x56, 'c', 'u', 'b', 'a', uint8_t(command), uint8_t(command >> 8)};
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(uint8_t(value >> shift));
+        bytes.push_back(0xF7);
+        keyboard->onMIDIInput(QHL2::SERVER::MIDIDevice::kSecondPort, 0, bytes.data(), uint32_t(bytes.size()), 0);
+    }
+    uint64_t cubaseClient() {
+        return server.findClient(keyboard.get(), [](const QHL2::SERVER::ClientProperties& properties) {
+            return properties.owner == cubase::CubaseClient::kAppId;
+        });
+    }
+    int dawLevel(int led) {
+        const auto entry = keyboard->ledLayers().entry(0, led);
+        return entry ? int(entry->value) : -1;
+    }
+
+    QHL2::SERVER::IPCServer server{nullptr};
+};
+
+TEST_F(CubaseOnTheSMK1Test, ThePluginsClientComesAndGoesAndItsLedsFollowCubase) {
+    constexpr int kDim = 128;    // level 0
+    constexpr int kBright = 228; // level 2
+    fromDaw(0, 0);
+    ASSERT_NE(cubaseClient(), 0u) << "command 0 made the Cubase client";
+    fromDaw(3, 1);
+    fromDaw(4, 1);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(dawLevel(6), kBright) << "play";
+    EXPECT_EQ(dawLevel(7), kBright) << "record";
+    EXPECT_EQ(dawLevel(8), kDim) << "stop";
+    QHL2::Message hold = eventMessage(QHL2::Codes::ButtonEvents, {{15, 1}});
+    keyboard->handleButtons(hold);
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(dawLevel(16), kBright) << "button 15 held";
+
+    fromDaw(1, 0);
+    EXPECT_TRUE(withinDeadline([&] { return cubaseClient() == 0 && dawLevel(6) == kDim && dawLevel(16) == 0; }))
+        << "the client went: play and record dark, the navigation LED off";
+    EXPECT_EQ(dawLevel(7), kDim);
 }
 
 } // namespace
