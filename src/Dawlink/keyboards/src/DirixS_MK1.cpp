@@ -2,6 +2,7 @@
 
 #include "OV/Dawlink/AgentDirixMK1.h"
 #include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/cubase/CubaseServer.h"
 #include "OV/dawcontrol/hw/EventForwarding.h"
 
 #include "OV/QHL2/Interfaces.h"
@@ -53,6 +54,11 @@ bool isRowLed(uint32_t led) {
 DirixS_MK1::Parts DirixS_MK1::defaultParts() {
     Parts parts;
     parts.device = QHL2::Plenara::DirixMK1::makeAgentDevice();
+    parts.dawServers = [](IControllerHandle& handle) {
+        DawServerList servers;
+        servers.push_back(std::make_unique<cubase::CubaseServer>(handle));
+        return servers;
+    };
     return parts;
 }
 

@@ -2,6 +2,7 @@
 
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/cubase/CubaseServer.h"
 #include "OV/dawcontrol/hw/DormantDawServer.h"
 #include "OV/dawcontrol/generic_daw/GenericDAW.h"
 #include "OV/dawcontrol/mcu/MackieControl.h"
@@ -107,6 +108,7 @@ DirixS_MK2::Parts DirixS_MK2::defaultParts() {
     parts.dawServers = [](IControllerHandle& handle) {
         DawServers servers = dormantDawServers(handle);
         servers.live = std::make_unique<live::LiveServer>(handle);
+        servers.cubase = std::make_unique<cubase::CubaseServer>(handle);
         servers.generic = std::make_unique<generic_daw::GenericDAWServer>(handle);
         servers.mackie = std::make_unique<mcu::DirixS_MK2_MCU_Server>(handle);
         return servers;

@@ -76,13 +76,27 @@ public:
     }
     void close() override { setOpen(false); }
     std::wstring portName() const override { return std::wstring(m_name.begin(), m_name.end()); }
-    void send(uint8_t, std::span<const uint8_t>) override {}
+    void send(uint8_t, std::span<const uint8_t> packet) override {
+        const std::lock_guard lock(m_sentLock);
+        m_sent.emplace_back(packet.begin(), packet.end());
+    }
+    // The packets sent to the DAW side, in order.
+    std::vector<std::vector<uint8_t>> sent() const {
+        const std::lock_guard lock(m_sentLock);
+        return m_sent;
+    }
+    void clearSent() {
+        const std::lock_guard lock(m_sentLock);
+        m_sent.clear();
+    }
     const std::string& name() const { return m_name; }
     // MIDI arriving from the DAW side.
     void receive(std::vector<uint8_t> bytes) { deliverInput(kSecondPort, 0, bytes.data(), uint32_t(bytes.size()), 0); }
 
 private:
     std::string m_name;
+    mutable std::mutex m_sentLock;
+    std::vector<std::vector<uint8_t>> m_sent;
 };
 
 class SilentSpeech final : public accessibility::ISpeechAssistance {
@@ -225,7 +239,7 @@ protected:
             saved.push_back(settings);
             return true;
         };
-        parts.dawServers = [this](IControllerHandle& handle) {
+        parts.dawServers = dawServerMaker ? dawServerMaker : [this](IControllerHandle& handle) {
             DirixS_MK2::DawServers servers;
             auto make = [&](RecordingDawServer*& kept) {
                 auto server = std::make_unique<RecordingDawServer>(handle);
@@ -313,6 +327,8 @@ protected:
     BulkScreenSink displays;
     std::vector<std::shared_ptr<NamedPort>> madePorts;
     std::vector<plenara_dirix::mk2::cmm::Settings> saved;
+    // Set before makeKeyboard: the keyboard's DAW servers; empty: recording servers (the four below).
+    DirixS_MK2::DawServerMaker dawServerMaker;
     RecordingDawServer* cubase = nullptr;
     RecordingDawServer* live = nullptr;
     RecordingDawServer* generic = nullptr;

@@ -129,6 +129,13 @@ MixerBar::MixerBar()
 
 MixerBar::~MixerBar() = default;
 
+bool MixerBar::placedForOtherSizes() const {
+    if (m_placedVolumeHeight < 0)
+        return false; // never placed (an empty strip shows no arrows)
+    return m_placedVolumeHeight != volumeStripContainer->getSize().height ||
+        m_placedPanWidth != panStripContainer->getSize().width;
+}
+
 void MixerBar::update(const Track& track, std::int32_t dawKind, std::int32_t focus) {
     nameShort->setText(track.label);
     if (nameLong->getText() != track.name) {
@@ -140,6 +147,7 @@ void MixerBar::update(const Track& track, std::int32_t dawKind, std::int32_t foc
     rightMeter->targetLevel = static_cast<std::uint32_t>(double(rightMeter->maximum) * track.meterRight);
 
     const std::int32_t height = volumeStripContainer->getSize().height;
+    m_placedVolumeHeight = height;
     const std::int32_t spacerHeight = height - static_cast<std::int32_t>(height * track.volume);
     volumeStripSpacer->setSize({volumeStripSpacer->getSize().width, spacerHeight});
     volumeStripContainer->requestLayout();
@@ -147,6 +155,7 @@ void MixerBar::update(const Track& track, std::int32_t dawKind, std::int32_t foc
                                                                 volumeStripContainer->getPosition().y + spacerHeight -
                                                                 volumeArrow->getSize().height / 2});
 
+    m_placedPanWidth = panStripContainer->getSize().width;
     const std::int32_t half = panStripContainer->getSize().width / 2;
     const std::int32_t offset = static_cast<std::int32_t>(half * track.pan);
     panStrip->setPosition({offset < 1 ? half + offset : half, panStrip->getPosition().y});

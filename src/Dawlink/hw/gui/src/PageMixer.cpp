@@ -200,6 +200,15 @@ void PageMixer::scrollToBank() {
 }
 
 void PageMixer::afterLayout() {
+    // A strip filled before its own layout placed its arrows for the sizes it had then: one more layout fills it
+    // again with the sizes it has now.
+    for (const auto& row : trackList->rows->getChildren()) {
+        const auto* strip = dynamic_cast<const MixerBar*>(row.get());
+        if (strip != nullptr && strip->isActive() && strip->placedForOtherSizes()) {
+            trackList->requestLayout();
+            break;
+        }
+    }
     if (m_pendingBank == kNoBank || trackList->pageRows == 0)
         return;
     const std::uint64_t bank = m_pendingBank;

@@ -65,25 +65,10 @@ public:
     // What a DAW integration's callback asks of the keyboard's pages through the handle: show a page by id (false
     // when none has it), a button entry to the page buttons and the current page, a wheel or encoder entry to the
     // current page (true when used), and the current page's id. The base has no pages.
-    virtual bool showPage(GP::InternedString id) {
-        static_cast<void>(id);
-        return false;
-    }
-    virtual bool onPageButton(std::uint32_t id, bool pressed) {
-        static_cast<void>(id);
-        static_cast<void>(pressed);
-        return false;
-    }
-    virtual bool onWheel(std::uint32_t id, std::int32_t value) {
-        static_cast<void>(id);
-        static_cast<void>(value);
-        return false;
-    }
-    virtual bool onEncoder(std::uint32_t id, double delta) {
-        static_cast<void>(id);
-        static_cast<void>(delta);
-        return false;
-    }
+    virtual bool showPage(GP::InternedString /*id*/) { return false; }
+    virtual bool onPageButton(std::uint32_t /*id*/, bool /*pressed*/) { return false; }
+    virtual bool onWheel(std::uint32_t /*id*/, std::int32_t /*steps*/) { return false; }
+    virtual bool onEncoder(std::uint32_t /*id*/, double /*delta*/) { return false; }
     virtual GP::InternedString currentPageId() const { return GP::InternedString::empty(); }
 };
 
@@ -245,6 +230,7 @@ public:
         HardwarePage* page = currentPageLocked();
         return page != nullptr && page->handleWheel(id, value);
     }
+    bool onWheel(std::uint32_t id, std::int32_t steps) override { return onButton(id, steps); }
     // An encoder entry (id and delta) to the current page; true when it used it.
     bool onEncoder(std::uint32_t id, double delta) override {
         const std::lock_guard pageList(m_pageListLock);

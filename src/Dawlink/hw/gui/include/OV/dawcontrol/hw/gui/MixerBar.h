@@ -41,6 +41,10 @@ public:
     // Texts, meter targets, volume strip and arrow, pan strip and arrow and the value text of the track, for the DAW
     // kind and the encoders' focus (0 volume, else pan).
     void update(const Track& track, std::int32_t dawKind, std::int32_t focus);
+    // Whether the volume or the pan container has another size now than the last update placed the strips and
+    // arrows in (a row is filled while its list lays out, before the row's own layout has sized it); false for a
+    // strip no update placed.
+    bool placedForOtherSizes() const;
 
     std::shared_ptr<QWL::Bar> header;
     std::shared_ptr<QWL::Bar> controlBar;
@@ -60,6 +64,10 @@ public:
     std::shared_ptr<QWL::Bar> panStrip;
     std::shared_ptr<QWL::Bar> volumeStripContainer;
     std::shared_ptr<QWL::Bar> panStripContainer;
+
+private:
+    std::int32_t m_placedVolumeHeight = -1;
+    std::int32_t m_placedPanWidth = -1;
 };
 
 // The value texts of a strip: a volume (0 to 1) of Live in dB, and a pan (-1 to 1).
