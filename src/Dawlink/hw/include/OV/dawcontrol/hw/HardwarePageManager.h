@@ -230,7 +230,6 @@ public:
         HardwarePage* page = currentPageLocked();
         return page != nullptr && page->handleWheel(id, value);
     }
-    bool onWheel(std::uint32_t id, std::int32_t steps) override { return onButton(id, steps); }
     // An encoder entry (id and delta) to the current page; true when it used it.
     bool onEncoder(std::uint32_t id, double delta) override {
         const std::lock_guard pageList(m_pageListLock);
