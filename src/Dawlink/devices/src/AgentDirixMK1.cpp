@@ -29,6 +29,16 @@ std::optional<ButtonLeds::ButtonLed> ButtonLeds::find(uint32_t button) {
     return led;
 }
 
+std::optional<uint32_t> ButtonLeds::twoColourButtonOf(uint32_t led) {
+    constexpr uint32_t kButtonCount = 24;
+    for (uint32_t button = 0; button < kButtonCount; ++button) {
+        const std::optional<ButtonLed> found = find(button);
+        if (found && found->isTwoColour() && found->first == led)
+            return button;
+    }
+    return std::nullopt;
+}
+
 bool ButtonLeds::setTwoColour(uint32_t button, uint8_t level, const Sink& sink) {
     const std::optional<ButtonLed> led = find(button);
     if (!led || !led->isTwoColour() || level > kHighestLevel)

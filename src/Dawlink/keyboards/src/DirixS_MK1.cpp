@@ -253,27 +253,23 @@ bool DirixS_MK1::flush(bool force) {
 
 // --- what the controller handle reads ---
 
-void DirixS_MK1::setDawButtonLedOff(uint32_t button) {
+void DirixS_MK1::setDawButtonLedOff(uint32_t led) {
     using QHL2::Plenara::DirixMK1::ButtonLeds;
-    const std::optional<ButtonLeds::ButtonLed> led = ButtonLeds::find(button);
-    if (!led)
-        return;
-    if (led->isTwoColour())
-        static_cast<void>(ButtonLeds::clearTwoColour(button, dawLayerSink()));
-    else
-        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(button), 0)); // false: it was off already
+    if (const std::optional<uint32_t> button = ButtonLeds::twoColourButtonOf(led))
+        static_cast<void>(ButtonLeds::clearTwoColour(*button, dawLayerSink()));
+    else if (led < kLedCount)
+        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(led), 0)); // false: it was off already
 }
 
-void DirixS_MK1::setDawButtonLedLevel(uint32_t button, uint8_t level) {
+void DirixS_MK1::setDawButtonLedLevel(uint32_t led, uint8_t level) {
     using QHL2::Plenara::DirixMK1::ButtonLeds;
     constexpr std::array<uint8_t, 4> kLevelValues = {128, 158, 228, 255};
-    const std::optional<ButtonLeds::ButtonLed> led = ButtonLeds::find(button);
-    if (!led || level >= kLevelValues.size())
+    if (level >= kLevelValues.size() || led >= kLedCount)
         return;
-    if (led->isTwoColour())
-        static_cast<void>(ButtonLeds::setTwoColour(button, level, dawLayerSink()));
+    if (const std::optional<uint32_t> button = ButtonLeds::twoColourButtonOf(led))
+        static_cast<void>(ButtonLeds::setTwoColour(*button, level, dawLayerSink()));
     else
-        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(button), kLevelValues[level])); // false: unchanged
+        static_cast<void>(m_ledLayers.setValue(kDawLayer, int(led), kLevelValues[level])); // false: unchanged
 }
 
 std::function<void(uint32_t led, uint8_t value)> DirixS_MK1::dawLayerSink() {

@@ -135,7 +135,7 @@ TEST_F(AgentControllerThreads, TheS_MK1UnderEventsLedMessagesModesHandleWritesAn
         [&](int round) {
             handle.setButtonLedColor(22, uint8_t(round % 4), 0);
             handle.setButtonLedOff(23);
-            handle.setButtonLedBrightness(6, uint8_t(round % 4)); // a two-colour LED
+            handle.setButtonLedBrightness(21, uint8_t(round % 4)); // a two-colour LED
             handle.setButtonLedOff(7);
             handle.flushLeds(round % 5 == 0);
             static_cast<void>(handle.isButtonPressed(8));

@@ -401,31 +401,29 @@ TEST_F(DirixS_MK1Test, TheHandleWritesTheDawLayerInTheKeyboardsLevels) {
     handle.setButtonLedOff(400);
     EXPECT_FALSE(keyboard->ledLayers().entry(0, 400).has_value()) << "past the 289 LEDs";
     handle.setButtonLedColor(0, 2, 0);
-    handle.setButtonLedColor(30, 2, 0);
-    EXPECT_FALSE(keyboard->ledLayers().entry(0, 0).has_value()) << "button 0 has no LED";
-    EXPECT_FALSE(keyboard->ledLayers().entry(0, 30).has_value()) << "button 30 has no LED";
+    EXPECT_EQ(keyboard->ledLayers().entry(0, 0)->value, 228) << "the shift LED, which no button table lists";
+    handle.setButtonLedColor(6, 2, 0);
+    EXPECT_EQ(keyboard->ledLayers().entry(0, 6)->value, 228) << "the play LED of the transport row";
 }
 
 TEST_F(DirixS_MK1Test, TheHandleSetsATwoColourButtonLedThroughTheButtonLedInterface) {
     makeKeyboard();
     IControllerHandle& handle = keyboard->controllerHandle();
     const auto dawValue = [&](int led) { return keyboard->ledLayers().entry(0, led).value_or(Entry{}).value; };
-    handle.setButtonLedColor(6, 2, 9);
+    handle.setButtonLedColor(21, 2, 9);
     EXPECT_EQ(dawValue(21), 0) << "level 2 is the second colour";
     EXPECT_EQ(dawValue(22), 228);
-    EXPECT_EQ(dawValue(6), 128) << "LED 6 of the row is not the button's";
-    handle.setButtonLedBrightness(6, 1);
+    handle.setButtonLedBrightness(21, 1);
     EXPECT_EQ(dawValue(21), 255);
     EXPECT_EQ(dawValue(22), 0);
-    handle.setButtonLedBrightness(6, 4);
+    handle.setButtonLedBrightness(21, 4);
     EXPECT_EQ(dawValue(21), 255) << "a level above 3 changes nothing";
-    handle.setButtonLedOff(6);
+    handle.setButtonLedOff(21);
     EXPECT_EQ(dawValue(21), 0);
     EXPECT_EQ(dawValue(22), 0);
-    EXPECT_EQ(dawValue(6), 128);
 
     plugAndStart();
-    setButtonLedState(handle, 7, true, true, 0);
+    setButtonLedState(handle, 23, true, true, 0);
     ASSERT_TRUE(tick());
     EXPECT_EQ(deviceLed(24), 228) << "the DAW layer's two-colour LED reaches the device";
     EXPECT_EQ(deviceLed(23), 0);

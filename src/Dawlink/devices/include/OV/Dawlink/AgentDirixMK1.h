@@ -31,6 +31,8 @@ public:
 
     // The button's LED; none for a button without one (or whose LED is an RGB triple).
     static std::optional<ButtonLed> find(uint32_t button);
+    // The button whose two-colour LED has `led` as its first colour; none for any other LED.
+    static std::optional<uint32_t> twoColourButtonOf(uint32_t led);
     // Levels 0 and 1 light the first colour (228, 255), levels 2 and 3 the second; the other colour goes dark.
     // False, and nothing written, for a level above 3 or a button without a two-colour LED.
     static bool setTwoColour(uint32_t button, uint8_t level, const Sink& sink);

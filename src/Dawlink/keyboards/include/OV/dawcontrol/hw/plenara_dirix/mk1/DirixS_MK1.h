@@ -124,11 +124,12 @@ public:
     uint32_t displayBrightness() { return screenBrightness(getLCDDisplay()); }
     bool holdFlagB() const { return m_holdFlagB.load(); }
     bool holdFlagM() const { return m_holdFlagM.load(); }
-    // The DAW layer of the button's LED, as the keyboard's button-LED interface says: a two-colour LED (buttons 6
-    // and 7) is set or cleared by that interface in its two LEDs; otherwise LED number `button` goes off, or takes
-    // the level 0-3 as 128, 158, 228 or 255 (other levels change nothing). Buttons without an LED are ignored.
-    void setDawButtonLedOff(uint32_t button);
-    void setDawButtonLedLevel(uint32_t button, uint8_t level);
+    // The DAW layer of an LED by the number the DAW callbacks give (the transport LEDs 3-8, the shift LED 0, ...):
+    // the first LED of a two-colour pair (21 and 23, buttons 6 and 7) is set or cleared by the keyboard's
+    // button-LED interface in both its colours; any other LED goes off, or takes the level 0-3 as 128, 158, 228
+    // or 255 (other levels change nothing). Numbers past the keyboard's LEDs change nothing.
+    void setDawButtonLedOff(uint32_t led);
+    void setDawButtonLedLevel(uint32_t led, uint8_t level);
 
     // --- the controller's own operations ---
     // Runs the function once per listed DAW server, in order; an empty function with servers listed is
