@@ -29,12 +29,12 @@ bool routeEventsToPages(QHL2::Message& message, PDS2HardwarePageManager<DirixS_M
     switch (message.code()) {
     case QHL2::Codes::ButtonEvents:
         offerEntries(message, [&](uint32_t id, std::size_t value) {
-            return pages.onPageButton(id, message.byteAt(value) != 0);
+            return pages.onButton(id, message.byteAt(value) != 0);
         });
         return true;
     case QHL2::Codes::WheelEvents:
         offerEntries(message, [&](uint32_t id, std::size_t value) {
-            return pages.onButton(id, int32_t(message.word(value)));
+            return pages.onWheel(id, int32_t(message.word(value)));
         });
         return true;
     case QHL2::Codes::EncoderEvents:
