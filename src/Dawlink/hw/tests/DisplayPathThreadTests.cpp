@@ -110,7 +110,7 @@ TEST(DisplayPathThreadTest, EventsReachTheCurrentPageWhilePagesComeAndGo) {
     std::atomic<int> used{0};
     std::thread events([&] {
         for (std::uint32_t n = 0; !done.load(); ++n) {
-            used += manager.onButton(n % 200, (n & 1) == 0) ? 1 : 0;
+            used += manager.onPageButton(n % 200, (n & 1) == 0) ? 1 : 0;
             static_cast<void>(manager.onWheel(0, 1));
             static_cast<void>(manager.onEncoder(7, 0.5));
             manager.updateCurrentPage();

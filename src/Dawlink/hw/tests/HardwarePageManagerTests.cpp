@@ -220,23 +220,23 @@ protected:
 
 TEST_F(KeyboardPagesTest, APageButtonShowsItsPageWhichSeesOnlyTheRelease) {
     const std::size_t before = ledCallCount();
-    EXPECT_TRUE(manager.onButton(35, true));
+    EXPECT_TRUE(manager.onPageButton(35, true));
     EXPECT_EQ(manager.currentPageId(), kSetup);
     const std::vector<std::string> leds = ledCallsFrom(before);
     EXPECT_NE(std::find(leds.begin(), leds.end(), "color 39 0 31 = 124"), leds.end()) << "the old page's LED dims";
     EXPECT_NE(std::find(leds.begin(), leds.end(), "color 40 2 31 = 126"), leds.end()) << "the new page's LED lights";
     EXPECT_EQ(midi->events(), (std::vector<std::string>{"inactive"}));
     EXPECT_EQ(setup->events(), (std::vector<std::string>{"active"})) << "the press is not passed on";
-    EXPECT_TRUE(manager.onButton(35, false));
+    EXPECT_TRUE(manager.onPageButton(35, false));
     EXPECT_EQ(setup->events(), (std::vector<std::string>{"active", "release 35"}));
     EXPECT_EQ(controller.pageModeCodes().back(), 144);
 }
 
 TEST_F(KeyboardPagesTest, TheCurrentPagesOwnButtonGoesToThePage) {
-    EXPECT_TRUE(manager.onButton(37, true));
+    EXPECT_TRUE(manager.onPageButton(37, true));
     EXPECT_EQ(manager.currentPageId(), kPageMidiControl);
     EXPECT_EQ(midi->events(), (std::vector<std::string>{"press 37"}));
-    EXPECT_TRUE(manager.onButton(5, true)) << "a plain button to the current page";
+    EXPECT_TRUE(manager.onPageButton(5, true)) << "a plain button to the current page";
     EXPECT_EQ(midi->events().back(), "press 5");
 }
 
@@ -244,11 +244,11 @@ TEST_F(KeyboardPagesTest, AShiftBoundPageIsShownOnlyWithShiftHeld) {
     PageHandle handle;
     BarHardwarePage* shifted = addPage(kPageGenericMixer, {50, true, 60}, 0, 144, &handle);
     ASSERT_FALSE(handle.isEmpty());
-    EXPECT_TRUE(manager.onButton(60, true));
+    EXPECT_TRUE(manager.onPageButton(60, true));
     EXPECT_EQ(manager.currentPageId(), kPageMidiControl) << "without shift the press falls through";
     EXPECT_EQ(midi->events().back(), "press 60");
     keys.holdShift(true);
-    EXPECT_TRUE(manager.onButton(60, true));
+    EXPECT_TRUE(manager.onPageButton(60, true));
     EXPECT_EQ(manager.currentPageId(), kPageGenericMixer);
     EXPECT_EQ(shifted->events(), (std::vector<std::string>{"active"}));
     keys.holdShift(false);
@@ -266,13 +266,13 @@ TEST_F(KeyboardPagesTest, RemovingTheCurrentServerPageShowsTheDefaultPageAndTheI
         OwnedPageHandle owned(instanceHandle);
     }
     EXPECT_EQ(manager.currentPageId(), GP::InternedString::empty());
-    EXPECT_FALSE(manager.onButton(3, true)) << "no page takes events until one is shown";
+    EXPECT_FALSE(manager.onPageButton(3, true)) << "no page takes events until one is shown";
     EXPECT_FALSE(manager.onWheel(0, 1));
     EXPECT_FALSE(manager.onEncoder(7, 0.5));
     EXPECT_TRUE(manager.currentPageYieldsToDaw());
     manager.updateCurrentPage();
     manager.refreshCurrentPage();
-    EXPECT_TRUE(manager.onButton(37, true)) << "a page button still selects its page";
+    EXPECT_TRUE(manager.onPageButton(37, true)) << "a page button still selects its page";
     EXPECT_EQ(manager.currentPageId(), kPageMidiControl);
 }
 
@@ -303,7 +303,7 @@ TEST_F(KeyboardPagesTest, AnIdWithoutAPageLeavesNoPageCurrent) {
     EXPECT_FALSE(manager.showPage(kPageLogicMixer));
     EXPECT_EQ(midi->events(), (std::vector<std::string>{"inactive"}));
     EXPECT_EQ(manager.currentPageId(), kPageLogicMixer);
-    EXPECT_FALSE(manager.onButton(5, true));
+    EXPECT_FALSE(manager.onPageButton(5, true));
     EXPECT_TRUE(manager.showDefaultPage());
     EXPECT_EQ(manager.currentPageId(), kPageMidiControl);
 }
@@ -317,7 +317,7 @@ TEST_F(KeyboardManagerTest, OnTheGrooveBoxEveryButtonGoesToTheCurrentPage) {
                                                              BarHardwarePage::Answers{}));
     groove.manager.addPage(std::move(page));
     ASSERT_TRUE(groove.manager.showPage(kPageLiveMixer));
-    EXPECT_TRUE(groove.manager.onButton(108, true)) << "no page-button scan";
+    EXPECT_TRUE(groove.manager.onPageButton(108, true)) << "no page-button scan";
     EXPECT_EQ(groove.manager.currentPageId(), kPageLiveMixer);
     EXPECT_EQ(raw->events().back(), "press 108");
 }

@@ -29,7 +29,7 @@ bool routeEventsToPages(QHL2::Message& message, PDS2HardwarePageManager<DirixS_M
     switch (message.code()) {
     case QHL2::Codes::ButtonEvents:
         offerEntries(message, [&](uint32_t id, std::size_t value) {
-            return pages.onButton(id, message.byteAt(value) != 0);
+            return pages.onPageButton(id, message.byteAt(value) != 0);
         });
         return true;
     case QHL2::Codes::WheelEvents:

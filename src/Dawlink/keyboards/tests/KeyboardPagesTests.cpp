@@ -120,7 +120,7 @@ TEST_F(KeyboardPagesTest, ThePageModeReportFollowsTheShownPageAndTheOutput) {
 
 TEST_F(KeyboardPagesTest, TheSetUpPageStepsTheBrightnessWithinItsRange) {
     start();
-    ASSERT_TRUE(pageManager().onButton(35, true));
+    ASSERT_TRUE(pageManager().onPageButton(35, true));
     auto setup = current<pages::HardwareSetup>();
     ASSERT_NE(setup, nullptr);
     EXPECT_EQ(led(40), kWhiteBright);
@@ -150,7 +150,7 @@ TEST_F(KeyboardPagesTest, TheSetUpPageStepsTheBrightnessWithinItsRange) {
 
 TEST_F(KeyboardPagesTest, TheFifteenthEncoderZeroEventMovesTheCurveInItsDirection) {
     start();
-    ASSERT_TRUE(pageManager().onButton(35, true));
+    ASSERT_TRUE(pageManager().onPageButton(35, true));
     IControllerHandle& handle = keyboard->controllerHandle();
     ASSERT_EQ(handle.velocityCurve(), 3);
     for (int event = 0; event < 14; ++event)
@@ -168,10 +168,10 @@ TEST_F(KeyboardPagesTest, TheFifteenthEncoderZeroEventMovesTheCurveInItsDirectio
 
 TEST_F(KeyboardPagesTest, TheSetUpPageSwallowsButtonsZeroToSevenAndWritesTheUserDataWhenLeft) {
     start();
-    ASSERT_TRUE(pageManager().onButton(35, true));
-    EXPECT_TRUE(pageManager().onButton(3, true));
-    EXPECT_TRUE(pageManager().onButton(3, false));
-    EXPECT_FALSE(pageManager().onButton(20, true));
+    ASSERT_TRUE(pageManager().onPageButton(35, true));
+    EXPECT_TRUE(pageManager().onPageButton(3, true));
+    EXPECT_TRUE(pageManager().onPageButton(3, false));
+    EXPECT_FALSE(pageManager().onPageButton(20, true));
     const auto userDataWrites = [&] {
         std::size_t count = 0;
         for (const auto& report : features(*unit))
@@ -179,7 +179,7 @@ TEST_F(KeyboardPagesTest, TheSetUpPageSwallowsButtonsZeroToSevenAndWritesTheUser
         return count;
     };
     const std::size_t before = userDataWrites();
-    ASSERT_TRUE(pageManager().onButton(37, true));
+    ASSERT_TRUE(pageManager().onPageButton(37, true));
     EXPECT_EQ(userDataWrites(), before + 1) << "leaving writes the user data back";
     EXPECT_EQ(led(40), kWhiteDim);
 }
@@ -215,7 +215,7 @@ const uint32_t kGrooveApp = makeFourCC('O', 'v', 'B', '2');
 TEST_F(InstancePageTest, TheCursorMovesWithButtonsWheelAndEncoderAndSpeaksTheTitle) {
     startWithInstances({{kGrooveApp, "Zed"}, {kKeyboardApp, "Keys"}, {kGrooveApp, "New Project"}});
     ASSERT_EQ(cursorName(), "Keys") << "ordered by name, the first under the cursor";
-    EXPECT_TRUE(pageManager().onButton(46, true));
+    EXPECT_TRUE(pageManager().onPageButton(46, true));
     ASSERT_EQ(cursorName(), "New Project");
     EXPECT_EQ(speech().spoken().back(), "Untitled Brakka Project");
     tick();
@@ -223,17 +223,17 @@ TEST_F(InstancePageTest, TheCursorMovesWithButtonsWheelAndEncoderAndSpeaksTheTit
     EXPECT_EQ(led(12), ledByte(0, 11));
     EXPECT_EQ(led(38), kWhiteBright);
 
-    EXPECT_TRUE(pageManager().onButton(46, true));
+    EXPECT_TRUE(pageManager().onPageButton(46, true));
     EXPECT_EQ(speech().spoken().back(), "Zed.bkprj");
     EXPECT_EQ(led(12), ledByte(0, 11)) << "until the next tick";
     tick();
     EXPECT_EQ(led(12), kOff);
-    EXPECT_FALSE(pageManager().onButton(46, false)) << "releases are not used";
+    EXPECT_FALSE(pageManager().onPageButton(46, false)) << "releases are not used";
 
-    EXPECT_TRUE(pageManager().onButton(45, true));
-    EXPECT_TRUE(pageManager().onButton(45, true));
+    EXPECT_TRUE(pageManager().onPageButton(45, true));
+    EXPECT_TRUE(pageManager().onPageButton(45, true));
     const std::size_t spoken = speech().spoken().size();
-    EXPECT_TRUE(pageManager().onButton(45, true));
+    EXPECT_TRUE(pageManager().onPageButton(45, true));
     EXPECT_EQ(cursorName(), "Keys");
     EXPECT_EQ(speech().spoken().size(), spoken) << "no move at the first, nothing said";
     EXPECT_TRUE(pageManager().onWheel(0, -1));
@@ -250,7 +250,7 @@ TEST_F(InstancePageTest, TheCursorMovesWithButtonsWheelAndEncoderAndSpeaksTheTit
 TEST_F(InstancePageTest, TheLoadButtonGivesTheInstanceUnderTheCursorTheKeyboard) {
     startWithInstances({{kKeyboardApp, "Keys"}, {kGrooveApp, "Beat"}});
     ASSERT_EQ(cursorName(), "Beat");
-    EXPECT_TRUE(pageManager().onButton(3, true));
+    EXPECT_TRUE(pageManager().onPageButton(3, true));
     const uint64_t beat =
         server.findClient(keyboard.get(), [](const ClientProperties& p) { return p.name == "Beat"; });
     EXPECT_EQ(keyboard->focusControl().focusClient(), beat);
@@ -264,7 +264,7 @@ TEST_F(InstancePageTest, TheInstanceButtonAnnouncesThePageAndAnEmptyList) {
     ASSERT_FALSE(speech().spoken().empty());
     EXPECT_EQ(speech().spoken().back(), "Instance Selection. No instance available");
     EXPECT_EQ(led(9), kOff) << "nothing to load";
-    EXPECT_TRUE(pageManager().onButton(3, true)) << "load with nothing under the cursor does nothing";
+    EXPECT_TRUE(pageManager().onPageButton(3, true)) << "load with nothing under the cursor does nothing";
     EXPECT_EQ(keyboard->focusControl().mode(), kInstanceMode);
 }
 
@@ -318,15 +318,15 @@ TEST_F(KeyboardPagesTest, ButtonsTwentyAndTwentyTwoStepThroughTheTemplatesRoundT
     start(threeTemplates(2));
     EXPECT_EQ(led(22), kWhiteDim);
     EXPECT_EQ(led(27), kWhiteDim);
-    EXPECT_TRUE(pageManager().onButton(20, true));
+    EXPECT_TRUE(pageManager().onPageButton(20, true));
     EXPECT_EQ(keyboard->storedSettings().activeTemplateIndex, 2u) << "before the first: the last";
     EXPECT_EQ(std::string(cmm::nameText(keyboard->deviceTemplate().name)), "Third");
-    EXPECT_TRUE(pageManager().onButton(20, false));
-    EXPECT_TRUE(pageManager().onButton(22, true));
+    EXPECT_TRUE(pageManager().onPageButton(20, false));
+    EXPECT_TRUE(pageManager().onPageButton(22, true));
     EXPECT_EQ(keyboard->storedSettings().activeTemplateIndex, 0u) << "after the last: the first";
-    EXPECT_TRUE(pageManager().onButton(22, true));
+    EXPECT_TRUE(pageManager().onPageButton(22, true));
     EXPECT_EQ(keyboard->storedSettings().activeTemplateIndex, 1u);
-    EXPECT_FALSE(pageManager().onButton(24, true));
+    EXPECT_FALSE(pageManager().onPageButton(24, true));
 }
 
 TEST_F(KeyboardPagesTest, TheNextKnobPageIsSentAndItsValuesAsked) {
@@ -335,7 +335,7 @@ TEST_F(KeyboardPagesTest, TheNextKnobPageIsSentAndItsValuesAsked) {
     EXPECT_EQ(led(33), kWhiteDim);
     const std::size_t asked = gets().size();
     const std::size_t pageReports = reports(0xAF, 3).size();
-    EXPECT_TRUE(pageManager().onButton(21, true));
+    EXPECT_TRUE(pageManager().onPageButton(21, true));
     EXPECT_EQ(keyboard->deviceTemplate().currentPage, 1);
     const auto sent = reports(0xAF, 3);
     ASSERT_EQ(sent.size(), pageReports + 1);
@@ -347,16 +347,16 @@ TEST_F(KeyboardPagesTest, TheNextKnobPageIsSentAndItsValuesAsked) {
     EXPECT_EQ(led(33), kOff);
     EXPECT_EQ(ov::pic::toInteger(encoderPageParameter()->value()), 1);
     EXPECT_EQ(parameter(kScreenEncoderPrefix, 2)->name(), "Knob 1.2") << "the second page's knobs";
-    EXPECT_TRUE(pageManager().onButton(21, true));
+    EXPECT_TRUE(pageManager().onPageButton(21, true));
     EXPECT_EQ(keyboard->deviceTemplate().currentPage, 1) << "no third page";
-    EXPECT_TRUE(pageManager().onButton(23, true));
+    EXPECT_TRUE(pageManager().onPageButton(23, true));
     EXPECT_EQ(keyboard->deviceTemplate().currentPage, 0);
 }
 
 TEST_F(KeyboardPagesTest, KnobPageSteppingStopsAtTheKeyboardsFourthPage) {
     start(threeTemplates(6));
     for (int press = 0; press < 6; ++press)
-        pageManager().onButton(21, true);
+        pageManager().onPageButton(21, true);
     EXPECT_EQ(keyboard->deviceTemplate().currentPage, 3);
 }
 
@@ -421,7 +421,7 @@ TEST_F(PagePicturesTest, EachPageOnBothDisplays) {
     keyboard->controllerHandle().setDisplayBrightness(80);
     SCOPED_TRACE("MIDI control");
     expectScreensShow("voz2-page-midi-control");
-    ASSERT_TRUE(pageManager().onButton(35, true));
+    ASSERT_TRUE(pageManager().onPageButton(35, true));
     expectScreensShow("voz2-page-setup");
     keyboard->applyMode(kInstanceMode, false);
     ASSERT_TRUE(eventually([&] {

@@ -60,28 +60,30 @@ public:
     // whose id is kept already is destroyed (its button LED left alone) and the answer is an empty handle, so that
     // its owner cannot remove the other page through it; a null page gives an empty handle too.
     virtual PageHandle addPage(std::unique_ptr<HardwarePage> page) = 0;
-    // Makes the page of that id current: the page current so far is made inactive (the current page too, which is
-    // then shown again), and the page is shown and made active. An id no page has leaves no page current and the
-    // screens as they were; false then.
-    virtual bool showPage(GP::InternedString id) = 0;
-    // showPage with the default page's id; false when there is none.
-    virtual bool showDefaultPage() = 0;
-    // Removes the page of that id (its owner's handle goes); when it was current and falls back to the default
-    // page (and is not the default page itself), the default page is shown. False when no page has the id.
-    virtual bool removePage(GP::InternedString id) = 0;
     // Whether a DAW may take the focus now / whether the generic-DAW callback exchanges its navigation LEDs; no in
     // the base and on the groove box.
     virtual bool currentPageYieldsToDaw() { return false; }
     virtual bool currentPageSecondFlag() { return false; }
-    // The current page's periodic work (on the keyboard's tick); nothing without a current page.
-    virtual void updateCurrentPage() = 0;
-    // A button ('sN' entry), a wheel ('wN') or an encoder ('eN') event: to the current page (on the V-OZ2 a page
-    // button's press selects its page first); true when it was used, false without a current page.
-    virtual bool onButton(std::uint32_t button, bool pressed) = 0;
-    virtual bool onWheel(std::uint32_t id, std::int32_t steps) = 0;
-    virtual bool onEncoder(std::uint32_t index, double delta) = 0;
-    // The current page's values again after the keyboard's settings changed; nothing without a current page.
-    virtual void refreshCurrentPage() = 0;
+    // Removes the page of that id (its owner's handle goes); when it was current and falls back to the default
+    // page (and is not the default page itself), the default page is shown. False when no page has the id.
+    virtual bool removePage(GP::InternedString id) = 0;
+    // What the keyboards and the DAW integrations' callbacks ask of the pages (the base has no pages):
+    // - showPage: makes the page of that id current; the page current so far is made inactive (the current page
+    //   too, which is then shown again), and the page is shown and made active. An id no page has leaves no page
+    //   current and the screens as they were; false then. showDefaultPage: the same with the default page's id.
+    // - onPageButton, onWheel, onEncoder: a button ('sN' entry), wheel ('wN') or encoder ('eN') event to the
+    //   current page (on the V-OZ2 a press of another page's page button shows that page instead); true when used,
+    //   false without a current page.
+    // - updateCurrentPage: the current page's periodic work (the keyboard's tick); refreshCurrentPage: its values
+    //   again after the keyboard's settings changed; nothing without a current page.
+    virtual bool showPage(GP::InternedString /*id*/) { return false; }
+    virtual bool showDefaultPage() { return false; }
+    virtual bool onPageButton(std::uint32_t /*id*/, bool /*pressed*/) { return false; }
+    virtual bool onWheel(std::uint32_t /*id*/, std::int32_t /*steps*/) { return false; }
+    virtual bool onEncoder(std::uint32_t /*id*/, double /*delta*/) { return false; }
+    virtual void updateCurrentPage() {}
+    virtual void refreshCurrentPage() {}
+    virtual GP::InternedString currentPageId() const { return GP::InternedString::empty(); }
 };
 
 // What the owner of an added page keeps: destroying it removes the page from its manager. Empty when the manager
@@ -198,7 +200,7 @@ public:
         return true;
     }
 
-    bool onButton(std::uint32_t button, bool pressed) override { return forwardButton(button, pressed); }
+    bool onPageButton(std::uint32_t button, bool pressed) override { return forwardButton(button, pressed); }
     bool onWheel(std::uint32_t id, std::int32_t steps) override {
         const std::shared_ptr<HardwarePage> page = currentPage();
         return page != nullptr && page->handleWheel(id, steps);
@@ -244,7 +246,7 @@ public:
     }
 
     const PageShownHook& pageShownHook() const { return m_pageShownHook; }
-    GP::InternedString currentPageId() const {
+    GP::InternedString currentPageId() const override {
         const std::lock_guard current(m_currentPageLock);
         return m_currentPageId;
     }
