@@ -49,6 +49,18 @@ PDS2HardwarePage::~PDS2HardwarePage() {
 
 void PDS2HardwarePage::setActive(bool active) {
     controllerHandle().setButtonLedColor(std::uint32_t(buttonBinding().buttonLed), active ? 2 : 0, kLedColour);
+    if (active)
+        updateLeds();
+}
+
+void PDS2HardwarePage::update() {
+    IControllerHandle& handle = controllerHandle();
+    handle.setButtonLedColor(kShiftLed, handle.isShiftPressed() ? 2 : 0, kLedColour);
+    if (handle.pluginClient() != 0)
+        handle.setButtonLedColor(kServerPageLed, 0, kLedColour);
+    else
+        handle.setButtonLedOff(kServerPageLed);
+    updateLeds();
 }
 
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk2

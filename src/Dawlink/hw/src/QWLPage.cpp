@@ -67,14 +67,17 @@ void QWLPage::render(OV::UIA::Picture& picture, Rect& rectangle, bool fullRedraw
     Region work;
     if (fullRedraw)
         work.setRect(intersection(rectangle, getRect()));
-    else if (m_pending.isEmpty() || !m_pending.bounds().intersects(rectangle))
-        return; // nothing of this view to paint: the rectangle stays the view's, and what is pending stays
+    else if (m_pending.isEmpty() || !m_pending.bounds().intersects(rectangle)) {
+        rectangle = {}; // nothing of this view to paint, so nothing of its display to send; what is pending stays
+        return;
+    }
     else if (rectangle.contains(m_pending.bounds()))
         Region::takeOver(work, m_pending); // the common case: everything pending lies in this view
     else
         Region::intersect(work, m_pending, Region(rectangle));
     if (work.isEmpty()) {
         removeRect(m_pending, rectangle);
+        rectangle = {};
         return;
     }
     paint(*m_drawing, work, OV::QWL::kPaintAllLayers);

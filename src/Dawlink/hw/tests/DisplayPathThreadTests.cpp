@@ -57,7 +57,7 @@ TEST(DisplayPathThreadTest, HooksChangeWidgetsWhileTheUpdateThreadRenders) {
     }
     const std::size_t before = storm.controller.displays.sent().size();
     storm.moveBar(step);
-    EXPECT_TRUE(storm.controller.displays.waitForSent(before + 2)) << "renders go on";
+    EXPECT_TRUE(storm.controller.displays.waitForSent(before + 1)) << "renders go on";
     storm.manager->setRunning(false);
 }
 
@@ -87,7 +87,7 @@ TEST(DisplayPathThreadTest, TriggersFromFourThreadsWhileTheManagerStopsAndStarts
         thread.join();
     const std::size_t before = storm.controller.displays.sent().size();
     storm.moveBar(7);
-    EXPECT_TRUE(storm.controller.displays.waitForSent(before + 2)) << "the running thread still renders";
+    EXPECT_TRUE(storm.controller.displays.waitForSent(before + 1)) << "the running thread still renders";
     storm.manager->setRunning(false);
 }
 
@@ -99,6 +99,36 @@ TEST(DisplayPathThreadTest, AManagerDestroyedWithPageValuesQueuedAndTheOutputRun
             storm.moveBar(step);
         storm.manager.reset(); // the controller stops the output before it goes; here the manager does
     }
+}
+
+// Events forwarded to the current page while another thread adds, shows and removes pages and ticks them: a page
+// removed meanwhile ends the event it is handling before it goes.
+TEST(DisplayPathThreadTest, EventsReachTheCurrentPageWhilePagesComeAndGo) {
+    Storm storm;
+    StormManager& manager = *storm.manager;
+    std::atomic<bool> done{false};
+    std::atomic<int> used{0};
+    std::thread events([&] {
+        for (std::uint32_t n = 0; !done.load(); ++n) {
+            used += manager.onPageButton(n % 200, (n & 1) == 0) ? 1 : 0;
+            static_cast<void>(manager.onWheel(0, 1));
+            static_cast<void>(manager.onEncoder(7, 0.5));
+            manager.updateCurrentPage();
+            static_cast<void>(manager.currentPageYieldsToDaw());
+        }
+    });
+    for (int round = 0; round < 200; ++round) {
+        OwnedPageHandle setup(manager.addPage(std::make_unique<BarHardwarePage>(
+            storm.keys, kPageSetup, PageButton{40, false, 135}, kFallBackToDefaultFlag, BarHardwarePage::Answers{})));
+        static_cast<void>(manager.showPage(kPageSetup));
+        std::this_thread::sleep_for(100us);
+        manager.refreshCurrentPage();
+        setup.release();
+        static_cast<void>(manager.showPage(kPageServer));
+    }
+    done.store(true);
+    events.join();
+    EXPECT_GT(used.load(), 0) << "the pages took events";
 }
 
 } // namespace

@@ -177,7 +177,8 @@ public:
     void flushLeds(bool) override {}
     bool isButtonPressed(uint32_t) override { return false; }
     bool isPadPressed(uint32_t) override { return false; }
-    bool isShiftPressed() override { return false; }
+    bool isShiftPressed() override { return m_shift.load(); }
+    void holdShift(bool held) { m_shift.store(held); }
     void setDisplayBrightness(uint32_t) override {}
     uint32_t displayBrightness() override { return 0; }
     std::string firmwareVersionText() override { return {}; }
@@ -199,6 +200,7 @@ private:
     mutable std::mutex m_mutex;
     std::vector<std::string> m_ledCalls;
     std::atomic<bool> m_failLedOff{false};
+    std::atomic<bool> m_shift{false};
 };
 
 // A V-OZ2 page whose drawing page is a BarPage of the same id.
@@ -219,13 +221,36 @@ public:
             context()->pushPage(std::make_unique<BarPage>(m_id)).wait();
     }
     GP::InternedString id() const override { return m_id; }
+    // Records "press N" / "release N" and "active" / "inactive"; uses every button.
+    bool handleButton(std::uint32_t button, bool pressed) override {
+        record((pressed ? "press " : "release ") + std::to_string(button));
+        return true;
+    }
+    void setActive(bool active) override {
+        PDS2HardwarePage::setActive(active);
+        record(active ? "active" : "inactive");
+    }
+    std::vector<std::string> events() const {
+        const std::lock_guard lock(m_mutex);
+        return m_events;
+    }
+    void clearEvents() {
+        const std::lock_guard lock(m_mutex);
+        m_events.clear();
+    }
     bool yieldsToDaw() const override { return m_answers.yieldsToDaw; }
     bool secondFlag() const override { return m_answers.secondFlag; }
     std::uint16_t pageModeCode() const override { return m_answers.pageModeCode; }
 
 private:
+    void record(std::string event) {
+        const std::lock_guard lock(m_mutex);
+        m_events.push_back(std::move(event));
+    }
     GP::InternedString m_id;
     Answers m_answers;
+    mutable std::mutex m_mutex;
+    std::vector<std::string> m_events;
 };
 
 } // namespace OV::dawcontrol::hw::testing

@@ -181,19 +181,145 @@ TEST_F(KeyboardManagerTest, APageGoesWithItsHandleAndACurrentFallBackPageLeavesT
     }
 }
 
-TEST_F(KeyboardManagerTest, APageButtonSelectsItsPageAndOtherButtonsGoToTheCurrentPage) {
-    HardwarePage* server = add({kServer, 7, kDefaultPageFlag});
-    HardwarePage* setup = add({kSetup, 12, 0});
-    ASSERT_NE(server, nullptr);
-    ASSERT_NE(setup, nullptr);
-    EXPECT_TRUE(manager.onPageButton(112, true)) << "the set-up page's button";
+// The V-OZ2's four pages with their real ids, page buttons, LEDs and flags, the MIDI-control page current.
+class KeyboardPagesTest : public KeyboardManagerTest {
+protected:
+    void SetUp() override {
+        server = addPage(kServer, {36, false, 33}, kFallBackToDefaultFlag, 16, &serverHandle);
+        setup = addPage(kSetup, {40, false, 35}, kFallBackToDefaultFlag, 144, &setupHandle);
+        instance = addPage(kPageInstanceSelection, {38, false, 36}, 0, 144, &instanceHandle);
+        midi = addPage(kPageMidiControl, {39, false, 37}, kDefaultPageFlag | kFallBackToDefaultFlag, 147, nullptr);
+        ASSERT_TRUE(manager.showPage(kPageMidiControl));
+        for (BarHardwarePage* page : {server, setup, instance, midi})
+            page->clearEvents();
+    }
+    BarHardwarePage* addPage(GP::InternedString id, PageButton button, std::uint16_t flags, std::uint16_t code,
+                             PageHandle* handle) {
+        auto page = std::make_unique<BarHardwarePage>(keys, id, button, flags,
+                                                      BarHardwarePage::Answers{true, true, code});
+        BarHardwarePage* raw = page.get();
+        const PageHandle answer = manager.addPage(std::move(page));
+        if (handle != nullptr)
+            *handle = answer;
+        return raw;
+    }
+    std::size_t ledCallCount() const { return keys.ledCalls().size(); }
+    std::vector<std::string> ledCallsFrom(std::size_t first) const {
+        const std::vector<std::string> all = keys.ledCalls();
+        return {all.begin() + std::ptrdiff_t(first), all.end()};
+    }
+
+    BarHardwarePage* server = nullptr;
+    BarHardwarePage* setup = nullptr;
+    BarHardwarePage* instance = nullptr;
+    BarHardwarePage* midi = nullptr;
+    PageHandle serverHandle;
+    PageHandle setupHandle;
+    PageHandle instanceHandle;
+};
+
+TEST_F(KeyboardPagesTest, APageButtonShowsItsPageWhichSeesOnlyTheRelease) {
+    const std::size_t before = ledCallCount();
+    EXPECT_TRUE(manager.onPageButton(35, true));
     EXPECT_EQ(manager.currentPageId(), kSetup);
-    EXPECT_TRUE(manager.onPageButton(112, false)) << "its release is used too";
-    EXPECT_FALSE(manager.onPageButton(5, true)) << "the page leaves a plain button";
-    EXPECT_FALSE(manager.onButton(0, 1));
-    EXPECT_FALSE(manager.onEncoder(3, 0.5));
+    const std::vector<std::string> leds = ledCallsFrom(before);
+    EXPECT_NE(std::find(leds.begin(), leds.end(), "color 39 0 31 = 124"), leds.end()) << "the old page's LED dims";
+    EXPECT_NE(std::find(leds.begin(), leds.end(), "color 40 2 31 = 126"), leds.end()) << "the new page's LED lights";
+    EXPECT_EQ(midi->events(), (std::vector<std::string>{"inactive"}));
+    EXPECT_EQ(setup->events(), (std::vector<std::string>{"active"})) << "the press is not passed on";
+    EXPECT_TRUE(manager.onPageButton(35, false));
+    EXPECT_EQ(setup->events(), (std::vector<std::string>{"active", "release 35"}));
+    EXPECT_EQ(controller.pageModeCodes().back(), 144);
+}
+
+TEST_F(KeyboardPagesTest, TheCurrentPagesOwnButtonGoesToThePage) {
+    EXPECT_TRUE(manager.onPageButton(37, true));
+    EXPECT_EQ(manager.currentPageId(), kPageMidiControl);
+    EXPECT_EQ(midi->events(), (std::vector<std::string>{"press 37"}));
+    EXPECT_TRUE(manager.onPageButton(5, true)) << "a plain button to the current page";
+    EXPECT_EQ(midi->events().back(), "press 5");
+}
+
+TEST_F(KeyboardPagesTest, AShiftBoundPageIsShownOnlyWithShiftHeld) {
+    PageHandle handle;
+    BarHardwarePage* shifted = addPage(kPageGenericMixer, {50, true, 60}, 0, 144, &handle);
+    ASSERT_FALSE(handle.isEmpty());
+    EXPECT_TRUE(manager.onPageButton(60, true));
+    EXPECT_EQ(manager.currentPageId(), kPageMidiControl) << "without shift the press falls through";
+    EXPECT_EQ(midi->events().back(), "press 60");
+    keys.holdShift(true);
+    EXPECT_TRUE(manager.onPageButton(60, true));
+    EXPECT_EQ(manager.currentPageId(), kPageGenericMixer);
+    EXPECT_EQ(shifted->events(), (std::vector<std::string>{"active"}));
+    keys.holdShift(false);
+}
+
+TEST_F(KeyboardPagesTest, RemovingTheCurrentServerPageShowsTheDefaultPageAndTheInstancePageNothing) {
+    ASSERT_TRUE(manager.showPage(kServer));
+    {
+        OwnedPageHandle owned(serverHandle);
+    }
+    EXPECT_EQ(manager.currentPageId(), kPageMidiControl);
+    EXPECT_EQ(controller.pageModeCodes().back(), 147);
+    ASSERT_TRUE(manager.showPage(kPageInstanceSelection));
+    {
+        OwnedPageHandle owned(instanceHandle);
+    }
+    EXPECT_EQ(manager.currentPageId(), GP::InternedString::empty());
+    EXPECT_FALSE(manager.onPageButton(3, true)) << "no page takes events until one is shown";
+    EXPECT_FALSE(manager.onWheel(0, 1));
+    EXPECT_FALSE(manager.onEncoder(7, 0.5));
+    EXPECT_TRUE(manager.currentPageYieldsToDaw());
+    manager.updateCurrentPage();
+    manager.refreshCurrentPage();
+    EXPECT_TRUE(manager.onPageButton(37, true)) << "a page button still selects its page";
+    EXPECT_EQ(manager.currentPageId(), kPageMidiControl);
+}
+
+TEST_F(KeyboardPagesTest, StartingAndStoppingSendThePageModeOfTheCurrentPage) {
+    manager.setRunning(true);
+    manager.setRunning(false);
+    const std::vector<std::uint16_t> codes = controller.pageModeCodes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(std::vector<std::uint16_t>(codes.end() - 2, codes.end()), (std::vector<std::uint16_t>{147, 0}));
+    ManagerFixture<KeyboardManager> empty;
+    empty.manager.setRunning(true);
+    empty.manager.setRunning(false);
+    EXPECT_EQ(empty.controller.pageModeCodes(), (std::vector<std::uint16_t>{0, 0})) << "no page: code 0";
+}
+
+TEST_F(KeyboardPagesTest, ShowingTheCurrentPageAgainDeactivatesItAndSendsItsModeAndBothDisplaysWhole) {
+    const std::size_t codes = controller.pageModeCodes().size();
+    manager.updateThread().renderAndSend(); // takes the full-redraw flag of the first showing
+    ASSERT_FALSE(manager.updateThread().isFullRedrawPending());
+    EXPECT_TRUE(manager.showPage(kPageMidiControl));
+    EXPECT_EQ(midi->events(), (std::vector<std::string>{"inactive", "active"}));
+    EXPECT_EQ(controller.pageModeCodes().size(), codes + 1);
+    EXPECT_EQ(controller.pageModeCodes().back(), 147);
+    EXPECT_TRUE(manager.updateThread().isFullRedrawPending());
+}
+
+TEST_F(KeyboardPagesTest, AnIdWithoutAPageLeavesNoPageCurrent) {
+    EXPECT_FALSE(manager.showPage(kPageLogicMixer));
+    EXPECT_EQ(midi->events(), (std::vector<std::string>{"inactive"}));
+    EXPECT_EQ(manager.currentPageId(), kPageLogicMixer);
+    EXPECT_FALSE(manager.onPageButton(5, true));
     EXPECT_TRUE(manager.showDefaultPage());
-    EXPECT_EQ(manager.currentPageId(), kServer);
+    EXPECT_EQ(manager.currentPageId(), kPageMidiControl);
+}
+
+TEST_F(KeyboardManagerTest, OnTheGrooveBoxEveryButtonGoesToTheCurrentPage) {
+    ManagerFixture<GrooveBoxManager> groove;
+    auto page = std::make_unique<BarHardwarePage>(groove.keys, kPageLiveMixer, PageButton{7, false, 107}, 0,
+                                                  BarHardwarePage::Answers{});
+    BarHardwarePage* raw = page.get();
+    groove.manager.addPage(std::make_unique<BarHardwarePage>(groove.keys, kSetup, PageButton{8, false, 108}, 0,
+                                                             BarHardwarePage::Answers{}));
+    groove.manager.addPage(std::move(page));
+    ASSERT_TRUE(groove.manager.showPage(kPageLiveMixer));
+    EXPECT_TRUE(groove.manager.onPageButton(108, true)) << "no page-button scan";
+    EXPECT_EQ(groove.manager.currentPageId(), kPageLiveMixer);
+    EXPECT_EQ(raw->events().back(), "press 108");
 }
 
 TEST_F(KeyboardManagerTest, ShowingAPageSendsItsModeCodeAndLightsItsLed) {
@@ -237,13 +363,15 @@ protected:
             },
             10s));
     }
-    // Moves the bar and waits for the pass that sends both displays.
-    std::vector<Sent> changeAndWait(const GP::Rect& bar) {
+    // Moves the bar and waits for the pass that sends the displays it reaches, then for the render to end.
+    std::vector<Sent> changeAndWait(const GP::Rect& bar, std::size_t displays = 2) {
         const std::size_t before = controller.displays.sent().size();
         moveBar(kServer, bar);
-        EXPECT_TRUE(controller.displays.waitForSent(before + 2));
+        EXPECT_TRUE(controller.displays.waitForSent(before + displays));
+        waitUntilQuiet();
         return sentFrom(before);
     }
+
 };
 
 TEST_F(RenderPassTest, TheFirstPassAfterAStartSendsBothDisplaysWhole) {
@@ -274,13 +402,22 @@ TEST_F(RenderPassTest, AChangeAcrossTheSeamGoesToEachDisplayInItsOwnCoordinates)
     QWL::Testing::expectGoldenPng(right, "seam-bar-right.png");
 }
 
-TEST_F(RenderPassTest, ALeftOnlyChangeSendsItsBoxLeftAndTheWholeRightDisplay) {
-    const std::vector<Sent> pass = changeAndWait({40, 100, 80, 120});
-    ASSERT_EQ(pass.size(), 2u);
-    EXPECT_EQ(pass[0].display, 0u);
-    EXPECT_EQ(pass[0].rectangle, (GP::Rect{40, 100, 80, 120}));
-    EXPECT_EQ(pass[1].display, 1u);
-    EXPECT_EQ(pass[1].rectangle, kWholeDisplay) << "the right view is dirty but its page painted nothing there";
+// A change in one half goes to that display alone, in its own coordinates.
+TEST_F(RenderPassTest, AChangeInOneHalfIsSentToThatDisplayOnly) {
+    const std::vector<Sent> left = changeAndWait({40, 100, 80, 120}, 1);
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].display, 0u);
+    EXPECT_EQ(left[0].rectangle, (GP::Rect{40, 100, 80, 120}));
+    waitUntilQuiet();
+    // The bar leaves the left half (the left display repaints where it was) and lands in the right one.
+    changeAndWait({600, 100, 640, 120}, 2);
+    waitUntilQuiet();
+    const std::vector<Sent> right = changeAndWait({700, 50, 720, 60}, 1);
+    ASSERT_EQ(right.size(), 1u);
+    EXPECT_EQ(right[0].display, 1u);
+    EXPECT_TRUE(right[0].rectangle.contains({220, 50, 240, 60})) << text(right[0].rectangle);
+    EXPECT_GE(right[0].rectangle.left, 0);
+    EXPECT_EQ(sentFrom(0).back().display, 1u) << "nothing went to the left display after it";
 }
 
 TEST_F(RenderPassTest, ThePassAfterAPageIsShownSendsBothDisplaysWhole) {
@@ -295,8 +432,8 @@ TEST_F(RenderPassTest, ThePassAfterAPageIsShownSendsBothDisplaysWhole) {
 
 TEST_F(RenderPassTest, ARefusedRectangleGoesOutWholeInTheNextPass) {
     controller.displays.refuseNext(1);
-    const std::vector<Sent> refused = changeAndWait({40, 100, 80, 120});
-    ASSERT_EQ(refused.size(), 2u);
+    const std::vector<Sent> refused = changeAndWait({40, 100, 80, 120}, 1);
+    ASSERT_EQ(refused.size(), 1u);
     EXPECT_FALSE(refused[0].accepted);
     EXPECT_EQ(manager.updateThread().lastFrame(0).pixels()[110 * 480 + 50], kGround)
         << "a refused rectangle is not in the last frame";
@@ -318,7 +455,7 @@ TEST_F(RenderPassTest, ABurstOfChangesIsMergedIntoRendersFortyMillisecondsApart)
         moveBar(kServer, {i, 10, i + 40, 30});
         std::this_thread::sleep_until(start + 300us * (i + 1));
     }
-    ASSERT_TRUE(controller.displays.waitForSent(before + 2));
+    ASSERT_TRUE(controller.displays.waitForSent(before + 1)) << "the bar stays on the left display";
     waitUntilQuiet();
     std::vector<std::chrono::steady_clock::time_point> passes;
     for (const Sent& sent : sentFrom(before))

@@ -328,7 +328,14 @@ void DirixS_MK2::onMIDIInput(uint8_t port, uint8_t cable, const uint8_t* bytes, 
 }
 
 void DirixS_MK2::onCurrentMidiValues(std::span<const uint8_t> values) {
-    m_pageManager->passCurrentMidiValues(values);
+    // The report holds the 25 control values as 16-bit words, low byte first.
+    constexpr std::size_t kValueCount = 25;
+    if (values.size() < kValueCount * 2)
+        return;
+    std::array<uint16_t, kValueCount> words{};
+    for (std::size_t n = 0; n < kValueCount; ++n)
+        words[n] = uint16_t(values[2 * n] | (values[2 * n + 1] << 8));
+    static_cast<void>(m_pageManager->applyKnobValues(words)); // a page other than MIDI control takes none
 }
 
 // --- the LED interface ---
@@ -432,6 +439,11 @@ void DirixS_MK2::showPage(const GP::InternedString& page) {
 
 void DirixS_MK2::sendPageModeReport(uint16_t code) {
     writeReportA0(std::array<uint8_t, 2>{uint8_t(code & 0xFF), uint8_t(code >> 8)});
+}
+
+void DirixS_MK2::sendPageSetting() {
+    const std::lock_guard lock(m_settingsLock);
+    writeReportAF(std::array<uint8_t, 2>{m_deviceTemplate.currentPage, m_deviceTemplate.pageCount});
 }
 
 // --- the controller's own operations ---

@@ -75,8 +75,12 @@ bool DirixS_MK2::handleClientMessage(uint64_t clientId, Message& request) {
         code == kHoldFlagMCode)
         return handleFocusClientMessage(clientId, request);
     // A settings message the handler refuses (its record is short) is refused, not passed on.
-    if (isSettingsMessage(code))
-        return handleSettingsMessage(clientId, request);
+    if (isSettingsMessage(code)) {
+        const bool handled = handleSettingsMessage(clientId, request);
+        if (handled && refreshesCurrentPage(code))
+            m_pageManager->refreshCurrentPage(); // after the settings lock: the page reads the mapping under it
+        return handled;
+    }
     return PlenaraDirixMK2::handleClientMessage(clientId, request);
 }
 
@@ -252,8 +256,11 @@ void DirixS_MK2::runLocalButtonFunctions(ConsumedEntries& entries) {
                 switchModeFromButton(QHL2::FourCC::MIDI);
             break;
         case kInstanceModeButton:
-            if (!spokenFocus && mode != kInstanceModeCode)
-                switchModeFromButton(kInstanceModeCode);
+            if (!spokenFocus) {
+                if (mode != kInstanceModeCode)
+                    switchModeFromButton(kInstanceModeCode);
+                m_pageManager->announceCurrentPage();
+            }
             break;
         case kFixedVelocityButton:
             if (!spokenFocus) {

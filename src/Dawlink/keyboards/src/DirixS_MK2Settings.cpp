@@ -93,6 +93,10 @@ void copyContact(cmm::Button& to, const cmm::Button& from) {
 
 } // namespace
 
+bool DirixS_MK2::refreshesCurrentPage(uint32_t code) {
+    return code == kResetValues || code == kPageSetting || code == kTemplateName || code == kKnobPage;
+}
+
 bool DirixS_MK2::isSettingsMessage(uint32_t code) {
     switch (code) {
     case kResetValues: case kEditActive: case kPageSetting: case kPedalBlock: case kKeyZones: case kTemplateName:

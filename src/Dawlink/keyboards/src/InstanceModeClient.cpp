@@ -11,6 +11,8 @@
 #include "OV/QHL2/SERVER/ServerTrace.h"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
 namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
 
@@ -24,6 +26,9 @@ constexpr uint32_t kListKey = makeFourCC('I', 'N', 'S', 'T');
 constexpr uint32_t kListChanged = makeFourCC('U', 'p', 'd', 't');
 constexpr uint32_t kClientNumberByIndex = QHL2::makeCode('c', 'g', 'I');
 constexpr const char* kInstanceLogChannel = "Dlnk.pds2";
+// Client names made by the maker's plug-in host: the mark, two characters, then the instance's own name.
+constexpr std::string_view kPrefixedNameMark = "OVPB";
+constexpr std::size_t kPrefixedNameLength = 6;
 
 
 // A word question to the server: the subject at 16, the answer at 20.
@@ -112,16 +117,39 @@ std::optional<std::pair<uint32_t, std::string>> InstanceModeClient::listedClient
     return std::make_pair(*number, nameRequest.stringField());
 }
 
+std::vector<ClientInstance> listedInstances(std::vector<ClientInstance> entries,
+                                            const std::vector<std::string>& clientNames) {
+    constexpr std::array<std::string_view, 4> kDawNames = {"Ableton Live", "Apple Logic Pro", "Steinberg Cubase",
+                                                          "Generic DAW"};
+    const auto isOneOf = [](const auto& names, std::string_view name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    const bool dawPresent = std::any_of(clientNames.begin(), clientNames.end(),
+                                        [&](const std::string& name) { return isOneOf(kDawNames, name); });
+    std::erase_if(entries, [&](const ClientInstance& entry) {
+        return isOneOf(kOwnClientNames, entry.secondText) || (dawPresent && entry.kind == 2);
+    });
+    for (ClientInstance& entry : entries) {
+        if (entry.name.starts_with(kPrefixedNameMark))
+            entry.name = entry.name.size() > kPrefixedNameLength ? entry.name.substr(kPrefixedNameLength) : "";
+    }
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const ClientInstance& a, const ClientInstance& b) { return a.secondText < b.secondText; });
+    return entries;
+}
+
 void InstanceModeClient::refreshInstances() {
     const std::optional<uint32_t> count = numberOfClients();
     if (!count)
         return;
-    std::vector<ClientInstance> rebuilt;
+    std::vector<ClientInstance> found;
+    std::vector<std::string> names;
     for (uint32_t index = 0; index < *count; ++index) {
         const std::optional<std::pair<uint32_t, std::string>> listed = listedClient(index);
         if (!listed)
             continue;
         const uint32_t number = listed->first;
+        names.push_back(listed->second);
         std::optional<ClientInstance> entry;
         static_cast<void>(m_controller.findClient([&](const QHL2::SERVER::ClientProperties& properties) {
             if (!isListedInstance(properties, number))
@@ -130,8 +158,9 @@ void InstanceModeClient::refreshInstances() {
             return true;
         }));
         if (entry)
-            rebuilt.push_back(std::move(*entry));
+            found.push_back(std::move(*entry));
     }
+    std::vector<ClientInstance> rebuilt = listedInstances(std::move(found), names);
     ClientInstances shown;
     {
         const std::lock_guard lock(m_instanceLock);
@@ -143,11 +172,64 @@ void InstanceModeClient::refreshInstances() {
             });
             m_selectedInstanceId = listed ? m_applicationClientCode : m_instances.front().clientId;
         }
-        shown.entries = m_instances;
-        shown.focusedId = m_selectedInstanceId;
-        shown.selectedId = m_selectedInstanceId;
+        shown = listLocked();
     }
     m_controller.hardwarePageManager().context().setPageValue(kPageInstanceSelection, kClientInstances, shown);
+}
+
+ClientInstances InstanceModeClient::listLocked() const {
+    return {m_instances, m_selectedInstanceId, m_applicationClientCode};
+}
+
+ClientInstances InstanceModeClient::instanceList() const {
+    const std::lock_guard lock(m_instanceLock);
+    return listLocked();
+}
+
+std::optional<std::size_t> InstanceModeClient::cursorLocked() const {
+    const auto found = std::find_if(m_instances.begin(), m_instances.end(), [&](const ClientInstance& entry) {
+        return entry.clientId == m_selectedInstanceId;
+    });
+    if (found == m_instances.end())
+        return std::nullopt;
+    return std::size_t(found - m_instances.begin());
+}
+
+bool InstanceModeClient::selectNextInstance() {
+    const std::lock_guard lock(m_instanceLock);
+    const std::optional<std::size_t> cursor = cursorLocked();
+    if (!cursor || *cursor + 1 >= m_instances.size())
+        return false;
+    m_selectedInstanceId = m_instances[*cursor + 1].clientId;
+    return true;
+}
+
+bool InstanceModeClient::selectPreviousInstance() {
+    const std::lock_guard lock(m_instanceLock);
+    const std::optional<std::size_t> cursor = cursorLocked();
+    if (!cursor || *cursor == 0)
+        return false;
+    m_selectedInstanceId = m_instances[*cursor - 1].clientId;
+    return true;
+}
+
+bool InstanceModeClient::loadSelectedInstance() {
+    uint32_t selected = 0;
+    {
+        const std::lock_guard lock(m_instanceLock);
+        if (!cursorLocked())
+            return false;
+        selected = uint32_t(m_selectedInstanceId);
+    }
+    // Sent after the instance lock: the focus change it makes stops the page manager's output, which waits for the
+    // page-list lock, under which the instance page reads the list.
+    Message request(QHL2::Codes::SetValueU);
+    request.setRequestSize(WordFrame::kSubjectValueSize);
+    request.setReply(WordFrame::kSubjectOffset, 0);
+    request.setWord(WordFrame::kSubjectOffset, QHL2::FourCC::AtClients);
+    request.setWord(WordFrame::kValueOffset, selected);
+    static_cast<void>(sendToServer(request)); // a server that is going away answers nothing; the list stays
+    return true;
 }
 
 std::vector<ClientInstance> InstanceModeClient::instances() const {

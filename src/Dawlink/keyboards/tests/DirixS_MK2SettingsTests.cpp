@@ -3,6 +3,7 @@
 // zones with fixed velocity, the template name, the built-in template's labels, and records shorter than their size.
 
 #include "KeyboardControllerFixture.h"
+#include "KeyboardTestHelpers.h"
 
 #include "OV/Dawlink/PlenaraDirixMK2.h"
 
@@ -21,17 +22,6 @@ namespace cmm = plenara_dirix::mk2::cmm;
 using QHL2::makeCode;
 
 constexpr std::size_t kPageRecordSize = 699;
-
-// A settings message: twelve unread payload bytes, then the record.
-QHL2::Message settingsMessage(uint32_t code, const std::vector<uint8_t>& record) {
-    const std::size_t start = QHL2::Message::kPayloadOffset + 12;
-    QHL2::Message message(code, start + std::max<std::size_t>(record.size(), 4));
-    for (std::size_t at = 0; at < record.size(); ++at)
-        message.setByte(start + at, record[at]);
-    message.setRequestSize(QHL2::RecordFrame::requestSizeTo(start + record.size()));
-    message.setReply(0, 0);
-    return message;
-}
 
 uint16_t wordOf(const std::vector<uint8_t>& report, std::size_t at) {
     return uint16_t(report[at] | report[at + 1] << 8);

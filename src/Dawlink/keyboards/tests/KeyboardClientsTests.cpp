@@ -4,6 +4,7 @@
 // on both displays after the unit arrives, and their teardown before the controller.
 
 #include "KeyboardControllerFixture.h"
+#include "KeyboardTestHelpers.h"
 
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
@@ -37,25 +38,6 @@ using Entries = std::vector<std::pair<uint32_t, uint32_t>>;
 
 constexpr uint32_t kInstanceClientType = makeFourCC('I', 'n', 's', 't');
 
-// Waits for the condition up to the deadline.
-template <class Condition> bool eventually(Condition condition, std::chrono::milliseconds deadline = 20s) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-// An application of the maker attached to the keyboard in process, as a pipe client would be.
-class Application final : public QHL2::SERVER::InternalClient {
-public:
-    Application(uint32_t owner, uint32_t kind, std::string name) : InternalClient(owner, 0, std::move(name)) {
-        m_properties.transport = kind;
-    }
-    void handleMessage(QHL2::Message&) override {}
-};
 
 class KeyboardClientsTest : public KeyboardControllerFixture {
 protected:
@@ -317,13 +299,13 @@ TEST_F(KeyboardClientsTest, TheInstanceListHoldsTheApplicationsAndSelectsTheOneT
     keyboard->addInternalClient(keyboard, std::make_shared<Application>(makeFourCC('T', 'e', 's', 't'), 0, "Else"), 0);
     instance->refreshInstances();
     const std::vector<ClientInstance> listed = instance->instances();
-    ASSERT_EQ(listed.size(), 2u) << "the keyboard and groove-box software only";
-    EXPECT_EQ(listed[0].name, "Keys");
-    EXPECT_EQ(listed[0].kind, 2);
-    EXPECT_EQ(listed[0].state, 1);
-    EXPECT_EQ(listed[1].name, "Beat");
-    EXPECT_EQ(listed[1].kind, 1);
-    EXPECT_EQ(listed[1].state, 2);
+    ASSERT_EQ(listed.size(), 2u) << "the keyboard and groove-box software only, ordered by name";
+    EXPECT_EQ(listed[0].name, "Beat");
+    EXPECT_EQ(listed[0].kind, 1);
+    EXPECT_EQ(listed[0].state, 2);
+    EXPECT_EQ(listed[1].name, "Keys");
+    EXPECT_EQ(listed[1].kind, 2);
+    EXPECT_EQ(listed[1].state, 1);
     EXPECT_EQ(instance->selectedInstanceId(), listed[0].clientId) << "no application holds the keyboard: the first";
 
     // The groove-box software takes the keyboard in the application mode.
@@ -332,7 +314,8 @@ TEST_F(KeyboardClientsTest, TheInstanceListHoldsTheApplicationsAndSelectsTheOneT
     keyboard->changeFocus(beat, false);
     ASSERT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::App);
     instance->refreshInstances();
-    EXPECT_EQ(instance->selectedInstanceId(), listed[1].clientId);
+    EXPECT_EQ(instance->selectedInstanceId(), listed[0].clientId);
+    EXPECT_EQ(instance->instanceList().selectedId, listed[0].clientId) << "the application that has the keyboard";
 }
 
 TEST_F(KeyboardClientsTest, AClientCountTheServerDoesNotGiveIsTracedAndChangesNothing) {
@@ -351,12 +334,13 @@ TEST_F(KeyboardClientsTest, AClientCountTheServerDoesNotGiveIsTracedAndChangesNo
 TEST_F(KeyboardClientsTest, PageButtonEntriesThePageManagerUsesAreTakenOutOfTheMessage) {
     makeKeyboard();
     MidiMappingClient mapping(*keyboard);
-    QHL2::Message message = eventMessage(QHL2::Codes::ButtonEvents, {{35, 1}, {5, 1}, {35, 0}});
+    QHL2::Message message = eventMessage(QHL2::Codes::ButtonEvents, {{35, 1}, {5, 1}, {20, 1}, {35, 0}});
     mapping.handleMessage(message);
     EXPECT_EQ(keyboard->hardwarePageManager().currentPageId(), kPageSetup);
-    ASSERT_EQ(message.word(QHL2::EventFrame::kCountOffset), 1u);
-    EXPECT_EQ(message.word(QHL2::EventFrame::kEntriesOffset), 5u) << "the button that is no page button stays";
-    EXPECT_EQ(message.requestSize(), 24u);
+    ASSERT_EQ(message.word(QHL2::EventFrame::kCountOffset), 2u) << "the set-up page takes button 5";
+    EXPECT_EQ(message.word(QHL2::EventFrame::kEntriesOffset), 20u) << "a button the page leaves stays";
+    EXPECT_EQ(message.word(QHL2::EventFrame::kEntriesOffset + 8), 35u) << "the release went to the page, which left it";
+    EXPECT_EQ(message.requestSize(), 32u);
 
     QHL2::Message both = eventMessage(QHL2::Codes::ButtonEvents, {{33, 1}, {37, 1}});
     mapping.handleMessage(both);
@@ -404,17 +388,7 @@ TEST_F(KeyboardClientsTest, AfterTheUnitArrivesBothDisplaysShowTheMidiControlPag
     plugUnit();
     EXPECT_EQ(keyboard->hardwarePageManager().currentPageId(), kPageMidiControl);
     ASSERT_TRUE(displays.waitForHanded(2, 20s));
-    // Frames of the blank ground may come first (the start runs the displays before it shows the page), and the
-    // page's own changes after: the screens show the page once no frame came for a second.
-    std::size_t seen = 0;
-    while (displays.waitForHanded(seen + 1, 1s))
-        seen = displays.handed().size();
-    EXPECT_EQ(displays.brokenFrames(), 0u);
-    for (unsigned display = 0; display < 2; ++display) {
-        UIA::Picture frame;
-        displays.copyFrame(display, frame);
-        QWL::Testing::expectGoldenPng(frame, display == 0 ? "voz2-midi-control-left.png" : "voz2-midi-control-right.png");
-    }
+    expectScreensShow("voz2-midi-control");
 }
 
 TEST_F(KeyboardClientsTest, UnpluggedWithBothClientsAttachedTheServerReleasesThemBeforeTheController) {

@@ -15,6 +15,7 @@
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "OV/TestSupport/ColourScreenFrames.h"
 #include "OV/TestSupport/Devices/PlenaraDirixMK2Unit.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
 #include "midi/MIDIDevice.h"
 
 #include "OV/dawcontrol/hw/gui/DisplayResources.h"
@@ -103,7 +104,8 @@ class SilentSpeech final : public accessibility::ISpeechAssistance {
 public:
     void toggle() override { m_enabled = !m_enabled; }
     bool isEnabled() const override { return m_enabled; }
-    void speakResult(std::future<std::string>) override {}
+    // Computes the deferred text and keeps it as spoken.
+    void speakResult(std::future<std::string> text) override { speak(text.get()); }
     void speak(const std::string& text) override {
         const std::lock_guard lock(m_spokenLock);
         m_spoken.push_back(text);
@@ -307,6 +309,20 @@ protected:
                                   : std::string(record->windowsId.data(), record->windowsId.size());
         bulkUnit = plug(bulk);
         displays.attach(*bulkUnit);
+    }
+
+    // What both screens show once no frame came for a second (frames of the blank ground may come before the page's,
+    // and its own changes after), against the goldens "<name>-left.png" and "<name>-right.png".
+    void expectScreensShow(const std::string& name) {
+        std::size_t seen = displays.handed().size();
+        while (displays.waitForHanded(seen + 1, std::chrono::seconds(1)))
+            seen = displays.handed().size();
+        EXPECT_EQ(displays.brokenFrames(), 0u);
+        for (unsigned display = 0; display < 2; ++display) {
+            UIA::Picture frame;
+            displays.copyFrame(display, frame);
+            QWL::Testing::expectGoldenPng(frame, name + (display == 0 ? "-left.png" : "-right.png"));
+        }
     }
 
     // One tick by hand; false when no tick is subscribed.

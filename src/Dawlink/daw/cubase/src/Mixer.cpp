@@ -66,8 +66,7 @@ GP::InternedString Mixer::id() const {
 }
 
 void Mixer::update() {
-    PDS2HardwarePage::update();
-    updateLeds();
+    PDS2HardwarePage::update(); // the shift and server-page LEDs, then this page's own
     ov::pic::Context* host = context();
     if (host == nullptr)
         return;

@@ -274,7 +274,7 @@ void MixerPDS2::setUpProperties() {
 
 void MixerPDS2::update() {
     onTimer();
-    updateLeds();
+    PDS2HardwarePage::update(); // the shift and server-page LEDs, then this page's own
 }
 
 void MixerPDS2::onTimer() {

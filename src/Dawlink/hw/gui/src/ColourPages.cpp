@@ -8,6 +8,7 @@
 #include "OV/QWL/Label.h"
 #include "OV/QWL/ManagerContainer.h"
 #include "OV/QWL/StyleSheet.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -32,20 +33,42 @@ const GP::InternedString& infobarRightId() {
     return id;
 }
 
+void logIndexFailure(const char* text, const std::exception& failure) {
+    const std::string line = text + std::string(failure.what());
+    serverTrace(QHL2::SERVER::kTraceWarning, "Dlnk", "%s: %s\n", line.c_str());
+}
+
 } // namespace
 
-bool indexFromId(std::size_t& index, const std::string& prefix, GP::InternedString id, std::size_t maximum) {
+bool ParameterHelper::getIndexFromId(std::size_t& index, const std::string& prefix, GP::InternedString id,
+                                     std::size_t maximum) {
     const std::string text(id.view());
     if (text.size() <= prefix.size() || text.compare(0, prefix.size(), prefix) != 0)
         return false;
     const std::string digits = text.substr(prefix.size());
-    if (digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return false;
-    const std::size_t number = std::stoul(digits);
-    if (number > maximum)
+    int number = 0;
+    try {
+        number = std::stoi(digits);
+    } catch (const std::invalid_argument& failure) {
+        logIndexFailure("Error in ParameterHelper::getIndexFromId(): Regex did not match. ", failure);
         return false;
-    index = number;
+    } catch (const std::out_of_range& failure) {
+        logIndexFailure("Error in ParameterHelper::getIndexFromId(): Regex did not match: ", failure);
+        return false;
+    } catch (const std::exception& failure) {
+        logIndexFailure("Error in ParameterHelper::getIndexFromId(). ", failure);
+        return false;
+    }
+    if (std::size_t(number) > maximum)
+        return false;
+    index = std::size_t(number);
     return true;
+}
+
+bool indexFromId(std::size_t& index, const std::string& prefix, GP::InternedString id, std::size_t maximum) {
+    return ParameterHelper::getIndexFromId(index, prefix, id, maximum);
 }
 
 // ---------------------------------------------------------------------------------------------------------------

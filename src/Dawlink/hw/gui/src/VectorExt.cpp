@@ -238,9 +238,18 @@ bool VectorExtBase::onKey(unsigned code, void* data) {
         target += delta;
         break;
     }
+    case UIA::kKeyLeft:
+    case UIA::kKeyRight:
+        if (!horizontal)
+            return false;
+        target += key == UIA::kKeyLeft ? -1 : 1;
+        break;
     default:
         return false;
     }
+    // One step back from the first item leaves the key to the parent.
+    if (target == -1)
+        return false;
     setCurrentIndex(std::uint64_t(std::clamp<std::int64_t>(target, 0, last)), focusDelay, focusAnimation, true);
     return true;
 }

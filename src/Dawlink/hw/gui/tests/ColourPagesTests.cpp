@@ -1,5 +1,7 @@
 #include "GuiTestSupport.h"
 
+#include "OV/TestSupport/Devices/TraceCapture.h"
+
 #include "OV/dawcontrol/ClientInstances.h"
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/hw/gui/ColourPages.h"
@@ -233,7 +235,8 @@ TEST(IndexFromIdTest, ReadsTheNumberAfterThePrefixUpToTheMaximum) {
     };
     const Case cases[] = {{"screen-button0", true, 0}, {"screen-button7", true, 7}, {"screen-button8", false, 0},
                           {"screen-button", false, 0}, {"screen-button-1", false, 0}, {"screen-encoder3", false, 0},
-                          {"screen-button03", true, 3}};
+                          {"screen-button03", true, 3}, {"screen-button99999999999", false, 0},
+                          {"screen-button+1", false, 0}};
     for (const Case& c : cases) {
         std::size_t index = 99;
         EXPECT_EQ(indexFromId(index, kScreenButtonPrefix, id(c.id), 7), c.found) << c.id;
@@ -241,6 +244,16 @@ TEST(IndexFromIdTest, ReadsTheNumberAfterThePrefixUpToTheMaximum) {
             EXPECT_EQ(index, c.index) << c.id;
         }
     }
+}
+
+TEST(IndexFromIdTest, ANumberTooLargeToConvertIsLogged) {
+    QHL2::Testing::TraceCapture trace({"Dlnk"});
+    std::size_t index = 99;
+    EXPECT_FALSE(ParameterHelper::getIndexFromId(index, kScreenButtonPrefix, id("screen-button99999999999"), 7));
+    EXPECT_EQ(index, 99u);
+    EXPECT_NE(trace.text().find("Error in ParameterHelper::getIndexFromId(): Regex did not match: "),
+              std::string::npos)
+        << trace.text();
 }
 
 } // namespace

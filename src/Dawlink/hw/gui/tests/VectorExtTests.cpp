@@ -174,8 +174,7 @@ TEST_F(VectorExtTest, KeysMoveTheCurrentRowWithinTheRows) {
     const Case cases[] = {
         {UIA::kKeyHome, 50, 0},      {UIA::kKeyEnd, 50, 99},     {UIA::kKeyUp, 50, 49},
         {UIA::kKeyDown, 50, 51},     {UIA::kKeyPageUp, 50, 42},  {UIA::kKeyPageDown, 50, 58},
-        {UIA::kKeyUp, 0, 0},         {UIA::kKeyDown, 99, 99},    {UIA::kKeyPageDown, 95, 99},
-        {UIA::kKeyPageUp, 3, 0},
+        {UIA::kKeyDown, 99, 99},     {UIA::kKeyPageDown, 95, 99}, {UIA::kKeyPageUp, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.key) + " from " + std::to_string(c.from));
@@ -184,6 +183,18 @@ TEST_F(VectorExtTest, KeysMoveTheCurrentRowWithinTheRows) {
         EXPECT_EQ(list->currentIndex, c.to);
     }
     EXPECT_FALSE(key(UIA::kKeyEnter));
+    list->currentIndex = 0;
+    EXPECT_FALSE(key(UIA::kKeyUp)) << "a step back from the first item goes to the parent";
+    EXPECT_EQ(list->currentIndex, 0u);
+    EXPECT_FALSE(key(UIA::kKeyLeft)) << "left and right belong to a horizontal list";
+    list->horizontal = true;
+    list->currentIndex = 5;
+    EXPECT_TRUE(key(UIA::kKeyRight));
+    EXPECT_EQ(list->currentIndex, 6u);
+    EXPECT_TRUE(key(UIA::kKeyLeft));
+    EXPECT_EQ(list->currentIndex, 5u);
+    EXPECT_FALSE(key(UIA::kKeyDown)) << "up and down belong to a vertical list";
+    list->horizontal = false;
     rows = 0;
     EXPECT_FALSE(key(UIA::kKeyHome));
 }

@@ -47,8 +47,15 @@ public:
     virtual bool yieldsToDaw() const = 0;
     // Whether the generic-DAW callback exchanges its navigation-LED pairs while this page is current.
     virtual bool secondFlag() const = 0;
-    // The page's periodic work, on every tick of its keyboard while it is current.
-    virtual void update() {}
+    // The page's values again from the keyboard's settings (after the settings changed); the base has none.
+    virtual void refreshProperties() {}
+    // The page's periodic work, on every tick of its keyboard while it is current: the base sets the page's own
+    // control LEDs.
+    virtual void update() { updateLeds(); }
+    // The page's own control LEDs; the base has none.
+    virtual void updateLeds() {}
+    // Hands a spoken description of the page to the keyboard's speech (the instance button); the base says nothing.
+    virtual void announce() {}
     // A button (id, pressed), a wheel (id, value) or an encoder (id, delta) while the page is current; true when the
     // page used the entry, so that it goes no further. The base uses none.
     virtual bool handleButton(std::uint32_t /*id*/, bool /*pressed*/) { return false; }
@@ -95,11 +102,18 @@ public:
     // Turns the button LED off (unless the page leaves it alone); a failure there is logged.
     ~PDS2HardwarePage() override;
 
-    // The button LED at level 2 while active, 0 otherwise, in white.
+    static constexpr std::uint32_t kShiftLed = 14;
+    // The LED of the server page's button.
+    static constexpr std::uint32_t kServerPageLed = 36;
+
+    // The button LED at level 2 while active, 0 otherwise, in white; when active, then the page's control LEDs.
     void setActive(bool active) override;
+    // The shift LED (level 2 while shift is held, else 0), the server page's LED (level 0 while there is a plug-in
+    // client, else off), then the page's control LEDs.
+    void update() override;
     virtual std::uint16_t pageModeCode() const { return kDefaultPageModeCode; }
-    // The keyboard's current MIDI values (its report 0xAA without the id), while the page is current.
-    virtual void onCurrentMidiValues(std::span<const std::uint8_t> /*values*/) {}
+    // The keyboard's current control values (25 of them), while the page is current; true when the page took them.
+    virtual bool applyKnobValues(std::span<const std::uint16_t> /*values*/) { return false; }
 };
 
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk2

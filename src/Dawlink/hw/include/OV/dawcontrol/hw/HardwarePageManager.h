@@ -5,8 +5,13 @@
 // display update thread. Pages are drawn on a 960 x 272 area that spans both screens.
 //
 // Locks: the page-list lock guards the pages, the current-page lock the two ids; with both, the page-list lock
-// first. The view-changed callbacks run on the context's worker under the view's lock and only fire the update
-// thread's redraw trigger.
+// first. Page switches run under the page-list lock: the old page's setActive(false), the page-shown hook (which
+// waits for the context's worker) and the new page's setActive(true), so nothing a page does there may call the
+// manager, and no work on the context's worker takes the page-list lock. Events, the periodic update and the
+// refresh run on a share of the current page with no manager lock held, so that a page may act on the manager or
+// on what calls it (a page that loads an instance makes the server change the focus, which shows another page); a
+// page removed meanwhile goes once that call has ended. The view-changed callbacks run on the context's worker
+// under the view's lock and only fire the update thread's redraw trigger.
 //
 // The two forms: PDS2HardwarePageManager (V-OZ2 keyboard) and HardwarePageManagerBRK3 (groove box MK3). What they
 // ask of their controller besides the display interface (QHL2::ControllerBase::getLCDDisplay):
@@ -62,13 +67,22 @@ public:
     // Removes the page of that id (its owner's handle goes); when it was current and falls back to the default
     // page (and is not the default page itself), the default page is shown. False when no page has the id.
     virtual bool removePage(GP::InternedString id) = 0;
-    // What a DAW integration's callback asks of the keyboard's pages through the handle: show a page by id (false
-    // when none has it), a button entry to the page buttons and the current page, a wheel or encoder entry to the
-    // current page (true when used), and the current page's id. The base has no pages.
+    // What the keyboards and the DAW integrations' callbacks ask of the pages (the base has no pages):
+    // - showPage: makes the page of that id current; the page current so far is made inactive (the current page
+    //   too, which is then shown again), and the page is shown and made active. An id no page has leaves no page
+    //   current and the screens as they were; false then. showDefaultPage: the same with the default page's id.
+    // - onPageButton, onWheel, onEncoder: a button ('sN' entry), wheel ('wN') or encoder ('eN') event to the
+    //   current page (on the V-OZ2 a press of another page's page button shows that page instead); true when used,
+    //   false without a current page.
+    // - updateCurrentPage: the current page's periodic work (the keyboard's tick); refreshCurrentPage: its values
+    //   again after the keyboard's settings changed; nothing without a current page.
     virtual bool showPage(GP::InternedString /*id*/) { return false; }
+    virtual bool showDefaultPage() { return false; }
     virtual bool onPageButton(std::uint32_t /*id*/, bool /*pressed*/) { return false; }
     virtual bool onWheel(std::uint32_t /*id*/, std::int32_t /*steps*/) { return false; }
     virtual bool onEncoder(std::uint32_t /*id*/, double /*delta*/) { return false; }
+    virtual void updateCurrentPage() {}
+    virtual void refreshCurrentPage() {}
     virtual GP::InternedString currentPageId() const { return GP::InternedString::empty(); }
 };
 
@@ -147,7 +161,7 @@ public:
             page->leaveButtonLedAlone();
             return {};
         }
-        m_pages.emplace(id, std::move(page));
+        m_pages.emplace(id, std::shared_ptr<HardwarePage>(std::move(page)));
         if (isDefault) {
             const std::lock_guard current(m_currentPageLock);
             m_defaultPageId = id;
@@ -155,30 +169,15 @@ public:
         return {this, id};
     }
 
-    // Makes the page of that id current, the page that was current inactive, and runs the page-shown hook with
-    // it; false, and nothing changes, when no page has the id.
     bool showPage(GP::InternedString id) override {
-        HardwarePage* shown = nullptr;
-        {
-            const std::lock_guard pageList(m_pageListLock);
-            const auto found = m_pages.find(id);
-            if (found == m_pages.end())
-                return false;
-            HardwarePage* previous = currentPageLocked();
-            if (previous != nullptr && previous != found->second.get())
-                previous->setActive(false);
-            setCurrentPageId(id);
-            shown = found->second.get();
-        }
-        m_pageShownHook(shown);
-        return true;
+        const std::lock_guard pageList(m_pageListLock);
+        return switchTo(id);
     }
 
-    // Shows the default page; false when there is none.
-    bool showDefaultPage() { return showPage(defaultPageId()); }
+    bool showDefaultPage() override { return showPage(defaultPageId()); }
 
     bool removePage(GP::InternedString id) override {
-        std::unique_ptr<HardwarePage> removed;
+        std::shared_ptr<HardwarePage> removed;
         bool showDefault = false;
         {
             const std::lock_guard pageList(m_pageListLock);
@@ -193,59 +192,42 @@ public:
                 showDefault = removed->fallsBackToDefault() && m_defaultPageId != id;
             }
         }
-        // The page goes outside the locks: its destructor reaches the controller through the handle.
+        // The page goes outside the locks (its destructor reaches the controller through the handle), once an
+        // event that is being handled by it has ended.
         removed.reset();
         if (showDefault)
             static_cast<void>(showDefaultPage()); // without a default page the screens keep what they show
         return true;
     }
 
-    // A button entry: a page button selects its page (on the press; the release is used too), any other button
-    // goes to the current page. True when the entry was used.
-    bool onPageButton(std::uint32_t id, bool pressed) override {
-        GP::InternedString selected = GP::InternedString::empty();
-        bool isPageButton = false;
-        {
-            const std::lock_guard pageList(m_pageListLock);
-            for (const auto& [pageId, page] : m_pages) {
-                if (page->isSelectedBy(id)) {
-                    selected = pageId;
-                    isPageButton = true;
-                    break;
-                }
-            }
-            if (!isPageButton) {
-                HardwarePage* page = currentPageLocked();
-                return page != nullptr && page->handleButton(id, pressed);
-            }
-        }
-        if (pressed && selected != currentPageId())
-            static_cast<void>(showPage(selected));
-        return true;
+    bool onPageButton(std::uint32_t button, bool pressed) override { return forwardButton(button, pressed); }
+    bool onWheel(std::uint32_t id, std::int32_t steps) override {
+        const std::shared_ptr<HardwarePage> page = currentPage();
+        return page != nullptr && page->handleWheel(id, steps);
     }
-    bool onWheel(std::uint32_t id, std::int32_t value) override { return onButton(id, value); }
-    // A wheel entry (control id and value) to the current page; true when it used it.
-    bool onButton(std::uint32_t id, std::int32_t value) {
-        const std::lock_guard pageList(m_pageListLock);
-        HardwarePage* page = currentPageLocked();
-        return page != nullptr && page->handleWheel(id, value);
+    bool onEncoder(std::uint32_t index, double delta) override {
+        const std::shared_ptr<HardwarePage> page = currentPage();
+        return page != nullptr && page->handleEncoder(index, delta);
     }
-    // An encoder entry (id and delta) to the current page; true when it used it.
-    bool onEncoder(std::uint32_t id, double delta) override {
-        const std::lock_guard pageList(m_pageListLock);
-        HardwarePage* page = currentPageLocked();
-        return page != nullptr && page->handleEncoder(id, delta);
+    void updateCurrentPage() override {
+        if (const std::shared_ptr<HardwarePage> page = currentPage())
+            page->update();
+    }
+    void refreshCurrentPage() override {
+        if (const std::shared_ptr<HardwarePage> page = currentPage())
+            page->refreshProperties();
     }
 
-    // The current page's periodic work (on the keyboard's tick).
-    void updateCurrentPage() {
+    // The current page, kept alive while the caller uses it; none when no page is current. Its operations run with
+    // no manager lock held, so that they may call the manager (a page that loads an instance makes the server
+    // change the focus, which shows another page).
+    std::shared_ptr<HardwarePage> currentPage() const {
         const std::lock_guard pageList(m_pageListLock);
-        if (HardwarePage* page = currentPageLocked())
-            page->update();
+        return currentPageLocked();
     }
 
     // Shows the current page in both views, has the next render send both displays whole and makes the page
-    // active; nothing for no page.
+    // active; nothing for no page. Runs under the page-list lock.
     void showPageInViews(HardwarePage* page) {
         if (page == nullptr)
             return;
@@ -286,24 +268,56 @@ protected:
         const std::lock_guard current(m_currentPageLock);
         m_currentPageId = id;
     }
+    // Under the page-list lock: the id becomes current, the page current so far is made inactive, and the page of
+    // the id, when there is one, is handed to the page-shown hook; false when no page has the id (no page is
+    // current then).
+    bool switchTo(GP::InternedString id) {
+        GP::InternedString previous = GP::InternedString::empty();
+        {
+            const std::lock_guard current(m_currentPageLock);
+            previous = std::exchange(m_currentPageId, id);
+        }
+        if (const auto old = m_pages.find(previous); old != m_pages.end())
+            old->second->setActive(false);
+        const auto found = m_pages.find(id);
+        if (found == m_pages.end())
+            return false;
+        m_pageShownHook(found->second.get());
+        return true;
+    }
+    // A button to the current page; the V-OZ2 form first looks for a page button.
+    virtual bool forwardButton(std::uint32_t button, bool pressed) {
+        const std::shared_ptr<HardwarePage> page = currentPage();
+        return page != nullptr && page->handleButton(button, pressed);
+    }
+    // Under the page-list lock: the page of another id than the current one that the pressed button selects (its
+    // page button, with shift held when it needs it), first in map order; none when no page matches.
+    GP::InternedString pageSelectedByLocked(std::uint32_t button) const {
+        const GP::InternedString current = currentPageId();
+        for (const auto& [pageId, page] : m_pages) {
+            if (pageId != current && page->isSelectedBy(button))
+                return pageId;
+        }
+        return GP::InternedString::empty();
+    }
     // The answer of the query for the current page, or the fallback without one. The page is asked under the
     // page-list lock, so that a removal cannot destroy it meanwhile.
     template <class Query> auto askCurrentPage(Query query, bool fallback) const -> bool {
         const std::lock_guard pageList(m_pageListLock);
-        const HardwarePage* page = currentPageLocked();
+        const std::shared_ptr<HardwarePage> page = currentPageLocked();
         return page != nullptr ? query(*page) : fallback;
     }
     // Under the page-list lock.
-    HardwarePage* currentPageLocked() const {
+    std::shared_ptr<HardwarePage> currentPageLocked() const {
         const std::lock_guard current(m_currentPageLock);
         const auto found = m_pages.find(m_currentPageId);
-        return found == m_pages.end() ? nullptr : found->second.get();
+        return found == m_pages.end() ? nullptr : found->second;
     }
     std::mutex& pageListLock() const { return m_pageListLock; }
 
 private:
     PageShownHook m_pageShownHook;
-    std::map<GP::InternedString, std::unique_ptr<HardwarePage>, ov::pic::IdOrder> m_pages;
+    std::map<GP::InternedString, std::shared_ptr<HardwarePage>, ov::pic::IdOrder> m_pages;
     GP::InternedString m_currentPageId = GP::InternedString::empty();
     GP::InternedString m_defaultPageId = GP::InternedString::empty();
     Controller& m_controller;
@@ -339,18 +353,24 @@ public:
             thread.requestLEDRefresh();
             thread.requestUpdate(0);
             thread.wake();
-            const std::lock_guard pageList(this->pageListLock());
-            if (const auto* page = dynamic_cast<const PDS2HardwarePage*>(this->currentPageLocked()))
+            if (const auto* page = dynamic_cast<const PDS2HardwarePage*>(this->currentPage().get()))
                 code = page->pageModeCode();
         }
         this->controller().sendPageModeReport(code);
     }
 
-    // The keyboard's current MIDI values to the current page when it is a V-OZ2 page.
-    void passCurrentMidiValues(std::span<const std::uint8_t> values) {
-        const std::lock_guard pageList(this->pageListLock());
-        if (auto* page = dynamic_cast<PDS2HardwarePage*>(this->currentPageLocked()))
-            page->onCurrentMidiValues(values);
+    // The keyboard's current control values to the current page when it is a V-OZ2 page; true when it took them.
+    bool applyKnobValues(std::span<const std::uint16_t> values) {
+        const std::shared_ptr<HardwarePage> page = this->currentPage();
+        auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(page.get());
+        return keyboardPage != nullptr && keyboardPage->applyKnobValues(values);
+    }
+
+    // The current page's spoken description (the instance button), when it is a V-OZ2 page.
+    void announceCurrentPage() {
+        const std::shared_ptr<HardwarePage> page = this->currentPage();
+        if (auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(page.get()))
+            keyboardPage->announce();
     }
 
     // Yes without a current page.
@@ -359,6 +379,22 @@ public:
     }
     bool currentPageSecondFlag() override {
         return this->askCurrentPage([](const HardwarePage& page) { return page.secondFlag(); }, true);
+    }
+
+protected:
+    // A press of another page's page button (with shift held when the page needs it) shows that page and goes no
+    // further; the first such page in map order wins. Every other event, releases included, goes to the current
+    // page, so the page shown by a press sees its release and the current page sees its own button as a button.
+    bool forwardButton(std::uint32_t button, bool pressed) override {
+        if (pressed) {
+            const std::lock_guard pageList(this->pageListLock());
+            const GP::InternedString selected = this->pageSelectedByLocked(button);
+            if (selected != GP::InternedString::empty()) {
+                static_cast<void>(this->switchTo(selected));
+                return true;
+            }
+        }
+        return HardwarePageManager<Controller>::forwardButton(button, pressed);
     }
 };
 

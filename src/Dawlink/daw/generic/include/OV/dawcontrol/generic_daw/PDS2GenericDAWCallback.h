@@ -115,7 +115,7 @@ public:
     bool handleWheel(std::uint32_t id, std::int32_t steps) override;
     bool handleEncoder(std::uint32_t index, double delta) override;
 
-    void updateLeds();
+    void updateLeds() override;
     MixerPageFocus focus() const { return m_focus.load(); }
 
 private:

@@ -33,7 +33,7 @@ public:
 
     // The LEDs, then the slots and the knobs' mode to the display page and a flip of its widget timer.
     void update() override;
-    void updateLeds();
+    void updateLeds() override;
     bool handleButton(std::uint32_t id, bool pressed) override;
     bool handleEncoder(std::uint32_t id, double delta) override;
 

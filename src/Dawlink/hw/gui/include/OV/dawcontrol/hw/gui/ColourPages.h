@@ -92,7 +92,15 @@ public:
     std::shared_ptr<gui::Page> page;
 };
 
-// The index at the end of an id made of the prefix and a decimal number of at most maximum.
+struct ParameterHelper {
+    // The number at the end of an id made of the prefix and decimal digits, when it is at most the maximum; false
+    // for another id or a larger number. A number too large to convert is logged ("Error in
+    // ParameterHelper::getIndexFromId(): ...") and gives false.
+    static bool getIndexFromId(std::size_t& index, const std::string& prefix, GP::InternedString id,
+                               std::size_t maximum);
+};
+
+// ParameterHelper::getIndexFromId.
 bool indexFromId(std::size_t& index, const std::string& prefix, GP::InternedString id, std::size_t maximum);
 
 } // namespace OV::dawcontrol::hw::gui

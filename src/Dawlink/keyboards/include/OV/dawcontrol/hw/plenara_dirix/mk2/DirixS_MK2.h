@@ -194,6 +194,10 @@ public:
     void showPage(const GP::InternedString& page);
     // What the page manager sends when a V-OZ2 page is shown (0xA0, the code's low byte first).
     void sendPageModeReport(uint16_t code);
+    // The mapping's current knob page and page count to the keyboard (0xAF).
+    void sendPageSetting();
+    // Held while the mapping and the stored settings are read or changed as a whole (recursive).
+    std::unique_lock<std::recursive_mutex> lockSettings() const { return std::unique_lock(m_settingsLock); }
 
     // --- the controller's own operations ---
     // 'VNf' 'ACCe' with 1 while spoken feedback is on, else 0, to the client (none for client 0).
@@ -208,6 +212,8 @@ public:
     bool handleSettingsMessage(uint64_t clientId, QHL2::Message& request);
     // One of the codes handleSettingsMessage takes.
     static bool isSettingsMessage(uint32_t code);
+    // 'Erv', 'EsP', 'Esn' and 'Esp': the current page shows their change (refreshCurrentPage) once handled.
+    static bool refreshesCurrentPage(uint32_t code);
     // The current values of every control of the four knob pages 0 and each page marker 0xFFFF; nothing is sent.
     void clearKnobPages();
     // The stored settings again, under the settings lock; false (and the kept ones stay) without any.

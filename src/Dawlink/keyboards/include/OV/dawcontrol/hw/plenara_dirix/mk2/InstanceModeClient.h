@@ -17,6 +17,7 @@
 #include <list>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
@@ -29,6 +30,12 @@ bool isListedInstance(const QHL2::SERVER::ClientProperties& properties, uint32_t
 // The list entry of such a client: its number, its name twice, the kind (2 keyboard software, 1 groove-box
 // software, 0 otherwise) and the state (1 for the kind word 0, 2 for 1, 0 otherwise).
 ClientInstance instanceEntry(const QHL2::SERVER::ClientProperties& properties, uint32_t clientNumber);
+// The list as the page shows it, from the entries in the server's order and the names of all the keyboard's
+// clients: while a DAW client ("Ableton Live", "Apple Logic Pro", "Steinberg Cubase", "Generic DAW") is there, no
+// keyboard-software entry (kind 2); no entry named as one of the agent's own clients; a name that begins with
+// "OVPB" shown without its first six characters; ordered by the full client name, byte by byte.
+std::vector<ClientInstance> listedInstances(std::vector<ClientInstance> entries,
+                                            const std::vector<std::string>& clientNames);
 
 class InstanceModeClient final : public QHL2::SERVER::InternalClient {
 public:
@@ -58,10 +65,22 @@ public:
     std::vector<ClientInstance> instances() const;
     std::size_t instanceCount() const;
     int32_t selectedInstanceId() const;
+    // The list, the instance under the cursor and the application that last had the keyboard.
+    ClientInstances instanceList() const;
+    // The cursor to the next / previous entry; false (and no move) at the end of the list or when no entry is under
+    // the cursor.
+    bool selectNextInstance();
+    bool selectPreviousInstance();
+    // When an entry is under the cursor: 'Vsu' '@Cln' with its client number to the server (after the instance lock),
+    // which gives that instance the keyboard; false when none is.
+    bool loadSelectedInstance();
 
 private:
     // The client number and name of the server's client at the index; none when the server does not answer.
     std::optional<std::pair<uint32_t, std::string>> listedClient(uint32_t index);
+    // Under the instance lock: the list to publish, and the position of the entry under the cursor.
+    ClientInstances listLocked() const;
+    std::optional<std::size_t> cursorLocked() const;
 
     std::list<OwnedPageHandle> m_pageHandles;
     DirixS_MK2& m_controller;

@@ -45,6 +45,8 @@ public:
     // template, the settings are saved and the mapping is sent to the keyboard, all under the settings lock.
     void selectTemplate(uint64_t position);
 
+    DirixS_MK2& controller() const { return m_controller; }
+
 private:
     std::list<OwnedPageHandle> m_pageHandles;
     DirixS_MK2& m_controller;

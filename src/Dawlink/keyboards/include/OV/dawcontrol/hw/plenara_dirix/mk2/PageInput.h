@@ -1,7 +1,7 @@
 #pragma once
 
 // How the V-OZ2's in-process clients hand the keyboard's events to the page manager: each entry of a button ('sN'),
-// wheel ('wN') or encoder ('eN') message goes to the manager's page-button, wheel or encoder handling, and the
+// wheel ('wN') or encoder ('eN') message goes to the manager's onPageButton, onWheel or onEncoder, and the
 // entries it used are taken out of the message. Other messages are left as they are.
 
 #include "OV/dawcontrol/hw/HardwarePageManager.h"

@@ -1,0 +1,70 @@
+#pragma once
+
+// Small helpers the V-OZ2 controller's tests share: waiting for a condition up to a deadline, an application of the
+// maker attached in process, and a settings message as an editor sends it.
+
+#include "OV/Dawlink/Settings/MK2Settings.h"
+#include "OV/QHL2/Message.h"
+#include "OV/QHL2/MessageViews.h"
+#include "ipc/InternalClient.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace OV::dawcontrol::hw::testing {
+
+// Waits for the condition up to the deadline.
+template <class Condition>
+bool eventually(Condition condition, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + deadline;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+// An application of the maker attached to the keyboard in process, as a pipe client would be.
+class Application final : public QHL2::SERVER::InternalClient {
+public:
+    Application(uint32_t owner, uint32_t kind, std::string name) : InternalClient(owner, 0, std::move(name)) {
+        m_properties.transport = kind;
+    }
+    void handleMessage(QHL2::Message&) override {}
+};
+
+namespace cmm = plenara_dirix::mk2::cmm;
+
+// A template of default knobs (numbered from the first, page by page alike) and default buttons.
+inline cmm::Template namedTemplate(const std::string& name, uint8_t firstKnob, std::size_t pages = 4) {
+    cmm::Template made;
+    cmm::setName(made.name, name);
+    for (std::size_t page = 0; page < pages; ++page) {
+        cmm::Page added;
+        for (std::size_t slot = 0; slot < cmm::Page::kSlotCount; ++slot) {
+            added.knobs[slot] = cmm::defaultKnob();
+            added.knobs[slot].number = uint8_t(firstKnob + slot);
+            added.buttons[slot] = cmm::defaultButton();
+        }
+        made.pages.push_back(added);
+    }
+    return made;
+}
+
+// A settings message: twelve unread payload bytes, then the record.
+inline QHL2::Message settingsMessage(uint32_t code, const std::vector<uint8_t>& record) {
+    const std::size_t start = QHL2::Message::kPayloadOffset + 12;
+    QHL2::Message message(code, start + std::max<std::size_t>(record.size(), 4));
+    for (std::size_t at = 0; at < record.size(); ++at)
+        message.setByte(start + at, record[at]);
+    message.setRequestSize(QHL2::RecordFrame::requestSizeTo(start + record.size()));
+    message.setReply(0, 0);
+    return message;
+}
+
+} // namespace OV::dawcontrol::hw::testing
