@@ -344,8 +344,8 @@ void MidiControl::stepKnobPage(int direction) {
     DirixS_MK2& keyboard = controller();
     uint8_t page = 0;
     {
-        const auto lock = keyboard.lockSettings();
-        DeviceTemplate& mapping = keyboard.mutableDeviceTemplate();
+        const auto locked = keyboard.mutableDeviceTemplate(); // under the settings lock while it lives
+        DeviceTemplate& mapping = locked.deviceTemplate;
         const uint8_t current = mapping.currentPage > kLastKnobPage ? 0 : mapping.currentPage;
         if (direction > 0 && current + 1 < mapping.pageCount && current < kLastKnobPage)
             page = uint8_t(current + 1);
@@ -394,8 +394,8 @@ bool MidiControl::applyKnobValues(std::span<const std::uint16_t> values) {
     if (host == nullptr || values.size() < 25)
         return false;
     DirixS_MK2& keyboard = controller();
-    const auto lock = keyboard.lockSettings();
-    DeviceTemplate& mapping = keyboard.mutableDeviceTemplate();
+    const auto locked = keyboard.mutableDeviceTemplate(); // under the settings lock while it lives
+    DeviceTemplate& mapping = locked.deviceTemplate;
     // A current page above the last is shown as page 0 and keeps no values.
     const bool keeps = mapping.currentPage <= kLastKnobPage;
     cmm::Page& page = mapping.pages[keeps ? mapping.currentPage : 0];

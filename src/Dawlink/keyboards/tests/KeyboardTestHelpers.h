@@ -40,22 +40,6 @@ public:
 
 namespace cmm = plenara_dirix::mk2::cmm;
 
-// A template of default knobs (numbered from the first, page by page alike) and default buttons.
-inline cmm::Template namedTemplate(const std::string& name, uint8_t firstKnob, std::size_t pages = 4) {
-    cmm::Template made;
-    cmm::setName(made.name, name);
-    for (std::size_t page = 0; page < pages; ++page) {
-        cmm::Page added;
-        for (std::size_t slot = 0; slot < cmm::Page::kSlotCount; ++slot) {
-            added.knobs[slot] = cmm::defaultKnob();
-            added.knobs[slot].number = uint8_t(firstKnob + slot);
-            added.buttons[slot] = cmm::defaultButton();
-        }
-        made.pages.push_back(added);
-    }
-    return made;
-}
-
 // A settings message: twelve unread payload bytes, then the record.
 inline QHL2::Message settingsMessage(uint32_t code, const std::vector<uint8_t>& record) {
     const std::size_t start = QHL2::Message::kPayloadOffset + 12;
