@@ -12,7 +12,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import agent_voz2_end_to_end as voz2  # noqa: E402
-from agent_voz2_end_to_end import Unit, pipe_room, simulated_service  # noqa: E402
+from agent_voz2_end_to_end import pipe_room, simulated_service  # noqa: E402
+from agent_unit import SimulatedUnit  # noqa: E402
 from end_to_end import check, wait_for  # noqa: E402
 
 MIDI_CONTROL = bytes([0x93, 0])
@@ -78,7 +79,7 @@ def run(dawlink, ovsim, root):
     try:
         wait_for(lambda: os.path.exists(pipe_room.socket_path(folder, voz2.AGENT_BUS)),
                  "the agent's device bus did not appear")
-        unit = Unit(ovsim, environment, "Plenara Dirix S49 MK2", "VOZ2-P", 0)
+        unit = SimulatedUnit(ovsim, environment, "Plenara Dirix S49 MK2", "VOZ2-P", "--feature", voz2.user_data(0))
         wait_for(lambda: started(unit), lambda: "the MIDI-control page was not shown: %r" % last_mode(unit))
         wait_for(lambda: led_is(unit, 39, BRIGHT) and led_is(unit, 40, DIM), "LED 39 bright, 40 dim: %r" % leds(unit))
         print("MIDI mode: MIDI-control page, LED 39 bright")
