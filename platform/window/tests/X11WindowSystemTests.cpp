@@ -324,6 +324,13 @@ TEST_F(X11WindowSystemTests, AWindowJustShownIsATopLevelWindowBeforeTheManagerLi
     m_system->show(window, true);
     const auto windows = m_system->topLevelWindows();
     EXPECT_NE(std::find(windows.begin(), windows.end(), window), windows.end());
+    // The connection closes only once the manager has taken the window up: a window destroyed while the manager
+    // is still framing it may stay on the manager's client list for good, which the next test would then meet.
+    const std::string id = hex(window);
+    EXPECT_TRUE(pumpUntil([&] {
+        const std::vector<std::string> managed = managedWindows();
+        return std::find(managed.begin(), managed.end(), id) != managed.end();
+    }, 20000));
 }
 
 TEST_F(X11WindowSystemTests, SizesAndSubwindowsAsXwininfoSeesThem) {
