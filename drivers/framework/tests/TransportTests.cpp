@@ -445,6 +445,9 @@ TEST_F(PublishedKeyboard, RandomFramesNeverEndTheDriver) {
     writeFrame(*last, DI::makeOpenFrame("", 8));
     uint8_t answer[64] = {};
     ASSERT_TRUE(last->readFrame(answer, sizeof answer, kConnectWaitMs).ok());
+    // The closed connections count against the process's cap until their threads have seen the hang-up; on a
+    // loaded machine that comes after the answer above, and an open made before it would be refused.
+    ASSERT_TRUE(waitUntil([&] { return m_device->connectionCount() <= 1; })) << "the closed connections ended";
     expectDriverAlive();
 }
 
