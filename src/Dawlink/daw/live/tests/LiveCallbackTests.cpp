@@ -2,8 +2,7 @@
 // current page: which Live action each button, pad and wheel event gives on the V-OZ2 and the groove box MK3, and
 // the LED bytes each sets from the mirror.
 
-#include "CubaseTestDoubles.h"
-#include "FakeLiveClient.h"
+#include "LiveKeyboardDoubles.h"
 
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/Identifiers.h"
@@ -20,18 +19,8 @@
 namespace OV::dawcontrol::live::testing {
 namespace {
 
-using cubase::testing::LedState;
-using cubase::testing::RecordingHandle;
-using cubase::testing::SimplePageManager;
-using Actions = std::vector<std::string>;
 
 constexpr uint32_t kShiftPDS2 = 15, kShiftBRK3 = 6;
-
-// An LED as setButtonLedState leaves it: off when not available, else the colour at brightness 2 or 0.
-LedState lit(bool bright, uint8_t colour) {
-    return {true, uint8_t(bright ? 2 : 0), colour};
-}
-const LedState kOff{};
 
 class LiveCallbackTest : public ::testing::Test {
 protected:
