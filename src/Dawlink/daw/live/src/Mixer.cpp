@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <memory>
+#include <utility>
 
 namespace OV::dawcontrol::live::pages {
 
@@ -83,11 +84,11 @@ template <class Base> void Mixer<Base>::setUpProperties() {
 }
 
 template <class Base>
-void Mixer<Base>::postPageData(const Tracks& tracks, MixerPageFocus pageFocus, std::uint32_t pageBank) {
+void Mixer<Base>::postPageData(Tracks tracks, MixerPageFocus pageFocus, std::uint32_t pageBank) {
     ov::pic::Context* host = this->context();
     if (host == nullptr)
         return;
-    host->setPageValue(kPageLiveMixer, kParameterTracks, boost::any(tracks));
+    host->setPageValue(kPageLiveMixer, kParameterTracks, boost::any(std::move(tracks))); // the one copy
     host->setPageValue(kPageLiveMixer, kParameterMixerFocus, boost::any(pageFocus));
     host->setPageValue(kPageLiveMixer, kParameterMixerPage, boost::any(pageBank));
 }

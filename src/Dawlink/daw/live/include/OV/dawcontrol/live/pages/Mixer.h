@@ -87,7 +87,7 @@ protected:
 
 private:
     // Posts the three page values (tracks, focus, bank) to the display page.
-    void postPageData(const Tracks& tracks, MixerPageFocus pageFocus, std::uint32_t pageBank);
+    void postPageData(Tracks tracks, MixerPageFocus pageFocus, std::uint32_t pageBank);
     bool switchFocus(MixerPageFocus from, MixerPageFocus to, bool pressed);
 };
 
