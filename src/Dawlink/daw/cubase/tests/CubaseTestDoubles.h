@@ -139,7 +139,7 @@ public:
     }
     void flushLeds(bool force) override { flushes.push_back(force); }
     bool isButtonPressed(uint32_t button) override { return button < held.size() && held.test(button); }
-    bool isPadPressed(uint32_t) override { return false; }
+    bool isPadPressed(uint32_t pad) override { return pad < padsHeld.size() && padsHeld.test(pad); }
     bool isShiftPressed() override { return shift; }
     void setDisplayBrightness(uint32_t) override {}
     uint32_t displayBrightness() override { return 0; }
@@ -173,6 +173,7 @@ public:
     bool shift = false;
     uint64_t focus = 0;
     std::bitset<80> held;
+    std::bitset<16> padsHeld;
     std::vector<Attached> clients;
     std::vector<uint64_t> removed;
     std::vector<std::string> focusRequests;

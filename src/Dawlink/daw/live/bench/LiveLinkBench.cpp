@@ -7,12 +7,24 @@
 //   another thread before each of its rounds, so that both read bytes fresh from another core.
 // - one "/live/volume" action of the client, beside a bare sendto of the same message's bytes from a socket of
 //   its own. Goal: within 1.5 times the bare sendto.
+// - the Live mixer page's update of a 200-track session with 64 clip slots a track (its LEDs from one copy of the
+//   track list, another copy posted to the display page), beside a bare copy of the same tracks and an equality
+//   comparison with a kept copy. Goal: within 2 times the copy and comparison. Between rounds the display page
+//   takes the posted list on the framework's worker; that time is shown beside (through_display_us), not timed.
 
 #include "OV/dawcontrol/live/LiveClient.h"
 #include "OV/dawcontrol/live/LiveServer.h"
 #include "OV/dawcontrol/live/LiveWire.h"
 
+#include "OV/dawcontrol/Identifiers.h"
+#include "OV/dawcontrol/hw/gui/DisplayResources.h"
+#include "OV/dawcontrol/live/pages/Mixer.h"
+#include "ov/pic/Context.h"
+
+#include "../tests/LiveKeyboardDoubles.h"
 #include "../tests/LiveTestSupport.h"
+
+#include "OV/QWL/WidgetLibrary.h"
 
 #include "OV/TestSupport/RatioBench.h"
 
@@ -42,6 +54,7 @@ using namespace std::chrono_literals;
 
 constexpr double kDrainGoal = 2.0;
 constexpr double kActionGoal = 1.5;
+constexpr double kMixerUpdateGoal = 2.0;
 constexpr int kTracks = 125;
 constexpr int kPerBundle = 250;
 constexpr int kBundles = 4;
@@ -194,5 +207,65 @@ void BM_VolumeAction(benchmark::State& state) {
     ::close(bare);
 }
 BENCHMARK(BM_VolumeAction)->Iterations(1)->Unit(benchmark::kMicrosecond);
+
+// 200 tracks of 64 clip slots with names, meters, volumes and pans.
+void fillLargeSession(live::testing::FakeLiveClient& client) {
+    constexpr std::size_t kSessionTracks = 200, kSlots = 64;
+    client.makeSession(kSessionTracks, 2, true);
+    for (std::size_t index = 0; index < client.tracks.size(); ++index) {
+        Track& record = client.tracks.at(index);
+        record.name = "Track " + std::to_string(index + 1);
+        record.label = std::to_string(index + 1);
+        record.meterLeft = record.meterRight = 0.5f;
+        if (index >= kSessionTracks)
+            continue;
+        record.clipSlots.resize(kSlots);
+        for (std::size_t slot = 0; slot < kSlots; ++slot)
+            record.clipSlots[slot].name = "Clip " + std::to_string(slot + 1);
+    }
+}
+
+void BM_MixerUpdate(benchmark::State& state) {
+    if (!OV::QWL::isWidgetLibraryInitialised())
+        OV::QWL::Init_QWL();
+    hw::gui::registerDisplayResources();
+    ov::pic::Context context;
+    live::testing::FakeLiveClient client;
+    fillLargeSession(client);
+    live::testing::RecordingHandle handle(kControllerTypeDirixS_MK2);
+    live::pages::MixerPDS2 page(handle, client);
+    page.setContext(&context);
+    page.attach();
+    const Tracks kept = client.tracks;
+    constexpr int kRounds = 61;
+    std::vector<double> measured, reference, throughDisplay;
+    for (auto _ : state) {
+        for (int round = 0; round < kRounds; ++round) {
+            // Both start where the worker's pass of the previous round left the caches.
+            const auto referenceStart = std::chrono::steady_clock::now();
+            const Tracks copy = client.tracks;
+            benchmark::DoNotOptimize(copy == kept);
+            reference.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - referenceStart).count());
+            const auto start = std::chrono::steady_clock::now();
+            page.update();
+            const auto updated = std::chrono::steady_clock::now();
+            // Untimed for the goal: the display page takes the list on the framework's worker (its comparison,
+            // and the widget timers that "timer_update" runs), before the next round.
+            static_cast<void>(context.getParameter(kTimerUpdate).get());
+            const auto displayed = std::chrono::steady_clock::now();
+            measured.push_back(std::chrono::duration<double, std::micro>(updated - start).count());
+            throughDisplay.push_back(std::chrono::duration<double, std::micro>(displayed - start).count());
+        }
+    }
+    const double us = OV::TestSupport::medianOf(measured);
+    const double referenceUs = OV::TestSupport::medianOf(reference);
+    state.counters["us"] = us;
+    state.counters["reference_us"] = referenceUs;
+    state.counters["times_reference"] = us / referenceUs;
+    state.counters["goal_met"] = us / referenceUs <= kMixerUpdateGoal ? 1.0 : 0.0;
+    state.counters["through_display_us"] = OV::TestSupport::medianOf(throughDisplay);
+}
+BENCHMARK(BM_MixerUpdate)->Iterations(1)->Unit(benchmark::kMicrosecond);
 
 } // namespace

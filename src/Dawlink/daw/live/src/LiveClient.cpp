@@ -175,14 +175,6 @@ LiveClient::~LiveClient() {
     m_callback.reset();
 }
 
-std::unique_ptr<IControllerCallback> LiveClient::makeControllerCallback(int32_t controllerType, ILiveClient& client,
-                                                                        IControllerHandle& handle) {
-    static_cast<void>(controllerType);
-    static_cast<void>(client);
-    static_cast<void>(handle);
-    return nullptr;
-}
-
 void LiveClient::fillAddressTable() {
     using M = const osc::ReceivedMessage&;
     const auto state = [this](bool LiveStateFlags::*member, int32_t onValue, bool clear) {

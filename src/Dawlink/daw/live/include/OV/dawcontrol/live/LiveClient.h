@@ -70,7 +70,8 @@ public:
     // Empties the server's forwarder, lets go of the plug-in client and the tick, then destroys the callback.
     ~LiveClient() override;
 
-    // The keyboard callback for the controller type; none until the keyboards' Live callbacks exist.
+    // The keyboard callback for the controller type with its Live mixer page (V-OZ2 and groove box MK3); none for
+    // other keyboards. Defined beside the callbacks.
     static std::unique_ptr<IControllerCallback> makeControllerCallback(int32_t controllerType, ILiveClient& client,
                                                                        IControllerHandle& handle);
 
