@@ -18,6 +18,8 @@
 //   event <hex bytes>       queue a driver event (type byte first)
 //   feature <hex bytes>     store a feature report the host can read
 //   hold-writes             hold the host's next writes unanswered (until unplug or the end)
+//   save-display <n> <file> write what colour screen n (0 or 1) shows now to the file as PNG; says
+//                           "saved display <n> <file>", or "cannot save display <n> <file>"
 //   sleep <ms>
 //   jog <count> <rev/s 0> <rev/s 1> [<touch 0> <touch 1> [<status 0> <status 1>]]
 //                           send <count> V4 AD3 jog-wheel reports (report 3) at 500 per second, both wheels turning
@@ -32,10 +34,16 @@
 //                           report-0x20 frames at 1500 per second, then 60 ms of rest; the MK3, Plus and Quill MK3
 //                           as a report 0x02 with a hit-on entry at the level, then after ms one with its hit off
 //   unplug                  unplug the device and end
+// Each colour frame the host writes to the bulk display interface is decoded as the unit's screens put it together
+// and told after its write line: "display <n> <left> <top> <right> <bottom> at <ms>", the rectangle in the screen's
+// own pixels (right and bottom exclusive), ms the steady clock's time of its arrival in milliseconds; a frame that
+// does not decode is told as "display frame broken".
+//
 // The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
 
 #include "OV/QHL2/AgentDevices.h"
 
+#include "DisplayScreens.h"
 #include "GrooveBoxReports.h"
 #include "MidiOutPort.h"
 #include "SimulatedModel.h"
@@ -201,6 +209,20 @@ std::string busOfProduct(uint16_t productId) {
     return Platform::isSocketListening(other) ? other : own;
 }
 
+void sayDisplayWrite(const std::optional<Tools::DisplayWrite>& write) {
+    if (!write) {
+        say("display frame broken");
+        return;
+    }
+    const double ms =
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    char line[96];
+    const QHL2::Rect& drawn = write->rectangle;
+    std::snprintf(line, sizeof line, "display %u %d %d %d %d at %.3f", write->screen, drawn.x0, drawn.y0, drawn.x1,
+                  drawn.y1, ms);
+    say(line);
+}
+
 int usage() {
     std::fprintf(stderr, "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] "
                          "[--serial TEXT] [--midi-port NAME] [--feature HEX]... [--exit-at-eof]\n");
@@ -285,7 +307,8 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    device->setWriteObserver([&midiOut](const Platform::SimulatedHostWrite& write) {
+    Tools::DisplayScreens screens;
+    device->setWriteObserver([&midiOut, &screens](const Platform::SimulatedHostWrite& write) {
         if (midiOut && write.op == Platform::SimulatedRequestOp::IoControl &&
             (write.code == Platform::DriverCode::kMidiOut || write.code == Platform::DriverCode::kMidiOutSecond)) {
             midiOut->sendPacket(write.bytes);
@@ -295,6 +318,10 @@ int main(int argc, char** argv) {
         say(std::string("write ") + opName(write.op) +
             (write.op == Platform::SimulatedRequestOp::IoControl ? std::string(" ") + code : std::string()) + " " +
             hex(write.bytes));
+        if (write.op == Platform::SimulatedRequestOp::IoControl &&
+            write.code == Platform::DriverCode::kBulkDisplayData) {
+            sayDisplayWrite(screens.apply(write.bytes));
+        }
     });
 
     Platform::DeviceBusCreator creator;
@@ -382,6 +409,15 @@ int main(int argc, char** argv) {
                 say("struck pad " + std::to_string(pad));
             } else {
                 say("bad pad command: " + line);
+            }
+        } else if (command == "save-display") {
+            unsigned screen = 0;
+            std::string file;
+            if (in >> screen >> file) {
+                say((screens.save(screen, file) ? "saved display " : "cannot save display ") +
+                    std::to_string(screen) + " " + file);
+            } else {
+                say("bad save-display command: " + line);
             }
         } else if (command == "hold-writes") {
             holdWrites.store(true);

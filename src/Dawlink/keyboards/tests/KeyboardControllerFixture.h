@@ -168,15 +168,12 @@ public:
 
 private:
     void receive(const std::vector<uint8_t>& frame) {
-        using QHL2::ColourFrame;
         const std::lock_guard lock(m_mutex);
         if (!m_screens.apply(frame)) {
             ++m_broken;
         } else {
-            const auto be16 = [&](std::size_t at) { return int32_t(frame[at]) << 8 | frame[at + 1]; };
-            const int32_t x = be16(ColourFrame::kXOffset), y = be16(ColourFrame::kYOffset);
-            m_handed.push_back({frame[ColourFrame::kScreenOffset],
-                                {x, y, x + be16(ColourFrame::kWidthOffset), y + be16(ColourFrame::kHeightOffset)}});
+            const auto drawn = QHL2::Testing::ColourScreenFrames::drawnBy(frame);
+            m_handed.push_back({drawn.screen, drawn.rectangle});
         }
         m_changed.notify_all();
     }

@@ -13,11 +13,14 @@
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/ScrollbarExt.h"
+#include "OV/QWL/StyleSheet.h"
+#include "OV/QWL/ManagerContainer.h"
 #include "OV/QWL/VectorExt.h"
 
 #include <boost/any.hpp>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -254,6 +257,29 @@ TEST(IndexFromIdTest, ANumberTooLargeToConvertIsLogged) {
     EXPECT_NE(trace.text().find("Error in ParameterHelper::getIndexFromId(): Regex did not match: "),
               std::string::npos)
         << trace.text();
+}
+
+// The stored sheets that no page loads yet: each is found by the name the pages would use, parses without a message
+// (the fixture fails on any) and gives its rules; the scene sheet pulls in the common page sheet.
+TEST_F(ColourPageTest, TheStoredSceneAndSleepSheetsLoadAndParse) {
+    struct Case {
+        const char* name;
+        const char* property;
+        bool importsPage;
+    };
+    const Case cases[] = {{"HW/Live/PageScenes.txt", "animation-index", true}, {"HW/PageSleep.txt", "image", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(QWL::ManagerContainer::instance(), nullptr);
+        auto sheet = std::make_unique<QWL::StyleSheet>(*QWL::ManagerContainer::instance());
+        ASSERT_TRUE(sheet->load(c.name));
+        EXPECT_TRUE(sheet->ruleIndex().contains(id(c.property)));
+        EXPECT_TRUE(sheet->ruleIndex().contains(id("background-color")));
+        bool importsPage = false;
+        for (const std::string& imported : sheet->imported())
+            importsPage = importsPage || imported.find("Page.txt") != std::string::npos;
+        EXPECT_EQ(importsPage, c.importsPage);
+    }
 }
 
 } // namespace

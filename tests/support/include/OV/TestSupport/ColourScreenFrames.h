@@ -100,6 +100,18 @@ public:
         return false; // no end command
     }
 
+    // The screen and the region (right and bottom exclusive) a frame that apply() took draws on, from its header.
+    struct Drawn {
+        unsigned screen = 0;
+        Rect rectangle;
+    };
+    static Drawn drawnBy(std::span<const uint8_t> frame) {
+        using F = ColourFrame;
+        const auto be16 = [&](std::size_t at) { return int32_t(frame[at]) << 8 | frame[at + 1]; };
+        const int32_t x = be16(F::kXOffset), y = be16(F::kYOffset);
+        return {frame[F::kScreenOffset], {x, y, x + be16(F::kWidthOffset), y + be16(F::kHeightOffset)}};
+    }
+
     // The screen's RGB565 values, row by row.
     const std::vector<uint16_t>& screen(std::size_t index) const { return m_screens[index]; }
 
