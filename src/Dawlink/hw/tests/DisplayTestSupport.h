@@ -6,6 +6,7 @@
 
 #include "BarPage.h"
 
+#include "../../daw/tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/hw/HardwarePage.h"
 #include "ov/pic/Context.h"
@@ -140,7 +141,7 @@ private:
 };
 
 // A controller handle that writes down the button-LED calls as "color LED LEVEL COLOUR" and "off LED".
-class RecordingHandle final : public IControllerHandle {
+class RecordingHandle final : public dawcontrol::testing::NeutralControllerHandle {
 public:
     std::vector<std::string> ledCalls() const {
         const std::lock_guard lock(m_mutex);
@@ -158,39 +159,8 @@ public:
                " = " + std::to_string(ledByte(brightness, colour)));
     }
 
-    bool focusClientMatching(std::string_view) override { return false; }
-    void switchToMidiMode() override {}
-    void sendToClients(QHL2::Message&, uint64_t, uint64_t) override {}
-    QHL2::SERVER::MIDIDevice* midiDevice() override { return nullptr; }
-    uint64_t focusClientId() override { return 0; }
-    void setDawClient(std::shared_ptr<QHL2::SERVER::InternalClient>) override {}
-    void removeClient(uint64_t) override {}
-    GP::Connection connectTick(std::function<void()>) override { return {}; }
-    bool isHoldFlagBSet() override { return false; }
-    bool isHoldFlagMSet() override { return false; }
-    bool isSettingsEditActive() override { return false; }
-    void requestControlValues() override {}
-    int32_t velocityCurve() override { return 3; }
-    void setVelocityCurve(int32_t) override {}
-    void setButtonLedBrightness(uint32_t, uint8_t) override {}
-    void changeButtonLedColor(uint32_t, uint8_t) override {}
-    void flushLeds(bool) override {}
-    bool isButtonPressed(uint32_t) override { return false; }
-    bool isPadPressed(uint32_t) override { return false; }
     bool isShiftPressed() override { return m_shift.load(); }
     void holdShift(bool held) { m_shift.store(held); }
-    void setDisplayBrightness(uint32_t) override {}
-    uint32_t displayBrightness() override { return 0; }
-    std::string firmwareVersionText() override { return {}; }
-    std::string serialNumberText() override { return {}; }
-    void loadDeviceSettings() override {}
-    void saveDeviceSettings() override {}
-    bool isDeviceOpen() override { return true; }
-    uint64_t findClientId(const ClientPredicate&) override { return 0; }
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    int32_t controllerType() override { return kControllerTypeDirixS_MK2; }
-    IHardwarePageManager* pageManager() override { return nullptr; }
-    void showMidiControlPage() override {}
 
 private:
     void record(std::string call) {

@@ -26,6 +26,7 @@ using amtesting::stateMessage;
 using dawcontrol::testing::Bytes;
 using dawcontrol::testing::dawControlChange;
 using dawcontrol::testing::dcFrame;
+using dawcontrol::testing::forwardedDawBytes;
 using dawcontrol::testing::indexAndText;
 using QHL2::Message;
 
@@ -109,14 +110,7 @@ struct GenericAM {
         deliver(stateMessage(QHL2::Codes::FocusState, true));
     }
     void fromDaw(const Bytes& bytes) {
-        if (bytes[0] == 0xF0) {
-            const QHL2::SysExRecord record{uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3],
-                                           Bytes(bytes.begin() + 4, bytes.end() - 1)};
-            deliver(Message::newMidiBytes(0, 1, 0, record));
-        } else {
-            const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
-            deliver(Message::newMidiWords(0, 1, 0, std::span<const uint32_t>(&word, 1)));
-        }
+        deliver(forwardedDawBytes(bytes));
     }
     void button(uint32_t index, bool down) {
         deliver(eventMessage(QHL2::Codes::ButtonEvents, {{index, down ? 1u : 0u}}));

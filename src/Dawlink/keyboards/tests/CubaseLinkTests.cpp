@@ -77,13 +77,7 @@ protected:
         makeKeyboard();
         keyboard->setClientManager(&server);
         keyboard->createInternalClients(keyboard);
-        plugBulkScreens("KB-1");
-        unit = plugModel(QHL2::Testing::modelDevice(DeviceIds::Product::kPlenaraDirixS49MK2,
-                                                    QHL2::Testing::dirixMK2Descriptor(), "KB-1"));
-        unit->setFeatureReport(userDataWithDeviceId(0));
-        keyboard->setDeviceWait([](std::chrono::milliseconds) {});
-        ASSERT_TRUE(keyboard->connectDeviceCallbacks());
-        ASSERT_TRUE(keyboard->onDeviceAdded(unit->description().path));
+        ASSERT_NO_FATAL_FAILURE(plugUnitAndArrive());
 
         ASSERT_TRUE(session.loadModule(OV_S_SERIES_MODULE)) << session.error();
         ASSERT_TRUE(session.runScript(std::string(kSurfaceScript))) << session.error();

@@ -259,12 +259,7 @@ protected:
     // Plugs the unit's bulk screens (decoded by `displays`) and the unit with the device id, and runs the arrival as
     // the device manager does; then the internal clients (the mode 'MIDI').
     void plugAndStart(uint8_t deviceId = 0, const std::string& serial = "KB-1") {
-        plugBulkScreens(serial);
-        unit = plugModel(QHL2::Testing::modelDevice(DeviceIds::Product::kPlenaraDirixS49MK2, QHL2::Testing::dirixMK2Descriptor(), serial));
-        unit->setFeatureReport(userDataWithDeviceId(deviceId));
-        keyboard->setDeviceWait([](std::chrono::milliseconds) {});
-        ASSERT_TRUE(keyboard->connectDeviceCallbacks());
-        ASSERT_TRUE(keyboard->onDeviceAdded(unit->description().path));
+        ASSERT_NO_FATAL_FAILURE(plugUnitAndArrive(deviceId, serial));
         // The MIDI-mapping client's stand-in, which the mode 'MIDI' gives the focus.
         QHL2::SERVER::ClientProperties mapping;
         mapping.owner = QHL2::makeFourCC('S', 'r', 'v', 'c');
@@ -274,6 +269,16 @@ protected:
         mapping.name = "MIDI Mapping";
         mappingClient = clients.add(mapping);
         keyboard->createInternalClients(keyboard);
+    }
+
+    // Plugs the unit's bulk screens and the unit with the device id, and runs the arrival as the device manager does.
+    void plugUnitAndArrive(uint8_t deviceId = 0, const std::string& serial = "KB-1") {
+        plugBulkScreens(serial);
+        unit = plugModel(QHL2::Testing::modelDevice(DeviceIds::Product::kPlenaraDirixS49MK2, QHL2::Testing::dirixMK2Descriptor(), serial));
+        unit->setFeatureReport(userDataWithDeviceId(deviceId));
+        keyboard->setDeviceWait([](std::chrono::milliseconds) {});
+        ASSERT_TRUE(keyboard->connectDeviceCallbacks());
+        ASSERT_TRUE(keyboard->onDeviceAdded(unit->description().path));
     }
 
     void unplugAndDestroy() {

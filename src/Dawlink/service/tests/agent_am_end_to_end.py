@@ -13,7 +13,6 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -173,13 +172,9 @@ def run(dawlink, ovsim, root):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: agent_am_end_to_end.py <dawlink> <ovsim>", file=sys.stderr)
-        return 2
-    with tempfile.TemporaryDirectory(prefix="ovagentam-") as root:
-        run(sys.argv[1], sys.argv[2], root)
-    print("agent A49 end to end: template SysEx, stepping, spoken feedback and instance selection seen")
-    return 0
+    return simulated_service.main_with_scratch_root("agent_am_end_to_end.py", "ovagentam-", run,
+                                                    "agent A49 end to end: template SysEx, stepping, spoken feedback "
+                                                    "and instance selection seen")
 
 
 if __name__ == "__main__":

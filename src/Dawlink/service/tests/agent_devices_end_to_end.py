@@ -12,7 +12,6 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER_TESTS = os.path.join(HERE, "..", "..", "..", "hardware-service", "tests")
@@ -193,13 +192,9 @@ def run(dawlink, ovsim, root):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: agent_devices_end_to_end.py <dawlink> <ovsim>", file=sys.stderr)
-        return 2
-    with tempfile.TemporaryDirectory(prefix="ovagentdev-") as root:
-        run(sys.argv[1], sys.argv[2], root)
-    print("agent devices end to end: classes, unit limits, subscribers, an A's client and its take-over seen")
-    return 0
+    return simulated_service.main_with_scratch_root("agent_devices_end_to_end.py", "ovagentdev-", run,
+                                                    "agent devices end to end: classes, unit limits, subscribers, an "
+                                                    "A's client and its take-over seen")
 
 
 if __name__ == "__main__":

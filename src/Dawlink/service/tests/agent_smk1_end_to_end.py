@@ -10,7 +10,6 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 SERVER_TESTS = os.path.join(HERE, "..", "..", "..", "hardware-service", "tests")
@@ -90,13 +89,9 @@ def run(dawlink, ovsim, root):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: agent_smk1_end_to_end.py <dawlink> <ovsim>", file=sys.stderr)
-        return 2
-    with tempfile.TemporaryDirectory(prefix="ovagentsmk1-") as root:
-        run(sys.argv[1], sys.argv[2], root)
-    print("agent S-MK1 end to end: the DAW layer's start values, the application layer over it, its 'lU' values")
-    return 0
+    return simulated_service.main_with_scratch_root("agent_smk1_end_to_end.py", "ovagentsmk1-", run,
+                                                    "agent S-MK1 end to end: the DAW layer's start values, the "
+                                                    "application layer over it, its 'lU' values")
 
 
 if __name__ == "__main__":

@@ -22,7 +22,6 @@ import os
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -287,14 +286,10 @@ def run(dawlink, ovsim, root):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: agent_voz2_leds_end_to_end.py <dawlink> <ovsim>", file=sys.stderr)
-        return 2
-    with tempfile.TemporaryDirectory(prefix="ovagentvoz2leds-") as root:
-        run(sys.argv[1], sys.argv[2], root)
-    print("agent V-OZ2 under the keyboard software: LED layers by claim, spoken feedback, fixed velocity, settings "
-          "reports, hostile messages refused")
-    return 0
+    return simulated_service.main_with_scratch_root("agent_voz2_leds_end_to_end.py", "ovagentvoz2leds-", run,
+                                                    "agent V-OZ2 under the keyboard software: LED layers by claim, "
+                                                    "spoken feedback, fixed velocity, settings reports, hostile "
+                                                    "messages refused")
 
 
 if __name__ == "__main__":

@@ -113,14 +113,9 @@ def run(dawlink, ovsim, root):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: agent_voz2_pages_end_to_end.py <dawlink> <ovsim>", file=sys.stderr)
-        return 2
-    import tempfile
-    with tempfile.TemporaryDirectory(prefix="ovagentpages-") as root:
-        run(sys.argv[1], sys.argv[2], root)
-    print("agent V-OZ2 pages end to end: MIDI control, set-up, MIDI control, instance selection by page buttons")
-    return 0
+    return simulated_service.main_with_scratch_root("agent_voz2_pages_end_to_end.py", "ovagentpages-", run,
+                                                    "agent V-OZ2 pages end to end: MIDI control, set-up, MIDI "
+                                                    "control, instance selection by page buttons")
 
 
 if __name__ == "__main__":

@@ -1,9 +1,10 @@
 #pragma once
 
-// What the Cubase link's tests run against: a keyboard handle that records what the link does to the keyboard
+// What the Cubase link's tests run against: a keyboard handle (over the neutral test handle) that records what the link does to the keyboard
 // (control changes on its DAW port, LEDs, attached and removed clients, focus and mode requests), and a page
 // manager that keeps the pages it is given and routes events to the current one.
 
+#include "../../tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
@@ -82,9 +83,9 @@ struct LedState {
     friend bool operator==(const LedState&, const LedState&) = default;
 };
 
-class RecordingHandle final : public IControllerHandle {
+class RecordingHandle final : public ::OV::dawcontrol::testing::NeutralControllerHandle {
 public:
-    explicit RecordingHandle(int32_t type) : m_type(type) {}
+    explicit RecordingHandle(int32_t type) : NeutralControllerHandle(type) {}
     // The clients go while everything they reach is still there.
     ~RecordingHandle() override { clients.clear(); }
 
@@ -121,12 +122,6 @@ public:
         std::erase_if(clients, [clientId](const Attached& each) { return each.id == clientId; });
     }
     GP::Connection connectTick(std::function<void()> function) override { return tick.connect(std::move(function)); }
-    bool isHoldFlagBSet() override { return false; }
-    bool isHoldFlagMSet() override { return false; }
-    bool isSettingsEditActive() override { return false; }
-    void requestControlValues() override {}
-    int32_t velocityCurve() override { return 3; }
-    void setVelocityCurve(int32_t) override {}
     void setButtonLedOff(uint32_t led) override { record(led, LedState{}, "off"); }
     void setButtonLedBrightness(uint32_t led, uint8_t brightness) override {
         record(led, LedState{true, brightness, leds[led].colour}, "brightness");
@@ -141,12 +136,7 @@ public:
     bool isButtonPressed(uint32_t button) override { return button < held.size() && held.test(button); }
     bool isPadPressed(uint32_t pad) override { return pad < padsHeld.size() && padsHeld.test(pad); }
     bool isShiftPressed() override { return shift; }
-    void setDisplayBrightness(uint32_t) override {}
-    uint32_t displayBrightness() override { return 0; }
     std::string firmwareVersionText() override { return "0.0.0"; }
-    std::string serialNumberText() override { return {}; }
-    void loadDeviceSettings() override {}
-    void saveDeviceSettings() override {}
     bool isDeviceOpen() override { return deviceOpen; }
     uint64_t findClientId(const ClientPredicate& predicate) override {
         for (const Attached& each : clients)
@@ -154,10 +144,7 @@ public:
                 return each.id;
         return 0;
     }
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    int32_t controllerType() override { return m_type; }
     hw::IHardwarePageManager* pageManager() override { return pages; }
-    void showMidiControlPage() override {}
 
     std::size_t attachedOf(uint32_t owner) const {
         return std::size_t(std::count_if(clients.begin(), clients.end(), [owner](const Attached& each) {
@@ -191,7 +178,6 @@ private:
         ledCalls.emplace_back(led, kind);
     }
 
-    int32_t m_type;
     uint64_t m_nextId = 0x100;
 };
 

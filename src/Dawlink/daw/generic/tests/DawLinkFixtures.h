@@ -5,6 +5,7 @@
 // outgoing bytes, the LEDs the integrations set, the held buttons, the periodic tick, and a page manager that keeps
 // its pages without drawing them. Also a worker factory whose posts and ticks the test runs by hand.
 
+#include "../../tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/TimedEventWorker.h"
@@ -52,6 +53,18 @@ inline Bytes dcFrame(uint8_t command, uint8_t value, const Bytes& rest = {}) {
         bytes.push_back(b);
     bytes.push_back(0xF7);
     return bytes;
+}
+
+// The DAW's bytes as the A/M controller forwards them to its clients: one 'MS' message (a system-exclusive record
+// or one packed short message).
+inline Message forwardedDawBytes(const Bytes& bytes) {
+    if (bytes[0] == 0xF0) {
+        const QHL2::SysExRecord record{uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3],
+                                       Bytes(bytes.begin() + 4, bytes.end() - 1)};
+        return Message::newMidiBytes(0, 1, 0, record);
+    }
+    const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
+    return Message::newMidiWords(0, 1, 0, std::span<const uint32_t>(&word, 1));
 }
 
 // The DAW port: what the integrations send, as MIDI bytes.
@@ -158,9 +171,9 @@ private:
     GP::InternedString m_current = kPageServer;
 };
 
-class FakeKeyboard final : public IControllerHandle {
+class FakeKeyboard final : public NeutralControllerHandle {
 public:
-    explicit FakeKeyboard(int32_t type = kControllerTypeDirixS_MK2) : m_type(type) {}
+    explicit FakeKeyboard(int32_t type = kControllerTypeDirixS_MK2) : NeutralControllerHandle(type) {}
     ~FakeKeyboard() override {
         // The clients go before the pages and the port they reach.
         std::vector<std::shared_ptr<QHL2::SERVER::InternalClient>> clients;
@@ -207,12 +220,6 @@ public:
         removedClients.push_back(clientId);
     }
     GP::Connection connectTick(std::function<void()> function) override { return tick.connect(std::move(function)); }
-    bool isHoldFlagBSet() override { return false; }
-    bool isHoldFlagMSet() override { return false; }
-    bool isSettingsEditActive() override { return false; }
-    void requestControlValues() override {}
-    int32_t velocityCurve() override { return 3; }
-    void setVelocityCurve(int32_t) override {}
     void setButtonLedOff(uint32_t led) override {
         const std::lock_guard lock(m_ledLock);
         leds[led] = std::nullopt;
@@ -229,27 +236,16 @@ public:
         const std::lock_guard lock(m_ledLock);
         leds[led] = ledByte(brightness, colour);
     }
-    void flushLeds(bool) override {}
     bool isButtonPressed(uint32_t button) override { return button < held.size() && held.test(button); }
-    bool isPadPressed(uint32_t) override { return false; }
     bool isShiftPressed() override { return shift; }
-    void setDisplayBrightness(uint32_t) override {}
-    uint32_t displayBrightness() override { return 0; }
     std::string firmwareVersionText() override { return "1.0.0"; }
-    std::string serialNumberText() override { return {}; }
-    void loadDeviceSettings() override {}
-    void saveDeviceSettings() override {}
-    bool isDeviceOpen() override { return true; }
     uint64_t findClientId(const ClientPredicate& predicate) override {
         for (const auto& entry : m_clients)
             if (predicate(entry.properties))
                 return entry.id;
         return 0;
     }
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    int32_t controllerType() override { return m_type; }
     hw::IHardwarePageManager* pageManager() override { return withPages ? &pages : nullptr; }
-    void showMidiControlPage() override {}
 
     // --- for the tests ---
     // An application client (the keyboard software's instance) that takes nothing.
@@ -323,7 +319,6 @@ private:
         std::shared_ptr<QHL2::SERVER::InternalClient> client;
     };
     mutable std::mutex m_ledLock; // the LEDs and the sent messages: the tick and the delivery threads write them
-    int32_t m_type;
     uint64_t m_nextId = 0x100;
     std::vector<Entry> m_clients;
 };

@@ -25,6 +25,7 @@ using QHL2::Message;
 
 using testing::Bytes;
 using testing::dcFrame;
+using testing::forwardedDawBytes;
 
 
 struct VOZ2Link {
@@ -187,14 +188,7 @@ struct AMLink {
     }
     // The DAW's bytes as the A/M controller forwards them: one 'MS' message.
     void fromDaw(const Bytes& bytes) {
-        if (bytes[0] == 0xF0) {
-            const QHL2::SysExRecord record{uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3],
-                                           Bytes(bytes.begin() + 4, bytes.end() - 1)};
-            deliver(Message::newMidiBytes(0, 1, 0, record));
-        } else {
-            const uint32_t word = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16;
-            deliver(Message::newMidiWords(0, 1, 0, std::span<const uint32_t>(&word, 1)));
-        }
+        deliver(forwardedDawBytes(bytes));
     }
 };
 
