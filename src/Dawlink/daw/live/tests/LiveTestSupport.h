@@ -4,6 +4,7 @@
 // text ("/live/arm i1 i0 i0", "/live/volume i4 i0 f1"), OSC packets built as the script would send them, and a
 // controller handle with a client table that delivers messages to in-process clients at once.
 
+#include "../../tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
@@ -148,7 +149,7 @@ public:
 
 // A controller handle over a client table of its own. In-process clients get ids from 0x100 on and receive the
 // messages sent to them at once, on the sender's thread.
-class TableHandle final : public IControllerHandle {
+class TableHandle final : public dawcontrol::testing::NeutralControllerHandle {
 public:
     struct Sent {
         uint32_t code;
@@ -158,7 +159,7 @@ public:
         uint64_t clientId;
     };
 
-    explicit TableHandle(int32_t type = kControllerTypeDirixS_MK2) : m_type(type) {}
+    explicit TableHandle(int32_t type = kControllerTypeDirixS_MK2) : NeutralControllerHandle(type) {}
     ~TableHandle() override { clear(); }
 
     // Destroys the attached clients, the last first.
@@ -249,26 +250,6 @@ public:
         removed.reset(); // outside the table's lock, as the device destroys its clients
     }
     GP::Connection connectTick(std::function<void()> function) override { return m_tick.connect(std::move(function)); }
-    bool isHoldFlagBSet() override { return false; }
-    bool isHoldFlagMSet() override { return false; }
-    bool isSettingsEditActive() override { return false; }
-    void requestControlValues() override {}
-    int32_t velocityCurve() override { return 3; }
-    void setVelocityCurve(int32_t) override {}
-    void setButtonLedOff(uint32_t) override {}
-    void setButtonLedBrightness(uint32_t, uint8_t) override {}
-    void changeButtonLedColor(uint32_t, uint8_t) override {}
-    void setButtonLedColor(uint32_t, uint8_t, uint8_t) override {}
-    void flushLeds(bool) override {}
-    bool isButtonPressed(uint32_t) override { return false; }
-    bool isPadPressed(uint32_t) override { return false; }
-    bool isShiftPressed() override { return false; }
-    void setDisplayBrightness(uint32_t) override {}
-    uint32_t displayBrightness() override { return 0; }
-    std::string firmwareVersionText() override { return {}; }
-    std::string serialNumberText() override { return {}; }
-    void loadDeviceSettings() override {}
-    void saveDeviceSettings() override {}
     bool isDeviceOpen() override { return deviceOpen; }
     uint64_t findClientId(const ClientPredicate& predicate) override {
         const std::lock_guard lock(m_lock);
@@ -277,8 +258,6 @@ public:
                 return entry.id;
         return 0;
     }
-    bool getValueU(uint32_t, uint32_t&) override { return false; }
-    int32_t controllerType() override { return m_type; }
     hw::IHardwarePageManager* pageManager() override { return pages; }
     void showMidiControlPage() override { ++midiControlPageShown; }
 
@@ -289,7 +268,6 @@ private:
         std::shared_ptr<QHL2::SERVER::InternalClient> client;
     };
 
-    int32_t m_type;
     std::mutex m_lock;
     std::vector<Entry> m_entries;
     uint64_t m_nextId = 0x100;
