@@ -40,7 +40,6 @@ public:
         }
     }
     bool hasClient() override { return clientId() != 0; }
-    void onButtons(Message& message) override { sendToClient(message); }
 
     using DawControlServer::connectClient;
     using DawControlServer::sendToClient;

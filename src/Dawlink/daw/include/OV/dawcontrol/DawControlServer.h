@@ -44,10 +44,11 @@ public:
         static_cast<void>(bytes);
         return false;
     }
-    // The keyboard's button ('sN'), wheel ('wN') and encoder ('eN') events meant for the DAW.
-    virtual void onButtons(QHL2::Message& message) { static_cast<void>(message); }
-    virtual void onWheels(QHL2::Message& message) { static_cast<void>(message); }
-    virtual void onEncoders(QHL2::Message& message) { static_cast<void>(message); }
+    // The keyboard's button ('sN'), wheel ('wN') and encoder ('eN') events meant for the DAW: passed on to the
+    // connected client (nothing without one).
+    virtual void onButtons(QHL2::Message& message) { sendToClient(message); }
+    virtual void onWheels(QHL2::Message& message) { sendToClient(message); }
+    virtual void onEncoders(QHL2::Message& message) { sendToClient(message); }
     // Every 40 ms on the service thread.
     virtual void tick() {}
     // The id of the keyboard's client that is this server's in-process client; 0 when there is none.

@@ -35,10 +35,6 @@ public:
     bool isActive() override { return clientId() != 0; }
     // True for a "cuba" frame this server took: commands 0 and 1 always, 2 to 95 while a client exists.
     bool onMidiFromDaw(std::span<const uint8_t> bytes) override;
-    // The keyboard's routed events to the client.
-    void onButtons(QHL2::Message& message) override { sendToClient(message); }
-    void onWheels(QHL2::Message& message) override { sendToClient(message); }
-    void onEncoders(QHL2::Message& message) override { sendToClient(message); }
     // The keyboard's client whose application is 'Cubs'; 0 when none.
     uint64_t registerClient() override;
 

@@ -1,8 +1,7 @@
 #pragma once
 
 // What the agent's generic DAW and Mackie Control servers share beyond the DAW server base: they keep the id of
-// their one connected client, forget it when the keyboard resets or drops it, count as active while they have it,
-// and pass the keyboard's button, wheel and encoder events on to it.
+// their one connected client, forget it when the keyboard resets or drops it, count as active while they have it.
 
 #include "OV/dawcontrol/DawControlServer.h"
 
@@ -19,9 +18,6 @@ public:
     }
     bool hasClient() override { return clientId() != 0; }
     bool isActive() override { return clientId() != 0; }
-    void onButtons(QHL2::Message& message) override { sendToClient(message); }
-    void onWheels(QHL2::Message& message) override { sendToClient(message); }
-    void onEncoders(QHL2::Message& message) override { sendToClient(message); }
 
 protected:
     using DawControlServer::DawControlServer;

@@ -51,9 +51,6 @@ public:
     bool hasClient() override;
     bool isActive() override;
     bool onMidiFromDaw(std::span<const uint8_t> bytes) override;
-    void onButtons(QHL2::Message& message) override { sendToClient(message); }
-    void onWheels(QHL2::Message& message) override { sendToClient(message); }
-    void onEncoders(QHL2::Message& message) override { sendToClient(message); }
     // Every 40 ms on the service thread: counts towards the next ping or sends it, counts the link's liveness
     // down while a client exists, then handles every OSC message that arrived since the last tick.
     void tick() override;
