@@ -54,13 +54,17 @@ void PDS2HardwarePage::setActive(bool active) {
 }
 
 void PDS2HardwarePage::update() {
+    updateShiftAndServerLeds();
+    updateLeds();
+}
+
+void PDS2HardwarePage::updateShiftAndServerLeds() {
     IControllerHandle& handle = controllerHandle();
     handle.setButtonLedColor(kShiftLed, handle.isShiftPressed() ? 2 : 0, kLedColour);
     if (handle.pluginClient() != 0)
         handle.setButtonLedColor(kServerPageLed, 0, kLedColour);
     else
         handle.setButtonLedOff(kServerPageLed);
-    updateLeds();
 }
 
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk2

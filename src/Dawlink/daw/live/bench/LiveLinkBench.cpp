@@ -7,8 +7,8 @@
 //   another thread before each of its rounds, so that both read bytes fresh from another core.
 // - one "/live/volume" action of the client, beside a bare sendto of the same message's bytes from a socket of
 //   its own. Goal: within 1.5 times the bare sendto.
-// - the Live mixer page's update of a 200-track session with 64 clip slots a track (its LEDs from one copy of the
-//   track list, another copy posted to the display page), beside a bare copy of the same tracks and an equality
+// - the Live mixer page's update of a 200-track session with 64 clip slots a track (its LEDs lit from the one copy
+//   of the track list it posts to the display page), beside a bare copy of the same tracks and an equality
 //   comparison with a kept copy. Goal: within 2 times the copy and comparison. Between rounds the display page
 //   takes the posted list on the framework's worker; that time is shown beside (through_display_us), not timed.
 

@@ -14,6 +14,7 @@
 
 #include <exception>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace OV::dawcontrol::live::pages {
@@ -94,18 +95,25 @@ void Mixer<Base>::postPageData(Tracks tracks, MixerPageFocus pageFocus, std::uin
 }
 
 template <class Base> void Mixer<Base>::update() {
-    Base::update();
+    Tracks tracks = client.trackList();
+    if constexpr (std::is_base_of_v<hw::plenara_dirix::mk2::PDS2HardwarePage, Base>)
+        this->updateShiftAndServerLeds();
+    updateLedsFrom(tracks);
     ov::pic::Context* host = this->context();
     if (host == nullptr)
         return;
     const std::uint64_t selected = client.selectedTrackIndex();
     if (focusedTrack.exchange(selected) != selected)
         bank.store(std::uint32_t(selected / kColumns));
-    postPageData(client.trackList(), focus.load(), bank.load());
+    postPageData(std::move(tracks), focus.load(), bank.load());
     timerFlag = !timerFlag;
     host->setParameterValue(kTimerUpdate, ov::pic::Value(asParameter(timerFlag)));
     host->setParameterValue(kParameterCurrentTrack, ov::pic::Value(std::int64_t(focusedTrack.load())));
     host->setParameterValue(kParameterLiveCurrentScene, ov::pic::Value(std::int64_t(client.selectedSceneIndex())));
+}
+
+template <class Base> void Mixer<Base>::updateLeds() {
+    updateLedsFrom(client.trackList());
 }
 
 template <class Base> std::uint32_t Mixer<Base>::bankCount() const {
@@ -208,9 +216,8 @@ template <class Base> bool Mixer<Base>::trackButton(std::uint32_t column, bool p
     return true;
 }
 
-template <class Base> Tracks Mixer<Base>::updateSharedLeds(const SharedLeds& leds) {
+template <class Base> void Mixer<Base>::updateBankAndModifierLeds(const SharedLeds& leds, const Tracks& tracks) {
     IControllerHandle& h = this->controllerHandle();
-    Tracks tracks = client.trackList();
     const std::uint32_t currentBank = bank.load();
     setButtonLedState(h, leds.bankLeftLed, h.isButtonPressed(leds.bankLeftButton), currentBank > 0, kWhite);
     setButtonLedState(h, leds.bankRightLed, h.isButtonPressed(leds.bankRightButton),
@@ -218,7 +225,6 @@ template <class Base> Tracks Mixer<Base>::updateSharedLeds(const SharedLeds& led
     const bool any = tracks.size() != 0;
     setButtonLedState(h, leds.muteLed, isMuteHeld(), any, leds.muteColour);
     setButtonLedState(h, leds.soloLed, isSoloHeld(), any, leds.soloColour);
-    return tracks;
 }
 
 template class Mixer<hw::HardwarePage>;
@@ -280,13 +286,14 @@ bool MixerPDS2::handleButton(std::uint32_t button, bool pressed) {
     }
 }
 
-void MixerPDS2::updateLeds() {
+void MixerPDS2::updateLedsFrom(const Tracks& tracks) {
     using namespace pds2;
     IControllerHandle& h = controllerHandle();
     const auto held = [&h](std::uint32_t button) { return h.isButtonPressed(button); };
     const std::uint64_t currentBank = bank.load();
-    const Tracks tracks = updateSharedLeds(
-        {kBankLeftLed, kBankLeftButton, kBankRightLed, kBankRightButton, kMuteLed, kSoloLed, kMuteColour, kSoloColour});
+    updateBankAndModifierLeds(
+        {kBankLeftLed, kBankLeftButton, kBankRightLed, kBankRightButton, kMuteLed, kSoloLed, kMuteColour, kSoloColour},
+        tracks);
     const bool muteHeld = isMuteHeld(), soloHeld = isSoloHeld();
     const std::uint64_t followed = focusedTrack.load();
     for (std::uint32_t column = 0; column < kColumns; ++column) {
@@ -355,13 +362,14 @@ bool MixerBRK3::handleButton(std::uint32_t button, bool pressed) {
     }
 }
 
-void MixerBRK3::updateLeds() {
+void MixerBRK3::updateLedsFrom(const Tracks& tracks) {
     using namespace brk3;
     IControllerHandle& h = controllerHandle();
     const auto held = [&h](std::uint32_t button) { return h.isButtonPressed(button); };
     const std::uint64_t currentBank = bank.load();
-    const Tracks tracks = updateSharedLeds(
-        {kBankLeftLed, kBankLeftButton, kBankRightLed, kBankRightButton, kMuteLed, kSoloLed, kWhite, kWhite});
+    updateBankAndModifierLeds(
+        {kBankLeftLed, kBankLeftButton, kBankRightLed, kBankRightButton, kMuteLed, kSoloLed, kWhite, kWhite},
+        tracks);
     const bool muteHeld = isMuteHeld(), soloHeld = isSoloHeld();
     const std::uint64_t followed = focusedTrack.load();
     for (std::uint32_t column = 0; column < kColumns; ++column) {

@@ -201,6 +201,29 @@ TEST_P(LiveMixerTest, ASelectionInAnotherBankMovesTheBankOnTheNextUpdateAndThePa
 INSTANTIATE_TEST_SUITE_P(BothKeyboards, LiveMixerTest,
                          ::testing::Values(int32_t(kControllerTypeDirixS_MK2), int32_t(kControllerTypeBrakkaMK3)));
 
+// The page's update lights what every V-OZ2 page lights (shift, the server page's LED) beside its own LEDs.
+TEST_F(LiveMixerTest, VOZ2UpdateLightsTheShiftAndServerLedsWithTheColumns) {
+    make(kControllerTypeDirixS_MK2);
+    client.makeSession(3);
+    client.selectedTrack = 1;
+    attachDisplay();
+    holdShift(true);
+    pages.current()->update();
+    EXPECT_EQ(handle->leds[14], lit(true, 31));
+    EXPECT_EQ(handle->leds[36], kOff); // no plug-in client
+    EXPECT_EQ(handle->leds[2 + 2], lit(false, 31));
+
+    holdShift(false);
+    handle->setPluginClient(7);
+    client.selectedTrack = 2;
+    pages.current()->update(); // the LEDs from this update's tracks; the followed track changes after them
+    pages.current()->update();
+    EXPECT_EQ(handle->leds[14], lit(false, 31));
+    EXPECT_EQ(handle->leds[36], lit(false, 31));
+    EXPECT_EQ(handle->leds[2 + 2], lit(true, 31));
+    EXPECT_EQ(handle->leds[2 + 1], lit(false, 31));
+}
+
 TEST_F(LiveMixerTest, VOZ2ColumnLedsShowTheFollowedTrackOrTheMuteAndSoloStates) {
     make(kControllerTypeDirixS_MK2);
     client.makeSession(6, 1, true); // joined 0-5 tracks, 6 the return, 7 the master

@@ -114,6 +114,10 @@ public:
     virtual std::uint16_t pageModeCode() const { return kDefaultPageModeCode; }
     // The keyboard's current control values (25 of them), while the page is current; true when the page took them.
     virtual bool applyKnobValues(std::span<const std::uint16_t> /*values*/) { return false; }
+
+protected:
+    // The LEDs every V-OZ2 page lights on its update before its own: shift and the server page's.
+    void updateShiftAndServerLeds();
 };
 
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk2

@@ -40,8 +40,11 @@ public:
     bool yieldsToDaw() const override { return false; }
     bool secondFlag() const override { return false; }
     // The LEDs; then, while the page has its context, the bank follows a changed selection and the tracks, the focus,
-    // the bank and the parameters go to the display page.
+    // the bank and the parameters go to the display page. One copy of the client's track list serves the LEDs and
+    // the display page.
     void update() override;
+    // The page's LEDs from a fresh copy of the track list (when the page becomes current).
+    void updateLeds() override;
     // Wheel 0 nudges the followed track; other wheels are not the page's.
     bool handleWheel(std::uint32_t id, std::int32_t steps) override;
     bool handleEncoder(std::uint32_t index, double delta) override;
@@ -74,10 +77,11 @@ protected:
         std::uint32_t bankLeftLed, bankLeftButton, bankRightLed, bankRightButton, muteLed, soloLed;
         std::uint8_t muteColour, soloColour;
     };
+    // The page's LEDs as the copy of the track list has them.
+    virtual void updateLedsFrom(const Tracks& tracks) = 0;
     // The LEDs both pages light alike: the bank buttons' (bright while held, available while there is a bank that
-    // way) and the mute and solo buttons' (bright while held, available while there are tracks). Answers the copy
-    // of the track list they were set from, for the page's column LEDs.
-    Tracks updateSharedLeds(const SharedLeds& leds);
+    // way) and the mute and solo buttons' (bright while held, available while there are tracks).
+    void updateBankAndModifierLeds(const SharedLeds& leds, const Tracks& tracks);
 
     std::atomic<MixerPageFocus> focus{kMixerFocusVolume};
     std::atomic<std::uint32_t> bank{0};
@@ -103,9 +107,11 @@ public:
     MixerPDS2(IControllerHandle& handle, ILiveClient& client);
 
     bool handleButton(std::uint32_t button, bool pressed) override;
-    void updateLeds() override;
     bool isMuteHeld() const override;
     bool isSoloHeld() const override;
+
+private:
+    void updateLedsFrom(const Tracks& tracks) override;
 };
 
 // The groove box MK3's Live mixer page: no page button; buttons 64-70 and 7 for the columns, banks on 59 and 50,
@@ -117,9 +123,11 @@ public:
     MixerBRK3(IControllerHandle& handle, ILiveClient& client);
 
     bool handleButton(std::uint32_t button, bool pressed) override;
-    void updateLeds() override;
     bool isMuteHeld() const override;
     bool isSoloHeld() const override;
+
+private:
+    void updateLedsFrom(const Tracks& tracks) override;
 };
 
 } // namespace OV::dawcontrol::live::pages
