@@ -11,16 +11,23 @@ goes back; in bank 1 knob 3 turned by 0.02 sends "/live/volume" for joined track
 SHIFT), limited to 0..1; SHIFT + 45 switches the knobs to pan (LED 12 bright, LED 11 dim while SHIFT is held), which
 then add 0.16 (0.06 with SHIFT), SHIFT + 46 back; mute (24) or solo (25) held with a display button toggles that
 column's track, a display button alone selects it ("/live/track/view", "/live/midi_arm_exclusive"); a selection
-Live reports in another bank moves the bank; wheel 0 nudges the focused track on the mixer page and scrubs (4.0 or
--4.0) on the MIDI-control page, but not with SHIFT held or while Live records; LOOP (13) toggles on its release;
+Live reports in another bank moves the bank; 47 and 44 select the next and the previous track; wheel 0 nudges the
+focused track on the mixer page and scrubs (4.0 or -4.0) on the MIDI-control page, but not with SHIFT held or while
+Live records; the mixer's column LEDs go off on the MIDI-control page; LOOP (13) toggles on its release;
 "/live/play" lights LED 29 and dims LED 31; the master selected turns LEDs 0 and 1 off, another track soloed shows
 the selected one on LED 0 bright white (colour 4 when it is muted); "/script/shutdown" shows the MIDI-control page
-(A0 93 00), turns the fifteen Live LEDs off and takes the mixer page away (button 32 shows nothing).
+(A0 93 00), turns the fifteen Live LEDs off (the MIDI-control page's own LEDs show as before the link) and takes
+the mixer page away (button 32 shows nothing).
 
 Groove box MK3, whose focus the Live client takes on its link (its name is "Ableton Live"): the mixer page is shown
 (column LEDs 12-19, bank LED 7); button 70 selects joined track 8 x bank + 6 and button 7 track 8 x bank + 7; mute
-(37) held lights LED 57 and the muted track's column; button 41 toggles the loop only with SHIFT (6); pad 12 sends
-"/live/undo" only with SHIFT.
+(37) or solo (36) held lights LED 57 or 56 and the muted or soloed track's column, the master's column off; SHIFT + 2
+switches the knobs to pan; button 41 toggles the loop only with SHIFT (6); pad 12 sends "/live/undo" only with
+SHIFT.
+
+The callbacks read SHIFT and the modifiers when they get an event, on the agent's delivery thread: a modifier stays
+held until what it changes has arrived, and an event without one is followed by a message that tells it went by
+before the modifier is pressed.
 
 Runs in a network namespace of its own where one can be made (see agent_live_peer); skipped without python3-liblo."""
 
@@ -53,9 +60,10 @@ MIDI_TRACK, RETURN, MASTER = 1, 3, 4         # Live's track types on the wire
 TOLERANCE = 1e-4
 # The V-OZ2's controls.
 SHIFT, PAGE_LIVE_MIXER, PAGE_MIDI_CONTROL, BANK_LEFT, BANK_RIGHT = 15, 32, 37, 23, 21
-MUTE, SOLO, LOOP, TAP, PAN_FOCUS, VOLUME_FOCUS = 24, 25, 13, 18, 45, 46
+MUTE, SOLO, LOOP, UNDO, TAP, PAN_FOCUS, VOLUME_FOCUS = 24, 25, 13, 14, 18, 45, 46
 # The groove box's.
-MK3_SHIFT, MK3_MUTE, MK3_BANK_RIGHT, MK3_LOOP, MK3_TAP = 6, 37, 50, 41, 43
+MK3_SHIFT, MK3_MUTE, MK3_SOLO, MK3_BANK_RIGHT, MK3_BANK_LEFT, MK3_PAN_FOCUS, MK3_LOOP, MK3_TAP = \
+    6, 37, 36, 50, 59, 2, 41, 43
 
 
 class LiveSet:
@@ -65,6 +73,7 @@ class LiveSet:
 
     TRACKS, SCENES, RETURNS = 17, 8, ("A-Reverb", "B-Delay")
     VOLUMES = {11: 0.4, 12: 0.99, 13: 0.01}
+    MASTER_VOLUME = 0.85
 
     def __init__(self, script):
         self.script = script
@@ -95,7 +104,7 @@ class LiveSet:
             self._report_rest(script)
 
     def _report_rest(self, script):
-        script.send("/live/track/info", MASTER, 0, "Master", 0, 0, 0, 0, 0.85, 0.0)
+        script.send("/live/track/info", MASTER, 0, "Master", 0, 0, 0, 0, self.MASTER_VOLUME, 0.0)
         script.send("/live/track", MIDI_TRACK, 0, "")
         script.send("/live/scene", 0)
         for track in range(self.TRACKS):
@@ -112,8 +121,9 @@ def led(unit, index):
 
 def wait_leds(unit, wanted, what):
     """Waits until the unit's last LED report shows every LED of wanted (index: byte)."""
-    wait_for(lambda: leds(unit) is not None and all(leds(unit)[i] == v for i, v in wanted.items()),
-             lambda: "%s: wanted %r, shown %r" % (what, {i: v for i, v in wanted.items() if led(unit, i) != v}, {i: led(unit, i) for i in wanted if led(unit, i) != wanted[i]}), seconds=20)
+    def differing():
+        return {i: (v, led(unit, i)) for i, v in wanted.items() if led(unit, i) != v}
+    wait_for(lambda: not differing(), lambda: "%s: LED: (wanted, shown) %r" % (what, differing()), seconds=20)
 
 
 def press(unit, *buttons):
@@ -177,7 +187,7 @@ def check_keyboard(kb, peer, live_set, unlinked):
     press(kb, BANK_RIGHT)
     since = peer.mark()
     kb.send("knob 3 5")
-    sent(peer, "/live/volume", since, lambda args: tuple(args[:2]) == (MASTER, 0))
+    wait_total(peer, "/live/volume", (MASTER, 0), LiveSet.MASTER_VOLUME, 0.025, since, "knob 3 in bank 2")
     check(not levels_sent(peer, "/live/volume", (MIDI_TRACK, 11), since), "knob 3 reached track 11 in bank 2")
     print("button 21: banks 1 and 2, a third press stays in bank 2 (knob 3 there is the master)")
     press(kb, BANK_LEFT)
@@ -249,6 +259,13 @@ def check_keyboard(kb, peer, live_set, unlinked):
     peer.send("/live/track", MIDI_TRACK, 3, "")
     wait_leds(kb, {32: 0, 33: DIM, 5: BRIGHT, 2: DIM}, "track 3 selected by Live")
     print("Live selected track 3: bank 0, its column (LED 5) bright")
+    since = peer.mark()
+    press(kb, 47)
+    check(sent(peer, "/live/track/view", since) == (4,), "47: %r" % peer.arguments("/live/track/view", since))
+    since = peer.mark()
+    press(kb, 44)
+    check(sent(peer, "/live/track/view", since) == (2,), "44: %r" % peer.arguments("/live/track/view", since))
+    print("buttons 47 and 44 on the mixer page: \"/live/track/view\" 4 and 2 (Live still has 3 selected)")
 
     # Wheel 0 on the mixer page nudges the focused track; on the MIDI-control page it scrubs.
     since = peer.mark()
@@ -266,8 +283,11 @@ def check_keyboard(kb, peer, live_set, unlinked):
     kb.send("encoder -1")
     check(sent(peer, "/live/scrub", since) == (-4.0,), "wheel -1: %r" % peer.arguments("/live/scrub", since))
     since = peer.mark()
+    # The callbacks read SHIFT when they get the event: it stays held until SHIFT + 14 (redo), after the wheel, came.
     hold(kb, SHIFT)
     kb.send("encoder 1")
+    press(kb, UNDO)
+    sent(peer, "/live/redo", since)
     hold(kb, SHIFT, False)
     # LED 30 shows the session recording without SHIFT: the metronome's LED tells that the recording state came.
     peer.send("/live/record", 2)
@@ -354,8 +374,31 @@ def check_groove_box(mk3, peer, live_set):
     hold(mk3, MK3_MUTE)
     wait_leds(mk3, {57: BRIGHT, 14: BRIGHT, 13: DIM}, "mute held, track 10 muted")
     hold(mk3, MK3_MUTE, False)
-    wait_leds(mk3, {57: DIM}, "mute released")
-    print("MK3: mute (37) held: LED 57 bright, the muted track 10's column LED 14 bright")
+    wait_leds(mk3, {57: DIM, 14: DIM}, "mute released")
+    peer.send("/live/solo", MIDI_TRACK, 9, 1)
+    hold(mk3, MK3_SOLO)
+    wait_leds(mk3, {56: BRIGHT, 13: BRIGHT, 14: DIM}, "solo held, track 9 soloed, track 10 muted")
+    hold(mk3, MK3_SOLO, False)
+    press(mk3, MK3_BANK_RIGHT)
+    wait_leds(mk3, {6: DIM, 7: 0, 15: DIM, 16: 0}, "the MK3 in bank 2 (the master in column 3)")
+    hold(mk3, MK3_MUTE)
+    wait_leds(mk3, {57: BRIGHT, 15: 0, 14: DIM}, "mute held in bank 2: the master's column off")
+    hold(mk3, MK3_MUTE, False)
+    print("MK3: mute (37) held: LED 57 bright, muted track 10's column LED 14 bright; solo (36) held: LED 56 "
+          "and soloed track 9's column bright; the master's column off while a modifier is held")
+
+    # SHIFT + 2: the knobs change the pan; knob 0 of bank 2 is joined track 16.
+    since = peer.mark()
+    hold(mk3, MK3_SHIFT)
+    press(mk3, MK3_PAN_FOCUS)
+    wait_leds(mk3, {61: ARROW_DIM, 58: 0}, "SHIFT held after SHIFT + 2: the pan focus")
+    hold(mk3, MK3_SHIFT, False)
+    mk3.send("knob 0 5")
+    wait_total(peer, "/live/pan", (MIDI_TRACK, 16), 0.0, 0.04, since, "MK3 pan, knob 0 +0.005")
+    check(not peer.arguments("/live/scene/view", since), "SHIFT + 2 moved the scene too")
+    press(mk3, MK3_BANK_LEFT, MK3_BANK_LEFT)
+    wait_leds(mk3, {6: 0, 7: DIM}, "the MK3 in bank 0 again")
+    print("MK3: SHIFT + 2 switches the knobs to pan (\"/live/pan\" for track 16 in bank 2); 59 back to bank 0")
 
     since = peer.mark()
     press(mk3, MK3_LOOP, MK3_TAP)
@@ -365,12 +408,15 @@ def check_groove_box(mk3, peer, live_set):
     press(mk3, MK3_LOOP)
     check(sent(peer, "/live/loop", since) == (1,), "SHIFT + 41: %r" % peer.arguments("/live/loop", since))
     hold(mk3, MK3_SHIFT, False)
+    # The callbacks read SHIFT when they get the event: tap tempo after pad 12 tells it went by without SHIFT.
     since = peer.mark()
     mk3.send("pad 12 2000")
+    press(mk3, MK3_TAP)
+    sent(peer, "/live/tap_tempo", since)
+    check(not peer.arguments("/live/undo", since), "pad 12 without SHIFT sent \"/live/undo\"")
     hold(mk3, MK3_SHIFT)
     mk3.send("pad 13 2000")
     sent(peer, "/live/redo", since)
-    check(not peer.arguments("/live/undo", since), "pad 12 without SHIFT sent \"/live/undo\"")
     mk3.send("pad 12 2000")
     sent(peer, "/live/undo", since)
     hold(mk3, MK3_SHIFT, False)
