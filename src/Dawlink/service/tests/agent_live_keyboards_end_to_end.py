@@ -148,6 +148,14 @@ def sent(script, path, since, condition=lambda args: True, seconds=20):
     return found[0]
 
 
+def check_selects(unit, script, button, track):
+    """A press of the button makes the agent select the normal track of that joined index."""
+    since = script.mark()
+    press(unit, button)
+    check(sent(script, "/live/track/view", since) == (track,), "button %d: %r, not track %d"
+          % (button, script.arguments("/live/track/view", since), track))
+
+
 def levels_sent(script, path, wire, since):
     """The values of every level message of the address for that (type, index) from mark since on."""
     return [args[2] for args in script.arguments(path, since) if tuple(args[:2]) == wire]
@@ -259,12 +267,8 @@ def check_keyboard(kb, peer, live_set, unlinked):
     peer.send("/live/track", MIDI_TRACK, 3, "")
     wait_leds(kb, {32: 0, 33: DIM, 5: BRIGHT, 2: DIM}, "track 3 selected by Live")
     print("Live selected track 3: bank 0, its column (LED 5) bright")
-    since = peer.mark()
-    press(kb, 47)
-    check(sent(peer, "/live/track/view", since) == (4,), "47: %r" % peer.arguments("/live/track/view", since))
-    since = peer.mark()
-    press(kb, 44)
-    check(sent(peer, "/live/track/view", since) == (2,), "44: %r" % peer.arguments("/live/track/view", since))
+    check_selects(kb, peer, 47, 4)
+    check_selects(kb, peer, 44, 2)
     print("buttons 47 and 44 on the mixer page: \"/live/track/view\" 4 and 2 (Live still has 3 selected)")
 
     # Wheel 0 on the mixer page nudges the focused track; on the MIDI-control page it scrubs.
@@ -355,12 +359,8 @@ def check_groove_box(mk3, peer, live_set):
     wait_leds(mk3, {12: BRIGHT, 13: DIM, 19: DIM, 6: 0, 7: DIM}, "the MK3's mixer page in bank 0")
     print("MK3: the Live client took the focus; the mixer page's column LEDs 12-19 (12 bright) and bank LED 7")
 
-    since = peer.mark()
-    press(mk3, 70)
-    check(sent(peer, "/live/track/view", since) == (6,), "70: %r" % peer.arguments("/live/track/view", since))
-    since = peer.mark()
-    press(mk3, 7)
-    check(sent(peer, "/live/track/view", since) == (7,), "7: %r" % peer.arguments("/live/track/view", since))
+    check_selects(mk3, peer, 70, 6)
+    check_selects(mk3, peer, 7, 7)
     press(mk3, MK3_BANK_RIGHT)
     wait_leds(mk3, {6: DIM, 7: DIM}, "the MK3 in bank 1")
     since = peer.mark()
