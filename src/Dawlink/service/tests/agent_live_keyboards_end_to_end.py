@@ -34,6 +34,7 @@ Runs in a network namespace of its own where one can be made (see agent_live_pee
 import os
 import subprocess
 import sys
+import tempfile
 import threading
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -46,6 +47,7 @@ import pipe_room  # noqa: E402
 import simulated_service  # noqa: E402
 from agent_live_peer import GROOVE_BOX, KEYBOARD, Script  # noqa: E402
 from agent_unit import SimulatedUnit  # noqa: E402
+from agent_voz2_displays_end_to_end import broken_frames, display_writes, quiet, save  # noqa: E402
 from agent_voz2_pages_end_to_end import last_mode, leds, settled, started  # noqa: E402
 from end_to_end import check, wait_for  # noqa: E402
 
@@ -177,17 +179,33 @@ def nothing_between(script, path, since, until_path):
     return not any(m[1] == path for m in messages[:end])
 
 
-def check_keyboard(kb, peer, live_set, unlinked):
+def save_screens(screens, folder, name):
+    """Both displays as PNG files in the folder: their paths."""
+    paths = [os.path.join(folder, "%s-%d.png" % (name, display)) for display in (0, 1)]
+    for display, path in enumerate(paths):
+        save(screens, display, path)
+    return paths
+
+
+def check_keyboard(kb, screens, peer, live_set, unlinked, root):
     wait_leds(kb, {25: BRIGHT}, "the set's metronome on LED 25")
     print("V-OZ2: linked, the set reported (metronome LED 25 bright)")
 
-    # The mixer page and its banks: LED 32 available from bank 1 on, LED 33 while a bank follows.
-    mark = kb.mark()
+    # The mixer page and its banks: LED 32 available from bank 1 on, LED 33 while a bank follows. The page is
+    # shown whole on both displays, its strips drawn once its first update has handed it the set.
+    mark, shown = kb.mark(), quiet(screens)
     press(kb, PAGE_LIVE_MIXER)
     wait_for(lambda: any(r[:2] == ORDINARY_PAGE for r in kb.writes(0xA0, mark)),
              lambda: "button 32 showed no page: %r" % last_mode(kb))
     wait_leds(kb, {37: BRIGHT, 32: 0, 33: DIM, 2: BRIGHT, 3: DIM, 9: DIM}, "the mixer page in bank 0")
-    print("button 32: page mode A0 90 00, the Live mixer page in bank 0 (LED 37 bright)")
+    wait_for(lambda: {d for d, _, _ in display_writes(screens, shown)} == {0, 1},
+             lambda: "the mixer page did not reach both displays: %r" % display_writes(screens, shown), seconds=20)
+    quiet(screens)
+    for path in save_screens(screens, root, "live-mixer-bank0"):
+        # A blank screen packs into about a kilobyte; eight strips with names, faders and meters do not.
+        check(os.path.getsize(path) > 4000, "%s looks blank (%d bytes)" % (path, os.path.getsize(path)))
+    check(broken_frames(screens) == 0, "%d display frames did not decode" % broken_frames(screens))
+    print("button 32: page mode A0 90 00, the Live mixer page in bank 0 (LED 37 bright) on both displays")
     press(kb, BANK_RIGHT)
     wait_leds(kb, {32: DIM, 33: DIM, 2: DIM}, "bank 1")
     press(kb, BANK_RIGHT)
@@ -436,6 +454,9 @@ def run(dawlink, ovsim, liblo, root):
     try:
         wait_for(lambda: os.path.exists(pipe_room.socket_path(folder, AGENT_BUS)),
                  "the agent's device bus did not appear")
+        screens = SimulatedUnit(ovsim, environment, "Plenara Dirix S61 MK2", "LIVE-KEYS", "--interface", "class")
+        units.append(screens)
+        wait_for(lambda: screens.mark() > 0, "the bulk display interface was not plugged")
         kb = SimulatedUnit(ovsim, environment, "Plenara Dirix S61 MK2", "LIVE-KEYS")
         units.append(kb)
         mk3 = SimulatedUnit(ovsim, environment, "Brakka MK3", "LIVE-PADS")
@@ -447,7 +468,13 @@ def run(dawlink, ovsim, liblo, root):
         groove_set.answering_pings.set()
         wait_for(keyboard_set.reported.is_set, "the V-OZ2's link asked for no set", seconds=30)
         wait_for(groove_set.reported.is_set, "the MK3's link asked for no set", seconds=30)
-        check_keyboard(kb, keyboard_peer, keyboard_set, unlinked)
+        try:
+            check_keyboard(kb, screens, keyboard_peer, keyboard_set, unlinked, root)
+        except AssertionError:
+            kept = tempfile.mkdtemp(prefix="ovagentlivekeys-screens-")
+            for path in save_screens(screens, kept, "failed"):
+                print("the V-OZ2's display kept in %s" % path)
+            raise
         check_groove_box(mk3, groove_peer, groove_set)
         for unit in units:
             unit.unplug()
