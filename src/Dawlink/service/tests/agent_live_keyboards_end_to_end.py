@@ -6,7 +6,8 @@ tracks and three banks of eight; 8 scenes; meters at 0.5) with the track informa
 are pressed through ovsim; what the agent sends is read from the peer, the LEDs from the unit's LED report (colour
 times 4 plus brightness: 126 bright white, 124 dim white, 46/44 colour 11, 18 colour 4 bright).
 
-V-OZ2: button 32 shows the Live mixer page (page mode A0 90 00); button 21 goes to bank 1 and 2 and stays at 2, 23
+V-OZ2 (with its display interface plugged by a second ovsim): button 32 shows the Live mixer page (page mode
+A0 90 00) on both displays, whose frames are not blank; button 21 goes to bank 1 and 2 and stays at 2, 23
 goes back; in bank 1 knob 3 turned by 0.02 sends "/live/volume" for joined track 11 adding 0.1 in all (0.02 with
 SHIFT), limited to 0..1; SHIFT + 45 switches the knobs to pan (LED 12 bright, LED 11 dim while SHIFT is held), which
 then add 0.16 (0.06 with SHIFT), SHIFT + 46 back; mute (24) or solo (25) held with a display button toggles that
