@@ -28,7 +28,9 @@ enum FrameType : uint32_t {
     kCancel = 7,
 };
 
-inline constexpr size_t kMaxFrameSize = 64 * 1024;
+// Room for a bulk display write of a whole colour screen (480 x 272 pixels of two bytes, with its headers) in one
+// request frame; a longer frame is dropped by its reader.
+inline constexpr size_t kMaxFrameSize = 1024 * 1024;
 inline constexpr size_t kMaxTextLength = 512;
 inline constexpr size_t kMaxReportSize = 4097;
 

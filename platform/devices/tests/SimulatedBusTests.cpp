@@ -344,6 +344,33 @@ TEST_F(BusSocketTest, CreatorDeviceAnswersRequestsSendsReportsAndLeavesWithItsCo
     m_bus.removeListener(token);
 }
 
+// A colour screen's whole frame (480 x 272 pixels of two bytes and its headers) is one driver request.
+TEST_F(BusSocketTest, AWholeScreensBulkWriteReachesTheCreatorAsOneRequest) {
+    EventLog log;
+    const uint64_t token = m_bus.addListener(log.listener());
+    PipeConnection connection;
+    connect(connection);
+    write(connection, DeviceBus::encodePlug(7, hidDescription("S1")));
+    ASSERT_EQ(DeviceBus::frameType(read(connection)), DeviceBus::kPlugged);
+    ASSERT_TRUE(log.waitFor(1));
+    auto handle = m_bus.open(log.events[0].path);
+    ASSERT_NE(handle, nullptr);
+    std::vector<uint8_t> screen(16 + 480 * 272 * 2 + 4);
+    for (std::size_t i = 0; i < screen.size(); ++i)
+        screen[i] = uint8_t(i * 7);
+    std::thread host([&] {
+        uint32_t returned = 0;
+        EXPECT_EQ(handle->ioControl(DriverCode::kVendorCommand, screen, {}, returned, 2000, nullptr),
+                  DeviceStatus::kSuccess);
+    });
+    const auto request = DeviceBus::decodeRequest(read(connection));
+    ASSERT_TRUE(request.has_value());
+    EXPECT_EQ(request->input, screen);
+    write(connection, DeviceBus::encodeAnswer(7, request->id, 0, {}));
+    host.join();
+    m_bus.removeListener(token);
+}
+
 TEST_F(BusSocketTest, HostileFramesAreRefusedOrDropped) {
     PipeConnection connection;
     connect(connection);

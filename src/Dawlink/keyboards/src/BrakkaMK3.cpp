@@ -106,9 +106,15 @@ void BrakkaMK3::stopMIDIDevice() {
 }
 
 void BrakkaMK3::refreshOutputs() {
-    static_cast<void>(m_pageManager->showPage(dawPage())); // a page the DAW side has not added leaves the screens
-    m_pageManager->setRunning(isDawConnected({}));
+    showFocusDawPage();
     QHL2::SERVER::BrakkaMK3::refreshOutputs();
+}
+
+void BrakkaMK3::showFocusDawPage() {
+    const FocusDaw daw = m_focusDaw.load();
+    m_pageDaw.store(daw);
+    static_cast<void>(m_pageManager->showPage(dawPageFor(daw))); // a page the DAW side has not added leaves the screens
+    m_pageManager->setRunning(daw != FocusDaw::None);
 }
 
 void BrakkaMK3::refreshAfterFocusChange() {
@@ -223,6 +229,9 @@ uint8_t BrakkaMK3::layerValue(uint32_t led) const {
 void BrakkaMK3::onTick() {
     forEachDawServer([](DawControlServer& server) { server.tick(); });
     m_tickSignal();
+    // A focus change only notes the new DAW (it runs under the focus lock): its page is shown here.
+    if (m_pageDaw.load() != m_focusDaw.load())
+        showFocusDawPage();
     m_pageManager->updateCurrentPage();
     // Not through the table: the tick may run while a destructor is on its way to dropping the subscription.
     if (isDevicePresent())

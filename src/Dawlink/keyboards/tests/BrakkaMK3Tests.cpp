@@ -141,6 +141,27 @@ TEST_F(BrakkaMK3Test, AViewChangeWhileNoSuchDawIsConnectedRendersNothing) {
     EXPECT_FALSE(running());
 }
 
+// In the agent nothing refreshes the outputs after the start: a DAW that takes the focus later (the Live client on
+// its link) gets its page and the running page manager from the next tick.
+TEST_F(BrakkaMK3Test, AFocusChangeShowsTheNewDawsPageOnTheNextTick) {
+    makeGrooveBox();
+    addDawPages();
+    plugAndStart();
+    ASSERT_FALSE(running());
+    focusNew(namedClient("Ableton Live"));
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(grooveBox->hardwarePageManager().currentPageId(), kPageLiveMixer);
+    EXPECT_TRUE(running());
+    focusNew(namedClient("Groove box software"));
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(grooveBox->hardwarePageManager().currentPageId(), kPageQhlClient);
+    EXPECT_FALSE(running()) << "the application's screens are left to it";
+    focusNew(namedClient("Apple Logic Pro"));
+    ASSERT_TRUE(tick());
+    EXPECT_EQ(grooveBox->hardwarePageManager().currentPageId(), kPageLogicMixer);
+    EXPECT_TRUE(running());
+}
+
 TEST_F(BrakkaMK3Test, TheDawLayerReachesTheLedsOnlyWhileLiveOrLogicHoldsTheFocus) {
     makeGrooveBox();
     plugAndStart();

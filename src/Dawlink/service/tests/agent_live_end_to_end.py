@@ -8,19 +8,15 @@ answered with the track-information requests, and an application attached to the
 datagrams and a session size of 2^31 leave the pings and the next pong working; "/script/shutdown" reaches the
 application as 'VNf' 'INST' 'Updt' again.
 
-Every agent with a groove-box controller binds 7579, so other runs of the agent on this machine (other tests, `make
-run`) would take the ports or ping this test's script: where unshare(1) can make a network namespace, the script
-runs itself in a fresh one with its own loopback. Without one it runs beside the rest and is skipped when one of the
-ports 7575-7580 is taken by another program. Skipped too when liblo's Python module or tools are missing."""
+It runs in a network namespace of its own where one can be made (see agent_live_peer); skipped without liblo's
+Python module or tools."""
 
 import os
-import shutil
 import socket
 import statistics
 import struct
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -36,101 +32,13 @@ from detector_end_to_end import Application  # noqa: E402
 from end_to_end import check, wait_for  # noqa: E402
 from hotplug_end_to_end import SimulatedUnit, attach_status  # noqa: E402
 from pipe_client import code, fourcc, read_frame  # noqa: E402
+sys.path.insert(0, HERE)
+import agent_live_peer as live_peer  # noqa: E402
+from agent_live_peer import GROOVE_BOX, KEYBOARD, LOOPBACK, Script, link, osc_string, send_raw  # noqa: E402
 
-SKIP = 77
 AGENT_PORT = "com.orvanta.Dawlink"
 AGENT_BUS = "OVDeviceBus.Dawlink"
 MK2, MK3 = 0x1112, 0x1120
-LOOPBACK = "127.0.0.1"
-KEYBOARD = (7575, 7576)    # the agent receives on the first and sends to the second
-GROOVE_BOX = (7579, 7580)
-
-
-def skip(reason):
-    print("skipped: " + reason)
-    sys.exit(SKIP)
-
-
-NAMESPACE_MARK = "OV_LIVE_TEST_NAMESPACE"
-
-
-def run_in_own_network():
-    """Runs this script again in a new network namespace with its loopback up; None when none can be made."""
-    if os.environ.get(NAMESPACE_MARK) or shutil.which("unshare") is None or shutil.which("ip") is None:
-        return None
-    for options in (["-n"], ["-r", "-n"]) if os.geteuid() != 0 else (["-n"],):
-        probe = subprocess.run(["unshare"] + options + ["ip", "link", "set", "lo", "up"], capture_output=True)
-        if probe.returncode == 0:
-            environment = dict(os.environ, **{NAMESPACE_MARK: "1"})
-            command = ["unshare"] + options + ["sh", "-c", 'ip link set lo up && exec "$0" "$@"', sys.executable,
-                                                os.path.abspath(__file__)] + sys.argv[1:]
-            return subprocess.run(command, env=environment).returncode
-    return None
-
-
-def taken_ports():
-    taken = []
-    for port in range(7575, 7581):
-        probe = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-        try:
-            probe.bind((LOOPBACK, port))
-        except OSError:
-            taken.append(port)
-        finally:
-            probe.close()
-    return taken
-
-
-class Script:
-    """Live's side of one port pair: a liblo server on the agent's send port that keeps every message with its
-    arrival time, and sends to the agent's receive port."""
-
-    def __init__(self, liblo, ports):
-        self.liblo = liblo
-        self.receive_port, self.send_port = ports
-        self.server = liblo.Server(self.send_port)
-        self.server.add_method(None, None, self._keep)
-        self.lock = threading.Lock()
-        self.messages = []
-        self.running = True
-        self.thread = threading.Thread(target=self._serve, daemon=True)
-        self.thread.start()
-
-    def _keep(self, path, args, types, source):
-        with self.lock:
-            self.messages.append((time.monotonic(), path, types, tuple(args)))
-
-    def _serve(self):
-        while self.running:
-            self.server.recv(20)
-
-    def send(self, path, *args):
-        self.liblo.send((LOOPBACK, self.receive_port), path, *args)
-
-    def received(self, path=None):
-        with self.lock:
-            return [m for m in self.messages if path is None or m[1] == path]
-
-    def count(self, path):
-        return len(self.received(path))
-
-    def close(self):
-        self.running = False
-        self.thread.join(timeout=5)
-        self.server.free()
-
-
-def send_raw(port, data):
-    sender = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    try:
-        sender.sendto(data, (LOOPBACK, port))
-    finally:
-        sender.close()
-
-
-def osc_string(text):
-    data = text.encode("ascii") + b"\0"
-    return data + b"\0" * (-len(data) % 4)
 
 
 def instance_list_notices(application, wanted, seconds=10):
@@ -159,17 +67,7 @@ def check_pings(script, name):
     print("%s: pings every %.0f ms on %d" % (name, median * 1000, script.send_port))
 
 
-def link(script, name):
-    """A pong links: the client's "/script/init" and the open device's."""
-    before = script.count("/script/init")
-    script.send("/script/pong")
-    wait_for(lambda: script.count("/script/init") >= before + 2, "%s: no second \"/script/init\" after the pong: %r"
-             % (name, script.received("/script/init")))
-
-
 def run(dawlink, ovsim, liblo, root):
-    if os.environ.get(NAMESPACE_MARK):
-        print("in a network namespace of its own")
     folder = os.path.join(root, "pipes")
     pipe_room.skip_unless_sockets_fit(folder, [AGENT_PORT, AGENT_BUS])
     os.mkdir(folder, 0o700)
@@ -256,25 +154,8 @@ def run(dawlink, ovsim, liblo, root):
 
 
 def main():
-    if len(sys.argv) != 3:
-        print("usage: agent_live_end_to_end.py <dawlink> <ovsim>", file=sys.stderr)
-        return 2
-    try:
-        import liblo
-    except ImportError:
-        skip("Python's liblo module (python3-liblo) is not installed")
-    if shutil.which("oscsend") is None or shutil.which("oscdump") is None:
-        skip("liblo's oscsend and oscdump (liblo-tools) are not installed")
-    status = run_in_own_network()
-    if status is not None:
-        return status
-    taken = taken_ports()
-    if taken:
-        skip("port(s) %s of 127.0.0.1 are taken by another program" % ", ".join(map(str, taken)))
-    with tempfile.TemporaryDirectory(prefix="ovagentlive-") as root:
-        run(sys.argv[1], sys.argv[2], liblo, root)
-    print("agent Live end to end: pings, links by pong, track requests, bad datagrams, shutdown, oscsend/oscdump")
-    return 0
+    return live_peer.main(__file__, "ovagentlive-", run, "agent Live end to end: pings, links by pong, track requests, "
+                          "bad datagrams, shutdown, oscsend/oscdump", tools=True)
 
 
 if __name__ == "__main__":

@@ -83,9 +83,10 @@ TEST_F(BulkDisplayTest, RunsAgainstThePreviousPictureOnlyCarryTheChange) {
     current->pixels()[100 * 480 + 200] = 0xFF0000FF;
     current->pixels()[100 * 480 + 201] = 0xFF0000FF;
     ASSERT_TRUE(screens->sendPictureChanges(0, *current, nullptr, previous.get()));
-    // Region (3, 0, 8, 1) widens to (2, 0, 8, 1); nothing changed there, so nothing goes out.
+    // Region (3, 0, 8, 1) widens to (2, 0, 8, 1); nothing changed there, so nothing goes out, and that is no
+    // failure (a caller that took it for one would send the whole screen next).
     const Rect odd{3, 0, 8, 1};
-    EXPECT_FALSE(screens->sendPictureChanges(0, *current, &odd, previous.get()));
+    EXPECT_TRUE(screens->sendPictureChanges(0, *current, &odd, previous.get()));
     const auto frames = bulkWrites(*m_bulk);
     ASSERT_EQ(frames.size(), 1u);
     const std::size_t before = 100 * 240 + 100; // unchanged pairs before the change

@@ -259,6 +259,14 @@ bool MixerPDS2::isSoloHeld() const {
     return controllerHandle().isButtonPressed(pds2::kSoloButton);
 }
 
+void MixerPDS2::setActive(bool active) {
+    PDS2HardwarePage::setActive(active);
+    if (active)
+        return;
+    for (std::uint32_t column = 0; column < kColumns; ++column)
+        controllerHandle().setButtonLedOff(pds2::kFirstColumnLed + column);
+}
+
 bool MixerPDS2::handleButton(std::uint32_t button, bool pressed) {
     using namespace pds2;
     if (button <= 3)

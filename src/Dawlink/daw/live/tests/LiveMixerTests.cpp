@@ -259,6 +259,19 @@ TEST_F(LiveMixerTest, VOZ2ColumnLedsShowTheFollowedTrackOrTheMuteAndSoloStates) 
     EXPECT_EQ(handle->leds[2 + 3], kOff); // no record
 }
 
+// The other pages do not set LEDs 2-9: the column LEDs would go on showing the tracks after the mixer page.
+TEST_F(LiveMixerTest, VOZ2ColumnLedsGoOffWhenAnotherPageIsShown) {
+    make(kControllerTypeDirixS_MK2);
+    client.makeSession(20);
+    pages.current()->updateLeds();
+    ASSERT_EQ(handle->leds[2], lit(false, 31));
+    ASSERT_EQ(handle->leds[9], lit(false, 31));
+    pages.current()->setActive(false);
+    for (uint32_t led = 2; led <= 9; ++led)
+        EXPECT_EQ(handle->leds[led], kOff) << "LED " << led;
+    EXPECT_EQ(handle->leds[37], lit(false, 31)) << "the page LED stays available";
+}
+
 TEST_F(LiveMixerTest, GrooveBoxColumnLedsFollowTheirTable) {
     make(kControllerTypeBrakkaMK3);
     client.makeSession(6, 1, true);

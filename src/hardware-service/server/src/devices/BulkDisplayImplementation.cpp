@@ -217,6 +217,9 @@ bool BulkDisplayImplementation::sendPictureChanges(uint32_t screen, const UIA::P
             return true;
         return writeHIDRegion(*u, picture, changed);
     }
+    Rect changed;
+    if (previous && !changedPart(picture, *previous, region, changed))
+        return true; // the screen shows these pixels already, as on the report path
     return writeBulkRegion(*u, picture, region, previous);
 }
 

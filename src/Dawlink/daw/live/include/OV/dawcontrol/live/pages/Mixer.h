@@ -106,6 +106,8 @@ public:
 
     MixerPDS2(IControllerHandle& handle, ILiveClient& client);
 
+    // The base; a page that stops being current turns its column LEDs off, which the other pages leave alone.
+    void setActive(bool active) override;
     bool handleButton(std::uint32_t button, bool pressed) override;
     bool isMuteHeld() const override;
     bool isSoloHeld() const override;
