@@ -86,9 +86,15 @@ TEST_F(EditorTextsWhole, TheKeyZonePagesCaptionsShowTheirTextsWhole) {
     EXPECT_EQ(captions, 2) << "the \"Low Key\" and \"High Key\" rows are shown";
 }
 
+// The families whose pictures offer the switch.
+constexpr const char* kSwitchFamilies[] = {
+    "Brakka Controller MK3", "Brakka Plus",          "Brakka Studio",        "Brakka Rove",
+    "Brakka Quill MK3",      "Spindra Dirix S2 MK2", "Spindra Dirix S4 MK2", "Spindra Dirix S5",
+    "Spindra Dirix S8",      "Spindra Dirix D2",
+};
+
 // With all labels shown, the switch covers none of them, on the picture of each family that offers the switch as the
-// editor first shows it (the window fitted to it). Not yet the Brakka Plus: the labels of its knob row's last two knobs lie under the switch,
-// and moving them off their drawings on the plate is no mend; the switch needs a place of its own there.
+// editor first shows it (the window fitted to it).
 class ShowAllLabelsSwitch : public EditorTextsWhole, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ShowAllLabelsSwitch, CoversNoLabelOfThePicture) {
@@ -107,10 +113,7 @@ TEST_P(ShowAllLabelsSwitch, CoversNoLabelOfThePicture) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, ShowAllLabelsSwitch,
-                         ::testing::Values("Brakka Controller MK3", "Brakka Studio", "Brakka Rove",
-                                           "Brakka Quill MK3", "Spindra Dirix S2 MK2", "Spindra Dirix S4 MK2",
-                                           "Spindra Dirix S5", "Spindra Dirix S8", "Spindra Dirix D2"),
+INSTANTIATE_TEST_SUITE_P(Families, ShowAllLabelsSwitch, ::testing::ValuesIn(kSwitchFamilies),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name)
