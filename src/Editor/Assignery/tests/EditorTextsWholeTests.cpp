@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace OV::AssigneryTesting {
@@ -90,7 +92,7 @@ TEST_F(EditorTextsWhole, TheKeyZonePagesCaptionsShowTheirTextsWhole) {
 constexpr const char* kSwitchFamilies[] = {
     "Brakka Controller MK3", "Brakka Plus",          "Brakka Studio",        "Brakka Rove",
     "Brakka Quill MK3",      "Spindra Dirix S2 MK2", "Spindra Dirix S4 MK2", "Spindra Dirix S5",
-    "Spindra Dirix S8",      "Spindra Dirix D2",
+    "Spindra Dirix S8",      "Spindra Dirix D2",     "Spindra Dirix X1 MK2", "Spindra Dirix Z1",
 };
 
 // With all labels shown, the switch covers none of them, on the picture of each family that offers the switch as the
@@ -121,6 +123,22 @@ INSTANTIATE_TEST_SUITE_P(Families, ShowAllLabelsSwitch, ::testing::ValuesIn(kSwi
                                      c = '_';
                              return name;
                          });
+
+// The list above misses no family: every controller whose picture offers the switch is in it.
+TEST_F(EditorTextsWhole, EveryFamilyThatOffersTheSwitchIsChecked) {
+    std::set<std::string> listed(std::begin(kSwitchFamilies), std::end(kSwitchFamilies));
+    int offering = 0;
+    for (std::size_t index = 0; index < manager->getControllerCount(); ++index) {
+        widget->selectControllerByIndex(std::int32_t(index));
+        settle();
+        if (widget->shownControllerWidget() == nullptr || !widget->showLabelsBar->isActive())
+            continue;
+        ++offering;
+        const std::string name = manager->getController(index)->getDisplayName();
+        EXPECT_TRUE(listed.count(name) != 0) << name << " offers the switch";
+    }
+    EXPECT_GE(offering, std::ssize(kSwitchFamilies)) << "each listed family offers the switch";
+}
 
 } // namespace
 } // namespace OV::AssigneryTesting
