@@ -652,8 +652,11 @@ void MainWidget::fitWindowToController() {
     }
     centreControllerPicture();
     if (showLabelsBar && controllerPanel && controllerStack) {
+        const ControllerWidget* picture = shownControllerWidget();
+        const std::int32_t top =
+            picture != nullptr ? picture->getStyleInt("labels-switch-top", kLabelsSwitchTop) : kLabelsSwitchTop;
         showLabelsBar->setPosition({controllerPanel->getSize().width - showLabelsBar->getSize().width - 24,
-                                    controllerStack->getPosition().y + 24});
+                                    controllerStack->getPosition().y + top});
     }
 }
 

@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace OV::AssigneryTesting {
@@ -86,9 +88,15 @@ TEST_F(EditorTextsWhole, TheKeyZonePagesCaptionsShowTheirTextsWhole) {
     EXPECT_EQ(captions, 2) << "the \"Low Key\" and \"High Key\" rows are shown";
 }
 
+// The families whose pictures offer the switch.
+constexpr const char* kSwitchFamilies[] = {
+    "Brakka Controller MK3", "Brakka Plus",          "Brakka Studio",        "Brakka Rove",
+    "Brakka Quill MK3",      "Spindra Dirix S2 MK2", "Spindra Dirix S4 MK2", "Spindra Dirix S5",
+    "Spindra Dirix S8",      "Spindra Dirix D2",     "Spindra Dirix X1 MK2", "Spindra Dirix Z1",
+};
+
 // With all labels shown, the switch covers none of them, on the picture of each family that offers the switch as the
-// editor first shows it (the window fitted to it). Not yet the Brakka Plus: the labels of its knob row's last two knobs lie under the switch,
-// and moving them off their drawings on the plate is no mend; the switch needs a place of its own there.
+// editor first shows it (the window fitted to it).
 class ShowAllLabelsSwitch : public EditorTextsWhole, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ShowAllLabelsSwitch, CoversNoLabelOfThePicture) {
@@ -107,10 +115,7 @@ TEST_P(ShowAllLabelsSwitch, CoversNoLabelOfThePicture) {
     });
 }
 
-INSTANTIATE_TEST_SUITE_P(Families, ShowAllLabelsSwitch,
-                         ::testing::Values("Brakka Controller MK3", "Brakka Studio", "Brakka Rove",
-                                           "Brakka Quill MK3", "Spindra Dirix S2 MK2", "Spindra Dirix S4 MK2",
-                                           "Spindra Dirix S5", "Spindra Dirix S8", "Spindra Dirix D2"),
+INSTANTIATE_TEST_SUITE_P(Families, ShowAllLabelsSwitch, ::testing::ValuesIn(kSwitchFamilies),
                          [](const ::testing::TestParamInfo<const char*>& info) {
                              std::string name = info.param;
                              for (char& c : name)
@@ -118,6 +123,22 @@ INSTANTIATE_TEST_SUITE_P(Families, ShowAllLabelsSwitch,
                                      c = '_';
                              return name;
                          });
+
+// The list above misses no family: every controller whose picture offers the switch is in it.
+TEST_F(EditorTextsWhole, EveryFamilyThatOffersTheSwitchIsChecked) {
+    std::set<std::string> listed(std::begin(kSwitchFamilies), std::end(kSwitchFamilies));
+    int offering = 0;
+    for (std::size_t index = 0; index < manager->getControllerCount(); ++index) {
+        widget->selectControllerByIndex(std::int32_t(index));
+        settle();
+        if (widget->shownControllerWidget() == nullptr || !widget->showLabelsBar->isActive())
+            continue;
+        ++offering;
+        const std::string name = manager->getController(index)->getDisplayName();
+        EXPECT_TRUE(listed.count(name) != 0) << name << " offers the switch";
+    }
+    EXPECT_GE(offering, std::ssize(kSwitchFamilies)) << "each listed family offers the switch";
+}
 
 } // namespace
 } // namespace OV::AssigneryTesting

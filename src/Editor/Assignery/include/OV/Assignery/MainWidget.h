@@ -52,6 +52,9 @@ public:
     static constexpr std::int32_t kControllerScrollStep = 8;
     // The frame around a selected control's label reaches this far beyond it.
     static constexpr std::int32_t kSelectionFrameGrowth = 2;
+    // The "Show all labels" switch lies this far below the controller stack's top, unless the picture's sheet names
+    // a top of its own ("labels-switch-top") where its controls reach up under the switch.
+    static constexpr std::int32_t kLabelsSwitchTop = 24;
     // Host ticks of the widget timer: it fires at every tick.
     static constexpr std::int32_t kTimerTicks = 2;
 
