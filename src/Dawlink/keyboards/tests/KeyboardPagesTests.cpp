@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,12 +182,36 @@ TEST_F(KeyboardPagesTest, TheSetUpPageSwallowsButtonsZeroToSevenAndWritesTheUser
 
 // --- instance-selection page ---
 
+// An application of the maker attached in process that keeps the value notices it receives.
+class NoticedApplication final : public QHL2::SERVER::InternalClient {
+public:
+    NoticedApplication(uint32_t owner, std::string name) : InternalClient(owner, 0, std::move(name)) {}
+    void handleMessage(QHL2::Message& message) override {
+        if (message.code() != QHL2::Codes::ValueChangedU || message.requestSize() < QHL2::WordFrame::kSubjectValueSize)
+            return;
+        const std::lock_guard lock(m_lock);
+        m_notices.emplace_back(message.word(QHL2::WordFrame::kSubjectOffset),
+                               message.word(QHL2::WordFrame::kValueOffset));
+    }
+    // The (value id, value) of each 'VNf' so far.
+    std::vector<std::pair<uint32_t, uint32_t>> notices() const {
+        const std::lock_guard lock(m_lock);
+        return m_notices;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::pair<uint32_t, uint32_t>> m_notices;
+};
+
 class InstancePageTest : public KeyboardPagesTest {
 protected:
     void startWithInstances(const std::vector<std::pair<uint32_t, std::string>>& applications) {
         start();
-        for (const auto& [owner, name] : applications)
-            keyboard->addInternalClient(keyboard, std::make_shared<Application>(owner, 0, name), 0);
+        for (const auto& [owner, name] : applications) {
+            instances.push_back(std::make_shared<NoticedApplication>(owner, name));
+            keyboard->addInternalClient(keyboard, instances.back(), 0);
+        }
         keyboard->applyMode(kInstanceMode, false);
         ASSERT_TRUE(eventually([&] {
             const auto page = current<pages::InstanceSelection>();
@@ -201,6 +227,7 @@ protected:
         return {};
     }
     std::shared_ptr<pages::InstanceSelection> page;
+    std::vector<std::shared_ptr<NoticedApplication>> instances;
 };
 
 const uint32_t kKeyboardApp = makeFourCC('O', 'v', 'P', 'D');
@@ -241,6 +268,8 @@ TEST_F(InstancePageTest, TheCursorMovesWithButtonsWheelAndEncoderAndSpeaksTheTit
     EXPECT_FALSE(pageManager().onEncoder(6, 1.0));
 }
 
+// The load is the keyboard's own focus change: the instance gets the keyboard, the server page becomes current and
+// the instance learns whether spoken feedback is on.
 TEST_F(InstancePageTest, TheLoadButtonGivesTheInstanceUnderTheCursorTheKeyboard) {
     startWithInstances({{kKeyboardApp, "Keys"}, {kGrooveApp, "Beat"}});
     ASSERT_EQ(cursorName(), "Beat");
@@ -249,6 +278,15 @@ TEST_F(InstancePageTest, TheLoadButtonGivesTheInstanceUnderTheCursorTheKeyboard)
         server.findClient(keyboard.get(), [](const ClientProperties& p) { return p.name == "Beat"; });
     EXPECT_EQ(keyboard->focusControl().focusClient(), beat);
     EXPECT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::App);
+    EXPECT_EQ(pageManager().currentPageId(), kPageServer);
+    const std::pair<uint32_t, uint32_t> spokenOff{makeFourCC('A', 'C', 'C', 'e'), 0};
+    const NoticedApplication& loaded = *instances[1];
+    EXPECT_TRUE(eventually([&] {
+        const auto notices = loaded.notices();
+        return std::find(notices.begin(), notices.end(), spokenOff) != notices.end();
+    })) << "'VNf' 'ACCe' 0 to the loaded instance";
+    const auto others = instances[0]->notices();
+    EXPECT_EQ(std::find(others.begin(), others.end(), spokenOff), others.end()) << "not to the other one";
 }
 
 TEST_F(InstancePageTest, TheInstanceButtonAnnouncesThePageAndAnEmptyList) {

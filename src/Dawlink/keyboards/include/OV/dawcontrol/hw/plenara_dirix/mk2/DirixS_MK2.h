@@ -151,6 +151,9 @@ public:
     // and the spoken-focus flag; after the base, 'APP ' shows the server page and tells the client the spoken
     // feedback's state, 'MIDI' leaves the server page for the default page unless a button switched the mode.
     void changeFocus(uint64_t clientId, bool notify) override;
+    // The focus given by client number ('Vsu' '@Cln', the instance page's load): the first client with that number
+    // goes to the front of the focus order and is activated through changeFocus above; nothing without one.
+    void focusClientMatching(uint32_t clientNumber, bool notify) override;
     // The keyboard's current MIDI values to the current V-OZ2 page.
     virtual void onCurrentMidiValues(std::span<const uint8_t> values);
 
