@@ -269,9 +269,16 @@ void DirixS_MK2::runLocalButtonFunctions(ConsumedEntries& entries) {
             break;
         case kInstanceModeButton:
             if (!spokenFocus) {
-                if (mode != kInstanceModeCode)
+                if (mode == kInstanceModeCode) {
+                    m_pageManager->announceCurrentPage();
+                } else {
+                    // The instance page becomes current when the focus notice reaches the instance-mode client on
+                    // its own thread, which reads the list then: the client has the page announce itself after.
+                    m_instanceAnnouncement.store(true);
                     switchModeFromButton(kInstanceModeCode);
-                m_pageManager->announceCurrentPage();
+                    if (focusControl().mode() != kInstanceModeCode)
+                        m_instanceAnnouncement.store(false); // no instance-mode client took the keyboard
+                }
             }
             break;
         case kFixedVelocityButton:

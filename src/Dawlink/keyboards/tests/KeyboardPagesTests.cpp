@@ -300,6 +300,29 @@ TEST_F(InstancePageTest, TheInstanceButtonAnnouncesThePageAndAnEmptyList) {
     EXPECT_EQ(keyboard->focusControl().mode(), kInstanceMode);
 }
 
+// Button 36 in the MIDI mode switches to instance selection; the instance page, once its client has shown it with
+// the list read afresh, says once what it holds.
+TEST_F(InstancePageTest, TheInstanceButtonInMidiModeAnnouncesTheInstancePageOnceItIsShown) {
+    start();
+    const auto heard = [&](std::vector<std::string> expected) {
+        return eventually([&] { return speech().spoken() == expected; });
+    };
+    button(36, true);
+    button(36, false);
+    EXPECT_TRUE(heard({"Instance Selection. No instance available"})) << ::testing::PrintToString(speech().spoken());
+    EXPECT_EQ(pageManager().currentPageId(), kPageInstanceSelection);
+
+    button(35, true);
+    button(35, false);
+    ASSERT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::MIDI);
+    for (const auto& [owner, name] : {std::pair{kKeyboardApp, "Keys"}, std::pair{kGrooveApp, "Beat"}})
+        keyboard->addInternalClient(keyboard, std::make_shared<Application>(owner, 0, name), 0);
+    button(36, true);
+    button(36, false);
+    EXPECT_TRUE(heard({"Instance Selection. No instance available", "Instance Selection"}))
+        << ::testing::PrintToString(speech().spoken());
+}
+
 TEST(InstanceListRules, DawsHideTheKeyboardSoftwareAndPrefixedNamesLoseTheirMark) {
     const auto entry = [](int32_t id, std::string name, int32_t kind) {
         return ClientInstance{id, name, name, kind, 1};

@@ -264,6 +264,9 @@ public:
     void setVelocityOverride(bool on) { m_velocityOverride.store(on); }
     bool forcedFlushPending() const { return m_forcedFlush.load(); }
     accessibility::ISpeechAssistance& speechAssistance() { return *m_speech; }
+    // Whether button 36 switched to instance selection since the last call: the instance-mode client, which shows
+    // its page when the focus notice reaches it, then has the page announce itself with the list read afresh.
+    bool takeInstanceAnnouncement() { return m_instanceAnnouncement.exchange(false); }
     const std::shared_ptr<QHL2::Plenara::DirixMK2::Device>& keyboardDevice() const { return m_keyboardDevice; }
 
 private:
@@ -305,6 +308,7 @@ private:
     std::atomic<bool> m_templateEditing{false};
     std::atomic<bool> m_spokenFocus{false};
     std::atomic<bool> m_buttonModeSwitch{false};
+    std::atomic<bool> m_instanceAnnouncement{false};
     std::atomic<uint64_t> m_editingClient{0};
     std::atomic<int32_t> m_velocityCurve{3};
     // The focus client's creator code and kind word, kept at each focus change: the LED merge runs on threads that
