@@ -80,21 +80,22 @@ TEST_F(DirixS_MK2Lifecycle, ABulkInterfaceArrivingAfterTheStartCarriesBothDispla
     plugBulkScreens("KB-1");
     EXPECT_TRUE(keyboard->openMIDIDevice(bulkUnit->description().path));
     ASSERT_TRUE(displays.waitForHanded(2, 20s)) << "no frame reached the bulk interface";
+    // A render already under way may come before the whole ones: read once no frame came for a second.
+    std::size_t frames = displays.handed().size();
+    while (displays.waitForHanded(frames + 1, 1s))
+        frames = displays.handed().size();
     const std::vector<Handed> handed = displays.handed();
     for (unsigned display = 0; display < 2; ++display) {
-        SCOPED_TRACE(display);
-        EXPECT_EQ(handed[display].display, display);
-        EXPECT_EQ(handed[display].rectangle.x0, 0);
-        EXPECT_EQ(handed[display].rectangle.y0, 0);
-        EXPECT_EQ(handed[display].rectangle.x1, 480);
-        EXPECT_EQ(handed[display].rectangle.y1, 272);
+        EXPECT_TRUE(std::any_of(handed.begin(), handed.end(), [display](const Handed& frame) {
+            return frame.display == display && frame.rectangle.x0 == 0 && frame.rectangle.y0 == 0 &&
+                frame.rectangle.x1 == 480 && frame.rectangle.y1 == 272;
+        })) << "display " << display << " got no whole frame";
     }
     EXPECT_EQ(displays.brokenFrames(), 0u);
     EXPECT_EQ(reports(0xAF, 3).size(), templates) << "the template was not sent again";
     EXPECT_EQ(cubase->calls(), (std::vector<int>{RecordingDawServer::kClearClient, RecordingDawServer::kConnect}));
     EXPECT_EQ(subscriptions, 1);
 
-    const std::size_t frames = displays.handed().size();
     EXPECT_TRUE(keyboard->openMIDIDevice(bulkUnit->description().path)) << "the same interface again";
     EXPECT_FALSE(displays.waitForHanded(frames + 1, 300ms)) << "an open bulk interface changes nothing";
 }

@@ -315,6 +315,8 @@ TEST_F(InstancePageTest, TheInstanceButtonInMidiModeAnnouncesTheInstancePageOnce
     button(35, true);
     button(35, false);
     ASSERT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::MIDI);
+    // The mapping client, which has the keyboard again, shows the set-up page for the press on its own thread.
+    ASSERT_TRUE(eventually([&] { return pageManager().currentPageId() == kPageSetup; }));
     for (const auto& [owner, name] : {std::pair{kKeyboardApp, "Keys"}, std::pair{kGrooveApp, "Beat"}})
         keyboard->addInternalClient(keyboard, std::make_shared<Application>(owner, 0, name), 0);
     button(36, true);
