@@ -163,6 +163,18 @@ void DirixS_MK2::changeFocus(uint64_t clientId, bool notify) {
     followActivatedFocus();
 }
 
+void DirixS_MK2::focusClientMatching(uint32_t clientNumber, bool notify) {
+    QHL2::SERVER::ClientManager* const clients = clientManager();
+    if (clients == nullptr)
+        return;
+    const uint64_t found = findClient(
+        [clientNumber](const QHL2::SERVER::ClientProperties& properties) { return properties.serial == clientNumber; });
+    if (found == 0)
+        return;
+    clients->moveClient(this, found, false);
+    changeFocus(found, notify);
+}
+
 void DirixS_MK2::followActivatedFocus() {
     const uint32_t mode = focusControl().mode();
     if (mode == QHL2::FourCC::App) {
@@ -257,9 +269,16 @@ void DirixS_MK2::runLocalButtonFunctions(ConsumedEntries& entries) {
             break;
         case kInstanceModeButton:
             if (!spokenFocus) {
-                if (mode != kInstanceModeCode)
+                if (mode == kInstanceModeCode) {
+                    m_pageManager->announceCurrentPage();
+                } else {
+                    // The instance page becomes current when the focus notice reaches the instance-mode client on
+                    // its own thread, which reads the list then: the client has the page announce itself after.
+                    m_instanceAnnouncement.store(true);
                     switchModeFromButton(kInstanceModeCode);
-                m_pageManager->announceCurrentPage();
+                    if (focusControl().mode() != kInstanceModeCode)
+                        m_instanceAnnouncement.store(false); // no instance-mode client took the keyboard
+                }
             }
             break;
         case kFixedVelocityButton:

@@ -83,6 +83,8 @@ void InstanceModeClient::handleMessage(Message& message) {
         if (message.isTrue()) {
             m_controller.showPage(kPageInstanceSelection);
             refreshInstances();
+            if (m_controller.takeInstanceAnnouncement())
+                m_controller.hardwarePageManager().announceCurrentPage();
         }
         break;
     case QHL2::Codes::ValueChangedU:

@@ -70,6 +70,36 @@ TEST_F(DirixS_MK2Lifecycle, InMidiModeBothDisplaysGetOneWholeFrameOfTheBlankGrou
     }
 }
 
+// The class driver's bulk interface reported after the unit has started: the displays take it and get both frames
+// whole through it, and the unit is not started again (no template, no DAW server connected twice).
+TEST_F(DirixS_MK2Lifecycle, ABulkInterfaceArrivingAfterTheStartCarriesBothDisplaysWholeWithoutASecondStart) {
+    makeKeyboard();
+    plugAndStart(0, "KB-1", false);
+    ASSERT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::MIDI);
+    const std::size_t templates = reports(0xAF, 3).size();
+    plugBulkScreens("KB-1");
+    EXPECT_TRUE(keyboard->openMIDIDevice(bulkUnit->description().path));
+    ASSERT_TRUE(displays.waitForHanded(2, 20s)) << "no frame reached the bulk interface";
+    // A render already under way may come before the whole ones: read once no frame came for a second.
+    std::size_t frames = displays.handed().size();
+    while (displays.waitForHanded(frames + 1, 1s))
+        frames = displays.handed().size();
+    const std::vector<Handed> handed = displays.handed();
+    for (unsigned display = 0; display < 2; ++display) {
+        EXPECT_TRUE(std::any_of(handed.begin(), handed.end(), [display](const Handed& frame) {
+            return frame.display == display && frame.rectangle.x0 == 0 && frame.rectangle.y0 == 0 &&
+                frame.rectangle.x1 == 480 && frame.rectangle.y1 == 272;
+        })) << "display " << display << " got no whole frame";
+    }
+    EXPECT_EQ(displays.brokenFrames(), 0u);
+    EXPECT_EQ(reports(0xAF, 3).size(), templates) << "the template was not sent again";
+    EXPECT_EQ(cubase->calls(), (std::vector<int>{RecordingDawServer::kClearClient, RecordingDawServer::kConnect}));
+    EXPECT_EQ(subscriptions, 1);
+
+    EXPECT_TRUE(keyboard->openMIDIDevice(bulkUnit->description().path)) << "the same interface again";
+    EXPECT_FALSE(displays.waitForHanded(frames + 1, 300ms)) << "an open bulk interface changes nothing";
+}
+
 TEST_F(DirixS_MK2Lifecycle, DestroyingTheRunningControllerEndsTheTicksBeforeAnyDawServerGoes) {
     std::atomic<int> ticks{0};
     std::atomic<bool> tickAfterEnd{false};

@@ -256,10 +256,10 @@ protected:
         return keyboard;
     }
 
-    // Plugs the unit's bulk screens (decoded by `displays`) and the unit with the device id, and runs the arrival as
-    // the device manager does; then the internal clients (the mode 'MIDI').
-    void plugAndStart(uint8_t deviceId = 0, const std::string& serial = "KB-1") {
-        ASSERT_NO_FATAL_FAILURE(plugUnitAndArrive(deviceId, serial));
+    // Plugs the unit's bulk screens (decoded by `displays`; not with `withBulkScreens` false) and the unit with the
+    // device id, and runs the arrival as the device manager does; then the internal clients (the mode 'MIDI').
+    void plugAndStart(uint8_t deviceId = 0, const std::string& serial = "KB-1", bool withBulkScreens = true) {
+        ASSERT_NO_FATAL_FAILURE(plugUnitAndArrive(deviceId, serial, withBulkScreens));
         // The MIDI-mapping client's stand-in, which the mode 'MIDI' gives the focus.
         QHL2::SERVER::ClientProperties mapping;
         mapping.owner = QHL2::makeFourCC('S', 'r', 'v', 'c');
@@ -271,9 +271,11 @@ protected:
         keyboard->createInternalClients(keyboard);
     }
 
-    // Plugs the unit's bulk screens and the unit with the device id, and runs the arrival as the device manager does.
-    void plugUnitAndArrive(uint8_t deviceId = 0, const std::string& serial = "KB-1") {
-        plugBulkScreens(serial);
+    // Plugs the unit's bulk screens (unless `withBulkScreens` is false) and the unit with the device id, and runs
+    // the arrival as the device manager does.
+    void plugUnitAndArrive(uint8_t deviceId = 0, const std::string& serial = "KB-1", bool withBulkScreens = true) {
+        if (withBulkScreens)
+            plugBulkScreens(serial);
         unit = plugModel(QHL2::Testing::modelDevice(DeviceIds::Product::kPlenaraDirixS49MK2, QHL2::Testing::dirixMK2Descriptor(), serial));
         unit->setFeatureReport(userDataWithDeviceId(deviceId));
         keyboard->setDeviceWait([](std::chrono::milliseconds) {});

@@ -19,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -180,12 +182,36 @@ TEST_F(KeyboardPagesTest, TheSetUpPageSwallowsButtonsZeroToSevenAndWritesTheUser
 
 // --- instance-selection page ---
 
+// An application of the maker attached in process that keeps the value notices it receives.
+class NoticedApplication final : public QHL2::SERVER::InternalClient {
+public:
+    NoticedApplication(uint32_t owner, std::string name) : InternalClient(owner, 0, std::move(name)) {}
+    void handleMessage(QHL2::Message& message) override {
+        if (message.code() != QHL2::Codes::ValueChangedU || message.requestSize() < QHL2::WordFrame::kSubjectValueSize)
+            return;
+        const std::lock_guard lock(m_lock);
+        m_notices.emplace_back(message.word(QHL2::WordFrame::kSubjectOffset),
+                               message.word(QHL2::WordFrame::kValueOffset));
+    }
+    // The (value id, value) of each 'VNf' so far.
+    std::vector<std::pair<uint32_t, uint32_t>> notices() const {
+        const std::lock_guard lock(m_lock);
+        return m_notices;
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::vector<std::pair<uint32_t, uint32_t>> m_notices;
+};
+
 class InstancePageTest : public KeyboardPagesTest {
 protected:
     void startWithInstances(const std::vector<std::pair<uint32_t, std::string>>& applications) {
         start();
-        for (const auto& [owner, name] : applications)
-            keyboard->addInternalClient(keyboard, std::make_shared<Application>(owner, 0, name), 0);
+        for (const auto& [owner, name] : applications) {
+            instances.push_back(std::make_shared<NoticedApplication>(owner, name));
+            keyboard->addInternalClient(keyboard, instances.back(), 0);
+        }
         keyboard->applyMode(kInstanceMode, false);
         ASSERT_TRUE(eventually([&] {
             const auto page = current<pages::InstanceSelection>();
@@ -201,6 +227,7 @@ protected:
         return {};
     }
     std::shared_ptr<pages::InstanceSelection> page;
+    std::vector<std::shared_ptr<NoticedApplication>> instances;
 };
 
 const uint32_t kKeyboardApp = makeFourCC('O', 'v', 'P', 'D');
@@ -241,6 +268,8 @@ TEST_F(InstancePageTest, TheCursorMovesWithButtonsWheelAndEncoderAndSpeaksTheTit
     EXPECT_FALSE(pageManager().onEncoder(6, 1.0));
 }
 
+// The load is the keyboard's own focus change: the instance gets the keyboard, the server page becomes current and
+// the instance learns whether spoken feedback is on.
 TEST_F(InstancePageTest, TheLoadButtonGivesTheInstanceUnderTheCursorTheKeyboard) {
     startWithInstances({{kKeyboardApp, "Keys"}, {kGrooveApp, "Beat"}});
     ASSERT_EQ(cursorName(), "Beat");
@@ -249,6 +278,15 @@ TEST_F(InstancePageTest, TheLoadButtonGivesTheInstanceUnderTheCursorTheKeyboard)
         server.findClient(keyboard.get(), [](const ClientProperties& p) { return p.name == "Beat"; });
     EXPECT_EQ(keyboard->focusControl().focusClient(), beat);
     EXPECT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::App);
+    EXPECT_EQ(pageManager().currentPageId(), kPageServer);
+    const std::pair<uint32_t, uint32_t> spokenOff{makeFourCC('A', 'C', 'C', 'e'), 0};
+    const NoticedApplication& loaded = *instances[1];
+    EXPECT_TRUE(eventually([&] {
+        const auto notices = loaded.notices();
+        return std::find(notices.begin(), notices.end(), spokenOff) != notices.end();
+    })) << "'VNf' 'ACCe' 0 to the loaded instance";
+    const auto others = instances[0]->notices();
+    EXPECT_EQ(std::find(others.begin(), others.end(), spokenOff), others.end()) << "not to the other one";
 }
 
 TEST_F(InstancePageTest, TheInstanceButtonAnnouncesThePageAndAnEmptyList) {
@@ -260,6 +298,31 @@ TEST_F(InstancePageTest, TheInstanceButtonAnnouncesThePageAndAnEmptyList) {
     EXPECT_EQ(led(9), kOff) << "nothing to load";
     EXPECT_TRUE(pageManager().onPageButton(3, true)) << "load with nothing under the cursor does nothing";
     EXPECT_EQ(keyboard->focusControl().mode(), kInstanceMode);
+}
+
+// Button 36 in the MIDI mode switches to instance selection; the instance page, once its client has shown it with
+// the list read afresh, says once what it holds.
+TEST_F(InstancePageTest, TheInstanceButtonInMidiModeAnnouncesTheInstancePageOnceItIsShown) {
+    start();
+    const auto heard = [&](std::vector<std::string> expected) {
+        return eventually([&] { return speech().spoken() == expected; });
+    };
+    button(36, true);
+    button(36, false);
+    EXPECT_TRUE(heard({"Instance Selection. No instance available"})) << ::testing::PrintToString(speech().spoken());
+    EXPECT_EQ(pageManager().currentPageId(), kPageInstanceSelection);
+
+    button(35, true);
+    button(35, false);
+    ASSERT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::MIDI);
+    // The mapping client, which has the keyboard again, shows the set-up page for the press on its own thread.
+    ASSERT_TRUE(eventually([&] { return pageManager().currentPageId() == kPageSetup; }));
+    for (const auto& [owner, name] : {std::pair{kKeyboardApp, "Keys"}, std::pair{kGrooveApp, "Beat"}})
+        keyboard->addInternalClient(keyboard, std::make_shared<Application>(owner, 0, name), 0);
+    button(36, true);
+    button(36, false);
+    EXPECT_TRUE(heard({"Instance Selection. No instance available", "Instance Selection"}))
+        << ::testing::PrintToString(speech().spoken());
 }
 
 TEST(InstanceListRules, DawsHideTheKeyboardSoftwareAndPrefixedNamesLoseTheirMark) {

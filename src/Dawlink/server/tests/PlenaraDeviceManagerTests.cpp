@@ -221,6 +221,31 @@ TEST_F(AgentDeviceManagerTest, AUnitPresentBeforeStartIsOpenedByItsModelAtStart)
         << "announced under the class's id";
 }
 
+// A unit plugged while the agent starts is found by the start's enumeration, and the bus's notice of it, held back
+// until the start is done, reports the same interface again: its controller, already open on it, starts once.
+TEST_F(AgentDeviceManagerTest, AnInterfaceReportedAgainWhileItsControllerHasItOpenStartsNothingMore) {
+    const auto voz2 = unit(P::kPlenaraDirixS49MK2, "MK2-EARLY");
+    const auto a49 = unit(P::kPlenaraDirixA49, "A49-EARLY");
+    plugModel(voz2);
+    plugModel(a49);
+    start(true);
+    m_manager->onDeviceInterfaceEvent(true, voz2.interfaceClass, voz2.path);
+    m_manager->onDeviceInterfaceEvent(true, a49.interfaceClass, a49.path);
+    EXPECT_EQ(m_server.announcements(), (std::vector<Announcement>{added(P::kPlenaraDirixS49MK2, "MK2-EARLY"),
+                                                                   added(P::kPlenaraDirixA25, "A49-EARLY")}));
+    EXPECT_EQ(m_server.states().size(), 2u) << "one 'DN' 'true' each: neither unit was opened and started again";
+    const auto controller = attach(Codes::AttachDevice, P::kPlenaraDirixS49MK2, "MK2-EARLY");
+    ASSERT_TRUE(controller);
+    EXPECT_TRUE(controller->isDevicePresent());
+
+    // Gone and back under the same path: opened and started again.
+    leave(voz2);
+    arrive(voz2);
+    EXPECT_EQ(m_server.announcements().back(), added(P::kPlenaraDirixS49MK2, "MK2-EARLY"));
+    EXPECT_TRUE(controller->isDevicePresent());
+    EXPECT_EQ(createdFor(P::kPlenaraDirixS49MK2), 1u);
+}
+
 TEST_F(AgentDeviceManagerTest, FourFirstAndThreeSecondGenerationKeyboardsOpenAndOneMoreOfEachDoesNot) {
     start(true);
     const uint16_t mk1Sizes[] = {P::kPlenaraDirixS25MK1, P::kPlenaraDirixS49MK1, P::kPlenaraDirixS61MK1,

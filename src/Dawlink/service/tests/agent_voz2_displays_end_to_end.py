@@ -8,6 +8,8 @@ tells its display and rectangle ("display <n> <left> <top> <right> <bottom> at <
   page only: it reaches display 1 alone, in the display's own pixels (the page's x less 480).
 - A change right after a render is held back to the render period: a burst of steps within it gives one more
   render, about 40 ms after the one before, and nothing after it.
+- A second unit whose bulk interface is plugged after its controls have started: the unit starts once, and both
+  displays get a whole frame through the bulk interface when it arrives.
 The last frame of each display is saved as PNG beside the test's other files."""
 
 import os
@@ -26,6 +28,7 @@ from end_to_end import check, wait_for  # noqa: E402
 
 WIDTH, HEIGHT = 480, 272
 SERIAL = "VOZ2-D"
+LATER_SERIAL = "VOZ2-E"
 BRIGHTNESS_ENCODER = 4
 PERIOD_MS = 40.0
 
@@ -130,8 +133,27 @@ def run(dawlink, ovsim, root):
         check(broken_frames(screens) == 0, "%d frames did not decode" % broken_frames(screens))
         print("last frames saved as PNG")
 
-        unit.unplug()
-        screens.unplug()
+        # A second unit whose controls come before its bulk interface: it starts once, and the bulk interface,
+        # when it comes, takes both displays whole.
+        later = SimulatedUnit(ovsim, environment, "Plenara Dirix S49 MK2", LATER_SERIAL, "--feature",
+                              voz2.user_data(1))
+        units.append(later)
+        wait_for(lambda: pages.started(later), "the second unit did not start")
+        pages.settled(later)
+        later_screens = SimulatedUnit(ovsim, environment, "Plenara Dirix S49 MK2", LATER_SERIAL, "--interface",
+                                      "class")
+        units.append(later_screens)
+        wait_for(lambda: whole_on_both(display_writes(later_screens)),
+                 lambda: "the bulk interface plugged after the start got no whole frames: %r"
+                 % display_writes(later_screens)[:6], seconds=20)
+        pages.settled(later)
+        with later.lock:
+            templates = [line for line in later.lines if line.startswith("write report af ")]
+        check(len(templates) == 1, "the second unit was started %d times" % len(templates))
+        print("bulk interface after the start: both displays whole, the unit started once")
+
+        for simulated in (later, later_screens, unit, screens):
+            simulated.unplug()
         units = []
         check(agent.poll() is None, "the agent ended")
     finally:
@@ -147,7 +169,8 @@ def main():
         return 2
     with tempfile.TemporaryDirectory(prefix="ovagentdisplays-") as root:
         run(sys.argv[1], sys.argv[2], root)
-    print("agent V-OZ2 displays end to end: whole on start, the right half on display 1, one render per period")
+    print("agent V-OZ2 displays end to end: whole on start, the right half on display 1, one render per period, "
+          "a late bulk interface whole")
     return 0
 
 

@@ -37,8 +37,8 @@ def started(unit):
 
 
 def settled(unit, quiet=1.0, deadline=30.0):
-    """Waits until the agent has written nothing but LED reports for `quiet` seconds: the unit's start may run a
-    second time when its other interface arrives, and shows the MIDI-control page again at its end."""
+    """Waits until the agent has written nothing but LED reports for `quiet` seconds: what follows the unit's start
+    (the shown page's reports among it) has ended."""
     def others():
         with unit.lock:
             return sum(1 for line in unit.lines if not line.startswith(("write report 80 ", "write report 81 ")))

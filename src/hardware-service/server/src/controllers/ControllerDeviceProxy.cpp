@@ -1,6 +1,7 @@
 #include "controllers/ControllerDeviceProxy.h"
 
 #include "catalogue/ModelCatalogue.h"
+#include "devices/BulkDisplayImplementation.h"
 #include "devices/ControllerDevice.h"
 #include "devices/HIDDisplayImplementation.h"
 #include "midi/MIDIDevice.h"
@@ -187,10 +188,20 @@ bool ControllerDeviceProxy::ownsMIDIInterface(const std::string& path) const {
 }
 
 bool ControllerDeviceProxy::openMIDIDevice(const std::string&) {
-    if (!m_midiDevice || !isDevicePresent()) {
+    if (!isDevicePresent()) {
         return false;
     }
-    return m_midiDevice->isOpen() || m_midiDevice->open(m_device->getDeviceInfo());
+    const bool midiOpen = m_midiDevice && (m_midiDevice->isOpen() || m_midiDevice->open(m_device->getDeviceInfo()));
+    // The class driver's interface also carries the bulk screens: when it comes after the device was opened, the
+    // screens take it now, and the focus client is told again so that it redraws them.
+    if (auto* const screens = dynamic_cast<BulkDisplayImplementation*>(m_device->getLCDDisplay());
+        screens != nullptr && !screens->isBulkOpen()) {
+        screens->initialize();
+        if (screens->isBulkOpen()) {
+            setFocusClient();
+        }
+    }
+    return midiOpen;
 }
 
 void ControllerDeviceProxy::closeMIDIDevice(const std::string&) {

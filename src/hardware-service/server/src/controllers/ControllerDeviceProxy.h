@@ -53,6 +53,8 @@ public:
     void refreshOutputs() override;
     bool sendToMIDIPort(uint32_t port, std::span<const uint8_t> bytes) override;
     bool ownsMIDIInterface(const std::string& path) const override;
+    // The class driver's interface arrived: the MIDI device opens when it is not open (its answer), and bulk screens
+    // still without their bulk device take it, the focus client told again (setFocusClient) when they did.
     bool openMIDIDevice(const std::string& path) override;
     void closeMIDIDevice(const std::string& path) override;
     // The wrapped device's own user-data operations.

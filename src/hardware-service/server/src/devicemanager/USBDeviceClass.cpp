@@ -6,6 +6,7 @@
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "core/LockOrder.h"
 #include "core/RequestText.h"
+#include "devices/DeviceText.h"
 #include "devices/USBDeviceFactory.h"
 
 #include <algorithm>
@@ -115,11 +116,20 @@ void USBDeviceClass::onDeviceArrival(const std::string& path, uint32_t kind) {
 
 void USBDeviceClass::addDevice(const std::string& path, const USBDeviceInfo& identity) {
     ClassLock lock(m_mutex, kLockLevelDeviceClass);
+    // An interface its controller has open already is reported twice when it arrives while the service starts (the
+    // start's enumeration finds it, and the bus's notice of it waits for the start): it is served already, and
+    // opening it again would stop and start the unit a second time.
+    const auto servesPath = [&path](const ControllerBase& controller) {
+        return controller.isDevicePresent() && lowerCasePath(controller.getDevicePath()) == lowerCasePath(path);
+    };
     if (m_instanceLimit < 2) {
         if (m_controllers.empty()) {
             return;
         }
         const std::shared_ptr<ControllerBase> controller = m_controllers.front();
+        if (servesPath(*controller)) {
+            return;
+        }
         if (controller->isDevicePresent()) {
             controller->onDeviceRemoved();
             notifySubscribers(Codes::DeviceRemoved, serialOf(*controller));
@@ -137,6 +147,9 @@ void USBDeviceClass::addDevice(const std::string& path, const USBDeviceInfo& ide
     });
     if (known != m_controllers.end()) {
         controller = *known;
+        if (servesPath(*controller)) {
+            return;
+        }
     }
     // A unit beyond the model's limit is ignored until one leaves, whether its controller is known or not.
     if ((!controller || !controller->isDevicePresent()) && uint32_t(open) >= m_instanceLimit) {

@@ -151,6 +151,9 @@ public:
     // and the spoken-focus flag; after the base, 'APP ' shows the server page and tells the client the spoken
     // feedback's state, 'MIDI' leaves the server page for the default page unless a button switched the mode.
     void changeFocus(uint64_t clientId, bool notify) override;
+    // The focus given by client number ('Vsu' '@Cln', the instance page's load): the first client with that number
+    // goes to the front of the focus order and is activated through changeFocus above; nothing without one.
+    void focusClientMatching(uint32_t clientNumber, bool notify) override;
     // The keyboard's current MIDI values to the current V-OZ2 page.
     virtual void onCurrentMidiValues(std::span<const uint8_t> values);
 
@@ -261,6 +264,9 @@ public:
     void setVelocityOverride(bool on) { m_velocityOverride.store(on); }
     bool forcedFlushPending() const { return m_forcedFlush.load(); }
     accessibility::ISpeechAssistance& speechAssistance() { return *m_speech; }
+    // Whether button 36 switched to instance selection since the last call: the instance-mode client, which shows
+    // its page when the focus notice reaches it, then has the page announce itself with the list read afresh.
+    bool takeInstanceAnnouncement() { return m_instanceAnnouncement.exchange(false); }
     const std::shared_ptr<QHL2::Plenara::DirixMK2::Device>& keyboardDevice() const { return m_keyboardDevice; }
 
 private:
@@ -302,6 +308,7 @@ private:
     std::atomic<bool> m_templateEditing{false};
     std::atomic<bool> m_spokenFocus{false};
     std::atomic<bool> m_buttonModeSwitch{false};
+    std::atomic<bool> m_instanceAnnouncement{false};
     std::atomic<uint64_t> m_editingClient{0};
     std::atomic<int32_t> m_velocityCurve{3};
     // The focus client's creator code and kind word, kept at each focus change: the LED merge runs on threads that

@@ -3,7 +3,8 @@
 // The V-OZ2's in-process client "Instance Mode": it holds the keyboard in instance mode. It owns the instance-
 // selection page, keeps the list of application instances (the keyboard and groove-box software) that the user can
 // give the keyboard to, and hands the keyboard's events of that mode to the page manager. When it gets the focus it
-// shows its page and refreshes the list; the server's notice that its client list changed refreshes it too.
+// shows its page and refreshes the list, and when the keyboard's button 36 brought it there the page then announces
+// itself; the server's notice that its client list changed refreshes the list too.
 //
 // Owned by the hardware server through its in-process connection, whose thread delivers its messages; the
 // controller that made it must outlive it (its page handle reaches the controller's page manager and handle).
@@ -51,7 +52,8 @@ public:
     ~InstanceModeClient() override;
 
     // 'sN', 'wN' and 'eN' entries to the page manager as the MIDI-mapping client does; 'CN' 'true' shows the
-    // instance-selection page and refreshes the list; 'VNf' 'INST' 'Updt' refreshes it.
+    // instance-selection page, refreshes the list and, after button 36, has the page announce itself; 'VNf' 'INST'
+    // 'Updt' refreshes the list.
     void handleMessage(QHL2::Message& message) override;
 
     // Rebuilds the list from the server's clients of the keyboard, takes the controller's application client code
