@@ -99,6 +99,25 @@ TEST_F(VST3ModuleTests, FourThreadsGettingAndReleasingKeepOneCountPerPath) {
     EXPECT_EQ(control->initDllCalls, control->exitDllCalls);
 }
 
+// A holder that kept the module after its last use was given up keeps it loaded, and the next use takes that
+// module again rather than loading the library a second time beside it.
+TEST_F(VST3ModuleTests, AModuleStillHeldAfterItsLastUseIsTakenAgainNotLoadedTwice) {
+    auto held = VST3Modules::getModule(testModulePath());
+    VST3Modules::releaseModule(testModulePath());
+    EXPECT_EQ(VST3Modules::useCount(testModulePath()), 0);
+    EXPECT_EQ(control->exitDllCalls, 0) << "the holder keeps it loaded";
+    auto again = VST3Modules::getModule(testModulePath());
+    EXPECT_EQ(again.get(), held.get());
+    EXPECT_EQ(VST3Modules::useCount(testModulePath()), 1);
+    EXPECT_EQ(control->initDllCalls, 1);
+    held.reset();
+    again.reset();
+    EXPECT_EQ(control->exitDllCalls, 0) << "the use still keeps it";
+    VST3Modules::releaseModule(testModulePath());
+    EXPECT_EQ(control->exitDllCalls, 1);
+    EXPECT_EQ(VST3Modules::useCount(testModulePath()), 0);
+}
+
 TEST_F(VST3ModuleTests, ABundleLoadsFromItsFolderOrItsLibraryAndFindsItsModuleInformation) {
     const std::string info = (testBundlePath() / "Contents" / "Resources" / "moduleinfo.json").string();
     EXPECT_EQ(findModuleInfoFile(testBundlePath()), info);

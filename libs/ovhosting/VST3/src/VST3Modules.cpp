@@ -5,6 +5,7 @@
 #include "kit/Module.h"
 #include "kit/ModuleInfo.h"
 
+#include <condition_variable>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -14,11 +15,29 @@ namespace OV::HOSTING {
 
 namespace {
 
+// Each path's module is loaded once: while a holder still has it after its last use was given up, the next use
+// takes that module again; once the last holder let it go, the module's exit call and unload run under the cache's
+// lock, and a new load of the path waits for them. So a library's entry and exit calls never overlap, and no two
+// loads of one library live at once.
 class ModuleCache {
 public:
     static ModuleCache& instance() {
         static ModuleCache cache;
         return cache;
+    }
+    ModuleCache() = default;
+    ModuleCache(const ModuleCache&) = delete;
+    ModuleCache& operator=(const ModuleCache&) = delete;
+    // The modules still in use are let go, outside the lock: those that nobody holds any more are unloaded.
+    ~ModuleCache() {
+        std::vector<std::shared_ptr<VST3::Hosting::Module>> kept;
+        {
+            const std::lock_guard lock(m_state->mutex);
+            for (auto& [key, entry] : m_state->entries) {
+                if (entry.kept)
+                    kept.push_back(std::move(entry.kept));
+            }
+        }
     }
 
     std::shared_ptr<VST3::Hosting::Module> get(const std::filesystem::path& path) {
@@ -26,17 +45,35 @@ public:
         const std::filesystem::path key = std::filesystem::canonical(path, error);
         if (error)
             throw plugin_error("canonical module path " + path.string() + " does not exist.");
-        const std::lock_guard lock(m_mutex);
-        if (auto found = m_entries.find(key); found != m_entries.end()) {
-            ++found->second.uses;
-            return found->second.module;
+        std::unique_lock lock(m_state->mutex);
+        for (;;) {
+            const auto found = m_state->entries.find(key);
+            if (found == m_state->entries.end())
+                break;
+            Entry& entry = found->second;
+            if (entry.uses == 0)
+                entry.kept = entry.loaded.lock();
+            if (entry.kept) {
+                ++entry.uses;
+                return entry.kept;
+            }
+            // The last holder let it go: its exit call and unload run, and end with the entry's removal.
+            m_state->unloaded.wait(lock);
         }
         std::string why;
-        auto module = VST3::Hosting::Module::create(key.string(), why);
-        if (!module)
+        std::shared_ptr<VST3::Hosting::Module> loaded = VST3::Hosting::Module::create(key.string(), why);
+        if (!loaded)
             throw plugin_error("Create VST3 module failed");
-        m_entries.emplace(key, Entry{module, 1});
-        return module;
+        VST3::Hosting::Module* const module = loaded.get();
+        std::shared_ptr<VST3::Hosting::Module> handed(
+            module, [state = m_state, key, loaded = std::move(loaded)](VST3::Hosting::Module*) mutable {
+                const std::lock_guard unloading(state->mutex);
+                loaded.reset();
+                state->entries.erase(key);
+                state->unloaded.notify_all();
+            });
+        m_state->entries.emplace(key, Entry{handed, handed, 1});
+        return handed;
     }
 
     void release(const std::filesystem::path& path) {
@@ -44,31 +81,38 @@ public:
         std::filesystem::path key = std::filesystem::canonical(path, error);
         if (error)
             key = path;
-        const std::lock_guard lock(m_mutex);
-        const auto found = m_entries.find(key);
-        if (found == m_entries.end())
+        // Let go after the lock: the last hold unloads the module, which takes the lock.
+        std::shared_ptr<VST3::Hosting::Module> last;
+        const std::lock_guard lock(m_state->mutex);
+        const auto found = m_state->entries.find(key);
+        if (found == m_state->entries.end() || found->second.uses == 0)
             return;
-        if (found->second.uses > 1)
-            --found->second.uses;
-        else
-            m_entries.erase(found); // unloads the module unless a user still holds it
+        if (--found->second.uses == 0)
+            last = std::move(found->second.kept); // unloads the module unless a user still holds it
     }
 
     std::int64_t uses(const std::filesystem::path& path) {
         std::error_code error;
         const std::filesystem::path key = std::filesystem::canonical(path, error);
-        const std::lock_guard lock(m_mutex);
-        const auto found = m_entries.find(error ? path : key);
-        return found == m_entries.end() ? 0 : found->second.uses;
+        const std::lock_guard lock(m_state->mutex);
+        const auto found = m_state->entries.find(error ? path : key);
+        return found == m_state->entries.end() ? 0 : found->second.uses;
     }
 
 private:
     struct Entry {
-        std::shared_ptr<VST3::Hosting::Module> module;
+        std::weak_ptr<VST3::Hosting::Module> loaded;
+        // Held while uses are taken.
+        std::shared_ptr<VST3::Hosting::Module> kept;
         std::int64_t uses = 0;
     };
-    std::mutex m_mutex;
-    std::map<std::filesystem::path, Entry> m_entries;
+    // Shared with the modules handed out, whose last holder may let go after the cache itself went.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable unloaded;
+        std::map<std::filesystem::path, Entry> entries;
+    };
+    std::shared_ptr<State> m_state = std::make_shared<State>();
 };
 
 std::optional<VST3UID> uidFromText(const std::string& text) {

@@ -295,7 +295,9 @@ TEST_F(DirixMK2Test, ABulkInterfaceAnsweringOnlyEnglishIsNotMatchedInTheAgent) {
     unit = plugKeyboard(Product::kPlenaraDirixS49MK2, dirixMK2Descriptor());
     ASSERT_TRUE(device->open(unit->description().path));
     EXPECT_FALSE(device->bulkDisplay().isBulkOpen());
-    EXPECT_EQ(waited.count(), 500) << "searched a second time";
+    // The second search comes 500 ms after the first began: the wait is what is left of that after the first.
+    EXPECT_GT(waited.count(), 0) << "searched a second time";
+    EXPECT_LE(waited.count(), 500);
     EXPECT_EQ(provider.asked, 1);
     UIA::Picture picture;
     ASSERT_TRUE(picture.setSize(480, 272, true));

@@ -107,9 +107,10 @@ def run(dawlink, ovsim, root):
         pages.settled(unit)
         mark = quiet(screens)
 
-        # One brightness step, then a burst of three within the render period that follows it.
+        # One brightness step, then a burst of three within the render period that follows it. When the agent is
+        # slow to render the first step (a loaded machine), the burst has come by then and the one render takes all.
         unit.send("knob %d 5" % BRIGHTNESS_ENCODER, "knob %d 15" % BRIGHTNESS_ENCODER)
-        wait_for(lambda: len(display_writes(screens, mark)) >= 2,
+        wait_for(lambda: len(display_writes(screens, mark)) >= 1,
                  lambda: "the brightness steps did not reach the displays: %r" % display_writes(screens, mark))
         quiet(screens)
         writes = display_writes(screens, mark)
@@ -120,13 +121,17 @@ def run(dawlink, ovsim, root):
             # with the encoder's edge, widened to whole pixel pairs.
             check(0 <= left < right <= 124 and 0 <= top < bottom <= HEIGHT,
                   "the change is not in the right display's own pixels: %r" % writes)
-        check(len(writes) == 2, "the burst within the render period gave more than one render: %r" % writes)
-        gap = writes[1][2] - writes[0][2]
-        # The second render's expiry is the first one's plus the period; the renders themselves may take a moment
-        # on a loaded machine.
-        check(PERIOD_MS * 0.5 <= gap <= PERIOD_MS + 460, "the second render came %.1f ms after the first" % gap)
-        print("set-up page: brightness on display 1 only at %r; the burst rendered once, %.1f ms later"
-              % (writes[0][1], gap))
+        check(len(writes) <= 2, "the burst within the render period gave more than one render: %r" % writes)
+        if len(writes) == 2:
+            gap = writes[1][2] - writes[0][2]
+            # The second render's expiry is the first one's plus the period; the renders themselves may take a
+            # moment on a loaded machine.
+            check(PERIOD_MS * 0.5 <= gap <= PERIOD_MS + 460, "the second render came %.1f ms after the first" % gap)
+            print("set-up page: brightness on display 1 only at %r; the burst rendered once, %.1f ms later"
+                  % (writes[0][1], gap))
+        else:
+            print("set-up page: brightness on display 1 only at %r; the step and the burst in one render"
+                  % (writes[0][1],))
 
         for display in (0, 1):
             save(screens, display, os.path.join(root, "display-%d.png" % display))

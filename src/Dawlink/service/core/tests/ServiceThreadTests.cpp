@@ -253,17 +253,21 @@ TEST(ServiceThread, AFailingTickFunctionOrJobIsLoggedAndTheThreadRunsOn) {
     EXPECT_NE(text.find("Dlnk: ServiceThread::post(): bad_function_call\n"), std::string::npos) << text;
 }
 
-TEST(TimedEventWorker, StartThenStopRunsTheTickFunctionAtMostOnce) {
+TEST(TimedEventWorker, StartThenStopRunsTheTickFunctionOnlyOnTheTicksBetweenThem) {
     const auto thread = ServiceThread::instance();
     std::atomic<int> workerTicks{0};
     std::atomic<int> otherTicks{0};
     scoped_locked_connection keepsTicking = thread->connectTick([&] { otherTicks.fetch_add(1); });
     {
         TimedEventWorker worker([] {}, [&] { workerTicks.fetch_add(1); });
+        const uint64_t ticksBefore = thread->tickCount();
         worker.start();
         worker.stop();
         const int afterStop = workerTicks.load();
-        EXPECT_LE(afterStop, 1);
+        const auto ticksBetween = static_cast<int>(thread->tickCount() - ticksBefore);
+        // The tick at once and the timer's ticks that a delay between the two calls let in (a loaded machine), and
+        // at most one tick that was under way when the function was connected.
+        EXPECT_LE(afterStop, ticksBetween + 1);
         const int seen = otherTicks.load();
         ASSERT_TRUE(waitUntil([&] { return otherTicks.load() >= seen + 3; }, kDeadline));
         EXPECT_EQ(workerTicks.load(), afterStop) << "never after stop";

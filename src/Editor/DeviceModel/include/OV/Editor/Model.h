@@ -356,6 +356,8 @@ protected:
     // Waits (bounded) for a running detach, then lets the detach worker finish what it was given and joins it; the
     // family template calls it before the proxy and the map handler go.
     void finishDetach();
+    // Waits until no detach runs, at most kDetachWaitLimit.
+    void waitForDetach();
 
 private:
     // The LED children facts of the current selection's action: the scope's reading while a LedChildrenReadingScope
@@ -419,9 +421,6 @@ private:
     // Detaches the proxy and then ends the detach begun by the caller. Touches nothing of the model but the
     // detach's own state: on the worker it may run while the family template is being destroyed.
     void detachControllerBody(const std::shared_ptr<QHL2::Controller>& proxy, QHL2::MapHandler& handler);
-    // Waits until no detach runs, at most kDetachWaitLimit.
-    void waitForDetach();
-
     ModelTemplateProperties m_templateProperties{*this};
     // Claimed by the detach that runs; mirrored into the map handler's detaching flag. Cleared under m_detachMutex,
     // with m_detachEnded notified, so that a waiting detach wakes at its end.

@@ -34,7 +34,9 @@ public:
     void setEventListener(IAsynchronousEventListener* listener) override;
 
     // Adopts a proxy of the family (anything else leaves the model without one), announces the editor through it
-    // when it is connected, and binds it to the map handler. The model mutex is held throughout.
+    // when it is connected, and binds it to the map handler. A running detach of the previous proxy is waited for
+    // first (bounded), and the handler hears the previous device go off before the new proxy's state. The model
+    // mutex is held from the exchange on.
     void setController(std::unique_ptr<QHL2::Controller> proxy) override;
     // The proxy leaves the model as it does in setController: the map handler lets go of it first, so that neither
     // the handler nor its update thread uses it once it is destroyed.

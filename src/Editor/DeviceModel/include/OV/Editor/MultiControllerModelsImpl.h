@@ -44,8 +44,16 @@ void IMultiControllerInstance<B, C, M>::setEventListener(IAsynchronousEventListe
 template <class B, class C, class M>
 void IMultiControllerInstance<B, C, M>::setController(std::unique_ptr<QHL2::Controller> proxy) {
     M& handler = this->getMapHandler();
+    // The previous proxy's asynchronous detach tells the handler that its device went off; the next proxy is bound
+    // after that, so that its state is news to the handler and no late "off" of the previous one follows it.
+    this->waitForDetach();
     std::lock_guard lock(this->modelMutex());
-    retire(this->exchangeControllerLocked(nullptr), handler);
+    std::shared_ptr<C> previous = this->exchangeControllerLocked(nullptr);
+    // A detach that outlasted the wait has not reached the handler yet: the handler hears the previous device go
+    // off here, as the detach would have told it, before it stops following that proxy.
+    if (previous != nullptr && handler.getController() == previous.get())
+        handler.onDeviceStateChanged(false);
+    retire(std::move(previous), handler);
     std::shared_ptr<C> adopted;
     if (auto* ofFamily = dynamic_cast<C*>(proxy.get())) {
         proxy.release();
