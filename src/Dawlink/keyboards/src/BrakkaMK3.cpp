@@ -106,15 +106,17 @@ void BrakkaMK3::stopMIDIDevice() {
 }
 
 void BrakkaMK3::refreshOutputs() {
-    static_cast<void>(m_pageManager->showPage(dawPage())); // a page the DAW side has not added leaves the screens
-    m_pageManager->setRunning(isDawConnected({}));
+    showDawPage();
     QHL2::SERVER::BrakkaMK3::refreshOutputs();
 }
 
 void BrakkaMK3::refreshAfterFocusChange() {
-    // Runs under the focus lock, at the end of the change.
+    // Runs under the focus lock, at the end of the change: after every activation, a client's own request and a
+    // removal's fall-back included. A unit not started yet gets its page when it starts.
     const bool focused = focusControl().focusClient() != 0;
     m_focusDaw.store(focused ? focusDawOf(focusControl().focusProperties().name) : FocusDaw::None);
+    if (isDevicePresent())
+        showDawPage();
     QHL2::SERVER::BrakkaMK3::refreshAfterFocusChange();
 }
 
@@ -219,6 +221,11 @@ uint8_t BrakkaMK3::layerValue(uint32_t led) const {
 }
 
 // --- private ---
+
+void BrakkaMK3::showDawPage() {
+    static_cast<void>(m_pageManager->showPage(dawPage())); // a page the DAW side has not added leaves the screens
+    m_pageManager->setRunning(isDawConnected({}));
+}
 
 void BrakkaMK3::onTick() {
     forEachDawServer([](DawControlServer& server) { server.tick(); });

@@ -90,8 +90,8 @@ public:
     void stopMIDIDevice() override;
     // The DAW's page asked for, the page manager running only while Live or Logic is the DAW client; the base.
     void refreshOutputs() override;
-    // Keeps which DAW the new focus client is (the page manager's render gate reads it without the focus lock), then
-    // the base.
+    // Keeps which DAW the new focus client is (the page manager's render gate reads it without the focus lock), asks
+    // for its page with the page manager running only for Live or Logic (once the unit is present), then the base.
     void refreshAfterFocusChange() override;
     // Every DAW server drops the client; the base.
     void onClientRemoved(uint64_t clientId) override;
@@ -143,6 +143,8 @@ public:
     const std::shared_ptr<QHL2::BrakkaMK3::Device>& unitDevice() const { return m_unitDevice; }
 
 private:
+    // The page of the DAW client in focus; the page manager runs only while that is Live or Logic.
+    void showDawPage();
     void onTick();
 
     // Members in the order of construction; destruction runs the other way, after the tick is dropped.
