@@ -106,21 +106,17 @@ void BrakkaMK3::stopMIDIDevice() {
 }
 
 void BrakkaMK3::refreshOutputs() {
-    showFocusDawPage();
+    showDawPage();
     QHL2::SERVER::BrakkaMK3::refreshOutputs();
 }
 
-void BrakkaMK3::showFocusDawPage() {
-    const FocusDaw daw = m_focusDaw.load();
-    m_pageDaw.store(daw);
-    static_cast<void>(m_pageManager->showPage(dawPageFor(daw))); // a page the DAW side has not added leaves the screens
-    m_pageManager->setRunning(daw != FocusDaw::None);
-}
-
 void BrakkaMK3::refreshAfterFocusChange() {
-    // Runs under the focus lock, at the end of the change.
+    // Runs under the focus lock, at the end of the change: after every activation, a client's own request and a
+    // removal's fall-back included. A unit not started yet gets its page when it starts.
     const bool focused = focusControl().focusClient() != 0;
     m_focusDaw.store(focused ? focusDawOf(focusControl().focusProperties().name) : FocusDaw::None);
+    if (isDevicePresent())
+        showDawPage();
     QHL2::SERVER::BrakkaMK3::refreshAfterFocusChange();
 }
 
@@ -226,12 +222,14 @@ uint8_t BrakkaMK3::layerValue(uint32_t led) const {
 
 // --- private ---
 
+void BrakkaMK3::showDawPage() {
+    static_cast<void>(m_pageManager->showPage(dawPage())); // a page the DAW side has not added leaves the screens
+    m_pageManager->setRunning(isDawConnected({}));
+}
+
 void BrakkaMK3::onTick() {
     forEachDawServer([](DawControlServer& server) { server.tick(); });
     m_tickSignal();
-    // A focus change only notes the new DAW (it runs under the focus lock): its page is shown here.
-    if (m_pageDaw.load() != m_focusDaw.load())
-        showFocusDawPage();
     m_pageManager->updateCurrentPage();
     // Not through the table: the tick may run while a destructor is on its way to dropping the subscription.
     if (isDevicePresent())

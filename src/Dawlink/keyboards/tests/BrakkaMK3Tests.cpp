@@ -105,8 +105,7 @@ TEST_F(BrakkaMK3Test, ADawInFocusRunsThePageManagerOnItsMixerPage) {
         makeGrooveBox();
         addDawPages();
         plugAndStart();
-        focusNew(namedClient(c.client));
-        grooveBox->refreshOutputs();
+        focusNew(namedClient(c.client)); // the focus change alone picks the page
         EXPECT_EQ(grooveBox->hardwarePageManager().currentPageId(), c.page);
         EXPECT_EQ(running(), c.runs);
         if (c.runs) {
@@ -132,13 +131,12 @@ TEST_F(BrakkaMK3Test, AViewChangeWhileNoSuchDawIsConnectedRendersNothing) {
     while (grooveBox->displays.waitForHanded(handed + 1, 300ms))
         handed = grooveBox->displays.handed().size();
 
-    // The focus moves on while the page manager still runs: its render gate holds further changes back.
+    // The focus moves on: the change itself stops the page manager, and a view change renders nothing.
     focusNew(namedClient("Groove box software"));
-    ASSERT_TRUE(running());
+    EXPECT_FALSE(running());
+    EXPECT_EQ(grooveBox->hardwarePageManager().currentPageId(), kPageQhlClient);
     changePage(kPageLiveMixer);
     EXPECT_FALSE(grooveBox->displays.waitForHanded(handed + 1, 300ms));
-    grooveBox->refreshOutputs();
-    EXPECT_FALSE(running());
 }
 
 // In the agent nothing refreshes the outputs after the start: a DAW that takes the focus later (the Live client on

@@ -65,19 +65,13 @@ protected:
 
     void SetUp() override {
         dawServerMaker = [this](IControllerHandle& handle) {
-            DirixS_MK2::DawServers servers;
+            DirixS_MK2::DawServers servers = dormantDawServers(handle);
             auto made = std::make_unique<cubase::CubaseServer>(handle);
             cubaseServer = made.get();
             servers.cubase = std::move(made);
-            servers.live = std::make_unique<DormantDawServer>(handle);
-            servers.generic = std::make_unique<DormantDawServer>(handle);
-            servers.mackie = std::make_unique<DormantDawServer>(handle);
             return servers;
         };
-        makeKeyboard();
-        keyboard->setClientManager(&server);
-        keyboard->createInternalClients(keyboard);
-        ASSERT_NO_FATAL_FAILURE(plugUnitAndArrive());
+        ASSERT_NO_FATAL_FAILURE(startOnClientTable(server));
 
         ASSERT_TRUE(session.loadModule(OV_S_SERIES_MODULE)) << session.error();
         ASSERT_TRUE(session.runScript(std::string(kSurfaceScript))) << session.error();

@@ -4,6 +4,7 @@
 // test gives, DAW ports that are only named, a tick the test runs by hand (or the service thread's), and the unit's
 // bulk screens, whose frames a sink decodes into what each display shows.
 
+#include "OV/dawcontrol/hw/DormantDawServer.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
 
 #include "HandTick.h"
@@ -217,6 +218,17 @@ struct KeyboardSetup {
     DirixS_MK2::TimerFactory timerFactory;
 };
 
+// The keyboard's four DAW servers, each of an integration that is not built (the base's behaviour): a test of one
+// link puts that link's server in its place.
+inline DirixS_MK2::DawServers dormantDawServers(IControllerHandle& handle) {
+    DirixS_MK2::DawServers servers;
+    servers.cubase = std::make_unique<DormantDawServer>(handle);
+    servers.live = std::make_unique<DormantDawServer>(handle);
+    servers.generic = std::make_unique<DormantDawServer>(handle);
+    servers.mackie = std::make_unique<DormantDawServer>(handle);
+    return servers;
+}
+
 class KeyboardControllerFixture : public QHL2::Testing::ModelFixture {
 protected:
     ~KeyboardControllerFixture() override { unplugAndDestroy(); }
@@ -269,6 +281,15 @@ protected:
         mapping.name = "MIDI Mapping";
         mappingClient = clients.add(mapping);
         keyboard->createInternalClients(keyboard);
+    }
+
+    // The keyboard with its clients in the agent's client table (the MIDI-mapping and instance-mode clients), then
+    // the unit's arrival.
+    void startOnClientTable(QHL2::SERVER::ClientManager& table) {
+        makeKeyboard();
+        keyboard->setClientManager(&table);
+        keyboard->createInternalClients(keyboard);
+        ASSERT_NO_FATAL_FAILURE(plugUnitAndArrive());
     }
 
     // Plugs the unit's bulk screens (unless `withBulkScreens` is false) and the unit with the device id, and runs

@@ -65,9 +65,11 @@ PDS2LiveCallback::PDS2LiveCallback(ILiveClient& liveClient, IControllerHandle& c
 PDS2LiveCallback::~PDS2LiveCallback() {
     if (pageManager != nullptr)
         static_cast<void>(pageManager->showPage(kPageMidiControl)); // a keyboard without it keeps its page
+    // No longer current, so the manager shows no default page in between; the removal waits for the page's calls on
+    // other threads (an update of it still running), so that none of them lights an LED after they went off.
+    removePages();
     for (const uint32_t led : kLiveLeds)
         handle.setButtonLedOff(led);
-    removePages(); // no longer current, so the manager shows no default page in between
 }
 
 bool PDS2LiveCallback::handleButton(uint32_t button, bool pressed) {

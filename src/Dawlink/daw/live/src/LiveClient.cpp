@@ -164,14 +164,22 @@ LiveClient::LiveClient(LiveServer& server, int32_t controllerType)
     m_server.setClientForwarder([this](const osc::ReceivedMessage& message) { onOscMessage(message); },
                                 [this] { endMirrorBatch(); });
     fillAddressTable();
-    m_tickConnection = m_handle.connectTick([this] { onTick(); });
+    m_tickConnection = m_handle.connectTick([gate = m_tickGate, this] {
+        const std::lock_guard hold(gate->lock);
+        if (gate->open)
+            onTick();
+    });
     m_server.sender().sendAddress("/script/init");
 }
 
 LiveClient::~LiveClient() {
+    {
+        const std::lock_guard hold(m_tickGate->lock);
+        m_tickGate->open = false;
+    }
+    m_tickConnection.disconnect();
     m_server.clearClientForwarder();
     m_handle.setPluginClient(0);
-    m_tickConnection.disconnect();
     m_callback.reset();
 }
 

@@ -251,6 +251,15 @@ constexpr std::uint32_t kBankLeftLed = 6, kBankRightLed = 7, kMuteLed = 57, kSol
 MixerPDS2::MixerPDS2(IControllerHandle& handle, ILiveClient& liveClient)
     : Mixer(handle, kButton, hw::kFallBackToDefaultFlag, liveClient) {}
 
+MixerPDS2::~MixerPDS2() {
+    using namespace pds2;
+    IControllerHandle& h = controllerHandle();
+    for (std::uint32_t column = 0; column < kColumns; ++column)
+        h.setButtonLedOff(kFirstColumnLed + column);
+    h.setButtonLedOff(kBankLeftLed);
+    h.setButtonLedOff(kBankRightLed);
+}
+
 bool MixerPDS2::isMuteHeld() const {
     return controllerHandle().isButtonPressed(pds2::kMuteButton);
 }

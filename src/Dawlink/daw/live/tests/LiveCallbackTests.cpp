@@ -276,8 +276,10 @@ TEST_F(LiveCallbackTest, VOZ2CallbackGoingShowsMidiControlTurnsItsLedsOffAndRemo
     EXPECT_EQ(pages.shownPages, std::vector<std::string>{std::string(kPageMidiControl.view())});
     std::vector<uint32_t> offs;
     for (const auto& [led, kind] : handle->ledCalls)
-        if (kind == "off" && led != 37) // the page's own LED goes with the page
-            offs.push_back(led);
+        if (kind == "off" && led != 37 && !(led >= 2 && led <= 9) && led != 32 && led != 33)
+            offs.push_back(led); // the page's own LEDs (page, columns, banks) go with the page
+    for (const uint32_t led : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 32u, 33u})
+        EXPECT_EQ(handle->leds[led], kOff) << "the mixer's LED " << led;
     EXPECT_EQ(offs, (std::vector<uint32_t>{12, 11, 10, 13, 29, 31, 30, 24, 25, 26, 18, 0, 1, 20, 19}));
     EXPECT_EQ(pages.removedPages, std::vector<std::string>{std::string(kPageLiveMixer.view())});
 }

@@ -10,8 +10,9 @@
 // manager, and no work on the context's worker takes the page-list lock. Events, the periodic update and the
 // refresh run on a share of the current page with no manager lock held, so that a page may act on the manager or
 // on what calls it (a page that loads an instance makes the server change the focus, which shows another page); a
-// page removed meanwhile goes once that call has ended. The view-changed callbacks run on the context's worker
-// under the view's lock and only fire the update thread's redraw trigger.
+// removal waits for such calls of its page on other threads, so that what the page uses (the DAW client that made
+// it) may go once removePage returns. The view-changed callbacks run on the context's worker under the view's lock
+// and only fire the update thread's redraw trigger.
 //
 // The two forms: PDS2HardwarePageManager (V-OZ2 keyboard) and HardwarePageManagerBRK3 (groove box MK3). What they
 // ask of their controller besides the display interface (QHL2::ControllerBase::getLCDDisplay):
@@ -29,15 +30,19 @@
 #include "OV/GP/Signal.h"
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <list>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string_view>
+#include <thread>
 #include <utility>
+#include <vector>
 
 namespace OV::dawcontrol::hw {
 
@@ -120,6 +125,32 @@ private:
 inline constexpr std::array<GP::Rect, 2> kDisplayViewRectangles = {GP::Rect{0, 0, 480, 272},
                                                                    GP::Rect{480, 0, 960, 272}};
 
+// The calls of pages that run now, each with its thread: a page's removal waits for those on other threads. A call
+// on the removing thread itself (a page whose call removes it) is not waited for.
+class RunningPageCalls {
+public:
+    // One call of the page from construction to destruction; nothing for no page.
+    class Call {
+    public:
+        Call(RunningPageCalls& calls, const HardwarePage* page);
+        ~Call();
+        Call(const Call&) = delete;
+        Call& operator=(const Call&) = delete;
+
+    private:
+        RunningPageCalls& m_calls;
+        const HardwarePage* m_page;
+    };
+
+    // Returns once no other thread runs a call of the page.
+    void waitForOtherThreads(const HardwarePage* page);
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    std::vector<std::pair<const HardwarePage*, std::thread::id>> m_running;
+};
+
 // Logs a failure of showing the current page in a view ("Dlnk: HardwarePageManager::showPageInViews(): ...").
 void logShowFailure(const char* detail) noexcept;
 
@@ -192,8 +223,9 @@ public:
                 showDefault = removed->fallsBackToDefault() && m_defaultPageId != id;
             }
         }
-        // The page goes outside the locks (its destructor reaches the controller through the handle), once an
-        // event that is being handled by it has ended.
+        // The page goes outside the locks (its destructor reaches the controller through the handle), once the calls
+        // of it that other threads run have ended.
+        m_runningCalls.waitForOtherThreads(removed.get());
         removed.reset();
         if (showDefault)
             static_cast<void>(showDefaultPage()); // without a default page the screens keep what they show
@@ -202,20 +234,22 @@ public:
 
     bool onPageButton(std::uint32_t button, bool pressed) override { return forwardButton(button, pressed); }
     bool onWheel(std::uint32_t id, std::int32_t steps) override {
-        const std::shared_ptr<HardwarePage> page = currentPage();
-        return page != nullptr && page->handleWheel(id, steps);
+        return callCurrentPage([&](HardwarePage& page) { return page.handleWheel(id, steps); }, false);
     }
     bool onEncoder(std::uint32_t index, double delta) override {
-        const std::shared_ptr<HardwarePage> page = currentPage();
-        return page != nullptr && page->handleEncoder(index, delta);
+        return callCurrentPage([&](HardwarePage& page) { return page.handleEncoder(index, delta); }, false);
     }
     void updateCurrentPage() override {
-        if (const std::shared_ptr<HardwarePage> page = currentPage())
-            page->update();
+        callCurrentPage([](HardwarePage& page) {
+            page.update();
+            return true;
+        }, false);
     }
     void refreshCurrentPage() override {
-        if (const std::shared_ptr<HardwarePage> page = currentPage())
-            page->refreshProperties();
+        callCurrentPage([](HardwarePage& page) {
+            page.refreshProperties();
+            return true;
+        }, false);
     }
 
     // The current page, kept alive while the caller uses it; none when no page is current. Its operations run with
@@ -287,8 +321,22 @@ protected:
     }
     // A button to the current page; the V-OZ2 form first looks for a page button.
     virtual bool forwardButton(std::uint32_t button, bool pressed) {
-        const std::shared_ptr<HardwarePage> page = currentPage();
-        return page != nullptr && page->handleButton(button, pressed);
+        return callCurrentPage([&](HardwarePage& page) { return page.handleButton(button, pressed); }, false);
+    }
+    // The operation's answer for the current page, or the fallback without one. The page is taken and its call
+    // registered under the page-list lock, so that a removal either waits for the call or the call finds no page;
+    // the share of the page goes before the call ends, so that a page removed meanwhile goes on the removing thread.
+    template <class Operation> bool callCurrentPage(Operation operation, bool fallback) {
+        std::optional<RunningPageCalls::Call> call;
+        std::shared_ptr<HardwarePage> page;
+        {
+            const std::lock_guard pageList(m_pageListLock);
+            page = currentPageLocked();
+            if (page == nullptr)
+                return fallback;
+            call.emplace(m_runningCalls, page.get());
+        }
+        return operation(*page);
     }
     // Under the page-list lock: the page of another id than the current one that the pressed button selects (its
     // page button, with shift held when it needs it), first in map order; none when no page matches.
@@ -324,6 +372,7 @@ private:
     ov::pic::Context m_context;
     mutable std::mutex m_pageListLock;
     mutable std::mutex m_currentPageLock;
+    RunningPageCalls m_runningCalls;
     UpdateThread<Controller, 2> m_updateThread;
     std::list<GP::ScopedConnection> m_viewConnections;
 };
@@ -353,7 +402,8 @@ public:
             thread.requestLEDRefresh();
             thread.requestUpdate(0);
             thread.wake();
-            if (const auto* page = dynamic_cast<const PDS2HardwarePage*>(this->currentPage().get()))
+            const std::shared_ptr<HardwarePage> current = this->currentPage();
+            if (const auto* page = dynamic_cast<const PDS2HardwarePage*>(current.get()))
                 code = page->pageModeCode();
         }
         this->controller().sendPageModeReport(code);
@@ -361,16 +411,19 @@ public:
 
     // The keyboard's current control values to the current page when it is a V-OZ2 page; true when it took them.
     bool applyKnobValues(std::span<const std::uint16_t> values) {
-        const std::shared_ptr<HardwarePage> page = this->currentPage();
-        auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(page.get());
-        return keyboardPage != nullptr && keyboardPage->applyKnobValues(values);
+        return this->callCurrentPage([&](HardwarePage& page) {
+            auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(&page);
+            return keyboardPage != nullptr && keyboardPage->applyKnobValues(values);
+        }, false);
     }
 
     // The current page's spoken description (the instance button), when it is a V-OZ2 page.
     void announceCurrentPage() {
-        const std::shared_ptr<HardwarePage> page = this->currentPage();
-        if (auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(page.get()))
-            keyboardPage->announce();
+        this->callCurrentPage([](HardwarePage& page) {
+            if (auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(&page))
+                keyboardPage->announce();
+            return true;
+        }, false);
     }
 
     // Yes without a current page.

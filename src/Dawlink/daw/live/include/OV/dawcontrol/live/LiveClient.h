@@ -67,7 +67,8 @@ public:
     // On the service thread, inside the server's setConnected: makes the keyboard callback, installs the
     // server's forwarder, connects to the controller's tick and sends "/script/init".
     LiveClient(LiveServer& server, int32_t controllerType);
-    // Empties the server's forwarder, lets go of the plug-in client and the tick, then destroys the callback.
+    // Waits for a tick that runs and lets go of the tick, empties the server's forwarder and lets go of the plug-in
+    // client, then destroys the callback.
     ~LiveClient() override;
 
     // The keyboard callback for the controller type with its Live mixer page (V-OZ2 and groove box MK3); none for
@@ -206,6 +207,13 @@ private:
     std::atomic<bool> m_deviceAttached{false}; // written on the event thread, read on the service thread
     std::atomic<bool> m_hasFocus{false};
     bool m_oversizeLogged = false;
+    // The tick's share of the client: onTick runs only while the client lives, and the destructor waits for one
+    // that runs (disconnecting from the controller's tick signal does not wait for it).
+    struct TickGate {
+        std::recursive_mutex lock;
+        bool open = true;
+    };
+    std::shared_ptr<TickGate> m_tickGate = std::make_shared<TickGate>();
     GP::Connection m_tickConnection;
 };
 

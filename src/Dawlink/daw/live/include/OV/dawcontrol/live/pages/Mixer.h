@@ -105,6 +105,9 @@ public:
     static constexpr hw::PageButton kButton{37, false, 32};
 
     MixerPDS2(IControllerHandle& handle, ILiveClient& client);
+    // Turns the page's column and bank LEDs off: no other page of the keyboard lights the display buttons' LEDs, so
+    // they would go on showing the tracks of a Live set that is gone.
+    ~MixerPDS2() override;
 
     // The base; a page that stops being current turns its column LEDs off, which the other pages leave alone.
     void setActive(bool active) override;

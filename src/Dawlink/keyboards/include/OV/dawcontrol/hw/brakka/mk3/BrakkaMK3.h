@@ -90,8 +90,8 @@ public:
     void stopMIDIDevice() override;
     // The DAW's page asked for, the page manager running only while Live or Logic is the DAW client; the base.
     void refreshOutputs() override;
-    // Keeps which DAW the new focus client is (the page manager's render gate reads it without the focus lock), then
-    // the base; the next tick shows that DAW's page.
+    // Keeps which DAW the new focus client is (the page manager's render gate reads it without the focus lock), asks
+    // for its page with the page manager running only for Live or Logic (once the unit is present), then the base.
     void refreshAfterFocusChange() override;
     // Every DAW server drops the client; the base.
     void onClientRemoved(uint64_t clientId) override;
@@ -143,16 +143,14 @@ public:
     const std::shared_ptr<QHL2::BrakkaMK3::Device>& unitDevice() const { return m_unitDevice; }
 
 private:
+    // The page of the DAW client in focus; the page manager runs only while that is Live or Logic.
+    void showDawPage();
     void onTick();
-    // The focus DAW's page shown, the page manager running only for Live or Logic.
-    void showFocusDawPage();
 
     // Members in the order of construction; destruction runs the other way, after the tick is dropped.
     std::shared_ptr<QHL2::BrakkaMK3::Device> m_unitDevice;
     // Read by the page manager's render gate, so it lives as long as the page manager.
     std::atomic<FocusDaw> m_focusDaw{FocusDaw::None};
-    // The DAW whose page was shown last.
-    std::atomic<FocusDaw> m_pageDaw{FocusDaw::None};
     // A ControllerHandle<BrakkaMK3>, made once the class is complete.
     std::unique_ptr<IControllerHandle> m_controllerHandle;
     std::unique_ptr<HardwarePageManagerBRK3<BrakkaMK3>> m_pageManager;
