@@ -453,8 +453,10 @@ TEST_F(LiveOnTheVOZ2Test, TheScriptsShutdownWhileKeysAndTicksRun) {
         });
         script.send(oscMessage("/script/shutdown"));
         EXPECT_TRUE(TestSupport::waitUntil([&] { return liveClient() == 0; }, 20s));
-        server.waitForBackgroundWork(); // the client, its callback and its page go on the table's worker
-        EXPECT_FALSE(pages().hasPage(kPageLiveMixer));
+        // The client, its callback and its page go on the table's worker, or on the thread of a key event that
+        // still held the client when the worker let it go.
+        server.waitForBackgroundWork();
+        EXPECT_TRUE(TestSupport::waitUntil([&] { return !pages().hasPage(kPageLiveMixer); }, 20s));
         done = true;
         keys.join();
         service.reset();
