@@ -6,13 +6,13 @@
 #include "OV/Dawlink/Settings/MK2Settings.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageViews.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 #include "ipc/InternalClient.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace OV::dawcontrol::hw::testing {
@@ -20,13 +20,7 @@ namespace OV::dawcontrol::hw::testing {
 // Waits for the condition up to the deadline.
 template <class Condition>
 bool eventually(Condition condition, std::chrono::milliseconds deadline = std::chrono::seconds(20)) {
-    const auto end = std::chrono::steady_clock::now() + deadline;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    return TestSupport::waitUntil(condition, deadline);
 }
 
 // An application of the maker attached to the keyboard in process, as a pipe client would be.
