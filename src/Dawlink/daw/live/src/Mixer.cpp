@@ -252,12 +252,14 @@ MixerPDS2::MixerPDS2(IControllerHandle& handle, ILiveClient& liveClient)
     : Mixer(handle, kButton, hw::kFallBackToDefaultFlag, liveClient) {}
 
 MixerPDS2::~MixerPDS2() {
-    using namespace pds2;
-    IControllerHandle& h = controllerHandle();
+    turnColumnLedsOff();
+    controllerHandle().setButtonLedOff(pds2::kBankLeftLed);
+    controllerHandle().setButtonLedOff(pds2::kBankRightLed);
+}
+
+void MixerPDS2::turnColumnLedsOff() {
     for (std::uint32_t column = 0; column < kColumns; ++column)
-        h.setButtonLedOff(kFirstColumnLed + column);
-    h.setButtonLedOff(kBankLeftLed);
-    h.setButtonLedOff(kBankRightLed);
+        controllerHandle().setButtonLedOff(pds2::kFirstColumnLed + column);
 }
 
 bool MixerPDS2::isMuteHeld() const {
@@ -270,10 +272,8 @@ bool MixerPDS2::isSoloHeld() const {
 
 void MixerPDS2::setActive(bool active) {
     PDS2HardwarePage::setActive(active);
-    if (active)
-        return;
-    for (std::uint32_t column = 0; column < kColumns; ++column)
-        controllerHandle().setButtonLedOff(pds2::kFirstColumnLed + column);
+    if (!active)
+        turnColumnLedsOff();
 }
 
 bool MixerPDS2::handleButton(std::uint32_t button, bool pressed) {

@@ -117,6 +117,7 @@ public:
 
 private:
     void updateLedsFrom(const Tracks& tracks) override;
+    void turnColumnLedsOff();
 };
 
 // The groove box MK3's Live mixer page: no page button; buttons 64-70 and 7 for the columns, banks on 59 and 50,
