@@ -40,26 +40,28 @@ struct ServiceThread::Core : std::enable_shared_from_this<Core> {
     std::atomic<Clock::rep> lastStart{0}; // the last re-arm, in the clock's ticks
     Platform::OwnedThread thread; // last: joined first when the core goes
 
+    // `scheduled` stays true from the re-arm until the tick that ends the chain has been counted, so a caller that
+    // sees it false knows no tick is pending or about to be counted.
     void runTick() {
         ticks.fetch_add(1, std::memory_order_relaxed);
+        timer.cancel(); // a wait still pending completes as cancelled and does nothing
         if (tick.slotCount() == 0) {
+            scheduled.store(false);
             return; // the chain ends until the next connectTick
         }
-        timer.cancel(); // a wait still pending completes as cancelled and does nothing
         const Clock::time_point start = Clock::now();
         timer.expires_at(nextTickDeadline(start));
+        scheduled.store(true);
         lastStart.store(start.time_since_epoch().count(), std::memory_order_relaxed);
         {
             const std::lock_guard hold(*tickLock);
             tick();
         }
-        scheduled.store(true);
         timer.async_wait([weak = weak_from_this()](const boost::system::error_code& error) {
             const std::shared_ptr<Core> core = weak.lock();
             if (!core || error == boost::asio::error::operation_aborted) {
                 return;
             }
-            core->scheduled.store(false);
             core->runTick();
         });
     }

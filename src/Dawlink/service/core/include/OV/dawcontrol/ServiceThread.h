@@ -80,8 +80,8 @@ public:
     // The I/O context the thread runs, for timers of the users (the display throttles).
     boost::asio::io_context& ioContext();
 
-    // Diagnostics: how many ticks began (a tick that found no function counts too), and whether a timer wait for the
-    // next tick is pending.
+    // Diagnostics: how many ticks began (a tick that found no function counts too), and whether the timer chain is
+    // running: true from a tick's re-arm until a tick that found no function has been counted.
     uint64_t tickCount() const;
     bool isTickScheduled() const;
     // When the last tick that ran the functions re-armed the timer: the start its period counts from, taken before
