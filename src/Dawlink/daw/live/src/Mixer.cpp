@@ -252,14 +252,14 @@ MixerPDS2::MixerPDS2(IControllerHandle& handle, ILiveClient& liveClient)
     : Mixer(handle, kButton, hw::kFallBackToDefaultFlag, liveClient) {}
 
 MixerPDS2::~MixerPDS2() {
-    turnColumnLedsOff();
-    controllerHandle().setButtonLedOff(pds2::kBankLeftLed);
-    controllerHandle().setButtonLedOff(pds2::kBankRightLed);
+    turnColumnAndBankLedsOff();
 }
 
-void MixerPDS2::turnColumnLedsOff() {
+void MixerPDS2::turnColumnAndBankLedsOff() {
     for (std::uint32_t column = 0; column < kColumns; ++column)
         controllerHandle().setButtonLedOff(pds2::kFirstColumnLed + column);
+    controllerHandle().setButtonLedOff(pds2::kBankLeftLed);
+    controllerHandle().setButtonLedOff(pds2::kBankRightLed);
 }
 
 bool MixerPDS2::isMuteHeld() const {
@@ -273,7 +273,7 @@ bool MixerPDS2::isSoloHeld() const {
 void MixerPDS2::setActive(bool active) {
     PDS2HardwarePage::setActive(active);
     if (!active)
-        turnColumnLedsOff();
+        turnColumnAndBankLedsOff();
 }
 
 bool MixerPDS2::handleButton(std::uint32_t button, bool pressed) {

@@ -259,15 +259,19 @@ TEST_F(LiveMixerTest, VOZ2ColumnLedsShowTheFollowedTrackOrTheMuteAndSoloStates) 
     EXPECT_EQ(handle->leds[2 + 3], kOff); // no record
 }
 
-// The other pages do not set LEDs 2-9: the column LEDs would go on showing the tracks after the mixer page.
-TEST_F(LiveMixerTest, VOZ2ColumnLedsGoOffWhenAnotherPageIsShown) {
+// The server page sets neither the column LEDs 2-9 nor the bank LEDs 32 and 33, the set-up and instance-selection
+// pages not the bank LEDs: they would go on showing the tracks and the banks after the mixer page.
+TEST_F(LiveMixerTest, VOZ2ColumnAndBankLedsGoOffWhenAnotherPageIsShown) {
     make(kControllerTypeDirixS_MK2);
     client.makeSession(20);
+    press(21); // bank 1 of 3: a bank either way
     pages.current()->updateLeds();
     ASSERT_EQ(handle->leds[2], lit(false, 31));
     ASSERT_EQ(handle->leds[9], lit(false, 31));
+    ASSERT_EQ(handle->leds[32], lit(false, 31));
+    ASSERT_EQ(handle->leds[33], lit(false, 31));
     pages.current()->setActive(false);
-    for (uint32_t led = 2; led <= 9; ++led)
+    for (uint32_t led : {2u, 3u, 4u, 5u, 6u, 7u, 8u, 9u, 32u, 33u})
         EXPECT_EQ(handle->leds[led], kOff) << "LED " << led;
     EXPECT_EQ(handle->leds[37], lit(false, 31)) << "the page LED stays available";
 }

@@ -109,7 +109,7 @@ public:
     // they would go on showing the tracks of a Live set that is gone.
     ~MixerPDS2() override;
 
-    // The base; a page that stops being current turns its column LEDs off, which the other pages leave alone.
+    // The base; a page that stops being current turns its column and bank LEDs off, which other pages leave alone.
     void setActive(bool active) override;
     bool handleButton(std::uint32_t button, bool pressed) override;
     bool isMuteHeld() const override;
@@ -117,7 +117,7 @@ public:
 
 private:
     void updateLedsFrom(const Tracks& tracks) override;
-    void turnColumnLedsOff();
+    void turnColumnAndBankLedsOff();
 };
 
 // The groove box MK3's Live mixer page: no page button; buttons 64-70 and 7 for the columns, banks on 59 and 50,
