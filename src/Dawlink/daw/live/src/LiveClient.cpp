@@ -845,4 +845,9 @@ Tracks LiveClient::trackList() {
     return m_tracks;
 }
 
+void LiveClient::readTrackList(Tracks& into) {
+    const std::lock_guard lock(m_mirrorLock);
+    into = m_tracks;
+}
+
 } // namespace OV::dawcontrol::live

@@ -3,6 +3,7 @@
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/hw/gui/PageMixer.h"
+#include "OV/dawcontrol/hw/gui/TrackListPool.h"
 #include "OV/dawcontrol/live/ILiveClient.h"
 #include "ov/pic/Context.h"
 #include "ov/pic/Exception.h"
@@ -46,7 +47,7 @@ std::int64_t asParameter(bool flag) {
 template <class Base>
 Mixer<Base>::Mixer(IControllerHandle& handle, const hw::PageButton& button, std::uint16_t flags,
                    ILiveClient& liveClient)
-    : Base(handle, button, flags), client(liveClient) {}
+    : Base(handle, button, flags), client(liveClient), trackLists(std::make_shared<hw::gui::TrackListPool>()) {}
 
 template <class Base> Mixer<Base>::~Mixer() {
     try {
@@ -66,6 +67,7 @@ template <class Base> void Mixer<Base>::setUpProperties() {
         return;
     try {
         auto page = std::make_unique<hw::gui::PageMixer>(id(), kLiveDawKind);
+        page->returnSpentListsTo(trackLists);
         page->bindParameter({kTimerUpdate, ov::pic::ValueKind::Integer});
         page->bindParameter({kParameterCurrentTrack, ov::pic::ValueKind::Integer});
         page->bindParameter({kParameterLiveCurrentScene, ov::pic::ValueKind::Integer});
@@ -89,19 +91,22 @@ void Mixer<Base>::postPageData(Tracks tracks, MixerPageFocus pageFocus, std::uin
     ov::pic::Context* host = this->context();
     if (host == nullptr)
         return;
-    host->setPageValue(kPageLiveMixer, kParameterTracks, boost::any(std::move(tracks))); // the one copy
+    host->setPageValue(kPageLiveMixer, kParameterTracks, boost::any(std::make_shared<Tracks>(std::move(tracks))));
     host->setPageValue(kPageLiveMixer, kParameterMixerFocus, boost::any(pageFocus));
     host->setPageValue(kPageLiveMixer, kParameterMixerPage, boost::any(pageBank));
 }
 
 template <class Base> void Mixer<Base>::update() {
-    Tracks tracks = client.trackList();
+    Tracks tracks = trackLists->take();
+    client.readTrackList(tracks);
     if constexpr (std::is_base_of_v<hw::plenara_dirix::mk2::PDS2HardwarePage, Base>)
         this->updateShiftAndServerLeds();
     updateLedsFrom(tracks);
     ov::pic::Context* host = this->context();
-    if (host == nullptr)
+    if (host == nullptr) {
+        trackLists->giveBack(std::move(tracks));
         return;
+    }
     const std::uint64_t selected = client.selectedTrackIndex();
     if (focusedTrack.exchange(selected) != selected)
         bank.store(std::uint32_t(selected / kColumns));

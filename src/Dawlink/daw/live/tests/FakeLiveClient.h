@@ -108,6 +108,7 @@ public:
     void onConnectionStateChanged(bool focused) override { act("connectionState", int(focused)); }
     Track selectedTrackRecord() override { return tracks.at(std::size_t(selectedTrack)); }
     Tracks trackList() override { return tracks; }
+    void readTrackList(Tracks& into) override { into = tracks; }
 
 private:
     template <class... Arguments> void act(const char* name, Arguments... arguments) {

@@ -198,6 +198,42 @@ TEST_P(LiveMixerTest, ASelectionInAnotherBankMovesTheBankOnTheNextUpdateAndThePa
     EXPECT_EQ(display.tracks, Tracks{});
 }
 
+// The display page gives its spent lists back and each update copies the client's list over one of them. Over many
+// updates of growing, shrinking, renamed and unchanged sessions, waited for one by one or queued in runs, the page
+// shows the tracks of the last update and never a list being filled again.
+TEST_P(LiveMixerTest, AfterManyHandOffsThePageShowsTheLastUpdatesTracks) {
+    make(GetParam());
+    attachDisplay();
+    const std::size_t sizes[] = {12, 3, 30, 0, 17};
+    const auto setSession = [this, &sizes](int round) {
+        if (round % 4 == 3)
+            return; // unchanged
+        client.makeSession(sizes[round % 5], std::size_t(round % 3), round % 2 == 0);
+        for (std::size_t index = 0; index < client.tracks.size(); ++index) {
+            Track& record = client.tracks.at(index);
+            record.name = "Track " + std::to_string(round) + "." + std::to_string(index);
+            record.meterLeft = float(round % 10) / 10.0f;
+            record.clipSlots.resize(std::size_t(round % 7));
+        }
+    };
+    const auto shown = [this]() -> const Tracks& {
+        static_cast<void>(context.getParameter(kTimerUpdate).get()); // the worker has run what came before
+        return dynamic_cast<hw::gui::PageMixer&>(context.findPage(kPageLiveMixer)).tracks;
+    };
+    for (int round = 0; round < 60; ++round) {
+        setSession(round);
+        pages.current()->update();
+        ASSERT_EQ(shown(), client.tracks) << "round " << round;
+    }
+    for (int run = 0; run < 12; ++run) {
+        for (int round = 0; round < 5; ++round) {
+            setSession(run * 5 + round);
+            pages.current()->update();
+        }
+        ASSERT_EQ(shown(), client.tracks) << "run " << run;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothKeyboards, LiveMixerTest,
                          ::testing::Values(int32_t(kControllerTypeDirixS_MK2), int32_t(kControllerTypeBrakkaMK3)));
 

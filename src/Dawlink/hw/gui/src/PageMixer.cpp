@@ -3,11 +3,15 @@
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/hw/gui/MixerBar.h"
 #include "OV/dawcontrol/hw/gui/Screen.h"
+#include "OV/dawcontrol/hw/gui/TrackListPool.h"
 
 #include "OV/QWL/ScrollbarExt.h"
 #include "OV/QWL/VectorExt.h"
 
+#include <boost/any.hpp>
+
 #include <algorithm>
+#include <utility>
 
 namespace OV::dawcontrol::hw::gui {
 
@@ -138,6 +142,8 @@ bool PageMixer::valueAdded(GP::InternedString key, const boost::any& value) {
 
 bool PageMixer::valueChanged(GP::InternedString key, const boost::any& value) {
     if (key == kParameterTracks) {
+        if (const auto* handed = boost::any_cast<std::shared_ptr<Tracks>>(&value))
+            return takeHandedTracks(*handed);
         const Tracks& received = boost::any_cast<const Tracks&>(value);
         const ov::pic::WidgetLibraryLock lock = ov::pic::lockWidgetLibrary();
         if (received == tracks)
@@ -161,6 +167,20 @@ bool PageMixer::valueChanged(GP::InternedString key, const boost::any& value) {
         return showBank(bank);
     }
     return false;
+}
+
+bool PageMixer::takeHandedTracks(const std::shared_ptr<Tracks>& handed) {
+    Tracks none;
+    Tracks& received = handed ? *handed : none;
+    const ov::pic::WidgetLibraryLock lock = ov::pic::lockWidgetLibrary();
+    const bool changed = received != tracks;
+    if (changed) {
+        std::swap(tracks, received);
+        trackList->requestLayout();
+    }
+    if (m_spentLists)
+        m_spentLists->giveBack(std::move(received));
+    return changed;
 }
 
 bool PageMixer::showBank(std::uint64_t bank) {

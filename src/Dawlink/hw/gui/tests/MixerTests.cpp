@@ -7,6 +7,7 @@
 #include "OV/dawcontrol/hw/gui/MultilineTextEdit.h"
 #include "OV/dawcontrol/hw/gui/PageMixer.h"
 #include "OV/dawcontrol/hw/gui/QWLPage.h"
+#include "OV/dawcontrol/hw/gui/TrackListPool.h"
 
 #include "ov/pic/Parameter.h"
 
@@ -20,7 +21,9 @@
 #include <boost/any.hpp>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace OV::dawcontrol::hw::gui {
 namespace {
@@ -244,6 +247,55 @@ TEST_F(MixerPageTest, TheSameTracksTwiceChangeNothingAndATypeChangeDoes) {
     EXPECT_FALSE(strip(6).header->isVisible());
     EXPECT_THROW(page.valueChanged(kParameterTracks, boost::any(42)), boost::bad_any_cast);
     EXPECT_EQ(page.tracks.size(), 5u);
+}
+
+// Lists handed over: a changed one becomes the page's without a copy and the page's former list goes back to the
+// pool; an unchanged one goes back itself; nothing the page draws ever does, and the posted value is left empty.
+TEST_F(MixerPageTest, HandedListsAreTakenInAndTheSpentOnesGoBack) {
+    const auto pool = std::make_shared<TrackListPool>();
+    page.returnSpentListsTo(pool);
+    const auto hand = [this](Tracks tracks) {
+        const auto handed = std::make_shared<Tracks>(std::move(tracks));
+        const bool changed = page.valueChanged(kParameterTracks, boost::any(handed));
+        EXPECT_EQ(*handed, Tracks{}) << "the posted value keeps nothing";
+        return changed;
+    };
+
+    Tracks drawn = makeTracks(5);
+    EXPECT_TRUE(hand(drawn));
+    EXPECT_EQ(page.tracks, drawn);
+    EXPECT_EQ(pool->keptCount(), 1u); // the page's empty start
+    renderPage(page);
+    EXPECT_EQ(strip(4).nameShort->getText(), "5");
+
+    EXPECT_FALSE(hand(drawn));
+    EXPECT_FALSE(page.trackList->isRelayoutPending());
+    EXPECT_EQ(pool->keptCount(), 2u);
+    EXPECT_EQ(pool->take(), drawn) << "the unchanged list posted went back";
+
+    // What the service thread fills next is never what the page draws: the page keeps its list while the pool's
+    // list is overwritten, and a changed list swaps with it.
+    Tracks refilled = pool->take();
+    refilled = makeTracks(2);
+    EXPECT_EQ(page.tracks, drawn);
+    EXPECT_TRUE(hand(refilled));
+    EXPECT_EQ(page.tracks, refilled);
+    EXPECT_EQ(pool->take(), drawn) << "the page's former list";
+    renderPage(page);
+    EXPECT_EQ(property(strip(2), "IsEmpty"), "true");
+
+    // Null hands over no tracks; beyond two the spent lists are freed.
+    for (int pass = 0; pass < 3; ++pass)
+        EXPECT_EQ(page.valueChanged(kParameterTracks, boost::any(std::shared_ptr<Tracks>())), pass == 0);
+    EXPECT_EQ(page.tracks, Tracks{});
+    EXPECT_EQ(pool->keptCount(), TrackListPool::kKeptLists);
+}
+
+TEST_F(MixerPageTest, HandedListsWithoutAPoolStayInThePostedValue) {
+    const auto handed = std::make_shared<Tracks>(makeTracks(3));
+    EXPECT_TRUE(page.valueAdded(kParameterTracks, boost::any(handed)));
+    EXPECT_EQ(page.tracks, makeTracks(3));
+    EXPECT_EQ(*handed, Tracks{}); // the page's former, empty list
 }
 
 TEST_F(MixerPageTest, FocusPanSetsThePanAttributes) {

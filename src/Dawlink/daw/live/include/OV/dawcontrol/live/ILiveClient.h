@@ -79,6 +79,8 @@ public:
     // Copies, taken under the mirror's lock: an empty record (kind 6) when the selection lies beyond the lists.
     virtual Track selectedTrackRecord() = 0;
     virtual Tracks trackList() = 0;
+    // The same copy assigned over the caller's list, whose strings and vectors keep their storage where it suffices.
+    virtual void readTrackList(Tracks& into) = 0;
 };
 
 } // namespace OV::dawcontrol::live

@@ -144,6 +144,7 @@ public:
     void onConnectionStateChanged(bool focused) override;
     Track selectedTrackRecord() override;
     Tracks trackList() override;
+    void readTrackList(Tracks& into) override;
 
     bool deviceAttached() const { return m_deviceAttached; }
     bool hasFocus() const { return m_hasFocus; }

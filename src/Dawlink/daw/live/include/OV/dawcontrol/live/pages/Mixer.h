@@ -18,9 +18,14 @@
 #include <atomic>
 #include <cstdint>
 #include <limits>
+#include <memory>
 
 namespace OV::dawcontrol::live {
 class ILiveClient;
+}
+
+namespace OV::dawcontrol::hw::gui {
+class TrackListPool;
 }
 
 namespace OV::dawcontrol::live::pages {
@@ -41,7 +46,7 @@ public:
     bool secondFlag() const override { return false; }
     // The LEDs; then, while the page has its context, the bank follows a changed selection and the tracks, the focus,
     // the bank and the parameters go to the display page. One copy of the client's track list serves the LEDs and
-    // the display page.
+    // the display page; it is copied over a list the display page has given back.
     void update() override;
     // The page's LEDs from a fresh copy of the track list (when the page becomes current).
     void updateLeds() override;
@@ -90,9 +95,13 @@ protected:
     bool timerFlag = false;
 
 private:
-    // Posts the three page values (tracks, focus, bank) to the display page.
+    // Posts the three page values (tracks, handed over, focus, bank) to the display page.
     void postPageData(Tracks tracks, MixerPageFocus pageFocus, std::uint32_t pageBank);
     bool switchFocus(MixerPageFocus from, MixerPageFocus to, bool pressed);
+
+    // The track lists the display page gives back, for update to copy the client's list over: so the service thread
+    // allocates no list for the page's worker to free.
+    std::shared_ptr<hw::gui::TrackListPool> trackLists;
 };
 
 extern template class Mixer<hw::HardwarePage>;

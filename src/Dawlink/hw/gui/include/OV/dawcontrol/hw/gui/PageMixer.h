@@ -12,6 +12,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace OV::QWL {
 template <class T> class VectorExt;
@@ -20,6 +21,7 @@ template <class T> class VectorExt;
 namespace OV::dawcontrol::hw::gui {
 
 class MixerBar;
+class TrackListPool;
 
 class PageMixer final : public ColourPage {
 public:
@@ -34,13 +36,20 @@ public:
     // The current track's index text and name.
     void textChanged(GP::InternedString key, const std::string& text) override;
     bool valueAdded(GP::InternedString key, const boost::any& value) override;
-    // "parameter-tracks" (Tracks), "parameter-mixer-focus" (MixerPageFocus) and "parameter-mixer-page" (a 32-bit
-    // unsigned bank); boost::bad_any_cast for a value of another type.
+    // "parameter-tracks" (Tracks, or a list handed over, see below), "parameter-mixer-focus" (MixerPageFocus) and
+    // "parameter-mixer-page" (a 32-bit unsigned bank); boost::bad_any_cast for a value of another type.
+    //
+    // A list handed over is a std::shared_ptr<Tracks> (null for no tracks) that nobody else holds or reads once it
+    // is posted. A changed list becomes the page's own by a swap, without a copy; what the page then no longer needs
+    // (its former list, or the unchanged one posted) goes to the pool set below, and the posted value is left empty.
     bool valueChanged(GP::InternedString key, const boost::any& value) override;
 
     // Whole banks: the number of tracks raised to the next multiple of 8.
     std::uint64_t trackRowCount() const;
     std::shared_ptr<MixerBar> createTrackRow() const;
+    // Where the lists handed over go back to once spent; set before the page is pushed. Without a pool they stay
+    // in the posted value until the next one replaces it.
+    void returnSpentListsTo(std::shared_ptr<TrackListPool> pool) { m_spentLists = std::move(pool); }
     // The strip of the row: the track's attributes and values, or the empty-slot look past the last track.
     void updateTrackRow(MixerBar& strip, std::uint64_t index);
 
@@ -58,6 +67,7 @@ public:
     std::uint64_t mixerPage = kNoBank;
 
 private:
+    bool takeHandedTracks(const std::shared_ptr<Tracks>& handed);
     bool showBank(std::uint64_t bank);
     // Scrolls the list, animated, so that the bank's first row comes to its start.
     void scrollToBank();
@@ -65,6 +75,7 @@ private:
 
     // A bank that arrived before the list was laid out, applied at its first layout.
     std::uint64_t m_pendingBank = kNoBank;
+    std::shared_ptr<TrackListPool> m_spentLists;
 };
 
 } // namespace OV::dawcontrol::hw::gui
