@@ -163,18 +163,6 @@ void DirixS_MK2::changeFocus(uint64_t clientId, bool notify) {
     followActivatedFocus();
 }
 
-void DirixS_MK2::focusClientMatching(uint32_t clientNumber, bool notify) {
-    QHL2::SERVER::ClientManager* const clients = clientManager();
-    if (clients == nullptr)
-        return;
-    const uint64_t found = findClient(
-        [clientNumber](const QHL2::SERVER::ClientProperties& properties) { return properties.serial == clientNumber; });
-    if (found == 0)
-        return;
-    clients->moveClient(this, found, false);
-    changeFocus(found, notify);
-}
-
 void DirixS_MK2::followActivatedFocus() {
     const uint32_t mode = focusControl().mode();
     if (mode == QHL2::FourCC::App) {
@@ -226,6 +214,8 @@ bool DirixS_MK2::isGrooveBoxApp() const {
 void DirixS_MK2::switchModeFromButton(uint32_t mode) {
     m_buttonModeSwitch.store(true);
     applyMode(mode, true);
+    // The activation ran on this thread and took the flag; a refused one leaves it to no later change.
+    m_buttonModeSwitch.store(false);
 }
 
 void DirixS_MK2::runLocalButtonFunctions(ConsumedEntries& entries) {

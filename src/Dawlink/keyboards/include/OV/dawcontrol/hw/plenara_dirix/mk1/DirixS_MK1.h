@@ -93,7 +93,9 @@ public:
     // 'Dsb' and 'Dsm' from the focus client set the hold flags, 'DA' and 'DR' with group 1, 2 or 3 claim and release
     // it (from another client all four are acknowledged and ignored); everything else to the base.
     bool handleLockMessage(uint64_t clientId, QHL2::Message& request) override;
-    // Ignored while a hold flag is set; a focus change resets layer 1's pass-through; the base.
+    // Every activation, whichever path makes it (a mode applied, 'CC', 'C-', a client gone, a mode switch): ignored
+    // while a hold flag is set, also for the focus client itself; a focus change resets layer 1's pass-through; the
+    // base.
     void changeFocus(uint64_t clientId, bool notify) override;
     // The base, then 'VNf' 'MCUe' to the client: 1, since this keyboard's transport buttons send Mackie Control's
     // transport notes.
