@@ -80,8 +80,9 @@ public:
     void onClientRemoved(uint64_t clientId) override;
     // The base; for the focus client, which of LEDs 3-8 of layer 1 pass through (see the source).
     void onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER::ClientProperties& properties) override;
-    // An 'lU' or 'lu' whose count claims more entries than the message holds is refused unchanged; everything else
-    // goes to the base (which hands the LEDs of the focus and transport clients to setLED).
+    // 'lU' and 'lu' from any client: their LEDs into layer 1 through setLED (at most the 289 LEDs), then a flush of
+    // what changed; one whose count claims more entries than the message holds is refused unchanged. Everything else
+    // goes to the base.
     bool handleClientMessage(uint64_t clientId, QHL2::Message& request) override;
     // The base's clients; the client manager kept.
     void createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) override;
