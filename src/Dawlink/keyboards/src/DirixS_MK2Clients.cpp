@@ -163,6 +163,16 @@ void DirixS_MK2::changeFocus(uint64_t clientId, bool notify) {
     followActivatedFocus();
 }
 
+bool DirixS_MK2::whileFocused(uint32_t clientType, const std::function<void()>& work) {
+    // The focus moves before its notice is queued for the new client, so the client that finds the focus its own
+    // here runs before or after the other one's work, never between a focus check and the page it shows.
+    const std::lock_guard lock(m_clientPagesLock);
+    if (focusControl().focusClient() == 0 || focusControl().focusClientType() != clientType)
+        return false;
+    work();
+    return true;
+}
+
 void DirixS_MK2::followActivatedFocus() {
     const uint32_t mode = focusControl().mode();
     if (mode == QHL2::FourCC::App) {

@@ -1,12 +1,16 @@
 // The focus changes that the hardware server's focus control makes by itself ('CC', 'C-', a focus client gone, a
 // mode switch) run the keyboards' own activation: the V-OZ2's server page, spoken-feedback notice and refusal while
-// its settings are edited, the S-MK1's hold flags, the groove box MK3's focus order.
+// its settings are edited, the S-MK1's hold flags, the groove box MK3's focus order. And the V-OZ2's mapping and
+// instance buttons pressed back to back end where pressing them slowly ends, although each in-process client handles
+// what reaches it on its own thread.
 
 #include "AgentControllerFixture.h"
 #include "KeyboardControllerFixture.h"
 #include "KeyboardTestHelpers.h"
 
 #include "OV/dawcontrol/Identifiers.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/MidiMappingClient.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
@@ -15,8 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -24,10 +31,14 @@
 namespace OV::dawcontrol::hw::testing::focus_routing {
 namespace {
 
+using namespace std::chrono_literals;
+using plenara_dirix::mk2::InstanceModeClient;
+using plenara_dirix::mk2::MidiMappingClient;
 using QHL2::makeCode;
 using QHL2::makeFourCC;
 using QHL2::SERVER::ClientProperties;
 
+constexpr uint32_t kInstanceMode = makeFourCC('I', 'n', 's', 't');
 constexpr uint32_t kAccessibilityValue = makeFourCC('A', 'C', 'C', 'e');
 constexpr uint32_t kApplicationOwner = makeFourCC('A', 'p', 'p', 'x');
 
@@ -134,6 +145,134 @@ const VOZ2Path kVOZ2Paths[] = {
 
 INSTANTIATE_TEST_SUITE_P(Paths, VOZ2FocusPath, ::testing::ValuesIn(kVOZ2Paths),
                          [](const ::testing::TestParamInfo<VOZ2Path>& info) { return std::string(info.param.name); });
+
+// --- the mapping and instance buttons back to back ---
+
+// The keyboard's mapping client behind a gate: from holdBack on, a button event waits before the client handles it,
+// as when its delivery thread runs late.
+class HeldBackMapping final : public QHL2::SERVER::InternalClient {
+public:
+    explicit HeldBackMapping(DirixS_MK2& keyboard)
+        : InternalClient(MidiMappingClient::kOwner, MidiMappingClient::kClientCode, kMidiMappingClientName),
+          m_mapping(keyboard) {
+        m_properties.type = MidiMappingClient::kType;
+        m_properties.flags = MidiMappingClient::kFlags;
+    }
+    void holdBack() {
+        const std::lock_guard lock(m_lock);
+        m_holding = true;
+    }
+    void letGo() {
+        {
+            const std::lock_guard lock(m_lock);
+            m_holding = false;
+        }
+        m_changed.notify_all();
+    }
+    bool waitForHeldEvent() {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, 20s, [&] { return m_waiting; });
+    }
+    bool waitForHandledEvents(std::size_t count) {
+        std::unique_lock lock(m_lock);
+        return m_changed.wait_for(lock, 20s, [&] { return m_handledEvents >= count; });
+    }
+    void handleMessage(QHL2::Message& message) override {
+        const bool event = message.code() == QHL2::Codes::ButtonEvents;
+        if (event) {
+            std::unique_lock lock(m_lock);
+            m_waiting = m_holding;
+            m_changed.notify_all();
+            m_changed.wait_for(lock, 30s, [&] { return !m_holding; }); // a failed test lets go at its end
+            m_waiting = false;
+        }
+        m_mapping.handleMessage(message);
+        if (event) {
+            {
+                const std::lock_guard lock(m_lock);
+                ++m_handledEvents;
+            }
+            m_changed.notify_all();
+        }
+    }
+
+private:
+    MidiMappingClient m_mapping;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    bool m_holding = false;
+    bool m_waiting = false;
+    std::size_t m_handledEvents = 0;
+};
+
+struct BackToBack {
+    const char* name;
+    bool fromApplicationMode; // else from 'MIDI'
+    bool quickly;
+};
+
+void PrintTo(const BackToBack& run, std::ostream* out) {
+    *out << run.name;
+}
+
+class VOZ2ModeButtons : public VOZ2Focus, public ::testing::WithParamInterface<BackToBack> {
+protected:
+    ~VOZ2ModeButtons() override {
+        if (mapping != nullptr)
+            mapping->letGo();
+    }
+    // The keyboard's two clients as it attaches them (each on its own delivery thread), the mapping one held back.
+    void start(bool inApplicationMode) {
+        makeKeyboard();
+        keyboard->setClientManager(&server);
+        mapping = std::make_shared<HeldBackMapping>(*keyboard);
+        keyboard->addInternalClient(keyboard, mapping, 1);
+        keyboard->addInternalClient(keyboard, std::make_shared<InstanceModeClient>(*keyboard), 1);
+        keyboard->applyMode(QHL2::FourCC::MIDI, false);
+        ASSERT_NO_FATAL_FAILURE(plugUnitAndArrive());
+        if (inApplicationMode) {
+            keyboard->addInternalClient(keyboard, std::make_shared<Application>(kApplicationOwner, 0, "Keys"), 0);
+            keyboard->changeFocus(idOf("Keys"), true);
+            ASSERT_EQ(currentPage(), kPageServer);
+        }
+    }
+    void press(uint32_t button) {
+        QHL2::Message message = eventMessage(QHL2::Codes::ButtonEvents, {{button, 1}});
+        keyboard->handleButtons(message);
+    }
+    std::shared_ptr<HeldBackMapping> mapping;
+};
+
+TEST_P(VOZ2ModeButtons, MappingThenInstanceEndsInTheInstanceSelection) {
+    const BackToBack& run = GetParam();
+    ASSERT_NO_FATAL_FAILURE(start(run.fromApplicationMode));
+    if (run.quickly)
+        mapping->holdBack();
+    press(35);
+    if (run.quickly)
+        ASSERT_TRUE(mapping->waitForHeldEvent()) << "35 waits at the mapping client";
+    else
+        ASSERT_TRUE(eventually([&] { return currentPage() == kPageSetup; })) << "35 alone shows the set-up page";
+    press(36);
+    ASSERT_EQ(keyboard->focusControl().mode(), kInstanceMode);
+    ASSERT_TRUE(eventually([&] { return currentPage() == kPageInstanceSelection; }));
+    if (run.quickly) {
+        mapping->letGo();
+        ASSERT_TRUE(mapping->waitForHandledEvents(1)) << "the mapping client handled 35 late";
+    }
+    EXPECT_EQ(keyboard->focusControl().mode(), kInstanceMode);
+    EXPECT_EQ(currentPage(), kPageInstanceSelection) << "the page of the mode the keyboard is in";
+}
+
+const BackToBack kBackToBack[] = {
+    {"SlowlyFromMidi", false, false},
+    {"QuicklyFromMidi", false, true},
+    {"SlowlyFromTheApplication", true, false},
+    {"QuicklyFromTheApplication", true, true},
+};
+
+INSTANTIATE_TEST_SUITE_P(Presses, VOZ2ModeButtons, ::testing::ValuesIn(kBackToBack),
+                         [](const ::testing::TestParamInfo<BackToBack>& info) { return std::string(info.param.name); });
 
 // --- the S-MK1 and the groove box MK3 ---
 

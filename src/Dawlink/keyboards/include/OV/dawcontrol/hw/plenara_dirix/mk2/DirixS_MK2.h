@@ -265,6 +265,11 @@ public:
     // Whether button 36 switched to instance selection since the last call: the instance-mode client, which shows
     // its page when the focus notice reaches it, then has the page announce itself with the list read afresh.
     bool takeInstanceAnnouncement() { return m_instanceAnnouncement.exchange(false); }
+    // Runs the work while a client of the type holds the focus, and answers whether it ran. The in-process clients
+    // hand their events to the pages and show their pages through this, one at a time: each does so on its own
+    // delivery thread, so an event or a focus notice that waited there while a button gave the keyboard to the
+    // other client would otherwise show its page over that client's, in the other client's mode.
+    bool whileFocused(uint32_t clientType, const std::function<void()>& work);
     const std::shared_ptr<QHL2::Plenara::DirixMK2::Device>& keyboardDevice() const { return m_keyboardDevice; }
 
 private:
@@ -315,6 +320,8 @@ private:
     std::atomic<uint32_t> m_focusKind{0};
     // Held while the mapping and the stored settings are read or changed as a whole.
     mutable std::recursive_mutex m_settingsLock;
+    // Held while an in-process client's work for the pages runs (whileFocused).
+    std::recursive_mutex m_clientPagesLock;
     cmm::Settings m_settings;
     SettingsLoader m_settingsLoader;
     SettingsWriter m_settingsWriter;
