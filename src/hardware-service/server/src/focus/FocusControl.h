@@ -65,7 +65,8 @@ public:
     void changeFocus(uint64_t clientId, bool notify);
     // The first client whose client number matches goes to the front and takes the focus.
     void focusClientMatching(uint32_t clientNumber, bool notify);
-    // 'APP ' <-> 'MIDI'; 'Inst' returns to the saved mode. Logs the mode reached.
+    // 'APP ' <-> 'MIDI'; 'Inst' returns to the saved mode. Logs the mode reached; when the owner refused the
+    // activation the mode stays.
     void switchMode();
     // A client's mode request: only 'MIDI' and 'APP '.
     void setDeviceMode(uint32_t mode);
@@ -73,7 +74,8 @@ public:
     void setModeFromClient(uint32_t mode);
     // A client's focus request with its payload word ('strt', 'inst' or 'user').
     bool setClientMode(uint64_t clientId, uint32_t request);
-    // A client gives up the focus: to the back of the focus order, the mode is applied again.
+    // A client gives up the focus: to the back of the focus order, the mode is applied again, passing the releasing
+    // focus client over; it keeps the focus until another client's activation takes it.
     bool releaseClient(uint64_t clientId);
     // Tells the focus client again that it holds the focus.
     void setFocusClient();
