@@ -134,9 +134,16 @@ void DirixS_MK1::onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER
 }
 
 bool DirixS_MK1::handleClientMessage(uint64_t clientId, Message& request) {
-    if (isClientLedMessage(request.code()) && !clientLedCountFits(request))
+    if (!isClientLedMessage(request.code()))
+        return PlenaraDirixMK1::handleClientMessage(clientId, request);
+    // From any client, into layer 1 (which only the application mode has); a count that claims more entries than
+    // the message holds refuses the whole message.
+    if (!forEachClientLed(request, kLedCount, [this](uint32_t led, uint8_t value) {
+            static_cast<void>(DirixS_MK1::setLED(led, value)); // false: unchanged, or no layer 1 now
+        }))
         return false;
-    return PlenaraDirixMK1::handleClientMessage(clientId, request);
+    static_cast<void>(DirixS_MK1::flush(false)); // false only while the device is away or nothing changed
+    return true;
 }
 
 void DirixS_MK1::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) {

@@ -295,8 +295,6 @@ void DirixS_MK2::applyMode(uint32_t mode, bool lock) {
     if (mode == QHL2::FourCC::App && findClient(&isApplicationClient) == 0)
         mode = QHL2::FourCC::MIDI;
     PlenaraDirixMK2::applyMode(mode, lock);
-    // The base activated the mode's client without the virtual activation: what follows an activation, here.
-    followActivatedFocus();
 }
 
 void DirixS_MK2::createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) {

@@ -163,16 +163,14 @@ void DirixS_MK2::changeFocus(uint64_t clientId, bool notify) {
     followActivatedFocus();
 }
 
-void DirixS_MK2::focusClientMatching(uint32_t clientNumber, bool notify) {
-    QHL2::SERVER::ClientManager* const clients = clientManager();
-    if (clients == nullptr)
-        return;
-    const uint64_t found = findClient(
-        [clientNumber](const QHL2::SERVER::ClientProperties& properties) { return properties.serial == clientNumber; });
-    if (found == 0)
-        return;
-    clients->moveClient(this, found, false);
-    changeFocus(found, notify);
+bool DirixS_MK2::whileFocused(uint32_t clientType, const std::function<void()>& work) {
+    // The focus moves before its notice is queued for the new client, so the client that finds the focus its own
+    // here runs before or after the other one's work, never between a focus check and the page it shows.
+    const std::lock_guard lock(m_clientPagesLock);
+    if (focusControl().focusClient() == 0 || focusControl().focusClientType() != clientType)
+        return false;
+    work();
+    return true;
 }
 
 void DirixS_MK2::followActivatedFocus() {
@@ -226,6 +224,8 @@ bool DirixS_MK2::isGrooveBoxApp() const {
 void DirixS_MK2::switchModeFromButton(uint32_t mode) {
     m_buttonModeSwitch.store(true);
     applyMode(mode, true);
+    // The activation ran on this thread and took the flag; a refused one leaves it to no later change.
+    m_buttonModeSwitch.store(false);
 }
 
 void DirixS_MK2::runLocalButtonFunctions(ConsumedEntries& entries) {

@@ -76,25 +76,26 @@ InstanceModeClient::~InstanceModeClient() {
 }
 
 void InstanceModeClient::handleMessage(Message& message) {
-    if (routeEventsToPages(message, m_controller.hardwarePageManager()))
+    if (message.code() == QHL2::Codes::ValueChangedU) {
+        if (message.requestSize() >= WordFrame::kSubjectValueSize &&
+            message.word(WordFrame::kSubjectOffset) == kListKey && message.word(WordFrame::kValueOffset) == kListChanged)
+            refreshInstances();
         return;
-    switch (message.code()) {
-    case QHL2::Codes::FocusState:
-        if (message.isTrue()) {
+    }
+    // Events and the focus notice count while this client holds the keyboard: one that reaches it after a button
+    // gave the keyboard to another client would show the instance page in that client's mode.
+    const bool focused = m_controller.whileFocused(kType, [&] {
+        if (routeEventsToPages(message, m_controller.hardwarePageManager()))
+            return;
+        if (message.code() == QHL2::Codes::FocusState && message.isTrue()) {
             m_controller.showPage(kPageInstanceSelection);
             refreshInstances();
             if (m_controller.takeInstanceAnnouncement())
                 m_controller.hardwarePageManager().announceCurrentPage();
         }
-        break;
-    case QHL2::Codes::ValueChangedU:
-        if (message.requestSize() >= WordFrame::kSubjectValueSize &&
-            message.word(WordFrame::kSubjectOffset) == kListKey && message.word(WordFrame::kValueOffset) == kListChanged)
-            refreshInstances();
-        break;
-    default:
-        break;
-    }
+    });
+    if (!focused && message.code() == QHL2::Codes::FocusState && message.isTrue())
+        static_cast<void>(m_controller.takeInstanceAnnouncement()); // the switch it was for is over
 }
 
 std::optional<uint32_t> InstanceModeClient::numberOfClients() {

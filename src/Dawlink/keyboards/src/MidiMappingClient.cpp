@@ -30,7 +30,10 @@ MidiMappingClient::~MidiMappingClient() {
 }
 
 void MidiMappingClient::handleMessage(QHL2::Message& message) {
-    routeEventsToPages(message, m_controller.hardwarePageManager());
+    // An event that reaches this client after the keyboard went to another client is that client's no more.
+    static_cast<void>(m_controller.whileFocused(kType, [&] {
+        static_cast<void>(routeEventsToPages(message, m_controller.hardwarePageManager())); // other codes: none
+    }));
 }
 
 void MidiMappingClient::selectTemplate(uint64_t position) {

@@ -144,6 +144,34 @@ TEST_F(DirixS_MK1Test, ClientLedMessagesLandInLayerOneOnlyInTheApplicationMode) 
     EXPECT_EQ(keyboard->ledLayers().entries(0), before) << "without layer 1 nothing changes";
 }
 
+// Any client's LED messages write layer 1, not only those of the focus and transport clients, and what changed
+// reaches the device at once; 'lu' takes no more values than the 289 LEDs.
+TEST_F(DirixS_MK1Test, EveryClientsLedMessagesLandInLayerOne) {
+    makeKeyboard();
+    plugAndStart();
+    focusApplication();
+    keyboard->applyDeviceMode(kApp);
+    const uint64_t bystander = clients.add(namedClient("Bystander"));
+
+    QHL2::Message list = ledListRequest({{5, 1}, {10, 7}});
+    EXPECT_TRUE(keyboard->handleClientMessage(bystander, list));
+    EXPECT_EQ(keyboard->ledLayers().entry(1, 5), (Entry{false, 228}));
+    EXPECT_EQ(keyboard->ledLayers().entry(1, 10), (Entry{false, 7}));
+    EXPECT_EQ(deviceLed(10), 7) << "flushed with the message";
+
+    constexpr uint32_t kSent = 300;
+    QHL2::Message all(QHL2::Codes::LEDUpdate, QHL2::LEDFrame::kBytesOffset + kSent);
+    all.setWord(QHL2::LEDFrame::kCountOffset, kSent);
+    for (uint32_t at = 0; at < kSent; ++at)
+        all.setByte(QHL2::LEDFrame::kBytesOffset + at, 9);
+    all.setRequestSize(QHL2::RecordFrame::requestSizeTo(QHL2::LEDFrame::kBytesOffset + kSent));
+    EXPECT_TRUE(keyboard->handleClientMessage(bystander, all));
+    EXPECT_EQ(keyboard->ledLayers().entry(1, 288), (Entry{false, 9}));
+    EXPECT_EQ(keyboard->ledLayers().entry(1, 4), (Entry{false, 228})) << "the row lit";
+    EXPECT_FALSE(keyboard->ledLayers().entry(1, 289).has_value()) << "past the keyboard's LEDs";
+    EXPECT_EQ(deviceLed(288), 9);
+}
+
 TEST_F(DirixS_MK1Test, ClientLedMessagesThatClaimMoreThanTheyHoldChangeNothing) {
     makeKeyboard();
     plugAndStart();

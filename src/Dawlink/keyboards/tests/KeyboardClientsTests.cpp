@@ -331,9 +331,20 @@ TEST_F(KeyboardClientsTest, AClientCountTheServerDoesNotGiveIsTracedAndChangesNo
 }
 
 // Page buttons select their pages; the entries the page manager used leave the message before the rest goes on.
+// An event that reaches the mapping client after the keyboard went to another client reaches no page.
 TEST_F(KeyboardClientsTest, PageButtonEntriesThePageManagerUsesAreTakenOutOfTheMessage) {
     makeKeyboard();
-    MidiMappingClient mapping(*keyboard);
+    keyboard->setClientManager(&server);
+    const auto held = std::make_shared<MidiMappingClient>(*keyboard);
+    keyboard->addInternalClient(keyboard, held, 0);
+    MidiMappingClient& mapping = *held;
+    QHL2::Message late = eventMessage(QHL2::Codes::ButtonEvents, {{35, 1}});
+    mapping.handleMessage(late);
+    EXPECT_NE(keyboard->hardwarePageManager().currentPageId(), kPageSetup) << "no client holds the keyboard yet";
+    EXPECT_EQ(late.word(QHL2::EventFrame::kCountOffset), 1u) << "and the entry stays";
+    keyboard->applyMode(QHL2::FourCC::MIDI, false);
+    ASSERT_EQ(keyboard->focusControl().focusClientType(), MidiMappingClient::kType);
+
     QHL2::Message message = eventMessage(QHL2::Codes::ButtonEvents, {{35, 1}, {5, 1}, {20, 1}, {35, 0}});
     mapping.handleMessage(message);
     EXPECT_EQ(keyboard->hardwarePageManager().currentPageId(), kPageSetup);
@@ -353,17 +364,25 @@ TEST_F(KeyboardClientsTest, PageButtonEntriesThePageManagerUsesAreTakenOutOfTheM
     EXPECT_EQ(wheels.word(QHL2::EventFrame::kCountOffset), 1u) << "the page leaves the wheel alone";
 }
 
+// The focus notice shows the instance-selection page while the instance client holds the keyboard; one that
+// reaches it later, once another client holds the keyboard, shows nothing.
 TEST_F(KeyboardClientsTest, TheFocusShowsTheInstanceSelectionPage) {
     makeKeyboard();
-    InstanceModeClient instance(*keyboard);
+    keyboard->setClientManager(&server);
+    const auto instance = std::make_shared<InstanceModeClient>(*keyboard);
+    keyboard->addInternalClient(keyboard, instance, 0);
     QHL2::Message unfocused(QHL2::Codes::FocusState, QHL2::WordFrame::kStatusOffset + 4);
     unfocused.setRequestSize(8);
-    instance.handleMessage(unfocused);
-    EXPECT_NE(keyboard->hardwarePageManager().currentPageId(), kPageInstanceSelection);
     QHL2::Message focused = unfocused;
     focused.setWord(QHL2::WordFrame::kStatusOffset, QHL2::FourCC::True);
-    instance.handleMessage(focused);
+    instance->handleMessage(focused);
+    EXPECT_NE(keyboard->hardwarePageManager().currentPageId(), kPageInstanceSelection) << "a notice that came late";
+
+    keyboard->applyMode(kInstanceClientType, false); // the notice reaches the client on this thread
     EXPECT_EQ(keyboard->hardwarePageManager().currentPageId(), kPageInstanceSelection);
+    ASSERT_TRUE(keyboard->hardwarePageManager().showPage(kPageSetup));
+    instance->handleMessage(unfocused);
+    EXPECT_NE(keyboard->hardwarePageManager().currentPageId(), kPageInstanceSelection) << "the loss shows nothing";
 }
 
 // Through the server: in 'MIDI' the keyboard's events reach the mapping client, whose page manager takes the page

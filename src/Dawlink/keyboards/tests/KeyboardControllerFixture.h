@@ -304,6 +304,18 @@ protected:
         ASSERT_TRUE(keyboard->onDeviceAdded(unit->description().path));
     }
 
+    // The keyboard's end on a client table that holds its clients: the unit's removal while it is there, the table
+    // lets go of the clients (their pages go), then the keyboard goes.
+    void endOnClientTable(QHL2::SERVER::ClientManager& table) {
+        if (keyboard == nullptr)
+            return;
+        if (keyboard->isDevicePresent())
+            keyboard->onDeviceRemoved();
+        table.removeClientsOfDevice(keyboard.get());
+        keyboard->setClientManager(nullptr);
+        keyboard.reset();
+    }
+
     void unplugAndDestroy() {
         if (keyboard != nullptr) {
             if (keyboard->isDevicePresent())

@@ -57,15 +57,7 @@ cmm::Template templateWith(const std::string& name, std::size_t pages) {
 
 class KeyboardPagesTest : public KeyboardControllerFixture {
 protected:
-    ~KeyboardPagesTest() override {
-        if (keyboard == nullptr)
-            return;
-        if (keyboard->isDevicePresent())
-            keyboard->onDeviceRemoved();
-        server.removeClientsOfDevice(keyboard.get());
-        keyboard->setClientManager(nullptr);
-        keyboard.reset();
-    }
+    ~KeyboardPagesTest() override { endOnClientTable(server); }
 
     // The controller with its clients in the agent's client table, then the unit's arrival.
     void start(KeyboardSetup setup = {}) {
@@ -105,8 +97,9 @@ TEST_F(KeyboardPagesTest, ThePageModeReportFollowsTheShownPageAndTheOutput) {
     ASSERT_FALSE(modes().empty());
     EXPECT_EQ(modes().back(), (std::vector<uint8_t>{0xA0, 0x93, 0x00}));
     button(35, true);
-    ASSERT_TRUE(eventually([&] { return pageManager().currentPageId() == kPageSetup; }));
-    EXPECT_EQ(modes().back(), (std::vector<uint8_t>{0xA0, 0x90, 0x00}));
+    // The page becomes current before its report goes out, both on the mapping client's thread.
+    EXPECT_TRUE(eventually([&] { return modes().back() == std::vector<uint8_t>{0xA0, 0x90, 0x00}; }));
+    EXPECT_EQ(pageManager().currentPageId(), kPageSetup);
     button(35, false);
     pageManager().setRunning(false);
     EXPECT_EQ(modes().back(), (std::vector<uint8_t>{0xA0, 0x00, 0x00}));
@@ -181,28 +174,6 @@ TEST_F(KeyboardPagesTest, TheSetUpPageSwallowsButtonsZeroToSevenAndWritesTheUser
 }
 
 // --- instance-selection page ---
-
-// An application of the maker attached in process that keeps the value notices it receives.
-class NoticedApplication final : public QHL2::SERVER::InternalClient {
-public:
-    NoticedApplication(uint32_t owner, std::string name) : InternalClient(owner, 0, std::move(name)) {}
-    void handleMessage(QHL2::Message& message) override {
-        if (message.code() != QHL2::Codes::ValueChangedU || message.requestSize() < QHL2::WordFrame::kSubjectValueSize)
-            return;
-        const std::lock_guard lock(m_lock);
-        m_notices.emplace_back(message.word(QHL2::WordFrame::kSubjectOffset),
-                               message.word(QHL2::WordFrame::kValueOffset));
-    }
-    // The (value id, value) of each 'VNf' so far.
-    std::vector<std::pair<uint32_t, uint32_t>> notices() const {
-        const std::lock_guard lock(m_lock);
-        return m_notices;
-    }
-
-private:
-    mutable std::mutex m_lock;
-    std::vector<std::pair<uint32_t, uint32_t>> m_notices;
-};
 
 class InstancePageTest : public KeyboardPagesTest {
 protected:

@@ -16,7 +16,9 @@
 #include <chrono>
 #include <future>
 #include <fstream>
+#include <functional>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -139,7 +141,7 @@ protected:
     int m_saves = 0;
     FocusControl m_focus{m_controller,
                          {[this](uint32_t mode) { m_modeChanges.push_back(mode); }, [this] { ++m_refreshes; },
-                          [this] { ++m_saves; }}};
+                          [this] { ++m_saves; }, {}, {}, {}}};
 };
 
 TEST_F(FocusControlTest, ModesPickTheirClientOrFallBack) {
@@ -325,6 +327,113 @@ TEST_F(FocusControlTest, ReleaseAndRemovalPassTheFocusOn) {
     focus().onClientRemoved(mapping);
     EXPECT_EQ(focus().focusClient(), sleep);
     EXPECT_TRUE(m_clients.takeSent().empty());
+}
+
+// An owner with its own focus operations: each change the control makes by itself reaches them, and an owner that
+// refuses an activation (it does not run the control's own change) keeps the focus and the mode where they are.
+class OwnedFocusTest : public ::testing::Test {
+protected:
+    OwnedFocusTest() {
+        m_controller.setClientManager(&m_clients);
+        m_controller.setSerial("S-2");
+    }
+    ~OwnedFocusTest() override { m_controller.setClientManager(nullptr); }
+
+    FocusControl::Hooks ownerHooks() {
+        FocusControl::Hooks hooks;
+        hooks.changeFocus = [this](uint64_t clientId, bool notify) {
+            m_activations.push_back(clientId);
+            if (!m_refusing) {
+                m_focus->changeFocus(clientId, notify);
+            }
+        };
+        hooks.focusClientMatching = [this](uint32_t number, bool notify) {
+            m_matchings.push_back(number);
+            m_focus->focusClientMatching(number, notify);
+        };
+        hooks.applyMode = [this](uint32_t mode, bool lock) {
+            m_appliedModes.push_back(mode);
+            m_focus->applyMode(mode, lock);
+        };
+        return hooks;
+    }
+
+    Testing::TestController m_controller{"Owned Device"};
+    FakeClients m_clients;
+    std::unique_ptr<FocusControl> m_focus = std::make_unique<FocusControl>(m_controller, ownerHooks());
+    std::vector<uint64_t> m_activations;
+    std::vector<uint32_t> m_matchings;
+    std::vector<uint32_t> m_appliedModes;
+    bool m_refusing = false;
+};
+
+TEST_F(OwnedFocusTest, EveryChangeOfTheControlsOwnGoesThroughTheOwnersOperations) {
+    const uint64_t first = m_clients.add(kClientPrimary, 1);
+    const uint64_t mapping = m_clients.add(kClientServiceMapping, 2);
+    const uint64_t second = m_clients.add(kClientSecondary, 3);
+    struct Step {
+        const char* name;
+        std::function<void()> run;
+        std::vector<uint64_t> activations;
+        std::vector<uint32_t> appliedModes;
+        std::vector<uint32_t> matchings;
+        uint64_t focusAfter;
+    };
+    const Step steps[] = {
+        {"a mode applied activates its client", [&] { m_focus->applyMode(kModeApp, true); }, {first}, {}, {}, first},
+        {"'CC'", [&] { m_focus->setClientMode(second, kFocusRequestUser); }, {second}, {}, {}, second},
+        {"'C-' applies the mode through the owner", [&] { m_focus->releaseClient(second); }, {first}, {kModeApp}, {},
+         first},
+        {"a mode switch applies through the owner", [&] { m_focus->switchMode(); }, {mapping}, {kModeMIDI}, {},
+         mapping},
+        {"a client's mode request", [&] { m_focus->setDeviceMode(kModeApp); }, {first}, {kModeApp}, {}, first},
+        {"a focus client gone applies the mode again",
+         [&] {
+             m_clients.remove(first);
+             m_focus->onClientRemoved(first);
+         },
+         {second}, {kModeApp}, {}, second},
+        {"the fallback to mapping matches through the owner",
+         [&] {
+             m_clients.remove(second);
+             m_focus->onClientRemoved(second);
+         },
+         {mapping}, {kModeApp}, {2}, mapping},
+    };
+    for (const Step& step : steps) {
+        m_activations.clear();
+        m_appliedModes.clear();
+        m_matchings.clear();
+        step.run();
+        EXPECT_EQ(m_activations, step.activations) << step.name;
+        EXPECT_EQ(m_appliedModes, step.appliedModes) << step.name;
+        EXPECT_EQ(m_matchings, step.matchings) << step.name;
+        EXPECT_EQ(m_focus->focusClient(), step.focusAfter) << step.name;
+    }
+}
+
+TEST_F(OwnedFocusTest, ARefusedActivationLeavesTheFocusAndTheModeWithTheHolder) {
+    const uint64_t holder = m_clients.add(kClientPrimary, 1);
+    const uint64_t other = m_clients.add(kClientPrimary, 2);
+    m_clients.add(kClientServiceMapping, 3);
+    m_focus->changeFocus(holder, true);
+    m_clients.takeSent();
+    m_refusing = true;
+
+    EXPECT_TRUE(m_focus->releaseClient(holder));
+    EXPECT_EQ(m_activations.back(), other) << "the release passed the holder over";
+    EXPECT_EQ(m_focus->focusClient(), holder) << "and the refusal kept it";
+    EXPECT_TRUE(m_clients.takeSent().empty()) << "the holder was not told it lost the focus";
+    EXPECT_EQ(m_clients.order().back(), holder) << "it went to the back all the same";
+
+    m_focus->switchMode();
+    EXPECT_EQ(m_focus->mode(), kModeApp) << "the mode stays with the holder";
+    EXPECT_EQ(m_focus->focusClient(), holder);
+
+    m_refusing = false;
+    EXPECT_TRUE(m_focus->releaseClient(holder));
+    EXPECT_EQ(m_focus->focusClient(), other);
+    EXPECT_EQ(m_clients.takeSent(), (std::vector{focusLost(holder), focusGained(other)}));
 }
 
 TEST_F(FocusControlTest, EventsReachOnlyAFocusClientThatIsNotTheSleepClient) {

@@ -46,6 +46,10 @@ ControllerBase::ControllerBase(const ModelDescription& counts, std::string name,
     hooks.onModeChange = [this](uint32_t mode) { onModeChange(mode); };
     hooks.refreshAfterFocusChange = [this] { refreshAfterFocusChange(); };
     hooks.saveSettings = [this] { saveSettings(); };
+    // The focus control's own changes run the model's operations, whose base bodies return to the focus control.
+    hooks.changeFocus = [this](uint64_t clientId, bool notify) { changeFocus(clientId, notify); };
+    hooks.focusClientMatching = [this](uint32_t number, bool notify) { focusClientMatching(number, notify); };
+    hooks.applyMode = [this](uint32_t mode, bool lock) { applyMode(mode, lock); };
     m_focus = std::make_unique<FocusControl>(*this, std::move(hooks));
 }
 

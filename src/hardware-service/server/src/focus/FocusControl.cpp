@@ -90,6 +90,19 @@ void FocusControl::sendFocusState(uint64_t clientId, bool focused) {
     clients->sendToClients(&m_owner, state, clientId, 0);
 }
 
+void FocusControl::activate(uint64_t clientId, bool notify) {
+    m_hooks.changeFocus ? m_hooks.changeFocus(clientId, notify) : changeFocus(clientId, notify);
+}
+
+void FocusControl::activateMatching(uint32_t clientNumber, bool notify) {
+    m_hooks.focusClientMatching ? m_hooks.focusClientMatching(clientNumber, notify)
+                                : focusClientMatching(clientNumber, notify);
+}
+
+void FocusControl::reapplyMode(uint32_t mode, bool lock) {
+    m_hooks.applyMode ? m_hooks.applyMode(mode, lock) : applyMode(mode, lock);
+}
+
 void FocusControl::applyMode(uint32_t mode, bool lock) {
     if (lock) {
         LeveledLock guard(m_focus.mutex, kLockLevelFocusClient);
@@ -101,8 +114,8 @@ void FocusControl::applyMode(uint32_t mode, bool lock) {
 
 void FocusControl::applyModeLocked(uint32_t mode) {
     const uint64_t current = m_focus.id.load();
-    if (current != 0 && clientTypeBelongsToMode(m_focus.type.load(), mode)) {
-        changeFocus(current, true);
+    if (current != 0 && current != m_passingOver.load() && clientTypeBelongsToMode(m_focus.type.load(), mode)) {
+        activate(current, true);
         return;
     }
     ClientManager* const clients = m_owner.clientManager();
@@ -130,13 +143,13 @@ void FocusControl::applyModeLocked(uint32_t mode) {
     }
     if (found != 0) {
         clients->moveClient(&m_owner, found, false);
-        changeFocus(found, true);
+        activate(found, true);
     } else if (sawMidi) {
-        focusClientMatching(midiNumber, true);
+        activateMatching(midiNumber, true);
     } else if (sawServiceMapping) {
-        focusClientMatching(serviceMappingNumber, true);
+        activateMatching(serviceMappingNumber, true);
     } else {
-        changeFocus(0, true);
+        activate(0, true);
         LeveledLock guard(m_focus.mutex, kLockLevelFocusClient);
         m_focus.clear();
     }
@@ -190,6 +203,7 @@ void FocusControl::changeFocus(uint64_t clientId, bool notify) {
     if (m_mode.load() != kModeInstance) {
         m_savedMode.store(m_mode.load());
     }
+    m_changes.fetch_add(1);
     if (m_hooks.refreshAfterFocusChange) {
         m_hooks.refreshAfterFocusChange();
     }
@@ -206,7 +220,7 @@ void FocusControl::focusClientMatching(uint32_t clientNumber, bool notify) {
         return;
     }
     clients->moveClient(&m_owner, found, false);
-    changeFocus(found, notify);
+    activate(found, notify);
 }
 
 void FocusControl::switchMode() {
@@ -218,8 +232,13 @@ void FocusControl::switchMode() {
     } else if (mode == kModeInstance) {
         mode = m_savedMode.load();
     }
-    m_mode.store(mode);
-    applyMode(mode, false);
+    const uint32_t previous = m_mode.exchange(mode);
+    const uint64_t changesBefore = m_changes.load();
+    reapplyMode(mode, false);
+    if (m_changes.load() == changesBefore) {
+        // The owner refused the activation: the mode stays with the focus client that keeps the keyboard.
+        m_mode.store(previous);
+    }
     const uint32_t reached = m_mode.load();
     const char* name = reached == kModeApp ? "Server" : reached == kModeMIDI ? "Mapping" : "Instance";
     if (reached == kModeApp || reached == kModeMIDI || reached == kModeInstance) {
@@ -232,7 +251,7 @@ void FocusControl::switchMode() {
 
 void FocusControl::setDeviceMode(uint32_t mode) {
     if ((mode == kModeMIDI || mode == kModeApp) && mode != m_mode.load()) {
-        applyMode(mode, true);
+        reapplyMode(mode, true);
     }
 }
 
@@ -248,7 +267,7 @@ void FocusControl::setModeFromClient(uint32_t mode) {
             apply = m_focus.id.load() != 0 && isInServiceType(m_focus.type.load());
         }
         if (apply) {
-            applyMode(mode, true);
+            reapplyMode(mode, true);
         }
     }
     if (m_hooks.saveSettings) {
@@ -265,7 +284,7 @@ bool FocusControl::setClientMode(uint64_t clientId, uint32_t request) {
     if (mode == kModeInstance && request != kFocusRequestUser) {
         // the instance page keeps the focus
     } else if (mode != kModeApp) {
-        changeFocus(clientId, true);
+        activate(clientId, true);
     } else {
         ClientProperties properties = clearedProperties();
         if (clients == nullptr || !clients->getClientProperties(&m_owner, clientId, properties)) {
@@ -277,7 +296,7 @@ bool FocusControl::setClientMode(uint64_t clientId, uint32_t request) {
             take = m_focus.id.load() == 0 || m_focus.type.load() != kClientPrimary;
         }
         if (take) {
-            changeFocus(clientId, true);
+            activate(clientId, true);
         }
     }
     if (clients != nullptr) {
@@ -291,13 +310,17 @@ bool FocusControl::releaseClient(uint64_t clientId) {
         clients->moveClient(&m_owner, clientId, true);
     }
     // The releasing focus client is passed over: the focus goes to the first other client of the mode (or back to
-    // it when it is the only one).
+    // it when it is the only one). It keeps the focus until another client's activation takes it, so an owner that
+    // refuses the activation leaves the keyboard with it.
     LeveledLock guard(m_focus.mutex, kLockLevelFocusClient);
-    if (clientId != 0 && m_focus.id.load() == clientId) {
-        m_focus.clear();
-        sendFocusState(clientId, false);
+    const bool releasingFocus = clientId != 0 && m_focus.id.load() == clientId;
+    if (releasingFocus) {
+        m_passingOver.store(clientId);
     }
-    applyMode(m_mode.load(), false);
+    reapplyMode(m_mode.load(), false);
+    if (releasingFocus) {
+        m_passingOver.store(0);
+    }
     return true;
 }
 
@@ -316,7 +339,7 @@ void FocusControl::onClientRemoved(uint64_t clientId) {
         LeveledLock guard(m_focus.mutex, kLockLevelFocusClient);
         if (clientId != 0 && m_focus.id.load() == clientId) {
             m_focus.clear();
-            applyMode(m_mode.load(), false);
+            reapplyMode(m_mode.load(), false);
         }
     }
     bool removedTransport = false;

@@ -45,6 +45,13 @@ public:
         std::function<void(uint32_t mode)> onModeChange; // right before the mode word changes
         std::function<void()> refreshAfterFocusChange;   // at the end of every focus change
         std::function<void()> saveSettings;              // after a start-mode request
+        // The owner's own focus operations (a controller's virtual ones). Every focus change that this control
+        // makes by itself (a mode applied, a client's request or release, a client gone) goes through them, so that
+        // what a model adds to them runs on each of these paths; their base bodies are the operations below. Empty:
+        // this control's own operation.
+        std::function<void(uint64_t clientId, bool notify)> changeFocus;
+        std::function<void(uint32_t clientNumber, bool notify)> focusClientMatching;
+        std::function<void(uint32_t mode, bool lock)> applyMode;
     };
 
     explicit FocusControl(ControllerBase& owner, Hooks hooks = {});
@@ -58,7 +65,8 @@ public:
     void changeFocus(uint64_t clientId, bool notify);
     // The first client whose client number matches goes to the front and takes the focus.
     void focusClientMatching(uint32_t clientNumber, bool notify);
-    // 'APP ' <-> 'MIDI'; 'Inst' returns to the saved mode. Logs the mode reached.
+    // 'APP ' <-> 'MIDI'; 'Inst' returns to the saved mode. Logs the mode reached; when the owner refused the
+    // activation the mode stays.
     void switchMode();
     // A client's mode request: only 'MIDI' and 'APP '.
     void setDeviceMode(uint32_t mode);
@@ -66,7 +74,8 @@ public:
     void setModeFromClient(uint32_t mode);
     // A client's focus request with its payload word ('strt', 'inst' or 'user').
     bool setClientMode(uint64_t clientId, uint32_t request);
-    // A client gives up the focus: to the back of the focus order, the mode is applied again.
+    // A client gives up the focus: to the back of the focus order, the mode is applied again, passing the releasing
+    // focus client over; it keeps the focus until another client's activation takes it.
     bool releaseClient(uint64_t clientId);
     // Tells the focus client again that it holds the focus.
     void setFocusClient();
@@ -108,6 +117,10 @@ private:
 
     void sendFocusState(uint64_t clientId, bool focused);
     void applyModeLocked(uint32_t mode);
+    // The owner's operations through the hooks, or this control's own.
+    void activate(uint64_t clientId, bool notify);
+    void activateMatching(uint32_t clientNumber, bool notify);
+    void reapplyMode(uint32_t mode, bool lock);
 
     ControllerBase& m_owner;
     Hooks m_hooks;
@@ -117,6 +130,10 @@ private:
     std::atomic<uint32_t> m_startMode;
     std::atomic<uint32_t> m_savedMode;
     std::atomic<bool> m_transportEnabled{false};
+    // The focus client that is giving the focus up ('C-'): the mode applied for it looks past it (0: none).
+    std::atomic<uint64_t> m_passingOver{0};
+    // Counts the focus changes made, so that a mode switch can tell when the owner refused its activation.
+    std::atomic<uint64_t> m_changes{0};
 };
 
 } // namespace OV::QHL2::SERVER

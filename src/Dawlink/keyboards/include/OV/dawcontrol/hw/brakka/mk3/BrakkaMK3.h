@@ -104,7 +104,8 @@ public:
     // Pressed pads recorded (an entry of kind 1 sets its pad's bit, kind 3 clears it; a pad of 16 or more changes
     // nothing); the base.
     void handlePads(QHL2::Message& event) override;
-    // The base, then the focus client to the front of the focus order.
+    // The base, then the focus client to the front of the focus order: on every path that activates a client (a
+    // mode applied, 'CC', 'C-', a client gone), also when it re-activates the focus client.
     void changeFocus(uint64_t clientId, bool notify) override;
 
     // --- the LED interface ---

@@ -80,8 +80,9 @@ public:
     void onClientRemoved(uint64_t clientId) override;
     // The base; for the focus client, which of LEDs 3-8 of layer 1 pass through (see the source).
     void onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER::ClientProperties& properties) override;
-    // An 'lU' or 'lu' whose count claims more entries than the message holds is refused unchanged; everything else
-    // goes to the base (which hands the LEDs of the focus and transport clients to setLED).
+    // 'lU' and 'lu' from any client: their LEDs into layer 1 through setLED (at most the 289 LEDs), then a flush of
+    // what changed; one whose count claims more entries than the message holds is refused unchanged. Everything else
+    // goes to the base.
     bool handleClientMessage(uint64_t clientId, QHL2::Message& request) override;
     // The base's clients; the client manager kept.
     void createInternalClients(const std::shared_ptr<QHL2::SERVER::ControllerBase>& self) override;
@@ -93,7 +94,9 @@ public:
     // 'Dsb' and 'Dsm' from the focus client set the hold flags, 'DA' and 'DR' with group 1, 2 or 3 claim and release
     // it (from another client all four are acknowledged and ignored); everything else to the base.
     bool handleLockMessage(uint64_t clientId, QHL2::Message& request) override;
-    // Ignored while a hold flag is set; a focus change resets layer 1's pass-through; the base.
+    // Every activation, whichever path makes it (a mode applied, 'CC', 'C-', a client gone, a mode switch): ignored
+    // while a hold flag is set, also for the focus client itself; a focus change resets layer 1's pass-through; the
+    // base.
     void changeFocus(uint64_t clientId, bool notify) override;
     // The base, then 'VNf' 'MCUe' to the client: 1, since this keyboard's transport buttons send Mackie Control's
     // transport notes.

@@ -129,7 +129,7 @@ public:
     void handleEncoders(QHL2::Message& event) override;
     void onModeChange(uint32_t mode) override;
     // 'APP ' only while an application client (type 'prmy', 'scnd' or 'Slep', not the Mackie Control client) is
-    // there; 'MIDI' otherwise.
+    // there; 'MIDI' otherwise. The base activates the mode's client through changeFocus.
     void applyMode(uint32_t mode, bool lock) override;
     // The MIDI-mapping client and the instance-mode client, attached in that order (queued delivery, each on its own
     // connection thread); then the mode 'MIDI', which gives the mapping client the focus. A client whose
@@ -147,13 +147,11 @@ public:
     void onClientPropertiesChanged(uint64_t clientId, const QHL2::SERVER::ClientProperties& properties) override;
     // The base, then 'VNf' 'MCUe' 0 to the client.
     bool setClientMode(uint64_t clientId, uint32_t request) override;
-    // A client's activation: refused while the settings are edited in 'MIDI'; a new focus client clears the claims
-    // and the spoken-focus flag; after the base, 'APP ' shows the server page and tells the client the spoken
+    // A client's activation, on every path that changes the focus (a mode applied, 'CC', 'C-', a client gone, the
+    // focus given by client number): refused while the settings are edited in 'MIDI'; a new focus client clears the
+    // claims and the spoken-focus flag; after the base, 'APP ' shows the server page and tells the client the spoken
     // feedback's state, 'MIDI' leaves the server page for the default page unless a button switched the mode.
     void changeFocus(uint64_t clientId, bool notify) override;
-    // The focus given by client number ('Vsu' '@Cln', the instance page's load): the first client with that number
-    // goes to the front of the focus order and is activated through changeFocus above; nothing without one.
-    void focusClientMatching(uint32_t clientNumber, bool notify) override;
     // The keyboard's current MIDI values to the current V-OZ2 page.
     virtual void onCurrentMidiValues(std::span<const uint8_t> values);
 
@@ -267,6 +265,11 @@ public:
     // Whether button 36 switched to instance selection since the last call: the instance-mode client, which shows
     // its page when the focus notice reaches it, then has the page announce itself with the list read afresh.
     bool takeInstanceAnnouncement() { return m_instanceAnnouncement.exchange(false); }
+    // Runs the work while a client of the type holds the focus, and answers whether it ran. The in-process clients
+    // hand their events to the pages and show their pages through this, one at a time: each does so on its own
+    // delivery thread, so an event or a focus notice that waited there while a button gave the keyboard to the
+    // other client would otherwise show its page over that client's, in the other client's mode.
+    bool whileFocused(uint32_t clientType, const std::function<void()>& work);
     const std::shared_ptr<QHL2::Plenara::DirixMK2::Device>& keyboardDevice() const { return m_keyboardDevice; }
 
 private:
@@ -317,6 +320,8 @@ private:
     std::atomic<uint32_t> m_focusKind{0};
     // Held while the mapping and the stored settings are read or changed as a whole.
     mutable std::recursive_mutex m_settingsLock;
+    // Held while an in-process client's work for the pages runs (whileFocused).
+    std::recursive_mutex m_clientPagesLock;
     cmm::Settings m_settings;
     SettingsLoader m_settingsLoader;
     SettingsWriter m_settingsWriter;

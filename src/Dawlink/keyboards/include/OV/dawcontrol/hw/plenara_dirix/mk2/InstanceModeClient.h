@@ -51,9 +51,10 @@ public:
     // The list, then the page (LED 38 off).
     ~InstanceModeClient() override;
 
-    // 'sN', 'wN' and 'eN' entries to the page manager as the MIDI-mapping client does; 'CN' 'true' shows the
-    // instance-selection page, refreshes the list and, after button 36, has the page announce itself; 'VNf' 'INST'
-    // 'Updt' refreshes the list.
+    // While this client holds the keyboard (the controller's whileFocused): 'sN', 'wN' and 'eN' entries to the page
+    // manager as the MIDI-mapping client does; 'CN' 'true' shows the instance-selection page, refreshes the list and,
+    // after button 36, has the page announce itself. One that comes after the keyboard went on to another client is
+    // dropped (a late 'CN' 'true' also drops button 36's announcement). 'VNf' 'INST' 'Updt' refreshes the list.
     void handleMessage(QHL2::Message& message) override;
 
     // Rebuilds the list from the server's clients of the keyboard, takes the controller's application client code

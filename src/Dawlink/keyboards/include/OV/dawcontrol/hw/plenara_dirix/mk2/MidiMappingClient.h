@@ -36,8 +36,9 @@ public:
     // The page goes first (LED 39 off).
     ~MidiMappingClient() override;
 
-    // 'sN' entries to the page manager's page-button handling, 'wN' entries to its wheel handling, 'eN' entries to
-    // its encoder handling; the entries it used are taken out of the message.
+    // While this client holds the keyboard (the controller's whileFocused): 'sN' entries to the page manager's
+    // page-button handling, 'wN' entries to its wheel handling, 'eN' entries to its encoder handling; the entries it
+    // used are taken out of the message. Events that come after the keyboard went on to another client are dropped.
     void handleMessage(QHL2::Message& message) override;
 
     // Nothing for a position at or past the template count; otherwise the template goes into the keyboard's mapping
