@@ -284,6 +284,48 @@ TEST_F(FontTest, ScaleSelectsGlyphSetsOfTheScaledSize) {
     }
 }
 
+// At scale 2 a line is laid out as at scale 1, magnified: boxes are laid out at scale 1 and scaled, so a text that
+// fits its box at scale 1 fits it at scale 2. Each glyph's own advance, rounded at the scaled size, may add up to
+// more ("AUTO WRITE" in bold 8 is 55 pixels; its glyphs at 16 advance 114, not 110).
+TEST_F(FontTest, AtScaleTwoALineKeepsItsScaleOneLayout) {
+    constexpr std::int32_t kBold = 2;
+    struct Case {
+        std::int32_t resource;
+        std::int32_t size;
+        const char* text;
+    };
+    const Case cases[] = {
+        {kBold, 8, "AUTO WRITE"}, {kBold, 10, "CC111"}, {kBold, 12, "Show all labels"}, {kSans, 12, "Low Key"},
+        {kMono, 12, "C#-1 127"},  {kSans, 11, "\xC3\xA9t\xC3\xA9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Font font(description(*cache, c.resource, c.size, kFontStyleUnderline));
+        const std::int32_t single = font.textWidth(c.text);
+        ASSERT_GT(single, 0);
+        font.setScale(2.0f);
+        EXPECT_EQ(font.textWidth(c.text), 2 * single);
+        EXPECT_EQ(font.glyphAdvance('W'), 2 * Font(description(*cache, c.resource, c.size)).glyphAdvance('W'));
+        EXPECT_EQ(font.fitText(c.text, 2 * single, kFitExclusive), std::strlen(c.text));
+
+        // Drawn into a box exactly twice the scale-1 width, nothing is cut: the ink is that of a wide box.
+        Canvas exact(400, 60);
+        Canvas wide(400, 60);
+        font.drawText(exact.picture, {4, 4, 4 + 2 * single, 56}, c.text, kInk, kAlignLeft);
+        font.drawText(wide.picture, {4, 4, 396, 56}, c.text, kInk, kAlignLeft);
+        EXPECT_TRUE(exact == wide);
+        EXPECT_EQ(wide.inked().x1, 4 + 2 * single) << "the underline pieces meet and end at the pen";
+    }
+
+    // The case that shows the point: the scaled glyphs' own advances add up to more than twice the scale-1 width.
+    Font bold(description(*cache, kBold, 8));
+    bold.setScale(2.0f);
+    std::int32_t own = 0;
+    for (const char* at = "AUTO WRITE"; *at != '\0'; ++at)
+        own += bold.glyphSet()->glyph(static_cast<char32_t>(*at))->pixelAdvance();
+    EXPECT_GT(own, bold.textWidth("AUTO WRITE"));
+}
+
 TEST_F(FontTest, GlyphSetsAreSharedWhileAFontHoldsThem) {
     auto a = std::make_unique<Font>(description(*cache, kSans, 12));
     a->textWidth("abc");

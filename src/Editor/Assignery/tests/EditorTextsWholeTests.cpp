@@ -1,7 +1,9 @@
 // What the editor shows whole, headless with its own sheets and pictures: the inspector's captions on the key zone
-// page of the keyboard show their texts uncut, and no label of a picture lies under the "Show all labels" switch
-// that the window lays over the picture's top right corner.
+// page of the keyboard show their texts uncut, no label of a picture lies under the "Show all labels" switch
+// that the window lays over the picture's top right corner, and every text of every family's picture fits its box at
+// scale 1 and at scale 2, as does the switch's text inside its ring with the look's padding.
 
+#include "DialogTestSupport.h"
 #include "LookTestSupport.h"
 #include "MainWidgetTestSupport.h"
 
@@ -139,6 +141,97 @@ TEST_F(EditorTextsWhole, EveryFamilyThatOffersTheSwitchIsChecked) {
     }
     EXPECT_GE(offering, std::ssize(kSwitchFamilies)) << "each listed family offers the switch";
 }
+
+// The text of a one-text panel that paints it along its width as it is (no shortening of its own), or null.
+template <class T> const std::string* wholeText(const QWL::Widget& widget) {
+    const auto* panel = dynamic_cast<const T*>(&widget);
+    if (panel == nullptr || panel->verticalText != 0 || panel->getPanelDrawer().textTransformer)
+        return nullptr;
+    return &panel->getText();
+}
+
+const std::string* paintedWhole(const QWL::Widget& widget) {
+    if (const std::string* text = wholeText<QWL::Label>(widget))
+        return text;
+    if (const std::string* text = wholeText<QWL::Button>(widget))
+        return text;
+    return wholeText<QWL::Switcher>(widget);
+}
+
+// The editor started at a scale (the system DPI set before its window exists), each picture shown with all its
+// labels. A glyph's advance is rounded to whole pixels at each pixel size, so that a text could be wider at scale 2
+// than twice its width at scale 1; a text too wide for its box is cut at the box's edge, which the user reads as a
+// wrong name ("AUTO WRITE" shown as "AUTO WRITI").
+class ScaledTextsWhole : public EditorTextsWhole, public ::testing::WithParamInterface<int> {
+protected:
+    void SetUp() override {
+        headless().setSystemDpi(96 * std::uint32_t(GetParam()));
+        EditorTextsWhole::SetUp();
+    }
+    void TearDown() override {
+        EditorTextsWhole::TearDown();
+        headless().setSystemDpi(96);
+    }
+    void showAtScale(std::int32_t index) {
+        widget->selectControllerByIndex(index);
+        if (widget->showLabelsSwitcher)
+            widget->showLabelsSwitcher->setIndex(1, true);
+        float factor = float(GetParam());
+        window->onEvent(UIA::kScaleFactorChangedEventCode, &factor);
+        settle();
+    }
+};
+
+TEST_P(ScaledTextsWhole, EveryFamilysPictureShowsItsTextsWhole) {
+    const int scale = GetParam();
+    std::set<std::string> seen;
+    int pictures = 0;
+    for (std::size_t index = 0; index < manager->getControllerCount(); ++index) {
+        const std::string family = manager->getController(index)->getDisplayName();
+        if (!seen.insert(family).second)
+            continue; // a further unit of a family shows the same picture
+        showAtScale(std::int32_t(index));
+        ControllerWidget* picture = widget->shownControllerWidget();
+        if (picture == nullptr)
+            continue;
+        ++pictures;
+        forEachShownWidget(*picture, [&](QWL::Widget& shown) {
+            const std::string* text = paintedWhole(shown);
+            if (text == nullptr || text->empty())
+                return;
+            UIA::Font* font = shown.getFont();
+            ASSERT_NE(font, nullptr) << pathOf(shown);
+            font->setScale(float(scale));
+            const QWL::Margins& margin = shown.getMargin();
+            const std::int32_t box = (shown.getSize().width - margin.left - margin.right) * scale;
+            EXPECT_LE(font->measureLines(*text), box)
+                << family << ": " << pathOf(shown) << " \"" << *text << "\" is cut at scale " << scale;
+        });
+    }
+    EXPECT_GT(pictures, 20) << "every family's picture was shown";
+}
+
+// The "Show all labels" switch keeps the look's 8 pixels between its text and its ring on either side, inside its bar.
+TEST_P(ScaledTextsWhole, TheShowAllLabelsSwitchsTextKeepsItsPaddingInsideTheRing) {
+    const int scale = GetParam();
+    const int index = manager->indexOfDisplayName("Spindra Dirix Z1");
+    ASSERT_GE(index, 0);
+    showAtScale(index);
+    ASSERT_TRUE(widget->showLabelsBar->isActive()) << "the picture offers the switch";
+    QWL::Switcher& switcher = *widget->showLabelsSwitcher;
+    UIA::Font* font = switcher.getFont();
+    ASSERT_NE(font, nullptr);
+    font->setScale(float(scale));
+    const QWL::Margins& margin = switcher.getMargin();
+    const std::int32_t ring = (switcher.getSize().width - margin.left - margin.right) * scale;
+    EXPECT_GE(ring - font->textWidth(switcher.getText()), 2 * 8 * scale);
+    EXPECT_LE(switcher.getSize().width, widget->showLabelsBar->getSize().width);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, ScaledTextsWhole, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) {
+                             return "Scale" + std::to_string(info.param);
+                         });
 
 } // namespace
 } // namespace OV::AssigneryTesting

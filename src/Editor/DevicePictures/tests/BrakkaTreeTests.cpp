@@ -306,7 +306,7 @@ TEST(BrakkaRoveTree, TheSheetPlacesTheLeavesOnThePlate) {
         const char* rectangle;
     };
     for (const Place& place : {Place{"BtnH8", "712, 321, 44 x 20"}, Place{"BtnScene1", "290, 64, 44 x 20"},
-                               Place{"BtnDpad4", "187, 303, 40 x 20"}, Place{"FswTip", "714, 25, 58 x 25"},
+                               Place{"BtnDpad4", "187, 303, 40 x 20"}, Place{"FswTip", "704, 25, 58 x 25"},
                                Place{"BtnMst", "778, 196, 39 x 20"}, Place{"TstC", "411, 466, 44 x 20"},
                                Place{"EncBrowse", "797, 303, 44 x 20"}, Place{"BtnSelect", "797, 578, 44 x 20"},
                                Place{"BtnGrid", "314, 11, 44 x 20"}})

@@ -226,6 +226,36 @@ TEST_F(KeyboardPicture, TheFamilysSheetGivesEachAreaItsPlaceAndSize) {
     EXPECT_EQ(place(*picture->insertKeyZoneButton), (Place{9, 6, 33, 23}));
 }
 
+// An area shows its children only inside its margins: each area's label, 21 high, lies whole inside them, so that
+// its frame is drawn closed.
+TEST_F(KeyboardPicture, EveryAreasLabelLiesWholeInsideItsAreasMargins) {
+    ASSERT_TRUE(library.mainSheet().loadText("@import url(\"PlenaraDirix.txt\");\n"));
+    auto picture = std::make_shared<PlenaraDirixWidget>(model());
+    Stage stage(picture, {1100, 800}, "PlenaraDirixSPanel");
+    stage.settle();
+    int labels = 0;
+    for (const auto& area : picture->mappingPanel->mainPanel->getChildren()) {
+        if (area->getId() != GP::InternedString::fromString("AssignableButton"))
+            continue;
+        const QWL::Widget* label = nullptr;
+        for (const auto& child : area->getChildren())
+            if (child->getId() == GP::InternedString::fromString("Label"))
+                label = child.get();
+        ASSERT_NE(label, nullptr);
+        ++labels;
+        const QWL::Margins& margin = area->getMargin();
+        const QWL::Point& corner = area->getAbsolutePosition();
+        const QWL::Rect inner{corner.x + margin.left, corner.y + margin.top,
+                              corner.x + area->getSize().width - margin.right,
+                              corner.y + area->getSize().height - margin.bottom};
+        const QWL::Point& at = label->getAbsolutePosition();
+        const QWL::Rect own{at.x, at.y, at.x + label->getSize().width, at.y + label->getSize().height};
+        EXPECT_EQ(label->getSize().height, 21) << area->getStyleName().view();
+        EXPECT_EQ(QWL::intersectRects(own, inner), own) << area->getStyleName().view() << " shows its label in part";
+    }
+    EXPECT_EQ(labels, 12) << "the touch strips, the pedal inputs and the knobs";
+}
+
 TEST_F(KeyboardPicture, OneSelectionBoxCoversTheMappingPanelAndTheLabelsCannotAllBeShown) {
     auto picture = std::make_shared<PlenaraDirixWidget>(model());
     ASSERT_EQ(picture->boxDraggers.size(), 1u);

@@ -140,11 +140,15 @@ void Font::setScale(float scale) {
 
 void Font::selectActiveGlyphSet() {
     m_active.reset();
+    m_unscaled = nullptr;
     // A scale that is not a number has no place in the ordered map.
     if (!std::isfinite(m_scale))
         return;
     if (const auto found = m_glyphSets.find(m_scale); found != m_glyphSets.end())
         m_active = found->second;
+    if (const auto unscaled = m_glyphSets.find(1.0f); m_active && unscaled != m_glyphSets.end() &&
+                                                       unscaled->second != m_active)
+        m_unscaled = unscaled->second.get();
 }
 
 std::int32_t Font::lineHeight() const {
@@ -155,11 +159,21 @@ std::int32_t Font::ascent() const {
     return m_active ? m_active->ascent() : 0;
 }
 
+std::int32_t Font::penAdvance(char32_t codePoint, const DETAIL::Glyph& glyph) const {
+    // Each glyph's advance rounded at its own pixel size adds up differently at each size ("AUTO WRITE" in bold 8 is
+    // 55 pixels, in bold 16 not 110 but 114): the scale-1 advance times the scale keeps the line's scale-1 layout.
+    const DETAIL::Glyph* unscaled = m_unscaled != nullptr ? m_unscaled->glyph(codePoint) : nullptr;
+    if (unscaled == nullptr)
+        return glyph.pixelAdvance();
+    const float scaled = static_cast<float>(unscaled->pixelAdvance()) * m_scale;
+    return clampToInt32(std::lroundf(std::clamp(scaled, -2e9f, 2e9f)));
+}
+
 std::int32_t Font::glyphAdvance(char32_t codePoint) const {
     if (!m_active)
         return 0;
     const DETAIL::Glyph* glyph = m_active->glyph(codePoint);
-    return glyph ? glyph->pixelAdvance() : 0;
+    return glyph ? penAdvance(codePoint, *glyph) : 0;
 }
 
 std::int64_t Font::firstLineWidth(const char* text, std::size_t length, std::int64_t limit) const {

@@ -48,8 +48,9 @@ bool Font::drawLine(Picture& picture, TextCursor& cursor, std::int32_t penX, std
         const DETAIL::Glyph* glyph = m_active->glyph(static_cast<char32_t>(codePoint));
         if (glyph == nullptr)
             continue;
-        drawGlyph(picture, static_cast<std::int32_t>(pen), baseline, *glyph, colour);
-        pen += glyph->pixelAdvance();
+        const std::int32_t advance = penAdvance(static_cast<char32_t>(codePoint), *glyph);
+        drawGlyphAdvancing(picture, static_cast<std::int32_t>(pen), baseline, *glyph, advance, colour);
+        pen += advance;
     }
     return false;
 }
@@ -80,8 +81,9 @@ void Font::drawText(Picture& picture, const PictureRect& rect, const char* text,
         const DETAIL::Glyph* glyph = m_active->glyph(static_cast<char32_t>(codePoint));
         if (glyph == nullptr)
             continue;
-        drawGlyph(picture, static_cast<std::int32_t>(penX), clampToInt32(baseline), *glyph, colour);
-        penX += glyph->pixelAdvance();
+        const std::int32_t advance = penAdvance(static_cast<char32_t>(codePoint), *glyph);
+        drawGlyphAdvancing(picture, static_cast<std::int32_t>(penX), clampToInt32(baseline), *glyph, advance, colour);
+        penX += advance;
     }
 }
 
@@ -123,8 +125,13 @@ void Font::drawTextWrapped(Picture& picture, const PictureRect& rect, const std:
 
 void Font::drawGlyph(Picture& picture, std::int32_t x, std::int32_t baseline, const DETAIL::Glyph& glyph,
                      std::uint32_t colour) const {
+    drawGlyphAdvancing(picture, x, baseline, glyph, glyph.pixelAdvance(), colour);
+}
+
+void Font::drawGlyphAdvancing(Picture& picture, std::int32_t x, std::int32_t baseline, const DETAIL::Glyph& glyph,
+                              std::int32_t advance, std::uint32_t colour) const {
     if (m_underline && m_active) {
-        picture.fillRect(x, clampToInt32(std::int64_t{baseline} - m_active->underlinePosition()), glyph.pixelAdvance(),
+        picture.fillRect(x, clampToInt32(std::int64_t{baseline} - m_active->underlinePosition()), advance,
                          m_active->underlineThickness(), colour);
     }
 

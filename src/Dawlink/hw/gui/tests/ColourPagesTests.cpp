@@ -16,6 +16,9 @@
 #include "OV/QWL/StyleSheet.h"
 #include "OV/QWL/ManagerContainer.h"
 #include "OV/QWL/VectorExt.h"
+#include "OV/GP/MemoryStream.h"
+#include "OV/GP/ResourceRegistry.h"
+#include "OV/UIA/Picture.h"
 
 #include <boost/any.hpp>
 #include <gtest/gtest.h>
@@ -228,6 +231,31 @@ TEST_F(ColourPageTest, EachPageKeepsItsOwnSheetBesideAPageBuiltLater) {
     EXPECT_FALSE(displayAreaShowsSomething(setup));
     EXPECT_TRUE(displayAreaShowsSomething(midi)); // the MIDI stamp
     EXPECT_FALSE(displayAreaShowsSomething(setup));
+}
+
+// The pictures those sheets name are stored under the names they use: the scene page's clip handle with its five
+// frames (one per clip state) at the slot's size, the sleep page's left half at a display's size. The right half
+// stays unstored: the sleep page draws it as absent.
+TEST_F(ColourPageTest, TheSceneAndSleepSheetsFindThePicturesTheyName) {
+    struct Case {
+        const char* name;
+        std::int32_t width;
+        std::int32_t height;
+    };
+    const Case cases[] = {{"HW/LIVE/LIVE-CLIP-HANDLE.PNG", 118, 5 * 33}, {"HW/SLEEP-PAGE-LEFT.PNG", 480, 272}};
+    const auto& byName = GP::resourceMapByName();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto found = byName.find(GP::InternedString::fromString(c.name));
+        ASSERT_NE(found, byName.end());
+        GP::MemoryStream stream;
+        stream.memoryStorage()->open(found->second.data, found->second.size);
+        UIA::Picture picture;
+        ASSERT_TRUE(picture.loadPNG(stream, false));
+        EXPECT_EQ(picture.width(), c.width);
+        EXPECT_EQ(picture.height(), c.height);
+    }
+    EXPECT_EQ(byName.find(GP::InternedString::fromString("HW/SLEEP-PAGE-RIGHT.PNG")), byName.end());
 }
 
 TEST(IndexFromIdTest, ReadsTheNumberAfterThePrefixUpToTheMaximum) {

@@ -2,8 +2,11 @@
 
 // TrueType fonts that measure UTF-8 text and draw it into pictures. A font takes its glyph sets from a face cache:
 // one for scale 1 at construction and one more for each scale it is set to. Widths are in pixels at the current
-// scale and come from the glyph advances (no kerning). A font without a glyph set for its current scale (no face,
-// or the size failed) has line height 10, measures every text as 0 and draws nothing.
+// scale and come from the glyph advances (no kerning): at scale 1 each glyph's own advance in whole pixels, at any
+// other scale that scale-1 advance times the scale, so that a line keeps its scale-1 layout magnified (boxes are laid
+// out at scale 1 and scaled: a text that fits its box at scale 1 fits it at every scale). The glyph images come from
+// the scaled size. A font without a glyph set for its current scale (no face, or the size failed) has line height 10,
+// measures every text as 0 and draws nothing.
 
 #include "OV/UIA/FontFaceCache.h"
 #include "OV/UIA/Picture.h"
@@ -87,7 +90,7 @@ public:
 
     std::int32_t lineHeight() const;
     std::int32_t ascent() const;
-    // The pixel advance of the code point's glyph; 0 without one.
+    // The pixel advance of the code point's glyph at the current scale (see above); 0 without one.
     std::int32_t glyphAdvance(char32_t codePoint) const;
     // The width of the characters within length bytes (-1: the whole zero-terminated text) up to the first line
     // feed.
@@ -111,7 +114,8 @@ public:
     // apart.
     void drawTextWrapped(Picture& picture, const PictureRect& rect, const std::string& text, std::uint32_t colour,
                          std::int32_t flags, std::int32_t spacing) const;
-    // One glyph with the pen at x on the baseline, inside the picture's clip; with underline, its piece of the bar.
+    // One glyph with the pen at x on the baseline, inside the picture's clip; with underline, its piece of the bar,
+    // as wide as the glyph's own pixel advance.
     void drawGlyph(Picture& picture, std::int32_t x, std::int32_t baseline, const DETAIL::Glyph& glyph,
                    std::uint32_t colour) const;
 
@@ -131,6 +135,11 @@ private:
     // ended it.
     bool drawLine(Picture& picture, TextCursor& cursor, std::int32_t penX, std::int32_t x1, std::int32_t baseline,
                   std::uint32_t colour, bool visible) const;
+    // The pen advance of the code point whose glyph at the current scale is the one given.
+    std::int32_t penAdvance(char32_t codePoint, const DETAIL::Glyph& glyph) const;
+    // drawGlyph with the underline piece as wide as the pen advance.
+    void drawGlyphAdvancing(Picture& picture, std::int32_t x, std::int32_t baseline, const DETAIL::Glyph& glyph,
+                            std::int32_t advance, std::uint32_t colour) const;
 
     FontFaceCache* m_faceCache = nullptr;
     std::map<float, std::shared_ptr<DETAIL::FTRenderCache>> m_glyphSets;
@@ -141,6 +150,8 @@ private:
     bool m_underline = false;
     bool m_hinting = false;
     std::shared_ptr<DETAIL::FTRenderCache> m_active; // m_glyphSets under m_scale, or null
+    // The glyph set under scale 1 while another scale is active (its advances give the pen's), else null.
+    DETAIL::FTRenderCache* m_unscaled = nullptr;
 };
 
 // Font::drawText with the string's characters.
