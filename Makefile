@@ -44,6 +44,7 @@ bench: deps
 	@for b in $(BUILD_DIR)-bench/bin/*_bench; do [ -x "$$b" ] && "$$b"; done; true
 	@scripts/footprint-devicehost $(BUILD_DIR)-bench/bin
 	@scripts/footprint-editor $(BUILD_DIR)-bench/bin
+	@scripts/footprint-dawlink $(BUILD_DIR)-bench/bin
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i

@@ -1,16 +1,44 @@
-"""What the footprint scripts (footprint-devicehost, footprint-editor) share: building a bare reference program and
-the same program linked against a measured program's shared libraries, reading a process's figures from /proc
-(resident memory, threads, descriptors, voluntary context switches per thread), waiting for a process to settle, the
-service's private environment, a simulated unit, and the table they print."""
+"""What the footprint scripts (footprint-devicehost, footprint-editor, footprint-dawlink) share: building a bare
+reference program (the services' listener among them) and the same program linked against a measured program's
+shared libraries, starting a program and timing it to its listening socket, reading a process's figures from /proc
+(resident memory, threads, descriptors, voluntary context switches per thread and by thread name), waiting for a
+process to settle, the service's private environment, a simulated unit, and the table they print."""
 
 import os
 import shutil
 import signal
+import socket
 import statistics
 import subprocess
 import time
 
 DEVICE_THREAD_PREFIX = "OV::QHL ("  # the name of an open device's worker thread in the service
+
+# A bare program that listens on the Unix socket its argument names until SIGTERM: the reference of the services.
+LISTENER_SOURCE = r"""
+#include <signal.h>
+#include <string.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    struct sockaddr_un address;
+    memset(&address, 0, sizeof address);
+    address.sun_family = AF_UNIX;
+    strncpy(address.sun_path, argv[1], sizeof address.sun_path - 1);
+    if (fd < 0 || bind(fd, (struct sockaddr*)&address, sizeof address) != 0 || listen(fd, 64) != 0) return 1;
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SIGTERM);
+    sigprocmask(SIG_BLOCK, &set, 0);
+    int received = 0;
+    sigwait(&set, &received);
+    unlink(argv[1]);
+    return 0;
+}
+"""
 
 
 def shared_libraries(program):
@@ -111,6 +139,15 @@ def thread_name(pid, task):
         return "?"
 
 
+def by_thread(pid, per_thread, main_name="UI"):
+    """Wake-ups per second summed by thread name, the busiest first; the main thread is named main_name."""
+    named = {}
+    for task, rate in per_thread.items():
+        name = main_name if task == str(pid) else thread_name(pid, task)
+        named[name] = named.get(name, 0.0) + rate
+    return sorted(named.items(), key=lambda item: -item[1])
+
+
 def wait_until(condition, seconds, what):
     deadline = time.monotonic() + seconds
     while not condition():
@@ -127,6 +164,32 @@ def stop_process(process, seconds=20):
         except subprocess.TimeoutExpired:
             process.kill()
             process.wait()
+
+
+class Started:
+    """One started program, with the time from its spawn to the first successful connect to its listening
+    socket; stops it on leaving."""
+
+    def __init__(self, command, environment, socket_path):
+        self.socket_path = socket_path
+        began = time.monotonic()
+        self.process = subprocess.Popen(command, env=environment, stdout=subprocess.DEVNULL,
+                                        stderr=subprocess.DEVNULL)
+        while True:
+            probe = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+            try:
+                probe.connect(socket_path)
+                break
+            except OSError:
+                if self.process.poll() is not None:
+                    raise RuntimeError("%s ended before listening" % command[0])
+                time.sleep(0.0002)
+            finally:
+                probe.close()
+        self.start_ms = (time.monotonic() - began) * 1000.0
+
+    def stop(self):
+        stop_process(self.process)
 
 
 def service_environment(root, base=None):

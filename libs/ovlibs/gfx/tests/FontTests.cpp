@@ -5,6 +5,7 @@
 
 #include "OV/GP/MemoryStream.h"
 #include "OV/GP/ResourceLists.h"
+#include "OV/GP/ResourceStream.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,33 @@ TEST_F(FontTest, LoadFaceAndStreamConstruction) {
     BytesStream other({'x'});
     const Font again(other.stream, named);
     EXPECT_EQ(again.glyphSet(), fromStream.glyphSet());
+}
+
+// A display page makes one font per size from a named font resource: each must neither copy the whole file nor
+// read it again. A stream over a compiled-in resource is used in place, and a face the cache knows is not read.
+TEST_F(FontTest, StreamsOfACompiledInResourceOrAKnownFaceAreNotRead) {
+    OV::GP::ResourceStream resource;
+    ASSERT_TRUE(resource.openRegisteredById("TTFd", kSans));
+    FontDescription named = description(*cache, 0, 12);
+    named.name = "Resource Sans";
+    const Font fromResource(resource, named);
+    ASSERT_TRUE(fromResource.glyphSet());
+    EXPECT_EQ(resource.storage()->position(), 0) << "the resource was copied";
+    EXPECT_EQ(fromResource.lineHeight(), Font(description(*cache, kSans, 12)).lineHeight());
+
+    BytesStream file(sansBytes());
+    named.size = 20;
+    const Font otherSize(file.stream, named);
+    ASSERT_TRUE(otherSize.glyphSet());
+    EXPECT_EQ(file.stream.storage()->position(), 0) << "the known face was read again";
+    EXPECT_EQ(otherSize.glyphSet()->pixelSize(), 20);
+
+    // A face not known yet is still read from a stream of another kind.
+    BytesStream unknown(sansBytes());
+    named.name = "Copied Sans";
+    const Font copied(unknown.stream, named);
+    ASSERT_TRUE(copied.glyphSet());
+    EXPECT_TRUE(cache->hasFace(std::string("Copied Sans")));
 }
 
 TEST_F(FontTest, ScaleSelectsGlyphSetsOfTheScaledSize) {

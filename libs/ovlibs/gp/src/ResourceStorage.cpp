@@ -83,6 +83,7 @@ bool ResourceStorage::openBytes(const void* data, std::uint64_t size) {
     auto inner = std::make_unique<MemoryStorage>();
     inner->open(data, size);
     m_inner = std::move(inner);
+    m_bytes = {static_cast<const std::uint8_t*>(data), static_cast<std::size_t>(size)};
     setOpenMode(kStorageRead);
     setState(m_inner->state());
     return canTransfer();

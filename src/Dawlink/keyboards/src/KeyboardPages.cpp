@@ -260,7 +260,7 @@ void MidiControl::refreshProperties() {
         return;
     const MidiControlSnapshot shown = snapshot();
     host->setPageText(kPageMidiControl, GP::InternedString::fromString(kInfobarLeftText), shown.templateName);
-    updateOctaveInfo();
+    updateOctaveInfo(true);
     for (unsigned n = 0; n < cmm::Page::kSlotCount; ++n) {
         const cmm::Button& button = shown.page.buttons[n];
         const cmm::Knob& knob = shown.page.knobs[n];
@@ -296,7 +296,7 @@ void MidiControl::setIfChanged(GP::InternedString parameterId, std::int64_t valu
         host->setParameterValue(parameterId, value);
 }
 
-void MidiControl::updateOctaveInfo() {
+void MidiControl::updateOctaveInfo(bool always) {
     ov::pic::Context* host = context();
     if (host == nullptr)
         return;
@@ -305,8 +305,15 @@ void MidiControl::updateOctaveInfo() {
     uint32_t keys = 0;
     if (!handle.getValueU(QHL2::Plenara::kRKey, rootKey) || !handle.getValueU(kKeyCountValue, keys))
         return;
-    if (const std::optional<std::string> text = octaveInfoText(int32_t(rootKey), keys))
-        host->setPageText(kPageMidiControl, kOctaveInfo, *text);
+    const std::optional<std::string> text = octaveInfoText(int32_t(rootKey), keys);
+    if (!text)
+        return;
+    // Posted under the lock, so that a refresh and a tick post their texts in the order they compared them.
+    const std::lock_guard hold(m_octaveInfoLock);
+    if (!always && *text == m_postedOctaveInfo)
+        return; // the page shows this text already: storing it again would change nothing
+    m_postedOctaveInfo = *text;
+    host->setPageText(kPageMidiControl, kOctaveInfo, *text);
 }
 
 void MidiControl::setActive(bool active) {
@@ -317,7 +324,7 @@ void MidiControl::setActive(bool active) {
 
 void MidiControl::update() {
     PDS2HardwarePage::update();
-    updateOctaveInfo();
+    updateOctaveInfo(false);
 }
 
 void MidiControl::updateLeds() {

@@ -1,7 +1,7 @@
 // The A/M keyboards' lock-free queues: the tagged stack (push order kept, a full pool refusing, slots coming back
-// after a drain, many threads at once), the message copies it holds (inline up to 1052 bytes, long MIDI on the
-// heap, other kinds not kept, oversized whole-copied kinds refused) and the worker that drains them on the service
-// thread.
+// after a drain, values made only as slots are first taken, many threads at once), the message copies it holds
+// (inline up to 1052 bytes, long MIDI on the heap, other kinds not kept, oversized whole-copied kinds refused) and the
+// worker that drains them on the service thread.
 
 #include "AMTestSupport.h"
 
@@ -41,6 +41,41 @@ TEST(BoundedTaggedStack, DrainVisitsInPushOrderAndAFullPoolRefusesUntilDrained) 
         stack.drain([&](int& slot) { seen.push_back(slot); });
         EXPECT_EQ(seen, (std::vector<int>{10 + round}));
     }
+}
+
+// A slot value that counts how many of its kind were made and destroyed.
+struct Counted {
+    Counted() { ++made; }
+    ~Counted() { ++destroyed; }
+    int value = 0;
+    static inline int made = 0;
+    static inline int destroyed = 0;
+};
+
+// A queue of 512 message slots of 1 KiB each costs memory only for the slots its traffic needs.
+TEST(BoundedTaggedStack, SlotsAreMadeWhenFirstTakenAndReusedBeforeNewOnes) {
+    {
+        BoundedTaggedStack<Counted, 8> stack;
+        EXPECT_EQ(Counted::made, 0) << "values made with the pool";
+        for (int value = 1; value <= 3; ++value)
+            EXPECT_TRUE(stack.push([value](Counted& slot) { slot.value = value; }));
+        EXPECT_EQ(Counted::made, 3);
+        std::vector<int> seen;
+        stack.drain([&](Counted& slot) { seen.push_back(slot.value); });
+        EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+        for (int value = 4; value <= 6; ++value)
+            EXPECT_TRUE(stack.push([value](Counted& slot) { slot.value = value; }));
+        EXPECT_EQ(Counted::made, 3) << "a new slot taken while given-back ones were free";
+        for (int value = 7; value <= 11; ++value)
+            EXPECT_TRUE(stack.push([value](Counted& slot) { slot.value = value; }));
+        EXPECT_EQ(Counted::made, 8);
+        EXPECT_FALSE(stack.push([](Counted&) {})) << "every slot waits";
+        seen.clear();
+        stack.drain([&](Counted& slot) { seen.push_back(slot.value); });
+        EXPECT_EQ(seen, (std::vector<int>{4, 5, 6, 7, 8, 9, 10, 11}));
+        EXPECT_EQ(Counted::destroyed, 0);
+    }
+    EXPECT_EQ(Counted::destroyed, 8) << "every value made is destroyed with the pool";
 }
 
 TEST(BoundedTaggedStack, PushersOnManyThreadsLoseNothingAndKeepEachThreadsOrder) {

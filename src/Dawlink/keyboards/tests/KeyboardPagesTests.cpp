@@ -1,7 +1,7 @@
 // The V-OZ2's hardware pages at work on a simulated unit, with the controller's clients in the agent's client
 // table: the set-up page's brightness, curve and user data, the instance-selection page's cursor, speech, LEDs and
-// load, the MIDI-control page's texts, parameters, template and knob-page stepping and control values, and the
-// pictures both displays show for each page.
+// load, the MIDI-control page's texts, parameters, template and knob-page stepping, control values and octave text
+// on the ticks, and the pictures both displays show for each page.
 
 #include "KeyboardControllerFixture.h"
 #include "KeyboardTestHelpers.h"
@@ -10,6 +10,7 @@
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/KeyboardPages.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/MidiMappingClient.h"
+#include "OV/Dawlink/KeyboardDeviceParts.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
 #include "OV/TestSupport/GoldenPngSupport.h"
 
@@ -436,6 +437,40 @@ TEST_F(KeyboardPagesTest, APageSettingFromTheEditorRefreshesTheShownPage) {
     EXPECT_TRUE(keyboard->handleClientMessage(mappingClient, pageSetting));
     EXPECT_EQ(ov::pic::toInteger(encoderPageParameter()->value()), 1);
     EXPECT_EQ(parameter(kScreenEncoderPrefix, 0)->name(), "Knob 1.0");
+}
+
+// The page manager updates the MIDI-control page on every tick of the service thread: with the keyboard unchanged
+// that hands the page worker nothing; a new root key posts its octave text once, and a refresh posts it again.
+TEST_F(KeyboardPagesTest, TicksPostTheOctaveTextOnlyWhenTheRootKeyMoved) {
+    start();
+    ov::pic::Context& context = pageManager().context();
+    const auto drained = [&] { static_cast<void>(encoderPageParameter()); }; // queued behind everything before
+    const auto ticks = [&](int count) {
+        drained();
+        const std::uint64_t before = context.tasksSubmitted();
+        for (int tick = 0; tick < count; ++tick)
+            pageManager().updateCurrentPage();
+        return context.tasksSubmitted() - before;
+    };
+    EXPECT_EQ(ticks(1), 0u) << "the shown text posted again";
+    EXPECT_EQ(ticks(25), 0u);
+
+    std::vector<uint8_t> controls(32, 0); // the control report with the root key in its last byte
+    controls[0] = 1;
+    controls[31] = 50;
+    unit->sendInputReport(controls);
+    ASSERT_TRUE(eventually([&] {
+        uint32_t rootKey = 0;
+        return keyboard->controllerHandle().getValueU(QHL2::Plenara::kRKey, rootKey) && rootKey == 50;
+    }));
+    EXPECT_EQ(ticks(1), 1u) << "the new octave text";
+    EXPECT_EQ(ticks(25), 0u);
+
+    drained();
+    const std::uint64_t before = context.tasksSubmitted();
+    current<pages::MidiControl>()->refreshProperties();
+    EXPECT_GT(context.tasksSubmitted(), before);
+    EXPECT_EQ(ticks(25), 0u) << "the refreshed text posted again";
 }
 
 // What both displays show of each page.

@@ -40,6 +40,7 @@ bool thread_pool::submit(function_wrapper task) {
         std::lock_guard<std::mutex> hold(m_lock);
         m_tasks.push_back(std::move(task));
         m_pending.fetch_add(1);
+        m_submitted.fetch_add(1);
     }
     m_work.notify_one();
     return true;

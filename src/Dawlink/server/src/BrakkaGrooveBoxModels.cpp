@@ -247,15 +247,24 @@ void InstanceModeHandler::drawPage(const DisplayList& list, std::span<const uint
 // --- the sleep screens of the full-size models ---
 
 SleepModeClient::SleepModeClient(std::weak_ptr<ControllerDevice> device, int32_t leftPicture, int32_t rightPicture)
-    : SERVER::SleepModeClient(nullptr), m_device(std::move(device)) {
-    GP::registerHardwareLibraryResources(); // the groove boxes' pictures, once per process
-    const int32_t resources[] = {leftPicture, rightPicture};
-    for (size_t screen = 0; screen < m_pictures.size(); ++screen) {
-        static_cast<void>(loadPNGResource(m_pictures[screen], resources[screen])); // one that fails stays empty
-    }
-}
+    : SERVER::SleepModeClient(nullptr), m_device(std::move(device)), m_resources{leftPicture, rightPicture} {}
 
 SleepModeClient::~SleepModeClient() = default;
+
+const UIA::Picture& SleepModeClient::picture(size_t screen) const {
+    loadPictures();
+    return m_pictures[screen];
+}
+
+void SleepModeClient::loadPictures() const {
+    std::call_once(m_loading, [this] {
+        GP::registerHardwareLibraryResources(); // the groove boxes' pictures, once per process
+        for (size_t screen = 0; screen < m_pictures.size(); ++screen) {
+            static_cast<void>(loadPNGResource(m_pictures[screen], m_resources[screen])); // one that fails stays empty
+        }
+        m_loaded.store(true);
+    });
+}
 
 void SleepModeClient::draw() {
     const std::shared_ptr<ControllerDevice> device = m_device.lock();
@@ -280,6 +289,7 @@ void SleepModeClient::draw() {
             screens->setBrightness(screen, kSleepBrightness);
         }
     }
+    loadPictures();
     for (uint32_t screen = 0; screen < m_pictures.size() && screen < screens->getDisplayCount(); ++screen) {
         if (m_pictures[screen].width() > 0) {
             screens->sendPicture(screen, m_pictures[screen], 0, nullptr);

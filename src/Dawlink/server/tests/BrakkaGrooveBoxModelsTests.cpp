@@ -409,7 +409,8 @@ TEST_F(GrooveBoxUnitsTest, AsleepTheFullSizeUnitIsDarkAndDimmedWithItsPicturesAn
 }
 
 // What the two screens show asleep, put together from the colour frames their class interface received: the left
-// screen the model's first sleep picture, the right one its second, as far as RGB565 keeps them.
+// screen the model's first sleep picture, the right one its second, as far as RGB565 keeps them; the pictures are
+// decoded when the unit goes to sleep, not with the client.
 TEST_F(GrooveBoxUnitsTest, AsleepBothScreensShowTheModelsSleepPicturesAsTheirBulkFramesCarryThem) {
     struct Case {
         const char* model;
@@ -446,7 +447,9 @@ TEST_F(GrooveBoxUnitsTest, AsleepBothScreensShowTheModelsSleepPicturesAsTheirBul
         Message present = stateMessage(Codes::DeviceState, true);
         Message focus = stateMessage(Codes::FocusState, true);
         sleep.handleMessage(present);
+        EXPECT_FALSE(sleep.picturesLoaded()) << "the pictures decoded before the unit went to sleep";
         sleep.handleMessage(focus);
+        EXPECT_TRUE(sleep.picturesLoaded());
 
         ColourScreenFrames screens;
         const auto frames = QHL2::Testing::writesOf(*screensUnit, Platform::SimulatedRequestOp::IoControl,

@@ -3,6 +3,7 @@
 #include "FontNumbers.h"
 
 #include "OV/GP/ResourceRegistry.h"
+#include "OV/GP/ResourceStorage.h"
 #include "OV/GP/ResourceStream.h"
 #include "OV/GP/Storage.h"
 #include "OV/GP/Stream.h"
@@ -65,6 +66,19 @@ Font::Font(const FontDescription& description) {
 }
 
 Font::Font(GP::Stream& stream, const FontDescription& description) {
+    // A face the cache holds already is not read again: its bytes would be left unused (every size of a display
+    // font would otherwise copy the whole file once more).
+    if (description.faceCache != nullptr &&
+        description.faceCache->hasFace(faceKeyOf(description.resourceNumber, description.name))) {
+        setUpFromBytes(description, {});
+        return;
+    }
+    // A compiled-in resource is constant program data: the face uses it where it is.
+    if (const auto* resource = dynamic_cast<const GP::ResourceStorage*>(stream.storage());
+        resource != nullptr && !resource->registeredBytes().empty()) {
+        setUpFromConstantBytes(description, resource->registeredBytes());
+        return;
+    }
     if (auto bytes = readWholeStream(stream))
         setUpFromBytes(description, std::move(*bytes));
 }
@@ -118,10 +132,14 @@ bool Font::setUpFromConstantBytes(const FontDescription& description, std::span<
     return useGlyphSet(m_faceCache->glyphSet(faceKey(), m_size, m_hinting, bytes));
 }
 
+FontFaceKey Font::faceKeyOf(std::int32_t resourceNumber, const std::string& name) {
+    if (resourceNumber != 0)
+        return resourceNumber;
+    return name;
+}
+
 FontFaceKey Font::faceKey() const {
-    if (m_resourceNumber != 0)
-        return m_resourceNumber;
-    return m_name;
+    return faceKeyOf(m_resourceNumber, m_name);
 }
 
 void Font::setScale(float scale) {

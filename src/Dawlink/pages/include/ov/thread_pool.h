@@ -45,6 +45,8 @@ public:
 
     // Tasks submitted and not yet finished.
     std::int32_t pending() const { return m_pending.load(); }
+    // Tasks submitted since construction: the work handed to the workers, each submission waking one.
+    std::uint64_t submittedCount() const { return m_submitted.load(); }
     // The calling thread is one of the workers.
     bool isWorkerThread() const;
 
@@ -56,6 +58,7 @@ private:
     std::condition_variable m_work; // signalled when a task is queued or the pool stops
     std::mutex m_lock;              // guards the queue, the stop flag and the waits on both conditions
     std::atomic<std::int32_t> m_pending{0};
+    std::atomic<std::uint64_t> m_submitted{0};
     std::deque<function_wrapper> m_tasks;
     bool m_stopping = false;
     std::vector<OV::Platform::OwnedThread> m_workers; // last: started once the members above exist

@@ -64,7 +64,8 @@ public:
     // A font of the compiled-in resource the description names (see loadFace).
     explicit Font(const FontDescription& description);
     // A font of the font file in the stream, read whole from its start; the face key is the resource number when
-    // it is not 0, else the name.
+    // it is not 0, else the name. A face the cache holds under that key already is used without reading the
+    // stream, and a stream over a compiled-in resource is used in place, without a copy.
     Font(GP::Stream& stream, const FontDescription& description);
 
     // Loads the compiled-in "TTFd" resource of the description's number. False when the font has a glyph set
@@ -128,6 +129,7 @@ private:
     bool useGlyphSet(std::shared_ptr<DETAIL::FTRenderCache> glyphSet);
     void selectActiveGlyphSet();
     FontFaceKey faceKey() const;
+    static FontFaceKey faceKeyOf(std::int32_t resourceNumber, const std::string& name);
     // Width of the first line of the text's length bytes, stopping once it reaches limit.
     std::int64_t firstLineWidth(const char* text, std::size_t length, std::int64_t limit) const;
     std::int32_t lineOffset(const char* text, std::size_t length, std::int32_t flags, std::int32_t width) const;

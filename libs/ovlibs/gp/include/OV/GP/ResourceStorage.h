@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace OV::GP {
@@ -36,10 +37,15 @@ public:
     void seek(std::int64_t offset, int origin) override;
     std::int64_t bytesRemaining() override;
 
+    // The whole resource the storage was opened on, where it is compiled into the program (constant data that
+    // outlives every reader, so a reader may use it in place of a copy); empty before an open succeeded.
+    std::span<const std::uint8_t> registeredBytes() const { return m_bytes; }
+
 private:
     bool openBytes(const void* data, std::uint64_t size);
 
     std::unique_ptr<MemoryStorage> m_inner;
+    std::span<const std::uint8_t> m_bytes;
 };
 
 } // namespace OV::GP

@@ -63,6 +63,8 @@ public:
     Parameter* findParameter(InternedString id);
 
     bool isWorkerThread() const { return m_pool.isWorkerThread(); }
+    // Operations handed to the worker since construction.
+    std::uint64_t tasksSubmitted() const { return m_pool.submittedCount(); }
 
 private:
     friend class Page;

@@ -127,7 +127,9 @@ class SleepModeClient : public SERVER::SleepModeClient {
 public:
     static constexpr uint32_t kSleepBrightness = 20;
 
-    // The pictures are loaded from the compiled-in resources now; one that cannot be loaded stays empty.
+    // The pictures are the compiled-in resources of those numbers, decoded when first needed (the first draw, or a
+    // picture asked for): the model's single controller makes its client at the agent's start, long before the
+    // unit, if ever, goes to sleep. One that cannot be loaded stays empty.
     SleepModeClient(std::weak_ptr<ControllerDevice> device, int32_t leftPicture, int32_t rightPicture);
     ~SleepModeClient() override;
 
@@ -136,11 +138,17 @@ public:
     void draw();
     void wake();
 
-    const UIA::Picture& picture(size_t screen) const { return m_pictures[screen]; }
+    const UIA::Picture& picture(size_t screen) const;
+    bool picturesLoaded() const { return m_loaded.load(); }
 
 private:
+    void loadPictures() const;
+
     std::weak_ptr<ControllerDevice> m_device;
-    std::array<UIA::Picture, 2> m_pictures;
+    std::array<int32_t, 2> m_resources;
+    mutable std::once_flag m_loading;
+    mutable std::atomic<bool> m_loaded{false};
+    mutable std::array<UIA::Picture, 2> m_pictures; // written once, under m_loading
     std::mutex m_brightnessMutex;            // draw and wake may come from different senders
     std::vector<uint32_t> m_brightnessAwake; // empty while awake
 };

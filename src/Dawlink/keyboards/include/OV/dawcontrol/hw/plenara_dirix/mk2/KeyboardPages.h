@@ -16,6 +16,7 @@
 #include "OV/Dawlink/Settings/MK2Settings.h"
 
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -146,7 +147,10 @@ public:
 
 private:
     DirixS_MK2& controller() const;
-    void updateOctaveInfo();
+    // Publishes the "octave_info" text of the keyboard's root key. On every tick (update) the text is posted only
+    // when it differs from the one posted last, so that an unchanged keyboard leaves the page worker asleep; always
+    // is for refreshProperties, which builds the page's texts anew.
+    void updateOctaveInfo(bool always);
     // Adds (replacing) the parameter and posts the value when the parameter shown holds another one; a range the
     // framework refuses is logged and the parameter left out.
     void publishParameter(GP::InternedString parameterId, std::int64_t minimum, std::int64_t maximum,
@@ -157,6 +161,8 @@ private:
 
     MidiMappingClient& m_client;
     std::string m_text;
+    std::mutex m_octaveInfoLock;   // ticks on the service thread, refreshes on the clients' threads
+    std::string m_postedOctaveInfo; // empty until the first text is posted
 };
 
 // Instance mode: the application instances that can take the keyboard, a cursor moved with the wheel, encoder 7
