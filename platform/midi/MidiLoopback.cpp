@@ -127,7 +127,10 @@ public:
         putLength(header, uint32_t(length));
         const size_t total = kFrameHeaderSize + length;
         bool wake = false;
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        // A reader whose connect has returned gets this message even when the port's thread has not come round to
+        // accepting it yet: whoever connects and then has the port send (a peer answering, a test) misses nothing.
+        const bool refusedFirst = acceptWaitingReaders();
         for (Reader& reader : m_readers) {
             if (reader.dead) {
                 continue;
@@ -161,6 +164,10 @@ public:
                 reader.queue.insert(reader.queue.end(), header, header + kFrameHeaderSize);
                 reader.queue.insert(reader.queue.end(), bytes, bytes + length);
             }
+        }
+        lock.unlock();
+        if (refusedFirst) {
+            logFirstRefusal();
         }
         if (wake) {
             signal();
@@ -245,7 +252,12 @@ private:
                 [[maybe_unused]] const ssize_t ignored = ::read(m_wakeFd, &count, sizeof(count));
             }
             if (fds[1].revents & POLLIN) {
-                acceptReader();
+                std::unique_lock lock(m_mutex);
+                const bool refusedFirst = acceptWaitingReaders();
+                lock.unlock();
+                if (refusedFirst) {
+                    logFirstRefusal();
+                }
             }
             for (size_t i = 0; i < readerFds.size(); ++i) {
                 const short events = fds[i + 2].revents;
@@ -259,25 +271,38 @@ private:
         }
     }
 
-    void acceptReader() {
-        const int fd = ::accept4(m_listening.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            return;
-        }
-        ucred credentials{};
-        socklen_t size = sizeof(credentials);
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
-            !isPeerAllowed(PeerCredentials{credentials.pid, credentials.uid, credentials.gid})) {
-            ::close(fd);
-            if (m_refused.fetch_add(1) == 0) {
-                log("MIDI port '" + m_name + "': refused a reader of user " + std::to_string(credentials.uid));
+    // Takes every connection waiting on the listening socket, with m_mutex held, so that a connection is either
+    // waiting there or a reader in m_readers, never between the two while a message goes out. True when this
+    // refused the port's first reader of another user, to be logged outside the lock.
+    bool acceptWaitingReaders() {
+        bool refusedFirst = false;
+        for (;;) {
+            const int fd = ::accept4(m_listening.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) {
+                    continue;
+                }
+                return refusedFirst;
             }
-            return;
+            ucred credentials{};
+            socklen_t size = sizeof(credentials);
+            if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+                !isPeerAllowed(PeerCredentials{credentials.pid, credentials.uid, credentials.gid})) {
+                ::close(fd);
+                if (m_refused.fetch_add(1) == 0) {
+                    m_firstRefusedUid = credentials.uid;
+                    refusedFirst = true;
+                }
+                continue;
+            }
+            Reader reader;
+            reader.fd = fd;
+            m_readers.push_back(std::move(reader));
         }
-        Reader reader;
-        reader.fd = fd;
-        std::lock_guard lock(m_mutex);
-        m_readers.push_back(std::move(reader));
+    }
+
+    void logFirstRefusal() {
+        log("MIDI port '" + m_name + "': refused a reader of user " + std::to_string(m_firstRefusedUid.load()));
     }
 
     Reader* findReader(int fd) {
@@ -397,6 +422,7 @@ private:
     std::vector<Reader> m_readers;
     uint64_t m_dropped = 0;
     std::atomic<uint64_t> m_refused{0};
+    std::atomic<uint32_t> m_firstRefusedUid{0};
 
     std::mutex m_inputMutex; // the connection and its callback
     bool m_connected = false;
