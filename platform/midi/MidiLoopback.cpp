@@ -127,7 +127,10 @@ public:
         putLength(header, uint32_t(length));
         const size_t total = kFrameHeaderSize + length;
         bool wake = false;
-        std::lock_guard lock(m_mutex);
+        std::unique_lock lock(m_mutex);
+        // A reader whose connect has returned gets this message even when the port's thread has not come round to
+        // accepting it yet: whoever connects and then has the port send (a peer answering, a test) misses nothing.
+        const bool refusedFirst = acceptWaitingReaders();
         for (Reader& reader : m_readers) {
             if (reader.dead) {
                 continue;
@@ -161,6 +164,11 @@ public:
                 reader.queue.insert(reader.queue.end(), header, header + kFrameHeaderSize);
                 reader.queue.insert(reader.queue.end(), bytes, bytes + length);
             }
+        }
+        closeDeadReaders(false);
+        lock.unlock();
+        if (refusedFirst) {
+            logFirstRefusal();
         }
         if (wake) {
             signal();
@@ -203,6 +211,7 @@ private:
         std::vector<uint8_t> queue; // bytes still to write, from queueBegin
         size_t queueBegin = 0;
         uint64_t droppedInStall = 0;
+        bool polled = false; // in the poll set of the port's thread, which alone may close it then
         std::vector<uint8_t> input; // bytes received, not yet a whole frame
         size_t queuedBytes() const { return queue.size() - queueBegin; }
     };
@@ -228,10 +237,11 @@ private:
             fds.push_back({m_listening.fd(), POLLIN, 0});
             {
                 std::lock_guard lock(m_mutex);
-                closeDeadReaders();
-                for (const Reader& reader : m_readers) {
+                closeDeadReaders(true);
+                for (Reader& reader : m_readers) {
                     fds.push_back({reader.fd, short(POLLIN | (reader.queuedBytes() != 0 ? POLLOUT : 0)), 0});
                     readerFds.push_back(reader.fd);
+                    reader.polled = true;
                 }
             }
             if (::poll(fds.data(), fds.size(), -1) < 0) {
@@ -245,7 +255,12 @@ private:
                 [[maybe_unused]] const ssize_t ignored = ::read(m_wakeFd, &count, sizeof(count));
             }
             if (fds[1].revents & POLLIN) {
-                acceptReader();
+                std::unique_lock lock(m_mutex);
+                const bool refusedFirst = acceptWaitingReaders();
+                lock.unlock();
+                if (refusedFirst) {
+                    logFirstRefusal();
+                }
             }
             for (size_t i = 0; i < readerFds.size(); ++i) {
                 const short events = fds[i + 2].revents;
@@ -259,25 +274,43 @@ private:
         }
     }
 
-    void acceptReader() {
-        const int fd = ::accept4(m_listening.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
-        if (fd < 0) {
-            return;
-        }
-        ucred credentials{};
-        socklen_t size = sizeof(credentials);
-        if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
-            !isPeerAllowed(PeerCredentials{credentials.pid, credentials.uid, credentials.gid})) {
-            ::close(fd);
-            if (m_refused.fetch_add(1) == 0) {
-                log("MIDI port '" + m_name + "': refused a reader of user " + std::to_string(credentials.uid));
+    // Takes every connection waiting on the listening socket, with m_mutex held, so that a connection is either
+    // waiting there or a reader in m_readers, never between the two while a message goes out. True when this
+    // refused the port's first reader of another user, to be logged outside the lock. Asks poll first: an accept
+    // that finds nobody waiting costs ten times as much, and every send comes here.
+    bool acceptWaitingReaders() {
+        bool refusedFirst = false;
+        for (;;) {
+            pollfd listening{m_listening.fd(), POLLIN, 0};
+            if (listening.fd < 0 || ::poll(&listening, 1, 0) != 1 || (listening.revents & POLLIN) == 0) {
+                return refusedFirst;
             }
-            return;
+            const int fd = ::accept4(m_listening.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (fd < 0) {
+                if (errno == EINTR || errno == ECONNABORTED) {
+                    continue;
+                }
+                return refusedFirst;
+            }
+            ucred credentials{};
+            socklen_t size = sizeof(credentials);
+            if (::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0 ||
+                !isPeerAllowed(PeerCredentials{credentials.pid, credentials.uid, credentials.gid})) {
+                ::close(fd);
+                if (m_refused.fetch_add(1) == 0) {
+                    m_firstRefusedUid = credentials.uid;
+                    refusedFirst = true;
+                }
+                continue;
+            }
+            Reader reader;
+            reader.fd = fd;
+            m_readers.push_back(std::move(reader));
         }
-        Reader reader;
-        reader.fd = fd;
-        std::lock_guard lock(m_mutex);
-        m_readers.push_back(std::move(reader));
+    }
+
+    void logFirstRefusal() {
+        log("MIDI port '" + m_name + "': refused a reader of user " + std::to_string(m_firstRefusedUid.load()));
     }
 
     Reader* findReader(int fd) {
@@ -289,15 +322,18 @@ private:
         return nullptr;
     }
 
-    void closeDeadReaders() {
-        for (auto it = m_readers.begin(); it != m_readers.end();) {
-            if (it->dead) {
-                ::close(it->fd);
-                it = m_readers.erase(it);
-            } else {
-                ++it;
-            }
+    // With m_mutex held: closes and drops the dead readers. The port's thread closes them all. Another thread
+    // (a send) closes those that the port's thread has not polled yet, the ones it took and found gone, so that
+    // readers connecting and leaving in a stream cannot pile up between the thread's rounds; a polled reader's
+    // descriptor stays open until the thread closes it, lest a new connection take its number while it is polled.
+    void closeDeadReaders(bool polledToo) {
+        const auto gone = std::stable_partition(m_readers.begin(), m_readers.end(), [polledToo](const Reader& reader) {
+            return !reader.dead || (reader.polled && !polledToo);
+        });
+        for (auto it = gone; it != m_readers.end(); ++it) {
+            ::close(it->fd);
         }
+        m_readers.erase(gone, m_readers.end());
     }
 
     void flush(int fd) {
@@ -397,6 +433,7 @@ private:
     std::vector<Reader> m_readers;
     uint64_t m_dropped = 0;
     std::atomic<uint64_t> m_refused{0};
+    std::atomic<uint32_t> m_firstRefusedUid{0};
 
     std::mutex m_inputMutex; // the connection and its callback
     bool m_connected = false;

@@ -151,6 +151,24 @@ TEST_F(LoopbackTest, ReadersGetWhatThePortSendsAndWhatTheySendArrivesAsInput) {
     EXPECT_EQ(errorNumberOf(bus.send(handle, note, 3)), ENOTCONN);
 }
 
+// A reader that has just connected gets what the port sends next, whether or not the port's thread has accepted it
+// by then: a peer that connects and at once asks for an answer must not lose it.
+TEST_F(LoopbackTest, AReaderGetsWhatIsSentRightAfterItsConnectReturns) {
+    LoopbackMidiBus bus;
+    MidiBus::Handle handle = 0;
+    addConnected(bus, "Newcomer", handle);
+    const std::string path = portPath("Newcomer");
+    for (int round = 0; round < 200; ++round) {
+        LoopbackMidiReader reader;
+        ASSERT_EQ(errorNumberOf(reader.open(path)), 0);
+        const uint8_t note[3] = {0x90, uint8_t(round & 0x7F), 0x40};
+        ASSERT_EQ(errorNumberOf(bus.send(handle, note, 3)), 0);
+        const auto received = reader.read(2000);
+        ASSERT_TRUE(received) << "round " << round << ": " << received.error().message();
+        ASSERT_EQ(*received, std::vector<uint8_t>(note, note + 3)) << "round " << round;
+    }
+}
+
 TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessagesOnly) {
     LoopbackMidiBus bus;
     MidiBus::Handle handle = 0;

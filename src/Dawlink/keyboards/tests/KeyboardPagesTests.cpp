@@ -98,9 +98,10 @@ TEST_F(KeyboardPagesTest, ThePageModeReportFollowsTheShownPageAndTheOutput) {
     ASSERT_FALSE(modes().empty());
     EXPECT_EQ(modes().back(), (std::vector<uint8_t>{0xA0, 0x93, 0x00}));
     button(35, true);
+    ASSERT_TRUE(eventually([&] { return pageManager().currentPageId() == kPageSetup; }));
     // The page becomes current before its report goes out, both on the mapping client's thread.
-    EXPECT_TRUE(eventually([&] { return modes().back() == std::vector<uint8_t>{0xA0, 0x90, 0x00}; }));
-    EXPECT_EQ(pageManager().currentPageId(), kPageSetup);
+    EXPECT_TRUE(eventually([&] { return modes().back() == std::vector<uint8_t>{0xA0, 0x90, 0x00}; }))
+        << "the set-up page's report; the last is " << ::testing::PrintToString(modes().back());
     button(35, false);
     pageManager().setRunning(false);
     EXPECT_EQ(modes().back(), (std::vector<uint8_t>{0xA0, 0x00, 0x00}));

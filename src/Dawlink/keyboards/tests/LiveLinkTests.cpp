@@ -136,6 +136,28 @@ protected:
             20s);
     }
     uint64_t liveClient() { return server.findClient(&controllerUnderTest(), &isLiveClient); }
+    // Reports the session, then Live's selection of `selected`, ticking until the page has each. The script selects
+    // the last return first: the page may show the client's default selection (track 0) after the first drain,
+    // before the tracks' infos came through, whereas a selection the page could not have had before proves that
+    // everything the script sent ahead of it has come through.
+    void reportSessionAndSelect(int32_t tracks, int32_t returns, int32_t selected,
+                                const std::vector<std::pair<int32_t, float>>& volumes = {}) {
+        ASSERT_GT(returns, 0);
+        const uint64_t lastReturn = uint64_t(tracks + returns - 1);
+        ASSERT_NE(lastReturn, uint64_t(selected));
+        script.reportSession(tracks, returns, volumes);
+        script.select(returns - 1, kWireReturn);
+        ASSERT_TRUE(ticksUntil([&] {
+            const auto page = mixer();
+            return page != nullptr && page->bankCount() == uint32_t(tracks + returns + 8) / 8 &&
+                page->currentFocusedTrack() == lastReturn;
+        })) << "the session did not arrive, or the page is not updated";
+        script.select(selected);
+        ASSERT_TRUE(ticksUntil([&] {
+            const auto page = mixer();
+            return page != nullptr && page->currentFocusedTrack() == uint64_t(selected);
+        })) << "Live's selection did not arrive";
+    }
     // The current page as the Live mixer page (none when another page is current).
     std::shared_ptr<MixerPage> mixer() { return std::dynamic_pointer_cast<MixerPage>(currentPage()); }
     // The unit's input: the controller keeps the button's state and hands the entries to the DAW side or the focus
@@ -190,20 +212,13 @@ protected:
         EXPECT_TRUE(pages().hasPage(kPageLiveMixer));
         static_cast<void>(script.actions());
     }
-    // Links, reports the session and shows the mixer page (button 32); once Live's selection of `selected` has come
-    // through, everything the script sent before it has.
+    // Links, shows the mixer page (button 32) and reports the session and Live's selection of `selected`.
     void linkAndShowMixer(int32_t tracks, int32_t returns, int32_t selected = 0,
                           const std::vector<std::pair<int32_t, float>>& volumes = {}) {
         ASSERT_NO_FATAL_FAILURE(link());
         press(32);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return pages().currentPageId() == kPageLiveMixer; }, 20s));
-        script.reportSession(tracks, returns, volumes);
-        script.select(selected);
-        ASSERT_TRUE(ticksUntil([&] {
-            const auto page = mixer();
-            return page != nullptr && page->bankCount() == uint32_t(tracks + returns + 8) / 8 &&
-                page->currentFocusedTrack() == uint64_t(selected);
-        })) << "the session did not arrive";
+        ASSERT_NO_FATAL_FAILURE(reportSessionAndSelect(tracks, returns, selected, volumes));
     }
 
     QHL2::SERVER::ControllerBase& controllerUnderTest() override { return *keyboard; }
@@ -503,8 +518,7 @@ protected:
         ASSERT_TRUE(liveServer->isReceiving());
     }
 
-    // The link, the session, and the Live client in focus with its mixer page; once Live's selection of `selected`
-    // has come through, everything the script sent before it has.
+    // The link, the Live client in focus with its mixer page, the session and Live's selection of `selected`.
     void linkAndFocus(int32_t tracks, int32_t returns, int32_t selected = 0) {
         script.send(oscMessage("/script/pong"));
         ASSERT_TRUE(ticksUntil([&] { return liveClient() != 0; })) << "no Live client";
@@ -512,13 +526,7 @@ protected:
         grooveBox->changeFocus(liveClient(), true);
         ASSERT_TRUE(TestSupport::waitUntil([&] { return pages().currentPageId() == kPageLiveMixer; }, 20s))
             << "the Live client in focus shows its mixer";
-        script.reportSession(tracks, returns);
-        script.select(selected);
-        ASSERT_TRUE(ticksUntil([&] {
-            const auto page = mixer();
-            return page != nullptr && page->bankCount() == uint32_t(tracks + returns + 8) / 8 &&
-                page->currentFocusedTrack() == uint64_t(selected);
-        })) << "the session did not arrive, or the page is not updated";
+        ASSERT_NO_FATAL_FAILURE(this->reportSessionAndSelect(tracks, returns, selected));
         static_cast<void>(script.actions());
     }
 
