@@ -3,7 +3,8 @@
 // The loopback MIDI bus: each port is a local stream socket in the pipe folder named after the bus and the port
 // ("<bus>.<port>.midiport"), open to the processes the pipes' peer check admits (this user, the super-user, the
 // group "orvanta"). Any number of readers may connect, and a reader gets every message sent once its connect has
-// returned; each MIDI message travels as one frame: a 32-bit little-endian byte count and the bytes. Readers send frames of the same form into the port's input direction.
+// returned; each MIDI message travels as one frame: a 32-bit little-endian byte count and the bytes. Readers send
+// frames of the same form into the port's input direction.
 // Readers find the ports by their sockets' file names, so a port whose pipe name does not fit whole in a socket
 // address in the folder is refused (ENAMETOOLONG) rather than made under a shortened name.
 //
