@@ -6,15 +6,11 @@
 #include <fstream>
 #include <grp.h>
 #include <pwd.h>
-#include <spawn.h>
 #include <string_view>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
 #include <vector>
-
-extern char** environ;
 
 namespace OV::Platform {
 
@@ -154,25 +150,6 @@ std::error_code makeDirectoryChain(const fs::path& folder) {
     return {};
 }
 
-bool runGroupAdd(const std::string& group) {
-    for (const char* tool : {"/usr/sbin/groupadd", "/sbin/groupadd"}) {
-        if (access(tool, X_OK) != 0)
-            continue;
-        std::vector<char*> argv{const_cast<char*>(tool), const_cast<char*>("--system"),
-                                const_cast<char*>(group.c_str()), nullptr};
-        pid_t child = 0;
-        if (posix_spawn(&child, tool, nullptr, nullptr, argv.data(), environ) != 0)
-            return false;
-        int status = 0;
-        while (waitpid(child, &status, 0) < 0) {
-            if (errno != EINTR)
-                return false;
-        }
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    return false;
-}
-
 std::optional<gid_t> groupId(const std::string& group) {
     long size = sysconf(_SC_GETGR_R_SIZE_MAX);
     std::vector<char> buffer(size > 0 ? static_cast<size_t>(size) : 16384);
@@ -298,12 +275,10 @@ GP::Expected<OwnedDescriptor> openPrivateFile(const fs::path& file, bool append)
     return fd;
 }
 
-GP::Status grantGroupWrite(const fs::path& folder, const std::string& group, bool createMissingGroup) {
+GP::Status grantGroupWrite(const fs::path& folder, const std::string& group) {
     if (!isValidGroupName(group))
         return GP::unexpected(std::errc::invalid_argument, "not a group name: " + group);
-    auto gid = groupId(group);
-    if (!gid && createMissingGroup && geteuid() == 0 && runGroupAdd(group))
-        gid = groupId(group);
+    const auto gid = groupId(group);
     if (!gid)
         return GP::unexpected(std::errc::invalid_argument, "no group named " + group);
     const auto failure = [&folder](std::error_code code) {

@@ -44,9 +44,10 @@ GP::Status makePrivateDirectory(const std::filesystem::path& folder);
 // passed.
 GP::Expected<OwnedDescriptor> openPrivateFile(const std::filesystem::path& file, bool append);
 
-// Gives the folder the named group and mode 2775. A missing group is created only when createMissingGroup is set
-// and the caller is the super-user. Fails with invalid_argument for a text that is no group name and for a group
-// that does not exist, else with the failing call's error; each error names the group or the folder.
-GP::Status grantGroupWrite(const std::filesystem::path& folder, const std::string& group, bool createMissingGroup);
+// Gives the folder the named group and mode 2775. A missing group is never created here (the package's system users
+// make the suite's group). Fails with invalid_argument for a text that is no group name and for a group that does not
+// exist, else with the failing call's error (EPERM for a group the caller is not in); each error names the group or
+// the folder.
+GP::Status grantGroupWrite(const std::filesystem::path& folder, const std::string& group);
 
 } // namespace OV::Platform

@@ -226,7 +226,7 @@ TEST(GroupWrite, SetsGroupAndSetgidModeNeverWorldWritable) {
     const fs::path folder = scratch / "shared";
     fs::create_directory(folder);
     fs::permissions(folder, fs::perms(0777));
-    ASSERT_TRUE(OV::Platform::grantGroupWrite(folder, *nobodyGroup, false));
+    ASSERT_TRUE(OV::Platform::grantGroupWrite(folder, *nobodyGroup));
     struct stat info {};
     ASSERT_EQ(stat(folder.c_str(), &info), 0);
     EXPECT_EQ(info.st_gid, OV::TestSupport::NobodyId);
@@ -241,26 +241,27 @@ TEST(GroupWrite, FailsCleanly) {
     const auto ownGroup = groupNameOf(getegid());
     ASSERT_TRUE(ownGroup);
 
-    EXPECT_EQ(OV::Platform::grantGroupWrite(folder, "no-such-group-ov", false).error(), std::errc::invalid_argument);
-    EXPECT_EQ(OV::Platform::grantGroupWrite(folder, "../etc", true).error(), std::errc::invalid_argument)
+    EXPECT_EQ(OV::Platform::grantGroupWrite(folder, "no-such-group-ov").error(), std::errc::invalid_argument);
+    EXPECT_EQ(OV::Platform::grantGroupWrite(folder, "../etc").error(), std::errc::invalid_argument)
         << "not a group name";
-    EXPECT_FALSE(OV::Platform::grantGroupWrite(scratch / "missing", *ownGroup, false));
+    EXPECT_FALSE(OV::Platform::grantGroupWrite(scratch / "missing", *ownGroup));
     fs::create_directory_symlink(folder, scratch / "link");
-    EXPECT_FALSE(OV::Platform::grantGroupWrite(scratch / "link", *ownGroup, false));
+    EXPECT_FALSE(OV::Platform::grantGroupWrite(scratch / "link", *ownGroup));
     EXPECT_EQ(modeOf(folder), 0750u);
 
+    // A missing group is never created, not even by the super-user.
+    EXPECT_EQ(OV::Platform::grantGroupWrite(folder, "orvanta-test-missing").error(), std::errc::invalid_argument);
+    EXPECT_EQ(getgrnam("orvanta-test-missing"), nullptr);
     if (geteuid() == 0) {
-        // Without rights a missing group is not created and a folder of someone else is not changed.
+        // Without rights a folder of someone else is not changed.
         ASSERT_EQ(chown(scratch.path().c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
         fs::permissions(scratch.path(), fs::perms(0755));
         ASSERT_TRUE(OV::TestSupport::userCanReach(scratch.path())) << "nobody cannot enter " << scratch.path();
         EXPECT_TRUE(OV::TestSupport::runInChild(
             [&] {
-                return !OV::Platform::grantGroupWrite(folder, "orvanta-test-missing", true) &&
-                       !OV::Platform::grantGroupWrite(folder, "root", false);
+                return !OV::Platform::grantGroupWrite(folder, "root");
             },
             OV::TestSupport::NobodyId));
-        EXPECT_EQ(getgrnam("orvanta-test-missing"), nullptr);
         EXPECT_EQ(modeOf(folder), 0750u);
     }
 }

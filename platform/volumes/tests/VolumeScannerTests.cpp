@@ -5,10 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sched.h>
 #include <set>
 #include <sys/mount.h>
+#include <unistd.h>
 
 namespace OV::Platform {
 namespace {
@@ -132,6 +136,11 @@ TEST(VolumeScannerTest, SystemFactsAskTheDevice) {
     }
     if (emptyLoop.empty())
         GTEST_SKIP() << "no loop device without a file attached";
+    // Only a user who may open the node hears its answer (loop nodes are the super-user's and the group disk's).
+    const int node = open(emptyLoop.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (node < 0)
+        GTEST_SKIP() << emptyLoop << " cannot be opened by this user: " << std::strerror(errno);
+    close(node);
     EXPECT_TRUE(facts.reportsNoMedium(emptyLoop, VolumeClass::Removable)) << emptyLoop;
 }
 

@@ -131,7 +131,7 @@ fs::path tempFolder() {
 }
 
 bool grantAuthenticatedUsersWrite(const fs::path& folder) {
-    return Platform::grantGroupWrite(folder, "orvanta", true).has_value();
+    return Platform::grantGroupWrite(folder, "orvanta").has_value();
 }
 
 fs::path userStateFolder() {

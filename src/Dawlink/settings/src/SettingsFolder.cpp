@@ -1,8 +1,11 @@
 #include "OV/Dawlink/Settings/SettingsFolder.h"
 
 #include "OV/GP/KnownFolders.h"
+#include "OV/GP/Trace.h"
 #include "platform/folders/OwnedFolder.h"
+#include "platform/folders/UserFolders.h"
 
+#include <string>
 #include <system_error>
 
 namespace OV::dawcontrol {
@@ -16,6 +19,16 @@ bool somethingAt(const fs::path& path) {
     return fs::exists(fs::symlink_status(path, error));
 }
 
+// A new folder that the group cannot be given stays this user's own: nobody else reads or changes the settings.
+bool keepPrivate(const fs::path& folder) {
+    if (!Platform::makePrivateDirectory(folder))
+        return false;
+    const std::string line = "the keyboard settings folder " + folder.string() +
+                             " is private to this user: it could not be shared with the group \"orvanta\"";
+    GP::trace("+Dawlink.Settings", line.data(), line.size());
+    return true;
+}
+
 } // namespace
 
 fs::path settingsFilePath(std::string_view fileName) {
@@ -27,7 +40,7 @@ fs::path settingsFilePath(std::string_view fileName, const FolderGrant& grant) {
     if (!somethingAt(folder)) {
         std::error_code ignored; // another caller may have made it meanwhile; what counts is what is there now
         fs::create_directories(folder, ignored);
-        if (somethingAt(folder) && !grant(folder))
+        if (somethingAt(folder) && !grant(folder) && !keepPrivate(folder))
             return {};
     }
     if (!Platform::checkOwnedFolder(folder))

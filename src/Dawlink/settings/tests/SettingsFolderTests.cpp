@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <grp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -51,18 +53,31 @@ TEST(SettingsFolder, FirstCallCreatesTheFolderWithItsParentsAndGrantsIt) {
     EXPECT_EQ(grant.calls, 1) << "only a folder that was missing is granted";
 }
 
-TEST(SettingsFolder, TheSuitesGrantOpensTheNewFolderToItsGroup) {
-    const fs::path path = settingsFilePath(OV::dawcontrol::kAMSettingsFileName);
-    if (path.empty())
-        GTEST_SKIP() << "the group of the suite is missing and cannot be made here";
-    EXPECT_EQ(modeOf(settingsFolder()), mode_t(02775));
+// Whether this process may hand a folder to the suite's group: the group exists and the process is its member or
+// the super-user.
+bool mayShareWithTheSuitesGroup() {
+    const group* suite = getgrnam("orvanta");
+    if (suite == nullptr)
+        return false;
+    if (geteuid() == 0 || getegid() == suite->gr_gid)
+        return true;
+    std::vector<gid_t> groups(size_t(std::max(getgroups(0, nullptr), 0)));
+    groups.resize(size_t(std::max(getgroups(int(groups.size()), groups.data()), 0)));
+    return std::find(groups.begin(), groups.end(), suite->gr_gid) != groups.end();
 }
 
-TEST(SettingsFolder, FailingGrantGivesTheEmptyPathOnceThenTheFolderIsUsedAsItIs) {
+TEST(SettingsFolder, TheSuitesGrantSharesTheNewFolderOrKeepsItPrivate) {
+    EXPECT_EQ(settingsFilePath(OV::dawcontrol::kAMSettingsFileName),
+              settingsFolder() / OV::dawcontrol::kAMSettingsFileName)
+        << "a user outside the group keeps a folder of their own";
+    EXPECT_EQ(modeOf(settingsFolder()), mayShareWithTheSuitesGroup() ? mode_t(02775) : mode_t(0700));
+}
+
+TEST(SettingsFolder, FailingGrantKeepsTheNewFolderPrivateAndGivesThePath) {
     CountingGrant grant;
     grant.answer = false;
-    EXPECT_TRUE(settingsFilePath("x.dat", grant.function()).empty());
-    EXPECT_TRUE(fs::is_directory(settingsFolder()));
+    EXPECT_EQ(settingsFilePath("x.dat", grant.function()), settingsFolder() / "x.dat");
+    EXPECT_EQ(modeOf(settingsFolder()), mode_t(0700)) << "no other user reads or changes the settings";
     EXPECT_EQ(settingsFilePath("x.dat", grant.function()), settingsFolder() / "x.dat");
     EXPECT_EQ(grant.calls, 1);
 }

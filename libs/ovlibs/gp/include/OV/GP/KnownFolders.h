@@ -42,8 +42,8 @@ std::filesystem::path homeFolder();
 // The user's temporary folder, which must exist. Throws ("Could not retrieve temp directory path").
 std::filesystem::path tempFolder();
 
-// Lets every member of the suite's group write into the folder: the folder gets the group "orvanta" (created when
-// the caller is the super-user) and mode 2775, never world-writable. Files in such a folder are replaced by writing
+// Lets every member of the suite's group write into the folder: the folder gets the group "orvanta" (which the
+// installed package makes; a missing group is not created) and mode 2775, never world-writable. Files in such a folder are replaced by writing
 // a temporary file and renaming it. False when any step fails.
 bool grantAuthenticatedUsersWrite(const std::filesystem::path& folder);
 

@@ -17,10 +17,11 @@ inline constexpr std::string_view kMK2SettingsFileName = "Plenara Dirix MK2 Sett
 using FolderGrant = std::function<bool(const std::filesystem::path&)>;
 
 // The settings folder joined with the file name (plain ASCII). When the folder is missing it is created with its
-// parents and granted to the group; a grant that fails gives the empty path (the next call finds the folder and
-// uses it as it is). The empty path too when the folder cannot be made, or when "Plenara Dirix" is not a real
-// folder owned by this user or the super-user (a link there would steer the writes elsewhere). Raises only the
-// program-data folder's error ("Could not retrieve known folder path"). Keeps no state: any thread may call it.
+// parents and granted to the group; when the grant fails (a user outside the group, a machine without it) the folder
+// is kept private to this user (mode 0700), a trace line says so, and the path is given all the same. The empty path
+// when the folder cannot be made, or when "Plenara Dirix" is not a real folder owned by this user or the super-user
+// (a link there would steer the writes elsewhere). Raises only the program-data folder's error ("Could not retrieve
+// known folder path"). Keeps no state: any thread may call it.
 std::filesystem::path settingsFilePath(std::string_view fileName);
 // The same with a grant of the caller's in place of the suite's (grantAuthenticatedUsersWrite).
 std::filesystem::path settingsFilePath(std::string_view fileName, const FolderGrant& grant);
