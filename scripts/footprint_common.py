@@ -208,7 +208,7 @@ class Unit:
     """One simulated unit plugged by ovsim; unplugged on leaving."""
 
     def __init__(self, ovsim, environment, model, interface, serial):
-        self.process = subprocess.Popen([ovsim, "--model", model, "--interface", interface, "--serial", serial],
+        self.process = subprocess.Popen([ovsim, "--hex", "--model", model, "--interface", interface, "--serial", serial],
                                         env=environment, stdin=subprocess.PIPE, stdout=subprocess.DEVNULL,
                                         stderr=subprocess.DEVNULL)
 

@@ -1,16 +1,28 @@
 #pragma once
 
-// The colour screens of a simulated unit as the host's display frames build them up: each frame that reaches the
-// bulk display interface is decoded the way the unit's screens put it together, its screen and rectangle are told,
-// and each screen's last picture can be saved as PNG.
+// The screens of a simulated unit as the host's writes build them up. The colour screens: each frame that reaches
+// the bulk display interface is decoded the way the unit's screens put it together, its screen and rectangle are
+// told, and each screen's last picture can be saved as PNG. The report screens: the grey screens of the groove boxes,
+// each set up by its settings feature report (0xF8 + screen: width and height 16-bit little-endian at 1 and 3, the
+// pixel format at 6) and drawn by its pixel reports (0xE0 + screen: x, y, width and rows 16-bit little-endian at 1,
+// 3, 5 and 7, the pixels from 9); pictures of the one-bit row format (code 1: a byte is eight pixels, the leftmost in
+// bit 7, a set bit dark; x and width in bytes) are kept. A screen without settings of its own takes the first
+// screen's (the groove boxes set both screens up with one report).
 
 #include "OV/TestSupport/ColourScreenFrames.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <span>
+#include <vector>
+
+namespace OV::UIA {
+class Picture;
+}
 
 namespace OV::Tools {
 
@@ -30,5 +42,41 @@ private:
     mutable std::mutex m_mutex;
     QHL2::Testing::ColourScreenFrames m_screens;
 };
+
+// The rows a pixel report drew on its screen (bottom exclusive).
+struct ReportRows {
+    unsigned screen = 0;
+    int32_t top = 0;
+    int32_t bottom = 0;
+};
+
+class ReportScreens {
+public:
+    static constexpr uint8_t kFirstSettingsId = 0xF8;
+    static constexpr uint8_t kFirstPixelsId = 0xE0;
+    static constexpr unsigned kMaximumScreens = 8;
+
+    // Takes a settings report: the screen's size and format. False for a report too short to be one.
+    bool applySettings(std::span<const uint8_t> report);
+    // Draws a pixel report on its screen; nothing when it does not fit a screen of the one-bit row format set up
+    // before (the rows it names are still told when its header is whole).
+    std::optional<ReportRows> applyPixels(std::span<const uint8_t> report);
+    // Writes the screen's picture as PNG; false when no picture of it is kept or the file cannot be written.
+    bool save(unsigned screen, const std::filesystem::path& file) const;
+
+private:
+    struct Screen {
+        int32_t width = 0;
+        int32_t height = 0;
+        uint8_t format = 0;
+        std::vector<uint8_t> bits; // one-bit rows, (width + 7) / 8 bytes each
+    };
+
+    mutable std::mutex m_mutex;
+    std::map<unsigned, Screen> m_screens;
+};
+
+// Writes the picture as PNG beside the file first and then puts it in place, so that a viewer never opens half of it.
+bool savePictureInPlace(const UIA::Picture& picture, const std::filesystem::path& file);
 
 } // namespace OV::Tools

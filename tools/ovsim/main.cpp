@@ -4,7 +4,15 @@
 // products, Devicehost's (OVDeviceBus) for the rest; into the other one when only the other service listens.
 //
 //   ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT] [--midi-port NAME]
-//         [--feature HEX]...
+//         [--feature HEX]... [--hex] [--screens FOLDER] [--exit-at-eof]
+//
+// What the host writes to the unit is told briefly by default: one decoded line per kind of write (the LED reports,
+// each screen, the screens' settings, any other report, feature or I/O control), at most one a kind every 2 s, and
+// nothing for a write that changed nothing ("LEDs 80: 12 of 48 changed, 20 lit", "screen 0: rows 0-63 updated (8
+// reports)", "settings f8: 256x64, format 1, brightness 5, contrast 50"). --hex tells every write in full instead
+// ("write report <hex>", "write feature <hex>", "write ioctl <code> <hex>", and a "display ..." line after each
+// colour frame, below). Without --hex, --screens FOLDER keeps what the screens show as PNG pictures there,
+// <serial>-screen-<n>.png, rewritten as they change; their paths are told once.
 //
 // --feature presets a feature report (id byte first, the bytes as one hexadecimal word: D0011112...) before the
 // device is plugged, so the host reads it when it opens the device; it may be given several times.
@@ -45,6 +53,7 @@
 
 #include "DisplayScreens.h"
 #include "GrooveBoxReports.h"
+#include "HostWriteLog.h"
 #include "MidiOutPort.h"
 #include "SimulatedModel.h"
 
@@ -223,9 +232,17 @@ void sayDisplayWrite(const std::optional<Tools::DisplayWrite>& write) {
     say(line);
 }
 
+void printUsage(std::FILE* to) {
+    std::fprintf(to, "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] "
+                     "[--serial TEXT] [--midi-port NAME] [--feature HEX]... [--hex] [--screens FOLDER] "
+                     "[--exit-at-eof]\n"
+                     "  plugs a simulated unit into a host's simulated device bus and plays it with the commands on\n"
+                     "  standard input (report, event, feature, button, knob, encoder, pad, jog, sleep, unplug, ...);\n"
+                     "  tells what the host writes to it, briefly (--hex: every write in full)\n");
+}
+
 int usage() {
-    std::fprintf(stderr, "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] "
-                         "[--serial TEXT] [--midi-port NAME] [--feature HEX]... [--exit-at-eof]\n");
+    printUsage(stderr);
     return 2;
 }
 
@@ -237,14 +254,21 @@ int main(int argc, char** argv) {
     std::string interfaceName = "hid";
     std::string serial = "OVSIM0001";
     std::string midiPortName;
+    std::string screensFolder;
     bool exitAtEof = false;
+    bool fullHex = false;
     std::vector<std::vector<uint8_t>> features;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         const char* value = nullptr;
-        if (arg == "--exit-at-eof") {
+        if (arg == "--help") {
+            printUsage(stdout);
+            return 0;
+        } else if (arg == "--exit-at-eof") {
             exitAtEof = true;
+        } else if (arg == "--hex") {
+            fullHex = true;
         } else if (arg == "--feature" && (value = next()) != nullptr) {
             std::vector<uint8_t> report;
             if (!parseHexWord(value, report)) {
@@ -253,12 +277,13 @@ int main(int argc, char** argv) {
             }
             features.push_back(std::move(report));
         } else if ((arg == "--socket" || arg == "--model" || arg == "--interface" || arg == "--serial" ||
-                    arg == "--midi-port") &&
+                    arg == "--midi-port" || arg == "--screens") &&
                    (value = next()) != nullptr) {
             (arg == "--socket"      ? socket
              : arg == "--model"     ? model
              : arg == "--interface" ? interfaceName
              : arg == "--serial"    ? serial
+             : arg == "--screens"   ? screensFolder
                                     : midiPortName) = value;
         } else {
             return usage();
@@ -308,10 +333,16 @@ int main(int argc, char** argv) {
         }
     }
     Tools::DisplayScreens screens;
-    device->setWriteObserver([&midiOut, &screens](const Platform::SimulatedHostWrite& write) {
+    // Told briefly unless --hex, with the screens' pictures in the --screens folder.
+    Tools::HostWriteLog writeLog(say, {}, screens, screensFolder, serial);
+    device->setWriteObserver([&midiOut, &screens, &writeLog, fullHex](const Platform::SimulatedHostWrite& write) {
         if (midiOut && write.op == Platform::SimulatedRequestOp::IoControl &&
             (write.code == Platform::DriverCode::kMidiOut || write.code == Platform::DriverCode::kMidiOutSecond)) {
             midiOut->sendPacket(write.bytes);
+        }
+        if (!fullHex) {
+            writeLog.onWrite(write);
+            return;
         }
         char code[16];
         std::snprintf(code, sizeof code, "%08x", write.code);

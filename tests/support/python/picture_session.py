@@ -123,7 +123,7 @@ def run(title, bin_folder, device, unit_arguments, strip_left, steps, strip_top=
                                                      LANG="C.UTF-8")
         environment.pop("OV_WINDOW_SYSTEM", None)
         editor_room.start_service(bin_folder, environment, processes, DEADLINE)
-        unit = subprocess.Popen([os.path.join(bin_folder, "ovsim")] + unit_arguments, env=environment,
+        unit = subprocess.Popen([os.path.join(bin_folder, "ovsim"), "--hex"] + unit_arguments, env=environment,
                                 stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
         wait_until_plugged(unit, device)

@@ -41,7 +41,7 @@ class Unit:
     """One ovsim process with every line of its output kept."""
 
     def __init__(self, ovsim, environment):
-        self.process = subprocess.Popen([ovsim, "--model", "Plenara Dirix A49", "--serial", "AM-1", "--midi-port",
+        self.process = subprocess.Popen([ovsim, "--hex", "--model", "Plenara Dirix A49", "--serial", "AM-1", "--midi-port",
                                          PORT_NAME], env=environment, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
         self.lines = []

@@ -131,7 +131,7 @@ def run(dawlink, ovsim, remotehost, module, root):
     unit_process = host_process = None
     try:
         wait_for(lambda: os.path.exists(pipe_room.socket_path(folder, AGENT_BUS)), "the agent's bus did not appear")
-        unit_process = subprocess.Popen([ovsim, "--model", "Plenara Dirix S61 MK2", "--serial", "VOZ2-CUBASE",
+        unit_process = subprocess.Popen([ovsim, "--hex", "--model", "Plenara Dirix S61 MK2", "--serial", "VOZ2-CUBASE",
                                          "--feature", user_data(0)], env=environment, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
         unit = Lines(unit_process.stdout)

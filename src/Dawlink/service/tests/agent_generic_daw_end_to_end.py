@@ -47,7 +47,7 @@ class Unit:
     def __init__(self, ovsim, environment, arguments):
         self.lines = []
         self.lock = threading.Lock()
-        self.process = subprocess.Popen([ovsim] + arguments, env=environment, stdin=subprocess.PIPE,
+        self.process = subprocess.Popen([ovsim, "--hex"] + arguments, env=environment, stdin=subprocess.PIPE,
                                         stdout=subprocess.PIPE, text=True)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()

@@ -42,7 +42,7 @@ def run(dawlink, ovsim, root):
     try:
         wait_for(lambda: os.path.exists(main_port) and os.path.exists(pipe_room.socket_path(folder, AGENT_BUS)),
                  "the agent's main port and device bus did not appear")
-        midi_unit = subprocess.Popen([ovsim, "--model", "Brakka MK3", "--serial", SERIAL, "--interface", "class",
+        midi_unit = subprocess.Popen([ovsim, "--hex", "--model", "Brakka MK3", "--serial", SERIAL, "--interface", "class",
                                       "--midi-port", PORT], env=environment, stdin=subprocess.PIPE,
                                      stdout=subprocess.DEVNULL, text=True)
         port_path = pipe_room.socket_path(folder, "ovsim.%s.midiport" % PORT)

@@ -18,7 +18,7 @@ class SimulatedUnit:
     def __init__(self, ovsim, environment, model, serial, *arguments):
         self.lines = []
         self.lock = threading.Lock()
-        self.process = subprocess.Popen([ovsim, "--model", model, "--serial", serial, *arguments], env=environment,
+        self.process = subprocess.Popen([ovsim, "--hex", "--model", model, "--serial", serial, *arguments], env=environment,
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()

@@ -44,7 +44,7 @@ def main():
         environment = editor_room.editor_environment(root, port, OV_WINDOW_SYSTEM="headless", DISPLAY="")
         start_service(BIN, environment, processes, DEADLINE)
         start_agent(BIN, environment, processes, DEADLINE)
-        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", MODEL, "--serial", SERIAL],
+        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--hex", "--model", MODEL, "--serial", SERIAL],
                                 env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
         output = wait_until_plugged(unit, "the keyboard")

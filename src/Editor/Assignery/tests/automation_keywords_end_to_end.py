@@ -285,7 +285,7 @@ def main():
         environment = editor_room.editor_environment(root, port, OV_WINDOW_SYSTEM="headless", DISPLAY="")
         service = start_service(BIN, environment, processes, DEADLINE)
         ovsim = os.path.join(BIN, "ovsim")
-        midi = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", SERIAL, "--interface", "class",
+        midi = subprocess.Popen([ovsim, "--hex", "--model", "Brakka MK2", "--serial", SERIAL, "--interface", "class",
                                  "--midi-port", MIDI_PORT], env=environment, stdin=subprocess.PIPE,
                                 stdout=subprocess.PIPE, text=True)
         processes.append(midi)
@@ -293,7 +293,7 @@ def main():
         midi_path = pipe_room.socket_path(pipes, "ovsim.%s.midiport" % MIDI_PORT)
         wait_for(lambda: os.path.exists(midi_path), "the unit's MIDI port", DEADLINE)
         bus = BusReader(midi_path)
-        controls = subprocess.Popen([ovsim, "--model", "Brakka MK2", "--serial", SERIAL], env=environment,
+        controls = subprocess.Popen([ovsim, "--hex", "--model", "Brakka MK2", "--serial", SERIAL], env=environment,
                                     stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(controls)
         outputs.append(wait_until_plugged(controls, "the controls"))

@@ -70,7 +70,7 @@ def main():
         editor_room.make_folders(root)
         environment = editor_room.editor_environment(root, port, OV_WINDOW_SYSTEM="headless", DISPLAY="")
         start_service(BIN, environment, processes, DEADLINE)
-        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", PLUGGED, "--serial", SERIAL],
+        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--hex", "--model", PLUGGED, "--serial", SERIAL],
                                 env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
         output = wait_until_plugged(unit, "the S8")

@@ -96,7 +96,7 @@ def main():
         environment = editor_room.editor_environment(root, editor_room.free_port(), DISPLAY=display, LANG="C.UTF-8")
         environment.pop("OV_WINDOW_SYSTEM", None)
         editor_room.start_service(BIN, environment, processes, DEADLINE)
-        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--model", "Brakka MK2", "--serial", "OVSIM0001"],
+        unit = subprocess.Popen([os.path.join(BIN, "ovsim"), "--hex", "--model", "Brakka MK2", "--serial", "OVSIM0001"],
                                 env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         processes.append(unit)
         wait_until_plugged(unit, "the Brakka MK2")

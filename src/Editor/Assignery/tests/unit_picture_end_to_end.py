@@ -127,7 +127,7 @@ def main():
         environment = editor_room.editor_environment(root, free_port(), DISPLAY=display, LANG="C.UTF-8")
         environment.pop("OV_WINDOW_SYSTEM", None)
         start_service(BIN, environment, processes, DEADLINE)
-        simulated = [os.path.join(BIN, "ovsim"), "--model", CASE.model, "--serial", CASE.serial]
+        simulated = [os.path.join(BIN, "ovsim"), "--hex", "--model", CASE.model, "--serial", CASE.serial]
         if CASE.interface is not None:
             simulated += ["--interface", CASE.interface]
         unit = subprocess.Popen(simulated,

@@ -115,7 +115,7 @@ class SimulatedUnit:
     """One ovsim process: the unit stays plugged until unplug()."""
 
     def __init__(self, ovsim, environment, model, serial):
-        self.process = subprocess.Popen([ovsim, "--model", model, "--serial", serial], env=environment,
+        self.process = subprocess.Popen([ovsim, "--hex", "--model", model, "--serial", serial], env=environment,
                                         stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         try:
             self.output = wait_until_plugged(self.process, serial)

@@ -93,7 +93,7 @@ def main():
         env, host = start_test_host(testhost, root, programs)
 
         # A HID model: the host opens it, its input reports reach the host, and ovsim prints the host's writes.
-        hid = Program("ovsim hid", [ovsim, "--model", "Brakka MK3", "--interface", "hid", "--serial", "E2EHID"], env)
+        hid = Program("ovsim hid", [ovsim, "--hex", "--model", "Brakka MK3", "--interface", "hid", "--serial", "E2EHID"], env)
         programs.append(hid)
         path = hid.expect("plugged ").split(" ", 1)[1]
         assert host.expect("arrival ") == "arrival " + path
@@ -117,7 +117,7 @@ def main():
         hid.expect("struck pad 5")
 
         # The small groove box: 41 buttons and the encoder in report 1 of 14 bytes, no knobs.
-        quill = Program("ovsim quill", [ovsim, "--model", "Brakka Quill MK3", "--serial", "E2EQ3"], env)
+        quill = Program("ovsim quill", [ovsim, "--hex", "--model", "Brakka Quill MK3", "--serial", "E2EQ3"], env)
         programs.append(quill)
         quill.expect("plugged ")
         assert host.expect("opened ") == "opened Brakka Quill MK3 E2EQ3"
@@ -138,7 +138,7 @@ def main():
         # ovsim plugs these keyboards into the agent's bus: the test host listens on the common one.
         bus = pipe_room.socket_path(env["OV_PIPE_DIR"], "OVDeviceBus")
         user = "d0" + "01001811" + "03" + "ff" * 27
-        keyboard = Program("ovsim keyboard", [ovsim, "--model", "Plenara Dirix A49", "--serial", "E2EKBD",
+        keyboard = Program("ovsim keyboard", [ovsim, "--hex", "--model", "Plenara Dirix A49", "--serial", "E2EKBD",
                                               "--socket", bus, "--feature", user], env)
         programs.append(keyboard)
         keyboard.expect("plugged ")
@@ -150,7 +150,7 @@ def main():
         assert len(report) == 30 and report[5] == "04" and report[29] == "30", report
         keyboard.send("unplug")
         keyboard.expect("unplugged")
-        second = Program("ovsim keyboard 2", [ovsim, "--model", "Plenara Dirix S61 MK2", "--serial", "E2EMK2",
+        second = Program("ovsim keyboard 2", [ovsim, "--hex", "--model", "Plenara Dirix S61 MK2", "--serial", "E2EMK2",
                                                "--socket", bus], env)
         programs.append(second)
         second.expect("plugged ")
@@ -162,7 +162,7 @@ def main():
         second.expect("unplugged")
 
         # A class-driver device: a bulk write reaches ovsim, driver events reach the host.
-        drv = Program("ovsim class", [ovsim, "--model", "bc3", "--interface", "class", "--serial", "E2EDRV"], env)
+        drv = Program("ovsim class", [ovsim, "--hex", "--model", "bc3", "--interface", "class", "--serial", "E2EDRV"], env)
         programs.append(drv)
         drv_path = drv.expect("plugged ").split(" ", 1)[1]
         assert host.expect("arrival " + drv_path)

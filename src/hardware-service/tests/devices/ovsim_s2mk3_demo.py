@@ -38,7 +38,7 @@ def main():
     programs = []
     try:
         env, host = start_test_host(testhost, root, programs)
-        s2 = Program("ovsim", [ovsim, "--model", "Spindra Dirix S2 MK3", "--interface", "hid", "--serial", "DEMO"],
+        s2 = Program("ovsim", [ovsim, "--hex", "--model", "Spindra Dirix S2 MK3", "--interface", "hid", "--serial", "DEMO"],
                      env)
         programs.append(s2)
         s2.expect("plugged ")

@@ -66,7 +66,7 @@ def main():
     programs = []
     try:
         env, host = start_test_host(testhost, root, programs)
-        v4 = Program("ovsim", [ovsim, "--model", "Spindra Dirix V4 AD3", "--interface", "hid", "--serial", "JOG"], env)
+        v4 = Program("ovsim", [ovsim, "--hex", "--model", "Spindra Dirix V4 AD3", "--interface", "hid", "--serial", "JOG"], env)
         programs.append(v4)
         v4.expect("plugged ")
         host.expect("opened model ")

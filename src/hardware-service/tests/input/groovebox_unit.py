@@ -22,7 +22,7 @@ class Simulator:
     service may write to the unit before ovsim says that it plugged it)."""
 
     def __init__(self, ovsim, environment, serial, *arguments, model="Brakka MK2"):
-        self.process = subprocess.Popen([ovsim, "--model", model, "--serial", serial, *arguments],
+        self.process = subprocess.Popen([ovsim, "--hex", "--model", model, "--serial", serial, *arguments],
                                         env=environment, stdin=subprocess.PIPE, stdout=subprocess.PIPE, text=True)
         self.lines = []
         self.lock = threading.Lock()

@@ -16,6 +16,7 @@ import subprocess
 import sys
 import tempfile
 import threading
+import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 import pipe_room  # noqa: E402
@@ -32,6 +33,8 @@ class Output:
 
     def __init__(self, stream):
         self.lines = []
+        self.times = []
+        self.began = time.monotonic()
         self.lock = threading.Lock()
         self.reader = threading.Thread(target=self._read, args=(stream,), daemon=True)
         self.reader.start()
@@ -40,6 +43,11 @@ class Output:
         for line in stream:
             with self.lock:
                 self.lines.append(line.rstrip("\n"))
+                self.times.append(time.monotonic() - self.began)
+
+    def within(self, seconds):
+        with self.lock:
+            return [line for line, at in zip(self.lines, self.times) if at < seconds]
 
     def tagged(self, tag, since=0):
         with self.lock:
@@ -54,9 +62,15 @@ class Output:
             return self.lines[:n]
 
 
-def writes(lines, kind, report):
-    prefix = "write %s %02x" % (kind, report)
-    return [line for line in lines if line.startswith(prefix)]
+def brief(lines, start):
+    """ovsim's brief lines of one kind of write ("screen 0: rows", "settings f8:")."""
+    return [line for line in lines if line.startswith(start)]
+
+
+# What a terminal shows of `make run` in its first 30 s: fewer lines than this, none longer than LONGEST.
+FIRST_LINES = 80
+FIRST_SECONDS = 30
+LONGEST = 160
 
 
 def run(script, build, root):
@@ -75,9 +89,16 @@ def run(script, build, root):
         # The sleeping unit: the sleep pictures on both screens and the dimmed backlight.
         wait_for(lambda: any(line.startswith("plugged ") for line in output.tagged("unit")),
                  lambda: "no 'unit: plugged' line: %r" % output.head(), seconds=30)
-        for kind, report in (("report", 0xE0), ("report", 0xE1), ("feature", 0xF8)):
-            wait_for(lambda: writes(output.tagged("unit"), kind, report),
-                     lambda: "no 'unit: write %s %02x' line: %r" % (kind, report, output.head()), seconds=30)
+        for start in ("screen 0: rows 0-63 updated", "screen 1: rows 0-63 updated", "settings f8: 256x64"):
+            wait_for(lambda: brief(output.tagged("unit"), start),
+                     lambda: "no 'unit: %s' line: %r" % (start, output.head(60)), seconds=30)
+        # Each screen's picture is a PNG file that a person can open, its path told once.
+        for screen in (0, 1):
+            wait_for(lambda: brief(output.tagged("unit"), "screen %d: its picture is " % screen),
+                     lambda: "no picture of screen %d: %r" % (screen, output.tagged("unit")), seconds=30)
+            picture = brief(output.tagged("unit"), "screen %d: its picture is " % screen)[0].split()[5]
+            with open(picture, "rb") as png:
+                check(png.read(8) == b"\x89PNG\r\n\x1a\n", "%s is no PNG file" % picture)
 
         def say(*lines):
             with open(commands, "w") as pipe:
@@ -102,7 +123,7 @@ def run(script, build, root):
         # The V-OZ2 keyboard's shift+32 switches the agent's spoken feedback on: an accessibility client ('Au') of
         # the agent hears "Accessibility On".
         # Its buttons count once the agent has opened it and sent its key zones (report 0xA4).
-        wait_for(lambda: writes(output.tagged("keyboard"), "report", 0xA4),
+        wait_for(lambda: brief(output.tagged("keyboard"), "report a4: "),
                  lambda: "the agent did not start the keyboard: %r" % output.tagged("keyboard")[:5], seconds=30)
         listener = subprocess.Popen([sys.executable, SPEECH_LISTENER, os.path.join(pipes, "com.orvanta.Dawlink"),
                                      pipes, "1"], stdout=subprocess.PIPE, text=True)
@@ -122,7 +143,7 @@ def run(script, build, root):
         # Shift+9: the instance page is drawn anew.
         mark = output.count()
         say("button 39 1", "button 9 1", "button 9 0", "button 39 0")
-        wait_for(lambda: writes(output.tagged("unit", mark), "report", 0xE0), lambda: "shift+9 showed no screen report",
+        wait_for(lambda: brief(output.tagged("unit", mark), "screen 0: rows"), lambda: "shift+9 showed no screen report",
                  seconds=30)
         # Shift+8 and knob 1: the MIDI mapping's control changes reach the monitor.
         say("button 39 1", "button 8 1", "button 8 0", "button 39 0", "sleep 500", "knob 0 200")
@@ -139,6 +160,11 @@ def run(script, build, root):
     # Ctrl-C ended the service, and its helpers went with it.
     output.reader.join(timeout=30)
     check(not output.reader.is_alive(), "a helper outlived run-main and holds its output open")
+    # The terminal stays readable: the header, the units' brief lines and the MIDI, the played changes included.
+    first = output.within(FIRST_SECONDS)
+    check(len(first) < FIRST_LINES, "%d lines in the first %d s: %r" % (len(first), FIRST_SECONDS, first))
+    long_lines = [line for line in output.within(1e9) if len(line) > LONGEST]
+    check(not long_lines, "lines longer than %d characters: %r" % (LONGEST, long_lines))
 
 
 def main():
