@@ -104,6 +104,19 @@ struct MenuGeometry {
     int barHeight = 0;
 };
 
+// Asks again until the answer comes or the deadline passes (a loaded machine's window manager and X tools are
+// slow); true when it came.
+template <typename Asked>
+bool askUntil(std::chrono::seconds limit, Asked asked) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!asked()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        ::usleep(20'000);
+    }
+    return true;
+}
+
 bool readMenuGeometry(Peer& peer, MenuGeometry& geometry) {
     for (std::string line = peer.line(); !line.empty(); line = peer.line()) {
         std::istringstream in(line);
@@ -134,7 +147,7 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     }
     ASSERT_EQ(session.run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t96\n'").status, 0);
     Peer peer(session.display(), "ovuia_menu_peer");
-    ASSERT_EQ(peer.line(), "ready 400 300");
+    ASSERT_EQ(peer.line(30'000), "ready 400 300");
     const std::string id = session.run("xdotool search --name '^Menu Peer$'").output;
     ASSERT_FALSE(id.empty());
     const std::string window = id.substr(0, id.find('\n'));
@@ -152,11 +165,11 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     ASSERT_TRUE(readMenuGeometry(peer, geometry));
     const int bar = geometry.barHeight;
     ASSERT_GT(bar, 10);
-    EXPECT_EQ(peer.line(), "client 400 300") << "the program sees its client size once the window grew";
-    for (int i = 0; i < 100 && TestSupport::xwininfoField(info, "Height:") != 300 + bar; ++i) {
-        ::usleep(20'000);
+    EXPECT_EQ(peer.line(30'000), "client 400 300") << "the program sees its client size once the window grew";
+    askUntil(std::chrono::seconds(30), [&] {
         info = session.run("xwininfo -id " + window).output;
-    }
+        return TestSupport::xwininfoField(info, "Height:") == 300 + bar;
+    });
     EXPECT_EQ(TestSupport::xwininfoField(info, "Width:"), 400) << info;
     EXPECT_EQ(TestSupport::xwininfoField(info, "Height:"), 300 + bar) << info;
     EXPECT_EQ(TestSupport::xwininfoField(info, "Absolute upper-left Y:"), y) << "the window keeps its place";
@@ -226,12 +239,11 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     EXPECT_EQ(peer.line(), "event 1200 301");
     const std::string after = (folder.path() / "after.png").string();
     std::string uncovered;
-    for (int i = 0; i < 100 && uncovered != "2060A0"; ++i) {
-        ::usleep(20'000);
-        if (run("import -window root png:" + after) == 0) {
+    askUntil(std::chrono::seconds(30), [&] {
+        if (run("import -window root png:" + after) == 0)
             uncovered = pixel(after, fileLeft + recentRow[0] + 2, fileTop + recentRow[1] + 2);
-        }
-    }
+        return uncovered == "2060A0";
+    });
     EXPECT_EQ(uncovered, "2060A0") << "the drop-downs are gone and the client drew again";
 
     ASSERT_EQ(run("wmctrl -i -c " + window), 0);
