@@ -134,11 +134,13 @@ function(ov_test_binary_options target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-g1>)
 endfunction()
 
-# ov_add_script_test(<name> TIMEOUT <seconds> SCRIPT <path> [INTERPRETER <program>] [ARGS args...]): an end-to-end
-# script run by Python 3 (or the given interpreter), without a display and with message boxes on standard error. Exit
-# status 77 marks the test skipped; the script prints why. Nothing is added without tests or an interpreter.
+# ov_add_script_test(<name> TIMEOUT <seconds> SCRIPT <path> [INTERPRETER <program>] [UNPRIVILEGED] [ARGS args...]): an
+# end-to-end script run by Python 3 (or the given interpreter), without a display and with message boxes on standard
+# error. Exit status 77 marks the test skipped; the script prints why. Nothing is added without tests or an
+# interpreter. UNPRIVILEGED labels it "unprivileged": a suite run as root runs it once more as an account without
+# rights (scripts/test-unprivileged), as it does the test binaries of ov_add_tests(... UNPRIVILEGED).
 function(ov_add_script_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT;SCRIPT;INTERPRETER" "ARGS" ${ARGN})
+  cmake_parse_arguments(ARG "UNPRIVILEGED" "TIMEOUT;SCRIPT;INTERPRETER" "ARGS" ${ARGN})
   if(NOT OV_BUILD_TESTS)
     return()
   endif()
@@ -151,9 +153,12 @@ function(ov_add_script_test name)
   add_test(NAME ${name} COMMAND ${ARG_INTERPRETER} ${ARG_SCRIPT} ${ARG_ARGS})
   set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} SKIP_RETURN_CODE 77
                        ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr")
+  if(ARG_UNPRIVILEGED)
+    set_tests_properties(${name} PROPERTIES LABELS unprivileged)
+  endif()
 endfunction()
 
-# ov_add_tests(<library> [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...] [ENVIRONMENT vars...])
+# ov_add_tests(<library> [UNPRIVILEGED] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...] [ENVIRONMENT vars...])
 # Builds <library>_tests from tests/*.cpp (less the sources under EXCLUDE_DIRS) and registers every test case with ctest, so
 # that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display. A test
 # source that needs the checkout's or the build's folders includes "OV/TestSupport/TestPaths.h".
@@ -183,7 +188,7 @@ function(ov_add_tests lib)
   if(NOT OV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "" "" "SOURCES;EXCLUDE_DIRS;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "UNPRIVILEGED" "" "SOURCES;EXCLUDE_DIRS;DEPS;ENVIRONMENT" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES tests/*.cpp)
   endif()
@@ -206,12 +211,17 @@ function(ov_add_tests lib)
   target_precompile_headers(${lib}_tests REUSE_FROM ov_test_pch)
   ov_test_binary_options(${lib}_tests)
   target_compile_options(${lib}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  set(labels)
+  if(ARG_UNPRIVILEGED)
+    set(labels LABELS unprivileged)
+  endif()
   gtest_discover_tests(${lib}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES # parametrised cases are named by their name generators, not by their parameter's bytes
     PROPERTIES TIMEOUT 120
-               ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr;${ARG_ENVIRONMENT}")
+               ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr;${ARG_ENVIRONMENT}"
+               ${labels})
 endfunction()
 
 # ov_add_sanitizer_tests(<target> SANITIZE <sanitizers> SOURCES files... [TEST <name>] [TIMEOUT <seconds>]
