@@ -33,6 +33,19 @@ uint64_t threadCpuNs() {
     return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
 }
 
+// What one read of the thread's CPU clock costs: the simulated device reads it around each completion, and one
+// read's worth of each pair lies inside what it counts.
+double clockReadNs() {
+    constexpr int kReads = 20000;
+    const uint64_t start = threadCpuNs();
+    uint64_t sink = 0;
+    for (int i = 0; i < kReads; ++i) {
+        sink += threadCpuNs();
+    }
+    benchmark::DoNotOptimize(sink);
+    return double(threadCpuNs() - start) / kReads;
+}
+
 // The bare loop's nanoseconds per millisecond of audio.
 double bareLoopNsPerMs() {
     std::vector<uint8_t> input(kFramesPerMs * kChannels * 4);
@@ -92,7 +105,10 @@ struct ScratchSettings {
     std::string folder;
 };
 
+// state.range(0): 1 for the real-time bus clock (1 ms frames), 0 for frames back to back, each as soon as the client
+// has answered the periods of the one before (the engine's work with warm caches, no wake-up per frame).
 void BM_StreamingEngine(benchmark::State& state) {
+    const bool paced = state.range(0) != 0;
     const ScratchSettings settings;
     if (settings.folder.empty()) {
         state.SkipWithError("no scratch folder for the settings");
@@ -106,6 +122,15 @@ void BM_StreamingEngine(benchmark::State& state) {
         DriverHost host(build, [&build, config] { return std::make_unique<StreamingTestDriver>(build, config); });
         auto usb = makeSimulatedKeyboard(build, streamingConfiguration(), "SIMBENCH");
         usb->setIsoInput(kIsoInEndpoint, streamingInput(config.format, kChannels, kRate));
+        StreamingClient* gated = nullptr;
+        std::mutex gateMutex;
+        if (!paced) {
+            usb->setFramePeriod(std::chrono::nanoseconds(0));
+            usb->setFrameGate([&] {
+                std::lock_guard lock(gateMutex);
+                return gated == nullptr || gated->caughtUp();
+            });
+        }
         auto device = host.plug(usb);
         if (!device) {
             state.SkipWithError("the streaming device did not start");
@@ -114,6 +139,10 @@ void BM_StreamingEngine(benchmark::State& state) {
         auto handle = device->open();
         StreamingClient client(*handle, kBufferSize, kChannels, kChannels);
         client.registerEvents();
+        {
+            std::lock_guard lock(gateMutex);
+            gated = paced ? nullptr : &client;
+        }
         client.lock();
         const auto completed = [&] { return usb->isoCounters(kIsoInEndpoint).completed; };
         // 10 s of stream time from the first input request on.
@@ -124,14 +153,22 @@ void BM_StreamingEngine(benchmark::State& state) {
                                std::chrono::seconds(60));
         const Platform::SimulatedIsoCounters in = usb->isoCounters(kIsoInEndpoint);
         const Platform::SimulatedIsoCounters out = usb->isoCounters(kIsoOutEndpoint);
-        client.stop();
-        const double streamMs = double(in.completed - inBefore.completed);
-        const double engineNs = double(in.completionCpuNs - inBefore.completionCpuNs + out.completionCpuNs -
-                                       outBefore.completionCpuNs);
-        const double engineUs = engineNs / streamMs / 1000.0;
-        const double referenceUs = bareLoopNsPerMs() / 1000.0;
         const auto* streaming = dynamic_cast<StreamingTestDevice*>(device->device());
         const auto errors = streaming->errorCounters();
+        {
+            std::lock_guard lock(gateMutex);
+            gated = nullptr;
+        }
+        client.stop();
+        const double streamMs = double(in.completed - inBefore.completed);
+        const double completions =
+            double(in.completed - inBefore.completed + out.completed - outBefore.completed);
+        const double measuredNs = double(in.completionCpuNs - inBefore.completionCpuNs + out.completionCpuNs -
+                                         outBefore.completionCpuNs);
+        const double clockNs = clockReadNs();
+        const double engineUs = std::max(measuredNs - completions * clockNs, 0.0) / streamMs / 1000.0;
+        const double referenceUs = bareLoopNsPerMs() / 1000.0;
+        state.counters["clock_read_ns"] = clockNs;
         state.counters["stream_ms"] = streamMs;
         state.counters["engine_us_per_ms"] = engineUs;
         state.counters["reference_us_per_ms"] = referenceUs;
@@ -144,6 +181,6 @@ void BM_StreamingEngine(benchmark::State& state) {
         host.unplug(device);
     }
 }
-BENCHMARK(BM_StreamingEngine)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_StreamingEngine)->Arg(1)->Arg(0)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 } // namespace
