@@ -4,6 +4,8 @@
 #include "OV/Drivers/Pool.h"
 #include "platform/devices/LittleEndian.h"
 #include "platform/settings/SettingsKey.h"
+#include "platform/threads/TaskThread.h"
+#include "platform/timers/OneShotTimer.h"
 
 #include <algorithm>
 #include <cctype>
