@@ -112,7 +112,10 @@ void OSCClient::receiveCallback(const boost::system::error_code& error, std::siz
 }
 
 void OSCClient::processOscPackets() {
-    m_queue.consume_all([this](const OSCDatagram& datagram) { handleDatagram(datagram); });
+    // Bounded, so that a flood of full datagrams costs a tick a fixed share of its period.
+    const auto handle = [this](const OSCDatagram& datagram) { handleDatagram(datagram); };
+    for (std::size_t handled = 0; handled < kDatagramsPerDrain && m_queue.consume_one(handle); ++handled) {
+    }
     m_droppedLog.idle(DroppedDatagramLog::Clock::now());
 }
 

@@ -257,7 +257,13 @@ TEST_F(OSCClientTest, AMalformedElementEndsItsBundleAfterTheMessagesBeforeIt) {
 TEST_F(OSCClientTest, A257thWaitingDatagramIsDroppedAndTheQueueTakesMoreOnceDrained) {
     for (int index = 0; index < 257; ++index)
         deliver((Packet("/n") << osc::int32(index)).message());
-    const std::vector<std::string> handled = process();
+    std::vector<std::string> handled;
+    for (int drain = 0; drain < 4; ++drain) {
+        const std::vector<std::string> some = process();
+        EXPECT_EQ(some.size(), OSCClient::kDatagramsPerDrain) << "one drain hands over 64 datagrams at most";
+        handled.insert(handled.end(), some.begin(), some.end());
+    }
+    EXPECT_TRUE(process().empty());
     ASSERT_EQ(handled.size(), 256u);
     EXPECT_EQ(handled.front(), "/n i0");
     EXPECT_EQ(handled.back(), "/n i255");
