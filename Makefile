@@ -52,8 +52,8 @@ format:
 clean:
 	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
 
-# Runs each fuzz target (device-proxy dispatch, template reader) for a bounded time (FUZZ_SECONDS each, default 60).
-# Not part of `make test`.
+# Runs each fuzz target (scripts/fuzz lists them) for a bounded time (FUZZ_SECONDS each, default 60), built with clang.
+# Not part of `make test`, which replays every target's seeds through its entry point (the tests FuzzSeeds.*).
 .PHONY: fuzz
 fuzz: deps
 	@scripts/fuzz

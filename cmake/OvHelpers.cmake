@@ -250,19 +250,31 @@ function(ov_add_sanitizer_tests target)
   set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
-# ov_add_fuzzer(<name> SOURCES files... [DEPS libs...] [INCLUDE_DIRS dirs...]): a libFuzzer target, built only in
-# the fuzz build (OV_BUILD_FUZZ, configured by scripts/fuzz with clang) into the build folder's top.
+# ov_add_fuzzer(<name> SOURCES files... [DEPS libs...] [INCLUDE_DIRS dirs...]): a libFuzzer target, built in the fuzz
+# build (OV_BUILD_FUZZ, configured by scripts/fuzz with clang) into the build folder's top. In the ordinary build with
+# tests, the same sources are linked with a replay main instead (<name>_replay, tests/support/fuzz) and the test
+# FuzzSeeds.<name> runs the target's entry point on its seeds and kept inputs (scripts/fuzz-seeds, which `make fuzz`
+# starts from too): a target that no longer builds, or an input that crashes it, fails the ordinary build or tests.
 function(ov_add_fuzzer name)
-  if(NOT OV_BUILD_FUZZ)
-    return()
-  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;INCLUDE_DIRS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${ARG_INCLUDE_DIRS})
-  target_compile_options(${name} PRIVATE -Werror -fsanitize=fuzzer,address)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  if(OV_BUILD_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDE_DIRS})
+    target_compile_options(${name} PRIVATE -Werror -fsanitize=fuzzer,address)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  elseif(OV_BUILD_TESTS)
+    add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/fuzz/FuzzReplayMain.cpp)
+    set_target_properties(${name}_replay PROPERTIES UNITY_BUILD OFF)
+    target_include_directories(${name}_replay PRIVATE ${ARG_INCLUDE_DIRS})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+    ov_test_binary_options(${name}_replay)
+    add_test(NAME FuzzSeeds.${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz-replay ${name} $<TARGET_FILE:${name}_replay>
+                     ${PROJECT_BINARY_DIR}/bin)
+    set_tests_properties(FuzzSeeds.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr")
+  endif()
 endfunction()
 
 # ov_add_bench(<library> [DEPS libs...]): bench/*.cpp as one Google Benchmark program, built by `make bench`.
