@@ -16,13 +16,16 @@
 #include "OV/GP/Registry.h"
 #include "OV/GP/Trace.h"
 #include "OV/UIA/AppModule.h"
+#include "OV/UIA/EventTimerManager.h"
 #include "OV/UIA/SingleInstance.h"
+#include "OV/UIA/TimerJob.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -210,6 +213,15 @@ void AssigneryApp::startUp() {
         AssigneryStartupJob waitJob(&splash, *controllers, 1, 0, 0);
         jobs.addJob(&attachJob, false);
         jobs.addJob(&waitJob, false);
+        // The attach job's wake runs the jobs' next step as posted work, as a tick would, so that controllers
+        // follow each other as fast as they attach; work still queued when the jobs are gone finds them gone.
+        const auto jobsAlive = std::make_shared<UIA::AggregatedTimerJob*>(&jobs);
+        attachJob.setWake([this, weakJobs = std::weak_ptr<UIA::AggregatedTimerJob*>(jobsAlive)] {
+            postToUIThread([weakJobs] {
+                if (const auto alive = weakJobs.lock())
+                    (*alive)->onEvent(UIA::kTickEventCode, nullptr);
+            });
+        });
         jobs.runToCompletion();
     } else {
         manager->attachModels(this);

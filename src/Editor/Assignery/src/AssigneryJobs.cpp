@@ -81,6 +81,8 @@ void AssigneryApp::dispatchJob(const Job& job) {
     MainWindowContent* content = mainWindowContent();
     switch (job->type) {
     case DeviceChangeEvent::kType: {
+        if (!takeLatestStateChange(model, job->type))
+            break;
         model.setConnected(static_cast<const DeviceChangeEvent&>(*job).connected);
         if (m_firstConnection && !startupSplashScreen && manager != nullptr && manager->isWithinStartupWindow()) {
             m_firstConnection = false;
@@ -110,6 +112,8 @@ void AssigneryApp::dispatchJob(const Job& job) {
         break;
     }
     case FocusChangeEvent::kType:
+        if (!takeLatestStateChange(model, job->type))
+            break;
         model.setFocused(static_cast<const FocusChangeEvent&>(*job).focused);
         if (content != nullptr && content->isPreferencesOpen())
             content->refreshControllerViews();
@@ -148,6 +152,16 @@ void AssigneryApp::dispatchJob(const Job& job) {
     default:
         break;
     }
+}
+
+bool AssigneryApp::takeLatestStateChange(const Model& model, uint8_t type) {
+    const auto [entry, added] = m_appliedStateChanges.try_emplace({&model, type}, m_dispatchSequence);
+    if (added)
+        return true;
+    if (entry->second > m_dispatchSequence)
+        return false;
+    entry->second = m_dispatchSequence;
+    return true;
 }
 
 void AssigneryApp::flushPendingDeviceProperties() {

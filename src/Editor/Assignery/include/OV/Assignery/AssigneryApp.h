@@ -32,6 +32,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace ov::robot {
 class RobotServer;
@@ -193,6 +194,8 @@ protected:
 
 private:
     void startAutomationServer();
+    // Whether the dispatched job is a model's latest change of its connection or focus (and notes it when it is).
+    bool takeLatestStateChange(const Model& model, uint8_t type);
     // The usage counters started and, once started, connected to every controller's model.
     void startUsageTracking();
     // The watcher's report goes to onServiceStatus; set before the watcher starts.
@@ -210,6 +213,10 @@ private:
     std::map<Model*, std::map<uint32_t, PendingProperty>> m_pendingProperties;
     // The push number of the job being dispatched.
     uint64_t m_dispatchSequence = 0;
+    // (Model, event type) -> the push number of the latest connection or focus change applied to the model. A drain
+    // hands jobs out newest first, so that an older change of the same state found later is stale and skipped: a
+    // device that goes off and on again (a waiting keyboard taking over a unit) ends on.
+    std::map<std::pair<const Model*, uint8_t>, uint64_t> m_appliedStateChanges;
     // Cleared by the first connection that restores the selection.
     bool m_firstConnection = true;
     // Jobs being dispatched: a drain inside a dispatch (a tick in a conflict dialog's loop) leaves the service watch
