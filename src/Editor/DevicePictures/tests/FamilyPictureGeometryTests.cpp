@@ -541,7 +541,7 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Brakka Quill", unit<BrakkaQuillController>(), {641, -1}, {620, -1}, {LabelCut}},
         FamilyCase{"Brakka Quill MK2", unit<BrakkaQuillMK2Controller>(), {641, -1}, {620, -1}, {LabelCut}},
         FamilyCase{"Brakka Quill MK3", unit<BrakkaQuillMK3Controller>(), {653, -1}, {850, 440}, {LabelCut, Size}},
-        FamilyCase{"Plenara Dirix S", firstUnit<PlenaraDirixController>(), {-1, 723}, {}, {Scale}},
+        FamilyCase{"Plenara Dirix S", firstUnit<PlenaraDirixController>(), {-1, 723}, {}},
         FamilyCase{
             "Spindra Dirix D2", firstUnit<SpindraDirixD2Controller>(), {1045, 743}, {415, 800}, {LabelCut, Size}},
         FamilyCase{"Spindra Dirix F1", firstUnit<SpindraDirixF1Controller>(), {477, 573}, {}},
