@@ -531,7 +531,7 @@ using enum Fault;
 INSTANTIATE_TEST_SUITE_P(
     Families, FamilyPictureGeometry,
     ::testing::Values(
-        FamilyCase{"Brakka Controller", unit<BrakkaController>(), {641, 575}, {}, {LabelCut}},
+        FamilyCase{"Brakka Controller", unit<BrakkaController>(), {641, 575}, {}},
         FamilyCase{"Brakka Controller MK2", unit<BrakkaMK2Controller>(), {-1, 575}, {}},
         FamilyCase{
             "Brakka Controller MK3", unit<BrakkaMK3StandardController>(), {653, 598}, {850, 780}, {LabelCut, Size}},
