@@ -540,18 +540,17 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Brakka Rove", firstUnit<BrakkaRoveController>(), {920, 770}, {920, 770}},
         FamilyCase{"Brakka Quill", unit<BrakkaQuillController>(), {641, -1}, {620, -1}, {LabelCut}},
         FamilyCase{"Brakka Quill MK2", unit<BrakkaQuillMK2Controller>(), {641, -1}, {620, -1}, {LabelCut}},
-        FamilyCase{"Brakka Quill MK3", unit<BrakkaQuillMK3Controller>(), {653, -1}, {850, 440}, {LabelCut, Size}},
+        FamilyCase{"Brakka Quill MK3", unit<BrakkaQuillMK3Controller>(), {653, -1}, {850, 440}, {Size}},
         FamilyCase{"Plenara Dirix S", firstUnit<PlenaraDirixController>(), {-1, 723}, {}},
-        FamilyCase{
-            "Spindra Dirix D2", firstUnit<SpindraDirixD2Controller>(), {1045, 743}, {415, 800}, {LabelCut, Size}},
+        FamilyCase{"Spindra Dirix D2", firstUnit<SpindraDirixD2Controller>(), {1045, 743}, {415, 800}, {Size}},
         FamilyCase{"Spindra Dirix F1", firstUnit<SpindraDirixF1Controller>(), {477, 573}, {}},
         FamilyCase{"Spindra Dirix X1", firstUnit<SpindraDirixX1Controller>(), {}, {}},
         FamilyCase{"Spindra Dirix X1 MK2",
                    firstUnit<SpindraDirixX1MK2Controller>(),
                    {-1, 799},
                    {327, 799},
-                   {Face, LabelCut, LabelOverlap, Size}},
-        FamilyCase{"Spindra Dirix Z1", unit<SpindraDirixZ1Controller>(), {}, {337, 725}, {LabelCut}},
+                   {Face, LabelOverlap, Size}},
+        FamilyCase{"Spindra Dirix Z1", unit<SpindraDirixZ1Controller>(), {}, {337, 725}},
         FamilyCase{"Spindra Dirix Z2", unit<SpindraDirixZ2Controller>(), {}, {}},
         FamilyCase{"Spindra Dirix S2", unit<SpindraDirixS2Controller>(), {}, {}, {Face, LabelOverlap, TextCut}},
         FamilyCase{
@@ -559,10 +558,8 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Spindra Dirix S2 MK2", unit<SpindraDirixS2MK2Controller>(), {900, 650}, {900, 666}},
         FamilyCase{
             "Spindra Dirix S4 MK2", unit<SpindraDirixS4MK2Controller>(), {900, 800}, {900, 800}, {LabelOverlap}, 700},
-        FamilyCase{
-            "Spindra Dirix S5", unit<SpindraDirixS5Controller>(), {1031, 682}, {890, 800}, {Face, LabelCut, Size}},
-        FamilyCase{
-            "Spindra Dirix S8", unit<SpindraDirixS8Controller>(), {1045, 743}, {889, 800}, {Face, LabelCut, Size}}),
+        FamilyCase{"Spindra Dirix S5", unit<SpindraDirixS5Controller>(), {1031, 682}, {890, 800}, {Face, Size}},
+        FamilyCase{"Spindra Dirix S8", unit<SpindraDirixS8Controller>(), {1045, 743}, {889, 800}, {Face, Size}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) {
         std::string name;
         for (const char ch : std::string(info.param.family))
