@@ -558,7 +558,8 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Spindra Dirix S2 MK2", unit<SpindraDirixS2MK2Controller>(), {900, 650}, {900, 666}},
         FamilyCase{
             "Spindra Dirix S4 MK2", unit<SpindraDirixS4MK2Controller>(), {900, 800}, {900, 800}, {LabelOverlap}, 700},
-        FamilyCase{"Spindra Dirix S5", unit<SpindraDirixS5Controller>(), {1031, 682}, {890, 800}, {Face, Size}},
+        FamilyCase{
+            "Spindra Dirix S5", unit<SpindraDirixS5Controller>(), {1031, 682}, {890, 800}, {Face, LabelOverlap, Size}},
         FamilyCase{"Spindra Dirix S8", unit<SpindraDirixS8Controller>(), {1045, 743}, {889, 800}, {Face, Size}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) {
         std::string name;
