@@ -6,6 +6,7 @@
 #include "OV/QHL2/TemplateCollectionFile.h"
 #include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/TemplateLock.h"
+#include "OV/TestSupport/FileSizeLimit.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/TestPaths.h"
 
@@ -456,6 +457,48 @@ TEST_F(TemplateFolderTest, DeviceEventsNeverWaitForTheLockFile) {
     BoxHandler check;
     ASSERT_TRUE(check.loadTemplates());
     EXPECT_EQ(templateName(check), "Edited");
+}
+
+// A save at unplug refused by a full disk is said once with its reason, however often it is tried again while the
+// disk is full; the change stays marked, and the next unplug or the save at the end writes it once there is room.
+TEST_F(TemplateFolderTest, ASaveRefusedByAFullDiskIsSaidOnceAndWrittenLaterWhenThereIsRoom) {
+    for (const bool atExit : {false, true}) {
+        SCOPED_TRACE(atExit ? "written at exit" : "written at the next unplug");
+        BoxHandler editor;
+        std::vector<std::string> said;
+        editor.setTemplatesNotSavedCallback([&said](const std::string& reason) { said.push_back(reason); });
+        editor.setTemplateName(0, "First");
+        ASSERT_TRUE(editor.saveTemplates());
+        const std::string old = fileText(fileOf(editor));
+        editor.onConnectionStateChanged(true);
+        editor.onDeviceStateChanged(true);
+        editor.setTemplateName(0, "Edited");
+        {
+            const TestSupport::FileSizeLimit full;
+            ASSERT_TRUE(full.isSet());
+            for (int unplug = 0; unplug < 2; ++unplug) {
+                editor.onDeviceStateChanged(false);
+                editor.onDeviceStateChanged(true);
+            }
+        }
+        ASSERT_EQ(said.size(), 1u) << "said once";
+        EXPECT_NE(said[0].find("File too large"), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(fileOf(editor).filename().string()), std::string::npos) << said[0];
+        EXPECT_TRUE(editor.isModified());
+        EXPECT_EQ(fileText(fileOf(editor)), old);
+        EXPECT_FALSE(hasLeftovers(folder()));
+
+        if (atExit)
+            EXPECT_TRUE(editor.saveTemplates());
+        else
+            editor.onDeviceStateChanged(false);
+        EXPECT_FALSE(editor.isModified());
+        BoxHandler check;
+        ASSERT_TRUE(check.loadTemplates());
+        EXPECT_EQ(templateName(check), "Edited");
+        EXPECT_EQ(said.size(), 1u);
+        fs::remove(fileOf(editor));
+    }
 }
 
 // --- one-template files ---
