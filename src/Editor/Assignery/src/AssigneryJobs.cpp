@@ -3,6 +3,8 @@
 // its end, only the latest value of each key.
 
 #include "OV/Assignery/AssigneryApp.h"
+#include "OV/GP/MessageBox.h"
+#include "OV/QHL2/MapHandler.h"
 
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/IMultiInstanceDialog.h"
@@ -149,6 +151,18 @@ void AssigneryApp::dispatchJob(const Job& job) {
     case AssignmentChangeEvent::kType:
         m_usageTracker->onModelChange(&model, true);
         break;
+    case TemplatesNotSavedEvent::kType: {
+        // Said once per failure; the change is kept and written at the next unplug or at the end of the program.
+        const std::string text = "The templates of " + model.getMapHandler().getDeviceName() +
+                                 " could not be saved. The changes are kept and saved again when the device is "
+                                 "unplugged or the editor ends.\n" +
+                                 static_cast<const TemplatesNotSavedEvent&>(*job).reason;
+        ++m_dispatchDepth;
+        GP::showMessageBox(text.data(), text.size(), GP::kMessageBoxButtonsOk, GP::kMessageBoxResultOk,
+                           GP::kMessageBoxIconWarning, "Assignery");
+        --m_dispatchDepth;
+        break;
+    }
     default:
         break;
     }

@@ -1,6 +1,7 @@
 // The configuration file: what other XML readers see in it, the round trip of every controller's templates, the
 // versions that are read and refused, hostile files, and a save that is cut short.
 
+#include "OV/TestSupport/KilledSaves.h"
 #include "OV/TestSupport/ManagerTestSupport.h"
 #include "UnitTestSupport.h"
 
@@ -185,6 +186,34 @@ TEST_F(ConfigurationTest, ASaveCutShortKeepsTheOldFileAndSaysSo) {
     std::filesystem::create_symlink(world.root() / "elsewhere.qcc", world.root() / "link.qcc");
     EXPECT_FALSE(manager->saveConfiguration(world.root() / "link.qcc")) << "a link is not written through";
     EXPECT_FALSE(std::filesystem::exists(world.root() / "elsewhere.qcc"));
+}
+
+TEST_F(ConfigurationTest, SavesKilledMidWayLeaveTheFileWholeAndAtMostOneTemporary) {
+    // Each version's text, as a complete save writes it.
+    std::array<std::string, 2> texts;
+    const auto setVersion = [this](int version) { keyboard(0).setTemplateName(0, "Version " + std::to_string(version)); };
+    for (int version : {0, 1}) {
+        setVersion(version);
+        ASSERT_TRUE(manager->saveConfiguration(file));
+        texts[version] = EditorWorld::readFile(file);
+    }
+    const std::filesystem::path folder = world.root() / "saves";
+    std::filesystem::create_directory(folder);
+    const OV::TestSupport::KilledSaveWriter writer{
+        "configuration",
+        [&](const std::filesystem::path& in, int version) {
+            setVersion(version);
+            return manager->saveConfiguration(in / "Configuration.qcc");
+        },
+        [&](const std::filesystem::path& in) -> std::optional<int> {
+            const std::string text = EditorWorld::readFile(in / "Configuration.qcc");
+            for (int version : {0, 1})
+                if (text == texts[version])
+                    return version;
+            return std::nullopt;
+        },
+        [](const std::string& name) { return name == "Configuration.qcc"; }};
+    OV::TestSupport::killDuringSaves(folder, writer, 40);
 }
 
 // The growth of the process's peak resident memory from the moment it is made: the kernel's peak is reset to the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OV/GP/Expected.h"
+
 // The editor's one application object. The module (AssigneryAppModule.h) creates, registers and deletes it; its
 // init decides whether the program runs at all (a second instance hands over and ends), reads the preferences,
 // creates the family controllers, starts the automation server when its marker is present, and starts the editor:
@@ -167,10 +169,16 @@ public:
     bool isWrapTemplateAndPageLists() const { return wrapTemplateAndPageLists; }
     // The switches' new index: the flag is (index > 0), stored for the user; the wrap mode also goes to every
     // model ('MpWm' 0 wrap, 1 stop at the ends); the tracking switch changes nothing before the usage counters
-    // were initialised.
-    void onSelectByHardwarePreference(std::int32_t index);
-    void onWrapListsPreference(std::int32_t index);
-    void onUsageTrackingPreference(std::int32_t index);
+    // were initialised. Each answers whether the new value is in force: a flag that cannot be stored keeps the
+    // stored value, and the user is told once why (a message box).
+    bool onSelectByHardwarePreference(std::int32_t index);
+    bool onWrapListsPreference(std::int32_t index);
+    bool onUsageTrackingPreference(std::int32_t index);
+    // Stores the wrap flag and only then puts it in force (in the editor and every model); a failed store changes
+    // nothing and answers why.
+    GP::Status setWrapTemplateAndPageLists(bool wrap);
+    // A preference the user changed that could not be stored: said once (a message box), with the reason.
+    static void reportPreferenceNotStored(const GP::Error& error);
 
     // The preference and state flags.
     bool selectByHardware = true;

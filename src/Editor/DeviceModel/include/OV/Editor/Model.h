@@ -358,8 +358,15 @@ protected:
     void finishDetach();
     // Waits until no detach runs, at most kDetachWaitLimit.
     void waitForDetach();
+    // A failed save of the templates, told to the listener unless the model is shutting down (the listener may be
+    // gone by then; the map handler's log line says it).
+    void notifyTemplatesNotSavedUnlessShuttingDown(const std::string& reason) {
+        if (!m_shuttingDown.load())
+            notifyTemplatesNotSaved(reason);
+    }
 
 private:
+    std::atomic<bool> m_shuttingDown{false};
     // The LED children facts of the current selection's action: the scope's reading while a LedChildrenReadingScope
     // lives, else read afresh into unscoped.
     const std::vector<LedChildrenFacts>& selectedLedChildren(uint8_t action,
