@@ -39,6 +39,12 @@ using Testing::pushPathRequest;
 
 // Generous for a loaded machine; a scan of these files takes milliseconds.
 constexpr auto kScanDeadline = 60s;
+// The scanner's peak memory for a hostile file, in kB; AddressSanitizer's shadow and quarantine add a few hundred MB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakLimitKb = 600 * 1024;
+#else
+constexpr long kPeakLimitKb = 200 * 1024;
+#endif
 const std::string kProgram = std::string(OV_TEST_BIN_DIR) + "/FxcensusApp";
 const std::filesystem::path kHostilePlugin = std::filesystem::path(OV_TEST_PLUGIN_DIR) / "HostilePlugin.so";
 
@@ -168,7 +174,7 @@ TEST_F(HostileScanTests, FilesThatAreNoPluginAreAnsweredEmpty) {
         ASSERT_EQ(discover(file), DISCOVER_RESULT_STATE);
         EXPECT_TRUE(answer().empty());
         EXPECT_LT(m_took, 20s);
-        EXPECT_LT(m_peakKb, 200 * 1024) << "kB at the peak";
+        EXPECT_LT(m_peakKb, kPeakLimitKb) << "kB at the peak";
     }
 }
 
@@ -194,7 +200,7 @@ TEST_F(HostileScanTests, ShellsTooLargeForTheSectionEndTheRequestWithAReason) {
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(m_took).count()),
                     m_peakKb);
         EXPECT_LT(m_took, 20s);
-        EXPECT_LT(m_peakKb, 200 * 1024) << "kB at the peak";
+        EXPECT_LT(m_peakKb, kPeakLimitKb) << "kB at the peak";
         EXPECT_NE(log().find("does not fit the shared memory: the request fails"), std::string::npos) << log();
     }
 }
