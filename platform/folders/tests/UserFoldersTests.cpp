@@ -1,4 +1,5 @@
 #include "platform/folders/UserFolders.h"
+#include "platform/folders/FolderChain.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/OtherUser.h"
 
@@ -210,6 +211,46 @@ TEST(PrivateFiles, RefusesLinksFifosAndForeignFiles) {
         ASSERT_EQ(chown((scratch / "foreign").c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
         EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "foreign", true).error().errorNumber(), EACCES);
     }
+}
+
+// The folders below a trusted one: made private on the way, and never reached through a link, wherever it sits.
+TEST(PrivateFiles, FoldersBelowTheTrustedOneAreNeverReachedThroughALink) {
+    const ScratchFolder scratch;
+    const fs::path base = scratch / "base";
+    ASSERT_TRUE(OV::Platform::openFolderBelow(base.parent_path(), "base/maker/logs", true));
+    EXPECT_EQ(modeOf(base / "maker"), 0700u);
+    EXPECT_EQ(modeOf(base / "maker" / "logs"), 0700u);
+    {
+        const auto opened = OV::Platform::openPrivateFileBelow(base, "maker/logs/x.log", true);
+        ASSERT_TRUE(opened) << opened.error().message();
+        EXPECT_EQ(::write(opened->get(), "a", 1), 1);
+    }
+    EXPECT_EQ(OV::TestSupport::readTextFile(base / "maker" / "logs" / "x.log"), "a");
+
+    fs::create_directories(scratch / "elsewhere" / "logs");
+    struct Case {
+        const char* linked; // below base, a link to the folder elsewhere
+        const char* file;
+    };
+    for (const Case& c : {Case{"maker/logs", "maker/logs/x.log"}, Case{"maker", "maker/logs/x.log"},
+                          Case{"linked", "linked/logs/x.log"}}) {
+        SCOPED_TRACE(c.linked);
+        fs::remove_all(base / "maker");
+        fs::remove_all(base / "linked");
+        fs::create_directories((base / c.linked).parent_path());
+        fs::create_directory_symlink(scratch / "elsewhere", base / c.linked);
+        const auto opened = OV::Platform::openPrivateFileBelow(base, c.file, true);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().errorNumber(), ELOOP);
+        EXPECT_NE(opened.error().text().find((base / c.linked).string() + " is a link"), std::string::npos)
+            << opened.error().message();
+        const auto made = OV::Platform::openFolderBelow(base, fs::path(c.file).parent_path(), true);
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.error().errorNumber(), ELOOP);
+        EXPECT_TRUE(fs::is_empty(scratch / "elsewhere" / "logs")) << "nothing made or written through the link";
+    }
+    writeTextFile(base / "plain", "a file");
+    EXPECT_EQ(OV::Platform::openFolderBelow(base, "plain/logs", true).error().errorNumber(), ENOTDIR);
 }
 
 std::optional<std::string> groupNameOf(gid_t gid) {

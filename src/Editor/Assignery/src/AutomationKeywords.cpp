@@ -195,8 +195,8 @@ keyword_answer configLoad(anyrpc::Value& arguments) {
 keyword_answer configSave(anyrpc::Value& arguments) {
     const std::filesystem::path path = robotFilePath(arguments);
     AssigneryApp* app = getAssigneryApp();
-    if (app != nullptr && !app->saveConfiguration(path))
-        throw std::runtime_error("The configuration file could not be written (" + path.string() + ")");
+    if (std::string failure; app != nullptr && !app->saveConfiguration(path, &failure))
+        throw std::runtime_error("The configuration file could not be written (" + path.string() + "): " + failure);
     return done();
 }
 

@@ -353,4 +353,61 @@ TEST_F(ConfigurationLimitsTest, AFullListIsWrittenAndReadBackAndWhatTheReaderRef
     EXPECT_EQ(EditorWorld::readFile(file), saved);
 }
 
+// Every add keeps to the configuration file's one budget, across the controllers: templates are added to every
+// controller in turn until the budget refuses one, with its message; what the models hold then is saved, and read
+// back whole. (A budget of 16 MB, filled in a few seconds; the check is the same at any size.)
+TEST_F(ConfigurationLimitsTest, TemplatesAddedUntilTheFileIsFullAreSavedAndReadBack) {
+    const QHL2::XmlFileLimits budget = QHL2::XmlFileLimits::forBytes(uint64_t(16) << 20);
+    manager->setConfigurationLimits(budget);
+    std::string refusal;
+    size_t added = 0;
+    // Round after round, until no controller takes a further template.
+    std::vector<bool> full(manager->getControllerCount(), false);
+    for (size_t open = full.size(); open > 0;) {
+        for (size_t i = 0; i < full.size(); ++i) {
+            if (full[i])
+                continue;
+            Model& model = *manager->getController(i)->getModel();
+            const uint64_t before = model.getTemplateCount();
+            if (model.addTemplate("Added " + std::to_string(added + 1), &refusal)) {
+                ++added;
+                continue;
+            }
+            EXPECT_EQ(refusal, configurationFullMessage(budget)) << manager->getController(i)->getName();
+            EXPECT_EQ(model.getTemplateCount(), before) << "a refused add changes nothing";
+            full[i] = true;
+            --open;
+        }
+    }
+    EXPECT_NE(refusal.find("at most 16 MB"), std::string::npos) << refusal;
+    EXPECT_GT(added, 38u) << "every controller took templates";
+    // The budget is the whole file's: a copy is refused as well, also by a controller far from its own list's limit.
+    Model& first = *manager->getController(0)->getModel();
+    const uint64_t count = first.getTemplateCount();
+    EXPECT_FALSE(first.duplicateTemplates({0}, &refusal));
+    EXPECT_EQ(refusal, configurationFullMessage(budget));
+    EXPECT_EQ(first.getTemplateCount(), count);
+
+    std::vector<std::vector<std::string>> held(manager->getControllerCount());
+    for (size_t i = 0; i < held.size(); ++i) {
+        const Model& model = *manager->getController(i)->getModel();
+        for (uint64_t t = 0; t < model.getTemplateCount(); ++t)
+            held[i].push_back(model.getTemplateName(t));
+    }
+    ASSERT_EQ(manager->writeConfiguration(file, &refusal), ConfigurationWriteResult::Written) << refusal;
+    const uint64_t bytes = std::filesystem::file_size(file);
+    EXPECT_LE(bytes, budget.maxBytes);
+    EXPECT_GT(bytes, budget.maxBytes - budget.maxBytes / 32) << "the budget was filled";
+    for (size_t i = 0; i < held.size(); ++i)
+        manager->getController(i)->getModel()->deleteSelectedTemplate({0, 1});
+    ASSERT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Read);
+    for (size_t i = 0; i < held.size(); ++i) {
+        const Model& model = *manager->getController(i)->getModel();
+        std::vector<std::string> names;
+        for (uint64_t t = 0; t < model.getTemplateCount(); ++t)
+            names.push_back(model.getTemplateName(t));
+        EXPECT_EQ(names, held[i]) << manager->getController(i)->getName();
+    }
+}
+
 } // namespace

@@ -132,7 +132,8 @@ public:
     // folder of a confirmed choice; a given path loads or saves at once and remembers nothing. Opening needs the
     // main window; a load or save that the user chose and that failed is said in a warning box.
     void openConfiguration(const std::filesystem::path& path);
-    bool saveConfiguration(const std::filesystem::path& path);
+    // A save at a given path that fails tells why in failure, when given.
+    bool saveConfiguration(const std::filesystem::path& path, std::string* failure = nullptr);
     // Loads the configuration at a given path at once (needs the main window; without one nothing is read and
     // nothing fails); the warning text of a failed read, null when it was read.
     const char* loadConfigurationFile(const std::filesystem::path& path);
