@@ -2,6 +2,7 @@
 #include "platform/folders/FolderChain.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/OtherUser.h"
+#include "OV/TestSupport/PrivateMachineFolders.h"
 
 #include <cerrno>
 #include <cstring>
@@ -113,6 +114,38 @@ TEST(UserFolders, SharedFoldersFollowTheirVariables) {
     EXPECT_EQ(OV::Platform::commonFilesDirectory(), fs::path("/tmp/cf"));
     EXPECT_EQ(OV::Platform::publicDocumentsDirectory(), fs::path("/tmp/pub"));
     EXPECT_EQ(OV::Platform::programFilesDirectory(), fs::path("/tmp/pf"));
+}
+
+// What the benchmarks run inside: every folder of the user's and the machine's moved below one root, which is gone
+// afterwards with the variables restored.
+TEST(UserFolders, PrivateMachineFoldersHoldEveryFolderOfTheSuite) {
+    ScopedEnvironment outer;
+    outer.set("OV_PROGRAMDATA_DIR", "/machine/programdata").unset("XDG_RUNTIME_DIR");
+    fs::path root;
+    {
+        const OV::TestSupport::PrivateMachineFolders folders;
+        root = folders.root();
+        const auto inside = [&](const fs::path& path) {
+            const auto relative = path.lexically_relative(root);
+            return !relative.empty() && *relative.begin() != "..";
+        };
+        const auto home = OV::Platform::homeDirectory();
+        ASSERT_TRUE(home.has_value());
+        for (const fs::path& folder :
+             {*home, OV::Platform::xdgConfigHome(*home), OV::Platform::xdgStateHome(*home),
+              OV::Platform::xdgDataHome(*home), OV::Platform::programDataDirectory(),
+              OV::Platform::publicDocumentsDirectory(), OV::Platform::programFilesDirectory(),
+              OV::Platform::commonFilesDirectory(), OV::Platform::temporaryDirectory().value_or("/"),
+              fs::path(std::getenv("XDG_RUNTIME_DIR")), fs::path(std::getenv("OV_SETTINGS_DIR")),
+              fs::path(std::getenv("OV_PIPE_DIR"))}) {
+            EXPECT_TRUE(inside(folder)) << folder;
+            EXPECT_TRUE(fs::is_directory(folder)) << folder;
+        }
+        EXPECT_EQ(modeOf(std::getenv("XDG_RUNTIME_DIR")), 0700u);
+    }
+    EXPECT_FALSE(fs::exists(root));
+    EXPECT_EQ(OV::Platform::programDataDirectory(), fs::path("/machine/programdata"));
+    EXPECT_EQ(std::getenv("XDG_RUNTIME_DIR"), nullptr);
 }
 
 TEST(UserFolders, TemporaryFolderMustExist) {
