@@ -204,6 +204,7 @@ PRIVATE_FOLDER_VARIABLES = {
     "XDG_RUNTIME_DIR": "run",
     "TMPDIR": "tmp",
     "OV_SETTINGS_DIR": "settings",
+    "OV_MACHINE_SETTINGS_DIR": "machinesettings",
     "OV_PROGRAMDATA_DIR": "programdata",
     "OV_PUBLIC_DOCUMENTS_DIR": "programdata/public",
     "OV_COMMONFILES_DIR": "common",

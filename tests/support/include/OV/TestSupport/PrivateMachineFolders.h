@@ -31,6 +31,7 @@ inline constexpr std::array kPrivateFolderVariables{
     PrivateFolderVariable{"XDG_RUNTIME_DIR", "run"},
     PrivateFolderVariable{"TMPDIR", "tmp"},
     PrivateFolderVariable{"OV_SETTINGS_DIR", "settings"},
+    PrivateFolderVariable{"OV_MACHINE_SETTINGS_DIR", "machinesettings"},
     PrivateFolderVariable{"OV_PROGRAMDATA_DIR", "programdata"},
     PrivateFolderVariable{"OV_PUBLIC_DOCUMENTS_DIR", "programdata/public"},
     PrivateFolderVariable{"OV_COMMONFILES_DIR", "common"},
