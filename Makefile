@@ -10,7 +10,7 @@ export CCACHE_NOHASHDIR := true
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DOV_SANITIZE=$(OV_SANITIZE)
 
-.PHONY: all deps configure build run test bench format clean install package
+.PHONY: all deps configure build run test asan bench format clean install package
 
 all: build
 
@@ -28,6 +28,14 @@ run: build
 
 test: build
 	@ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 300
+
+# The whole suite built with AddressSanitizer (LeakSanitizer with it) and UndefinedBehaviorSanitizer in its own build
+# folder, then run: any report fails its test. The sanitizers slow the tests down, hence the longer time-out.
+ASAN_BUILD_DIR ?= $(BUILD_DIR)-asan
+asan: deps
+	@cmake -S . -B $(ASAN_BUILD_DIR) $(CMAKE_FLAGS) -DOV_SANITIZE=address,undefined -DOV_BUILD_BENCH=OFF >/dev/null
+	@cmake --build $(ASAN_BUILD_DIR) -j $(JOBS)
+	@ctest --test-dir $(ASAN_BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 900
 
 # `sudo make install` puts the suite under /usr/local (PREFIX=...; DESTDIR=... stages it elsewhere).
 PREFIX ?= /usr/local
@@ -50,10 +58,10 @@ format:
 	@git ls-files '*.h' '*.cpp' | xargs -r clang-format -i
 
 clean:
-	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench
+	@rm -rf $(BUILD_DIR) $(BUILD_DIR)-bench $(BUILD_DIR)-asan
 
-# Runs each fuzz target (device-proxy dispatch, template reader) for a bounded time (FUZZ_SECONDS each, default 60).
-# Not part of `make test`.
+# Runs each fuzz target (scripts/fuzz lists them) for a bounded time (FUZZ_SECONDS each, default 60), built with clang.
+# Not part of `make test`, which replays every target's seeds through its entry point (the tests FuzzSeeds.*).
 .PHONY: fuzz
 fuzz: deps
 	@scripts/fuzz

@@ -107,7 +107,16 @@ function(ov_add_library name)
     list(APPEND globs ${CMAKE_CURRENT_SOURCE_DIR}/${g})
   endforeach()
   file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${globs})
-  list(FILTER srcs EXCLUDE REGEX "/tests/|/bench/")
+  # Tests and benchmarks are not the library's: a tests/ or bench/ folder inside the library's own folder is left
+  # out, whatever the folders above the library are called (a checkout in a folder named "bench" builds too).
+  set(kept)
+  foreach(src IN LISTS srcs)
+    file(RELATIVE_PATH relative ${CMAKE_CURRENT_SOURCE_DIR} ${src})
+    if(NOT relative MATCHES "(^|/)(tests|bench)/")
+      list(APPEND kept ${src})
+    endif()
+  endforeach()
+  set(srcs ${kept})
   ov_exclude_dirs(srcs ${ARG_EXCLUDE_DIRS})
   if(NOT srcs)
     # A folder whose sources are not written yet still configures.
@@ -132,6 +141,15 @@ endfunction()
 # ov_test_binary_options(<target>): what every test binary is compiled with beyond the build type's flags.
 function(ov_test_binary_options target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-g1>)
+endfunction()
+
+# ov_instrumented_options(<target> <sanitizers>): a sanitizer test binary's, or its instrumented sources', flags: the
+# test binaries' optimisation (-Og: the instrumented code compiles in about half the time -O2 takes, and the
+# sanitizers find the same faults) and the sanitizers, with frame pointers for their stacks.
+function(ov_instrumented_options target sanitizers)
+  target_compile_options(${target} PRIVATE -fsanitize=${sanitizers} -fno-omit-frame-pointer)
+  ov_test_binary_options(${target})
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
 endfunction()
 
 # ov_add_script_test(<name> TIMEOUT <seconds> SCRIPT <path> [INTERPRETER <program>] [UNPRIVILEGED] [ARGS args...]): an
@@ -239,9 +257,9 @@ function(ov_add_sanitizer_tests target)
     return()
   endif()
   add_executable(${target} ${ARG_SOURCES})
-  target_compile_options(${target} PRIVATE -fsanitize=${ARG_SANITIZE} -fno-omit-frame-pointer ${ARG_COMPILE_OPTIONS})
+  ov_instrumented_options(${target} ${ARG_SANITIZE})
+  target_compile_options(${target} PRIVATE ${ARG_COMPILE_OPTIONS})
   target_link_options(${target} PRIVATE -fsanitize=${ARG_SANITIZE})
-  ov_test_binary_options(${target})
   if(ARG_INCLUDE_DIRS)
     target_include_directories(${target} PRIVATE ${ARG_INCLUDE_DIRS})
   endif()
@@ -260,19 +278,31 @@ function(ov_add_sanitizer_tests target)
   set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
 endfunction()
 
-# ov_add_fuzzer(<name> SOURCES files... [DEPS libs...] [INCLUDE_DIRS dirs...]): a libFuzzer target, built only in
-# the fuzz build (OV_BUILD_FUZZ, configured by scripts/fuzz with clang) into the build folder's top.
+# ov_add_fuzzer(<name> SOURCES files... [DEPS libs...] [INCLUDE_DIRS dirs...]): a libFuzzer target, built in the fuzz
+# build (OV_BUILD_FUZZ, configured by scripts/fuzz with clang) into the build folder's top. In the ordinary build with
+# tests, the same sources are linked with a replay main instead (<name>_replay, tests/support/fuzz) and the test
+# FuzzSeeds.<name> runs the target's entry point on its seeds and kept inputs (scripts/fuzz-seeds, which `make fuzz`
+# starts from too): a target that no longer builds, or an input that crashes it, fails the ordinary build or tests.
 function(ov_add_fuzzer name)
-  if(NOT OV_BUILD_FUZZ)
-    return()
-  endif()
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS;INCLUDE_DIRS" ${ARGN})
-  add_executable(${name} ${ARG_SOURCES})
-  target_include_directories(${name} PRIVATE ${ARG_INCLUDE_DIRS})
-  target_compile_options(${name} PRIVATE -Werror -fsanitize=fuzzer,address)
-  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
-  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  if(OV_BUILD_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${ARG_INCLUDE_DIRS})
+    target_compile_options(${name} PRIVATE -Werror -fsanitize=fuzzer,address)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address)
+    target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
+  elseif(OV_BUILD_TESTS)
+    add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/fuzz/FuzzReplayMain.cpp)
+    set_target_properties(${name}_replay PROPERTIES UNITY_BUILD OFF)
+    target_include_directories(${name}_replay PRIVATE ${ARG_INCLUDE_DIRS})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_DEPS})
+    ov_test_binary_options(${name}_replay)
+    add_test(NAME FuzzSeeds.${name}
+             COMMAND ${PROJECT_SOURCE_DIR}/scripts/fuzz-replay ${name} $<TARGET_FILE:${name}_replay>
+                     ${PROJECT_BINARY_DIR}/bin)
+    set_tests_properties(FuzzSeeds.${name} PROPERTIES TIMEOUT 300 ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr")
+  endif()
 endfunction()
 
 # ov_add_bench(<library> [DEPS libs...]): bench/*.cpp as one Google Benchmark program, built by `make bench`.
@@ -287,6 +317,6 @@ function(ov_add_bench lib)
     # One source per translation unit: a benchmark's timed loops are optimised as the file spells them, without
     # another file's code inlined beside them.
     set_target_properties(${lib}_bench PROPERTIES UNITY_BUILD OFF)
-    target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_DEPS} ovtestsupport benchmark::benchmark_main)
+    target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_DEPS} ovtestsupport ovbenchmain)
   endif()
 endfunction()

@@ -192,12 +192,37 @@ class Started:
         stop_process(self.process)
 
 
+# Each environment variable that names a folder the suite uses, and its place below a measurement's private root:
+# the same list as the benchmarks' (tests/support/include/OV/TestSupport/PrivateMachineFolders.h), checked against
+# the folders the code reads by the BenchPrivateFolders test.
+PRIVATE_FOLDER_VARIABLES = {
+    "HOME": "home",
+    "XDG_CONFIG_HOME": "home/.config",
+    "XDG_DATA_HOME": "home/.local/share",
+    "XDG_STATE_HOME": "home/.local/state",
+    "XDG_CACHE_HOME": "home/.cache",
+    "XDG_RUNTIME_DIR": "run",
+    "TMPDIR": "tmp",
+    "OV_SETTINGS_DIR": "settings",
+    "OV_MACHINE_SETTINGS_DIR": "machinesettings",
+    "OV_PROGRAMDATA_DIR": "programdata",
+    "OV_PUBLIC_DOCUMENTS_DIR": "programdata/public",
+    "OV_COMMONFILES_DIR": "common",
+    "OV_PROGRAMFILES_DIR": "programfiles",
+    "OV_PIPE_DIR": "pipes",
+}
+
+
 def service_environment(root, base=None):
-    pipes = os.path.join(root, "pipes")
-    os.makedirs(pipes, mode=0o700, exist_ok=True)
-    return pipes, dict(base if base is not None else os.environ, OV_PIPE_DIR=pipes, OV_DEVICE_BUS="simulated",
-                       XDG_STATE_HOME=os.path.join(root, "state"), XDG_CONFIG_HOME=os.path.join(root, "config"),
-                       OV_SETTINGS_DIR=os.path.join(root, "settings"))
+    """The environment of the programs a measurement starts: every folder of the suite private below root (settings,
+    program data, home, runtime and pipe folders), so that a run leaves the machine as it found it and measures no
+    file an earlier run or an installed suite left behind; the simulated device bus. Answers the pipe folder too."""
+    environment = dict(base if base is not None else os.environ, OV_DEVICE_BUS="simulated")
+    for name, folder in PRIVATE_FOLDER_VARIABLES.items():
+        path = os.path.join(root, folder)
+        os.makedirs(path, mode=0o700, exist_ok=True)
+        environment[name] = path
+    return environment["OV_PIPE_DIR"], environment
 
 
 def open_devices(pid):

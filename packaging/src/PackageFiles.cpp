@@ -85,13 +85,14 @@ std::string editorDesktopEntry(const std::vector<EditorMimeType>& types) {
            mimeTypes + "\n";
 }
 
-std::string udevRules(std::uint16_t vendorId, const std::string& group) {
+std::string udevRules(std::uint16_t vendorId, const std::string& account) {
     char vendor[5];
     std::snprintf(vendor, sizeof vendor, "%04x", unsigned(vendorId));
-    const std::string access = "GROUP=\"" + group + "\", MODE=\"0660\", TAG+=\"systemd\"\n";
-    return "# The maker's controllers: their HID and USB device nodes belong to the group \"" + group +
-           "\",\n"
-           "# which the suite's services run as and desktop users join to use them.\n"
+    const std::string access = "OWNER=\"" + account + "\", MODE=\"0600\", TAG+=\"systemd\"\n";
+    return "# The maker's controllers: their raw HID and USB device nodes belong to the user \"" + account +
+           "\" alone,\n"
+           "# which the suite's services and keyboard drivers run as. Desktop users reach the controllers through the\n"
+           "# services (the group of the same name shares their pipes, not the devices).\n"
            "SUBSYSTEM==\"hidraw\", ATTRS{idVendor}==\"" +
            vendor + "\", " + access + "SUBSYSTEM==\"usb\", ENV{DEVTYPE}==\"usb_device\", ATTR{idVendor}==\"" + vendor +
            "\", " + access;

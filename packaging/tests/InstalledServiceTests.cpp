@@ -1,19 +1,25 @@
 // The suite installed as a user installs it (`cmake --install` into a staging folder): the installed hardware
 // service writes, on `install`, a unit that starts the installed program, and that unit is the one the installation
-// ships beside it, line for line.
+// ships beside it, line for line; both installed services start and serve as their units set them up.
 
 #include "OV/GP/Registry.h"
+#include "OV/QHL2/Connection.h"
 
 #include "platform/servicelaunch/ServiceLauncher.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
+#include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
 #include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 namespace {
 
@@ -69,6 +75,57 @@ TEST(InstalledServiceTest, TheInstalledServiceInstallsTheUnitTheInstallationShip
 
     EXPECT_TRUE(OV::Platform::runProgram(program.string(), {"-remove"}));
     EXPECT_FALSE(fs::exists(units / "Devicehost.service"));
+}
+
+// What a service manager gives each installed service, as its unit asks, short of the sandbox itself: the pipe folder
+// with the unit's mode, the state and machine-settings folders named in its environment, its umask. Both services
+// start there, side by side as installed, and answer on their main ports until SIGTERM ends them with status 0.
+TEST(InstalledServiceTest, BothInstalledServicesStartAndServeInTheFoldersTheirUnitsGive) {
+    StagedInstallation staged;
+    ASSERT_TRUE(staged.installed());
+    const OV::QHL2::IPCTesting::PipeFolderScope pipes;
+    OV_SKIP_IF_SOCKET_DOES_NOT_FIT(pipes.path());
+    const OV::TestSupport::ScratchFolder state;
+    OV::TestSupport::ScopedEnvironment environment;
+    environment.set("OV_DEVICE_BUS", "simulated").unset("OV_SETTINGS_DIR");
+    ASSERT_EQ(::chmod(pipes.path().c_str(), 03770), 0) << "RuntimeDirectoryMode=3770";
+    const mode_t savedUmask = ::umask(077);
+
+    struct Service {
+        const char* unit;
+        const char* program;
+        std::string mainPort;
+    };
+    std::vector<std::unique_ptr<OV::QHL2::IPCTesting::ChildProcess>> running;
+    for (const Service& service : {Service{"Devicehost.service", "usr/bin/devicehost", "OVHWMainHandler"},
+                                   Service{"Dawlink.service", "usr/bin/dawlink", OV::QHL2::agentPortName()}}) {
+        const std::string unit =
+            OV::TestSupport::readTextFile(staged.path(std::string("usr/lib/systemd/system/") + service.unit));
+        ASSERT_NE(unit.find("\nRuntimeDirectoryMode=3770\n"), std::string::npos) << unit;
+        ASSERT_NE(unit.find("\"OV_MACHINE_SETTINGS_DIR=%S/orvanta/settings\""), std::string::npos) << unit;
+        ASSERT_NE(unit.find("\nUMask=0077\n"), std::string::npos) << unit;
+        const std::string own = state.path() / fs::path(service.program).filename();
+        environment.set("XDG_STATE_HOME", own).set("XDG_CONFIG_HOME", own + "/config");
+        environment.set("OV_MACHINE_SETTINGS_DIR", (state.path() / "orvanta/settings").string());
+        running.push_back(std::make_unique<OV::QHL2::IPCTesting::ChildProcess>(
+            staged.path(service.program).string(), std::vector<std::string>{}));
+        ASSERT_TRUE(running.back()->started()) << service.program;
+        EXPECT_TRUE(OV::QHL2::IPCTesting::waitUntil(
+            [&] {
+                OV::QHL2::IPCConnection connection(service.mainPort);
+                uint32_t version = 0;
+                uint32_t protocol = 0;
+                return connection.queryServiceVersion(version, protocol) && version != 0 && protocol == 3;
+            },
+            std::chrono::seconds(20)))
+            << service.program << " does not answer on " << service.mainPort;
+    }
+    ::umask(savedUmask);
+    for (const auto& child : running) {
+        child->kill(SIGTERM);
+        const int status = child->wait();
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
 }
 
 } // namespace

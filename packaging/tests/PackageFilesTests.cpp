@@ -22,16 +22,18 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-TEST(PackageFilesTest, TheUdevRulesGiveTheGroupTheVendorsHidrawAndUsbNodes) {
+TEST(PackageFilesTest, TheUdevRulesGiveTheServicesAccountAloneTheVendorsHidrawAndUsbNodes) {
     char vendor[5];
     std::snprintf(vendor, sizeof vendor, "%04x", unsigned(OV::DeviceIds::kVendorId));
-    const std::vector<std::string> rules = linesOf(udevRules(OV::DeviceIds::kVendorId, kServiceGroup));
+    const std::vector<std::string> rules = linesOf(udevRules(OV::DeviceIds::kVendorId, kServiceAccount));
     ASSERT_EQ(rules.size(), 2u);
     std::set<std::string> subsystems;
     for (const std::string& rule : rules) {
         EXPECT_NE(rule.find("{idVendor}==\"" + std::string(vendor) + "\""), std::string::npos) << rule;
-        EXPECT_NE(rule.find("GROUP=\"orvanta\""), std::string::npos) << rule;
-        EXPECT_NE(rule.find("MODE=\"0660\""), std::string::npos) << rule;
+        EXPECT_NE(rule.find("OWNER=\"orvanta\""), std::string::npos) << rule;
+        // Desktop users join the group "orvanta" for the pipes: the nodes must not be theirs.
+        EXPECT_EQ(rule.find("GROUP="), std::string::npos) << rule;
+        EXPECT_NE(rule.find("MODE=\"0600\""), std::string::npos) << rule;
         EXPECT_NE(rule.find("TAG+=\"systemd\""), std::string::npos) << rule;
         subsystems.insert(rule.substr(0, rule.find(',')));
     }

@@ -23,6 +23,9 @@ EXPECTED = {
     "usr/share/icons/hicolor/48x48/apps/orvanta-assignery.png",
     "usr/share/icons/hicolor/256x256/apps/orvanta-assignery.png",
     "usr/share/doc/orvanta/README.md", "usr/share/doc/orvanta/copyright", "usr/share/doc/orvanta/changelog.gz",
+    "usr/share/man/man1/assignery.1.gz", "usr/share/man/man1/voicebridge.1.gz",
+    "usr/share/man/man8/devicehost.8.gz", "usr/share/man/man8/dawlink.8.gz",
+    "usr/share/man/man8/ovpdsm2usb.8.gz", "usr/share/man/man8/ovpdbdusb.8.gz",
 }
 
 
@@ -71,6 +74,17 @@ def main():
             faults.append(f"the package lacks {missing}")
         for stray in sorted(p for p in listed if not p.startswith("usr/")):
             faults.append(f"the package installs {stray} outside /usr")
+        # The description's continuation lines are what `apt show` prints: text, not a list's separators.
+        description = run(["dpkg-deb", "-f", deb, "Description"]).stdout.splitlines()
+        for line in description[1:]:
+            if line.lstrip().startswith(";"):
+                faults.append(f"the description has a line beginning with ';': '{line}'")
+        # Every program in bin has its manual page.
+        for program in sorted(p for p in listed if p.startswith("usr/bin/")):
+            name = os.path.basename(program)
+            if not any(p.startswith(f"usr/share/man/man") and os.path.basename(p).startswith(name + ".")
+                       for p in listed):
+                faults.append(f"{program} has no manual page")
         depends = run(["dpkg-deb", "-f", deb, "Depends"]).stdout.strip()
         if "libc6" not in depends:
             faults.append(f"the package's dependencies were not derived from its libraries: '{depends}'")
@@ -87,7 +101,7 @@ def main():
 
         if shutil.which("lintian"):
             verdict = run(["lintian", "--tag-display-limit", "0", deb])
-            errors = [line for line in verdict.stdout.splitlines() if line.startswith("E:")]
+            errors = [line for line in verdict.stdout.splitlines() if line.startswith(("E:", "W:"))]
             faults.extend(f"lintian: {line}" for line in errors)
             print(verdict.stdout.strip() or "lintian: no tags")
         else:

@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
     if (args.size() == 3 && args[0] == "agent-unit")
         return writeText(args[2], dawlinkUnit(args[1]));
     if (args.size() == 2 && args[0] == "udev")
-        return writeText(args[1], udevRules(OV::DeviceIds::kVendorId, kServiceGroup));
+        return writeText(args[1], udevRules(OV::DeviceIds::kVendorId, kServiceAccount));
     if (args.size() == 2 && args[0] == "sysusers")
         return writeText(args[1], sysusersConfig(kServiceGroup));
     if (args.size() == 2 && args[0] == "desktop")

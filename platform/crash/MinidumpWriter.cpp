@@ -1,6 +1,7 @@
 #include "platform/crash/MinidumpWriter.h"
 
 #include "platform/crash/MinidumpFormat.h"
+#include "platform/files/UnnamedFile.h"
 
 #include <cerrno>
 #include <csignal>
@@ -488,22 +489,110 @@ bool MinidumpWriter::write(int fd, const CrashSignal* crash, uint64_t dumpTypeFl
     return file.ok();
 }
 
-int createDumpFile(const char* path) {
-    const int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
-        ((info.st_mode & 07777) != 0600 && ::fchmod(fd, 0600) != 0)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+namespace {
+
+// Copies the text into the buffer; false when it does not fit.
+bool copyText(char* buffer, std::size_t size, const char* text) {
+    const std::size_t length = std::strlen(text);
+    if (length >= size)
+        return false;
+    std::memcpy(buffer, text, length + 1);
+    return true;
 }
 
-bool finishDumpFile(int fd) {
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
+// ".<name>.partial": the name of a dump while it is written, beside it.
+bool partialName(char* buffer, std::size_t size, const char* name) {
+    const std::size_t length = std::strlen(name);
+    if (length + 10 >= size)
+        return false;
+    buffer[0] = '.';
+    std::memcpy(buffer + 1, name, length);
+    std::memcpy(buffer + 1 + length, ".partial", 9);
+    return true;
+}
+
+} // namespace
+
+bool DumpTarget::open(const char* path) {
+    discard();
+    if (!copyText(m_path, sizeof m_path, path))
+        return false;
+    // Something else than a dump at the name (a link planted there) is left as it is and refuses the dump.
+    struct stat existing {};
+    if (::lstat(m_path, &existing) == 0 && !S_ISREG(existing.st_mode))
+        return false;
+    // The folder and the last element of the path, split in a copy.
+    char folder[sizeof m_path];
+    std::memcpy(folder, m_path, sizeof folder);
+    char* slash = std::strrchr(folder, '/');
+    const char* name = m_path;
+    if (slash != nullptr) {
+        name = m_path + (slash - folder) + 1;
+        if (slash == folder)
+            slash[1] = '\0';
+        else
+            *slash = '\0';
+    }
+    m_folder = ::open(slash != nullptr ? folder : ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0 || *name == '\0')
+        return discard(), false;
+    m_temporary[0] = '\0';
+    m_file = openUnnamedFile(m_folder, 0600);
+    if (m_file < 0) {
+        if (errno != EOPNOTSUPP)
+            return discard(), false;
+        // What a dump cut short left at that name goes first; it is never taken for a dump.
+        if (!partialName(m_temporary, sizeof m_temporary, name))
+            return discard(), false;
+        ::unlinkat(m_folder, m_temporary, 0);
+        m_file = ::openat(m_folder, m_temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (m_file < 0)
+            return discard(), false;
+    }
+    struct stat info {};
+    if (::fstat(m_file, &info) != 0 || !S_ISREG(info.st_mode) ||
+        ((info.st_mode & 07777) != 0600 && ::fchmod(m_file, 0600) != 0))
+        return discard(), false;
+    return true;
+}
+
+bool DumpTarget::commit() {
+    if (m_file < 0)
+        return false;
+    const char* name = std::strrchr(m_path, '/');
+    name = name != nullptr ? name + 1 : m_path;
+    bool done = ::fsync(m_file) == 0;
+    if (done && m_temporary[0] == '\0') {
+        // Named for the rename: the hidden name beside the dump that the fallback uses.
+        done = partialName(m_temporary, sizeof m_temporary, name);
+        if (done) {
+            ::unlinkat(m_folder, m_temporary, 0);
+            done = nameUnnamedFile(m_file, m_folder, m_temporary) == 0;
+            if (!done)
+                m_temporary[0] = '\0';
+        }
+    }
+    done = done && ::renameat(m_folder, m_temporary, m_folder, name) == 0;
+    if (!done)
+        return discard(), false;
+    ::close(m_file);
+    m_file = -1;
+    m_temporary[0] = '\0';
+    ::fsync(m_folder);
+    discard();
+    return true;
+}
+
+void DumpTarget::discard() {
+    if (m_file >= 0)
+        ::close(m_file);
+    if (m_folder >= 0 && m_temporary[0] != '\0')
+        ::unlinkat(m_folder, m_temporary, 0);
+    if (m_folder >= 0)
+        ::close(m_folder);
+    m_file = -1;
+    m_folder = -1;
+    m_temporary[0] = '\0';
 }
 
 } // namespace OV::Platform

@@ -42,10 +42,31 @@ private:
     std::unique_ptr<Scratch> m_scratch;
 };
 
-// Creates (or empties) the dump file for writing, mode 0600, never following a link. -1 on failure.
-// Async-signal-safe.
-int createDumpFile(const char* path);
-// Flushes the file to storage and closes it; false when either fails. Async-signal-safe.
-bool finishDumpFile(int fd);
+// A dump file while it is written: a file of the dump's folder without a name where the file system allows (else a
+// hidden ".<name>.partial" beside it), mode 0600, that takes the dump's name (replacing what had it) only once it is
+// written whole and on the disk. A dump cut short by a full disk or a second fault leaves nothing that a later run
+// would take for a dump. Async-signal-safe: nothing is allocated; a path longer than PATH_MAX is refused.
+class DumpTarget {
+public:
+    DumpTarget() = default;
+    ~DumpTarget() { discard(); }
+    DumpTarget(const DumpTarget&) = delete;
+    DumpTarget& operator=(const DumpTarget&) = delete;
+
+    // False when the file cannot be made, and when something other than a regular file (a link) has the name.
+    bool open(const char* path);
+    int descriptor() const { return m_file; }
+    // Flushes the written dump to storage and gives it its name; false (and nothing at the name changed) when
+    // that fails.
+    bool commit();
+    // Removes what was written.
+    void discard();
+
+private:
+    char m_path[4096] = {};
+    char m_temporary[4096] = {}; // the partial file's name; empty for an unnamed file until it is named
+    int m_file = -1;
+    int m_folder = -1;
+};
 
 } // namespace OV::Platform

@@ -205,13 +205,14 @@ GP::Status prepareDriverInterfaceFolder(const std::string& folder) {
             return failure(errno);
         }
         if (system) {
-            // Clients of the drivers reach the sockets through the group, as they reach the services' pipes.
+            // Clients of the drivers reach the sockets through the group, as they reach the services' pipes; as
+            // there, no member removes or renames another's socket.
             if (const group* entry = ::getgrnam(kPipeGroupName)) {
                 if (::lchown(folder.c_str(), uid_t(-1), entry->gr_gid) != 0) {
                     return failure(errno);
                 }
             }
-            ::chmod(folder.c_str(), 02770);
+            ::chmod(folder.c_str(), kSystemPipeFolderMode);
         }
         if (::lstat(folder.c_str(), &info) != 0) {
             return failure(errno);

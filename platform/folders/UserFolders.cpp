@@ -1,4 +1,5 @@
 #include "platform/folders/UserFolders.h"
+#include "platform/folders/FolderChain.h"
 
 #include <cerrno>
 #include <cstdlib>
@@ -251,13 +252,16 @@ GP::Status makePrivateDirectory(const fs::path& folder) {
     return {};
 }
 
-GP::Expected<OwnedDescriptor> openPrivateFile(const fs::path& file, bool append) {
-    const auto failure = [&file](int error) { return GP::unexpectedErrno(error, "opening " + file.string()); };
+namespace {
+
+// The private file named inside an open folder (AT_FDCWD: as the path names it); shown names it in errors.
+GP::Expected<OwnedDescriptor> openPrivateFileAt(int folder, const fs::path& name, bool append, const fs::path& shown) {
+    const auto failure = [&shown](int error) { return GP::unexpectedErrno(error, "opening " + shown.string()); };
     // Opened without truncation and checked before anything changes: a regular file with one name, owned by the
     // effective user. A hard link planted under the name (a link to another file) is left untouched. O_NONBLOCK
     // keeps the open from waiting on a FIFO planted under the name; it is cleared once the file passed the check.
     const int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK | (append ? O_APPEND : 0);
-    OwnedDescriptor fd(open(file.c_str(), flags, 0600));
+    OwnedDescriptor fd(openat(folder, name.c_str(), flags, 0600));
     if (!fd.isValid())
         return failure(errno);
     struct stat info {};
@@ -273,6 +277,57 @@ GP::Expected<OwnedDescriptor> openPrivateFile(const fs::path& file, bool append)
     if (statusFlags < 0 || fcntl(fd.get(), F_SETFL, statusFlags & ~O_NONBLOCK) != 0)
         return failure(errno);
     return fd;
+}
+
+} // namespace
+
+GP::Expected<OwnedDescriptor> openPrivateFile(const fs::path& file, bool append) {
+    return openPrivateFileAt(AT_FDCWD, file, append, file);
+}
+
+GP::Expected<OwnedDescriptor> openFolderBelow(const fs::path& base, const fs::path& below, bool create) {
+    const int flags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
+    OwnedDescriptor folder(open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid())
+        return GP::unexpectedErrno(errno, "opening the folder " + base.string());
+    fs::path reached = base;
+    for (const fs::path& element : below.relative_path()) {
+        reached /= element;
+        const auto failure = [&reached](int error) {
+            return GP::unexpectedErrno(error, error == ELOOP ? "the folder " + reached.string() + " is a link"
+                                                             : "opening the folder " + reached.string());
+        };
+        if (element.empty() || element == "." || element == "..")
+            return failure(EINVAL);
+        if (create && mkdirat(folder.get(), element.c_str(), 0700) != 0 && errno != EEXIST)
+            return failure(errno);
+        OwnedDescriptor next(openat(folder.get(), element.c_str(), flags));
+        if (!next.isValid()) {
+            // A link to a folder fails with ELOOP, a link to anything else may fail with ENOTDIR: both are links.
+            struct stat entry {};
+            const int error = errno;
+            const bool link = fstatat(folder.get(), element.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
+                              S_ISLNK(entry.st_mode);
+            return failure(link ? ELOOP : error);
+        }
+        struct stat info {};
+        if (fstat(next.get(), &info) != 0)
+            return failure(errno);
+        if (info.st_uid != geteuid())
+            return failure(EACCES);
+        folder = std::move(next);
+    }
+    return folder;
+}
+
+GP::Expected<OwnedDescriptor> openPrivateFileBelow(const fs::path& base, const fs::path& file, bool append) {
+    const fs::path relative = file.relative_path();
+    if (relative.empty() || !relative.has_filename())
+        return GP::unexpectedErrno(EINVAL, "opening " + (base / file).string());
+    GP::Expected<OwnedDescriptor> folder = openFolderBelow(base, relative.parent_path(), false);
+    if (!folder)
+        return GP::unexpected(folder.error());
+    return openPrivateFileAt(folder->get(), relative.filename(), append, base / relative);
 }
 
 GP::Status grantGroupWrite(const fs::path& folder, const std::string& group) {

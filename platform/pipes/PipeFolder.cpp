@@ -140,6 +140,11 @@ int servingPipeFolderError(const std::string& folder) {
     if ((info.st_uid != ::geteuid() && info.st_uid != 0) || (info.st_mode & S_IWOTH) != 0) {
         return EPERM;
     }
+    // Without the sticky bit every member of the group could remove the service's sockets and listen under
+    // their names.
+    if ((info.st_mode & S_IWGRP) != 0 && (info.st_mode & S_ISVTX) == 0) {
+        return EPERM;
+    }
     return 0;
 }
 
@@ -163,8 +168,9 @@ int preparedPipeFolderError(const std::string& folder) {
                 }
             }
             // The set-group-id bit gives every socket made here the group, so that the service and its clients
-            // reach each other's pipes through it; the process umask may also have narrowed the mode.
-            ::chmod(folder.c_str(), 02770);
+            // reach each other's pipes through it; the sticky bit keeps members from removing each other's
+            // sockets. The process umask may also have narrowed the mode.
+            ::chmod(folder.c_str(), kSystemPipeFolderMode);
         }
         if (::lstat(folder.c_str(), &info) != 0) {
             return errno;

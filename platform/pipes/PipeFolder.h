@@ -3,7 +3,8 @@
 // Where message pipes live: a pipe named N is the local stream socket <pipe folder>/N.
 //
 // The pipe folder is $OV_PIPE_DIR when set; otherwise system services keep their pipes in /run/orvanta (owned by
-// the service user and the group "orvanta", mode 2770) and per-user servers in $XDG_RUNTIME_DIR/orvanta (0700).
+// the service user and the group "orvanta", mode 3770: members of the group add their own sockets, which get the
+// group, and may remove or rename only their own) and per-user servers in $XDG_RUNTIME_DIR/orvanta (0700).
 // A pipe name is a name, never a path: no "/", no control characters, not "." or "..", at most 255 bytes.
 
 #include "OV/GP/Expected.h"
@@ -16,6 +17,10 @@ namespace OV::Platform {
 
 inline constexpr size_t kMaxPipeNameLength = 255;
 inline constexpr const char* kPipeGroupName = "orvanta";
+// The user the suite's system services run as.
+inline constexpr const char* kServiceAccountName = "orvanta";
+// The mode of the system pipe folder: set-group-id and sticky, rwx for its owner and group.
+inline constexpr unsigned kSystemPipeFolderMode = 03770;
 
 bool isValidPipeName(std::string_view name);
 
@@ -40,12 +45,13 @@ std::string findPipeFolder(std::string_view name);
 std::optional<std::string> pipeSocketPath(const std::string& folder, std::string_view name);
 
 // The folder a service serves its pipes from is safe to serve from: missing (it is created when the first pipe is),
-// or a real folder (not a link) owned by this user or the super-user that other users may not write into. Fails
-// with ENOTDIR or EPERM.
+// or a real folder (not a link) owned by this user or the super-user that other users may not write into and in
+// which nobody but an entry's owner may remove or rename it (group-writable only with the sticky bit). Fails with
+// ENOTDIR or EPERM.
 GP::Status checkServingPipeFolder(const std::string& folder);
 
 // Makes sure the folder exists as a real folder (not a link) owned by this user or the super-user: creates it when
-// missing (the system folder 2770 with the group "orvanta", so that its sockets get that group; others 0700).
+// missing (the system folder kSystemPipeFolderMode with the group "orvanta"; others 0700).
 GP::Status preparePipeFolder(const std::string& folder);
 
 } // namespace OV::Platform

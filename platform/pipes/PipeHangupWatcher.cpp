@@ -6,23 +6,40 @@
 #include <sys/epoll.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <array>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 namespace OV::Platform {
 
 namespace {
-constexpr uint64_t kStopId = 0; // the stop event's key in the epoll set; watches count from 1
+
+constexpr uint64_t kStopId = 0;                 // the stop event's key in the epoll set; watches count from 1
+constexpr uint64_t kWakeId = ~uint64_t(0);        // the wake event's: a watch with a deadline was added
+constexpr int64_t kNoDeadline = -1;
+
+int64_t steadyNowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
 } // namespace
 
 struct PipeHangupWatcher::State {
     struct Entry {
-        std::shared_ptr<const PipeConnection> connection;
-        std::function<void()> onHangup;
+        std::shared_ptr<const void> watched; // the connection or listener, kept alive with its descriptor
+        int fd = -1;
+        std::function<void()> onHangup;        // a connection's watch
+        std::function<void(bool)> onArrival;   // a listener's watch
+        int64_t deadline = kNoDeadline;        // a listener's watch: when it ends without a peer
+        bool active() const { return onHangup || onArrival; }
     };
 
     State() : epoll(::epoll_create1(EPOLL_CLOEXEC)) {}
@@ -37,14 +54,70 @@ struct PipeHangupWatcher::State {
         const auto found = entries.find(id);
         if (found == entries.end())
             return taken;
-        ::epoll_ctl(epoll, EPOLL_CTL_DEL, descriptorOf(*found->second.connection), nullptr);
+        ::epoll_ctl(epoll, EPOLL_CTL_DEL, found->second.fd, nullptr);
         taken = std::move(found->second);
         entries.erase(found);
         return taken;
     }
 
+    std::unique_ptr<Watch> addLocked(std::shared_ptr<State> self, Entry entry, uint32_t events) {
+        const uint64_t id = nextId++;
+        epoll_event event{};
+        event.events = events;
+        event.data.u64 = id;
+        if (::epoll_ctl(epoll, EPOLL_CTL_ADD, entry.fd, &event) != 0)
+            return nullptr;
+        entries.emplace(id, std::move(entry));
+        return std::make_unique<Watch>(Watch::Key(), std::move(self), id);
+    }
+
+    // Milliseconds until the nearest deadline, -1 when no watch has one.
+    int waitTimeLocked() const {
+        int64_t nearest = kNoDeadline;
+        for (const auto& [id, entry] : entries) {
+            if (entry.deadline != kNoDeadline && (nearest == kNoDeadline || entry.deadline < nearest))
+                nearest = entry.deadline;
+        }
+        if (nearest == kNoDeadline)
+            return -1;
+        return int(std::clamp<int64_t>(nearest - steadyNowMs(), 0, INT_MAX));
+    }
+
+    std::vector<uint64_t> expiredLocked() const {
+        std::vector<uint64_t> expired;
+        const int64_t now = steadyNowMs();
+        for (const auto& [id, entry] : entries) {
+            if (entry.deadline != kNoDeadline && entry.deadline <= now)
+                expired.push_back(id);
+        }
+        return expired;
+    }
+
+    // Takes the entry and runs its callback (arrived tells a listener's watch what happened); a watch ended
+    // meanwhile runs nothing.
+    void fire(uint64_t id, bool arrived) {
+        Entry taken;
+        {
+            std::lock_guard lock(mutex);
+            taken = takeLocked(id);
+            if (!taken.active())
+                return;
+            runningId = id;
+        }
+        if (taken.onHangup)
+            taken.onHangup();
+        else
+            taken.onArrival(arrived);
+        {
+            std::lock_guard lock(mutex);
+            runningId = 0;
+        }
+        callbackDone.notify_all();
+    }
+
     const int epoll;
     StopEvent stop;
+    StopEvent wake;
     std::mutex mutex;
     std::condition_variable callbackDone;
     std::map<uint64_t, Entry> entries; // guarded by mutex
@@ -74,6 +147,10 @@ PipeHangupWatcher::PipeHangupWatcher() : m_state(std::make_shared<State>()) {
     stopEvent.events = EPOLLIN;
     stopEvent.data.u64 = kStopId;
     ::epoll_ctl(state.epoll, EPOLL_CTL_ADD, state.stop.fd(), &stopEvent);
+    epoll_event wakeEvent{};
+    wakeEvent.events = EPOLLIN;
+    wakeEvent.data.u64 = kWakeId;
+    ::epoll_ctl(state.epoll, EPOLL_CTL_ADD, state.wake.fd(), &wakeEvent);
     state.thread.start("PipeHangups", [&state] {
         {
             std::lock_guard lock(state.mutex);
@@ -81,7 +158,12 @@ PipeHangupWatcher::PipeHangupWatcher() : m_state(std::make_shared<State>()) {
         }
         std::array<epoll_event, 16> events;
         for (;;) {
-            const int count = ::epoll_wait(state.epoll, events.data(), int(events.size()), -1);
+            int waitMs = -1;
+            {
+                std::lock_guard lock(state.mutex);
+                waitMs = state.waitTimeLocked();
+            }
+            const int count = ::epoll_wait(state.epoll, events.data(), int(events.size()), waitMs);
             if (count < 0 && errno == EINTR)
                 continue;
             if (count < 0)
@@ -90,21 +172,19 @@ PipeHangupWatcher::PipeHangupWatcher() : m_state(std::make_shared<State>()) {
                 const uint64_t id = events[size_t(i)].data.u64;
                 if (id == kStopId)
                     return;
-                State::Entry taken;
-                {
-                    std::lock_guard lock(state.mutex);
-                    taken = state.takeLocked(id);
-                    if (!taken.onHangup)
-                        continue; // ended meanwhile
-                    state.runningId = id;
+                if (id == kWakeId) {
+                    state.wake.reset(); // the next wait takes the new deadline into account
+                    continue;
                 }
-                taken.onHangup();
-                {
-                    std::lock_guard lock(state.mutex);
-                    state.runningId = 0;
-                }
-                state.callbackDone.notify_all();
+                state.fire(id, true);
             }
+            std::vector<uint64_t> expired;
+            {
+                std::lock_guard lock(state.mutex);
+                expired = state.expiredLocked();
+            }
+            for (const uint64_t id : expired)
+                state.fire(id, false);
         }
     });
 }
@@ -116,7 +196,7 @@ PipeHangupWatcher::~PipeHangupWatcher() {
     {
         std::lock_guard lock(m_state->mutex);
         for (auto& [id, entry] : m_state->entries)
-            ::epoll_ctl(m_state->epoll, EPOLL_CTL_DEL, descriptorOf(*entry.connection), nullptr);
+            ::epoll_ctl(m_state->epoll, EPOLL_CTL_DEL, entry.fd, nullptr);
         left.swap(m_state->entries);
     }
 }
@@ -126,19 +206,42 @@ std::unique_ptr<PipeHangupWatcher::Watch> PipeHangupWatcher::watch(std::shared_p
     State& state = *m_state;
     if (state.epoll < 0 || !connection || !connection->isOpen() || !onHangup)
         return nullptr;
+    State::Entry entry;
+    entry.fd = descriptorOf(*connection);
+    entry.watched = std::move(connection);
+    entry.onHangup = std::move(onHangup);
     std::lock_guard lock(state.mutex);
-    const uint64_t id = state.nextId++;
-    epoll_event event{};
-    event.events = EPOLLRDHUP; // hang-ups and errors are always reported
-    event.data.u64 = id;
-    if (::epoll_ctl(state.epoll, EPOLL_CTL_ADD, descriptorOf(*connection), &event) != 0)
+    return state.addLocked(m_state, std::move(entry), EPOLLRDHUP); // hang-ups and errors are always reported
+}
+
+std::unique_ptr<PipeHangupWatcher::Watch> PipeHangupWatcher::watchArrival(std::shared_ptr<const PipeListener> listener,
+                                                                          int timeoutMs,
+                                                                          std::function<void(bool)> onArrival) {
+    State& state = *m_state;
+    if (state.epoll < 0 || !listener || !listener->isOpen() || !onArrival)
         return nullptr;
-    state.entries.emplace(id, State::Entry{std::move(connection), std::move(onHangup)});
-    return std::make_unique<Watch>(Watch::Key(), m_state, id);
+    State::Entry entry;
+    entry.fd = descriptorOf(*listener);
+    entry.watched = std::move(listener);
+    entry.onArrival = std::move(onArrival);
+    entry.deadline = timeoutMs < 0 ? kNoDeadline : steadyNowMs() + timeoutMs;
+    std::unique_ptr<Watch> watch;
+    {
+        std::lock_guard lock(state.mutex);
+        // Level-triggered and one-shot: a peer already waiting is reported at once, and once only.
+        watch = state.addLocked(m_state, std::move(entry), EPOLLIN | EPOLLONESHOT);
+    }
+    if (watch && timeoutMs >= 0)
+        state.wake.set(); // the thread may be waiting without a time-out, or past this deadline
+    return watch;
 }
 
 int PipeHangupWatcher::descriptorOf(const PipeConnection& connection) {
     return connection.m_fd;
+}
+
+int PipeHangupWatcher::descriptorOf(const PipeListener& listener) {
+    return listener.m_socket.fd();
 }
 
 } // namespace OV::Platform

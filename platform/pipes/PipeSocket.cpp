@@ -131,6 +131,17 @@ bool isPeerAllowed(const PeerCredentials& peer) {
     return mayPeerActFor(peer, ::geteuid());
 }
 
+bool isServicePeer(const PeerCredentials& peer) {
+    if (peer.uid == 0 || peer.uid == ::geteuid()) {
+        return true;
+    }
+    std::vector<char> buffer(16384);
+    passwd entry{};
+    passwd* found = nullptr;
+    return ::getpwnam_r(kServiceAccountName, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
+           found->pw_uid == peer.uid;
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // StopEvent
 

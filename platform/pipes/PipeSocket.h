@@ -61,6 +61,11 @@ struct PipeAcceptFailure : PipeResult {
 bool mayPeerActFor(const PeerCredentials& peer, uint32_t ownerUid);
 // The peer may use this process's pipes: mayPeerActFor this process's effective user.
 bool isPeerAllowed(const PeerCredentials& peer);
+// The peer may be one of the suite's services to this process: the services' account (the user "orvanta"), the
+// super-user, or this process's own user (a service started by that user, as in a development checkout). A member
+// of the group "orvanta" is none of these: members may place sockets in the shared pipe folder, so a client speaks
+// to a main port only once this holds for its listener.
+bool isServicePeer(const PeerCredentials& peer);
 
 // A manual-reset event that poll can wait on.
 class StopEvent {
@@ -195,6 +200,7 @@ public:
     void close();
 
 private:
+    friend class PipeHangupWatcher;
     friend class PipeRequestQueue;
 
     ListeningSocket m_socket;

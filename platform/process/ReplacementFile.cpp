@@ -1,10 +1,10 @@
 #include "platform/process/ReplacementFile.h"
 
+#include "platform/files/UnnamedFile.h"
 #include "platform/files/WriteAll.h"
 #include <cerrno>
 #include <fcntl.h>
 #include <optional>
-#include <random>
 #include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,18 +26,12 @@ GP::Unexpected<GP::Error> failure(std::error_code code, const char* doing, const
 }
 
 // ".<name>." and ".tmp" around a random part: hidden, and recognisable as belonging to the target.
-std::string temporaryPrefix(const fs::path& target) {
-    return "." + target.filename().string() + ".";
+TemporaryNames temporaryNames(const fs::path& target) {
+    return TemporaryNames("." + target.filename().string() + ".", ".tmp");
 }
-constexpr const char* kTemporarySuffix = ".tmp";
 
-std::string randomPart() {
-    static thread_local std::mt19937_64 generator{std::random_device{}()};
-    static constexpr char digits[] = "0123456789abcdefghijklmnopqrstuvwxyz";
-    std::string part(12, '0');
-    for (char& c : part)
-        c = digits[generator() % 36];
-    return part;
+fs::path folderOf(const fs::path& target) {
+    return target.parent_path().empty() ? fs::path(".") : target.parent_path();
 }
 
 uint64_t stampOf(const struct stat& status) {
@@ -83,17 +77,42 @@ std::optional<mode_t> replacedMode(const fs::path& target) {
 } // namespace
 
 GP::Expected<ReplacementFile> ReplacementFile::create(const fs::path& target) {
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+    const fs::path folder = folderOf(target);
+    const TemporaryNames names = temporaryNames(target);
+    // What saves that ended early left goes first: a target never has more than the temporary of a save in flight.
+    removeLeftovers(target);
+    const int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0)
+        return failure(lastError(), "opening the folder of", target);
     const std::optional<mode_t> keptMode = replacedMode(target);
+    // Locked from the start, so that once named it is passed by as a file being written, as a named one is.
+    const auto lockedAndKept = [&](int descriptor) {
+        if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+            return false;
+        // A replaced file keeps its permissions: a file the user made private stays private.
+        if (keptMode)
+            (void)::fchmod(descriptor, *keptMode);
+        return true;
+    };
+    // An unnamed file first: a writer killed before the rename leaves nothing. Created 0666 less the umask (or as the
+    // folder's default access list says), as other programs make files.
+    if (const int descriptor = openUnnamedFile(folderDescriptor, 0666); descriptor >= 0) {
+        if (lockedAndKept(descriptor))
+            return ReplacementFile(target, folder / names.next(), folderDescriptor, descriptor, false);
+        ::close(descriptor);
+    } else if (errno != EOPNOTSUPP) {
+        const std::error_code error = lastError();
+        ::close(folderDescriptor);
+        return failure(error, "creating a temporary file beside", target);
+    }
     for (int attempt = 0; attempt < 16; ++attempt) {
-        fs::path temporary = folder / (temporaryPrefix(target) + randomPart() + kTemporarySuffix);
-        // Created 0666 less the umask (or as the folder's default access list says), as other programs make files.
+        fs::path temporary = folder / names.next();
         const int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (descriptor >= 0) {
             // The lock marks the file as being written until it is renamed: removeLeftovers passes it by. A file
             // that a remover took between its creation and the lock is given up for a new one.
             struct stat created {};
-            if (::flock(descriptor, LOCK_EX | LOCK_NB) != 0) {
+            if (!lockedAndKept(descriptor)) {
                 ::unlink(temporary.c_str());
                 ::close(descriptor);
                 continue;
@@ -102,30 +121,49 @@ GP::Expected<ReplacementFile> ReplacementFile::create(const fs::path& target) {
                 ::close(descriptor);
                 continue;
             }
-            // A replaced file keeps its permissions: a file the user made private stays private.
-            if (keptMode)
-                (void)::fchmod(descriptor, *keptMode);
-            return ReplacementFile(target, std::move(temporary), descriptor);
+            return ReplacementFile(target, std::move(temporary), folderDescriptor, descriptor, true);
         }
-        if (errno != EEXIST)
-            return failure(lastError(), "creating", temporary);
+        if (errno != EEXIST) {
+            const std::error_code error = lastError();
+            ::close(folderDescriptor);
+            return failure(error, "creating", temporary);
+        }
     }
+    ::close(folderDescriptor);
     return failure(std::make_error_code(std::errc::file_exists), "creating a temporary file beside", target);
 }
 
-ReplacementFile::ReplacementFile(fs::path target, fs::path temporary, int descriptor)
-    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_descriptor(descriptor) {}
+ReplacementFile::ReplacementFile(fs::path target, fs::path temporary, int folder, int descriptor, bool named)
+    : m_target(std::move(target)), m_temporary(std::move(temporary)), m_folder(folder), m_descriptor(descriptor),
+      m_named(named) {}
 
 ReplacementFile::ReplacementFile(ReplacementFile&& other) noexcept
     : m_target(std::move(other.m_target)), m_temporary(std::move(other.m_temporary)),
-      m_descriptor(std::exchange(other.m_descriptor, -1)), m_writeError(other.m_writeError),
+      m_folder(std::exchange(other.m_folder, -1)), m_descriptor(std::exchange(other.m_descriptor, -1)),
+      m_named(std::exchange(other.m_named, false)), m_writeError(other.m_writeError),
       m_committed(std::exchange(other.m_committed, true)) {}
 
 ReplacementFile::~ReplacementFile() {
     if (m_descriptor >= 0)
         ::close(m_descriptor);
-    if (!m_committed)
+    if (m_folder >= 0)
+        ::close(m_folder);
+    if (!m_committed && m_named)
         ::unlink(m_temporary.c_str());
+}
+
+std::error_code ReplacementFile::giveName() {
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        const int error = nameUnnamedFile(m_descriptor, m_folder, m_temporary.filename().c_str());
+        if (error == 0) {
+            m_named = true;
+            return {};
+        }
+        if (error != EEXIST)
+            return std::error_code(error, std::generic_category());
+        m_temporary = m_temporary.parent_path() / temporaryNames(m_target).next();
+    }
+    return std::make_error_code(std::errc::file_exists);
 }
 
 bool ReplacementFile::write(const void* data, size_t size) {
@@ -152,6 +190,9 @@ GP::Status ReplacementFile::commit() {
         doing = "replacing";
         error = refusedTarget(m_target);
     }
+    // An unnamed file is named only now, whole and on the disk, for the rename (which takes a name).
+    if (!error && !m_named)
+        error = giveName();
     // Renamed while still open, so that the file keeps its writer's lock until it has its final name.
     if (!error && ::rename(m_temporary.c_str(), m_target.c_str()) != 0)
         error = lastError();
@@ -161,18 +202,15 @@ GP::Status ReplacementFile::commit() {
         return failure(error, doing, m_target);
     m_committed = true;
     m_versionStamp = stampOf(written); // a rename keeps the file's identity and time
-    syncFolder(m_target.parent_path().empty() ? fs::path(".") : m_target.parent_path());
+    syncFolder(folderOf(m_target));
     return {};
 }
 
 void ReplacementFile::removeLeftovers(const fs::path& target) {
-    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-    const std::string prefix = temporaryPrefix(target);
-    const std::string_view suffix = kTemporarySuffix;
+    const TemporaryNames names = temporaryNames(target);
     std::error_code error;
-    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
-        const std::string name = it->path().filename().string();
-        if (name.size() == prefix.size() + 12 + suffix.size() && name.starts_with(prefix) && name.ends_with(suffix)) {
+    for (fs::directory_iterator it(folderOf(target), error), end; !error && it != end; it.increment(error)) {
+        if (names.matches(it->path().filename().string())) {
             // A file whose writer still holds its lock is mid-save (a writer that went on without the target's
             // lock): only files of writers that ended are removed.
             const int descriptor = ::open(it->path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);

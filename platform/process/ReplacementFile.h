@@ -12,7 +12,10 @@ namespace OV::Platform {
 
 // A new version of a file shared between processes, written beside it and renamed over it: readers see the old
 // file or the new one, never a part. The temporary file is created new (never following or reusing anything at its
-// name) with the permissions of the file it replaces, or, for a new file, 0666 less the umask.
+// name) with the permissions of the file it replaces, or, for a new file, 0666 less the umask. Where the file system
+// allows, it has no name until commit, so that a writer killed mid-save leaves nothing; elsewhere it is a hidden file
+// beside the target, and each create first removes what earlier saves of the target left: a target never has more
+// beside it than the temporary file of a save in flight.
 class ReplacementFile {
 public:
     // Each error names the temporary file or the target.
@@ -33,7 +36,9 @@ public:
     // temporary file is removed.
     GP::Status commit();
 
+    // The temporary file's name; for an unnamed file, the name it takes at commit, just before the rename.
     const std::filesystem::path& temporaryPath() const { return m_temporary; }
+    bool isNamed() const { return m_named; }
     // The fileVersionStamp of the committed file; 0 before commit.
     uint64_t versionStamp() const { return m_versionStamp; }
 
@@ -43,11 +48,16 @@ public:
     static void removeLeftovers(const std::filesystem::path& target);
 
 private:
-    ReplacementFile(std::filesystem::path target, std::filesystem::path temporary, int descriptor);
+    ReplacementFile(std::filesystem::path target, std::filesystem::path temporary, int folder, int descriptor,
+                    bool named);
+    // Links the unnamed file at m_temporary (a new random name when that is taken).
+    std::error_code giveName();
 
     std::filesystem::path m_target;
     std::filesystem::path m_temporary;
+    int m_folder = -1;
     int m_descriptor = -1;
+    bool m_named = false;
     std::error_code m_writeError;
     bool m_committed = false;
     uint64_t m_versionStamp = 0;

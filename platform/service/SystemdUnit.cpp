@@ -81,6 +81,7 @@ std::string renderServiceUnit(const ServiceUnit& unit) {
         return {};
     }
     const std::string state = "%S/" + unit.stateFolder;
+    const std::string machineSettings = std::string("%S/") + kServiceMachineSettingsFolder;
     std::string text;
     text += "[Unit]\n";
     text += "Description=" + escapeSpecifiers(unit.description.empty() ? unit.name : unit.description) + "\n";
@@ -90,17 +91,58 @@ std::string renderServiceUnit(const ServiceUnit& unit) {
     text += "ExecStart=" + quotedWord(unit.executable) + "\n";
     text += "User=" + unit.account + "\n";
     text += "Group=" + unit.account + "\n";
+    // Members of the group add their own sockets to the pipe folder (which get its group), and remove only
+    // their own.
     text += "RuntimeDirectory=" + unit.runtimeFolder + "\n";
-    text += "RuntimeDirectoryMode=0770\n";
+    text += "RuntimeDirectoryMode=3770\n";
     // The suite's services share the pipe folder: one service's stop must not take the other's pipes with it.
     text += "RuntimeDirectoryPreserve=yes\n";
-    text += "StateDirectory=" + unit.stateFolder + "\n";
+    // The system is read-only to the service: its own settings, logs and the machine settings it stores (which
+    // the suite's services share) are in its state folders.
+    text += "StateDirectory=" + unit.stateFolder + " " + kServiceMachineSettingsFolder + "\n";
     text += "StateDirectoryMode=0700\n";
-    text += "Environment=\"XDG_STATE_HOME=" + state + "\" \"XDG_CONFIG_HOME=" + state + "/config\"\n";
+    text += "Environment=\"XDG_STATE_HOME=" + state + "\" \"XDG_CONFIG_HOME=" + state + "/config\" \"OV_MACHINE_SETTINGS_DIR=" +
+            machineSettings + "\"\n";
+    // Files are the account's own; the sockets get their modes when they are made.
+    text += "UMask=0077\n";
+    // A pipe client holds a few descriptors (its request pipes, its notification pipe): room for the clients the
+    // service admits, past the default of 1024.
+    text += "LimitNOFILE=16384\n";
     text += "NoNewPrivileges=yes\n";
+    text += "CapabilityBoundingSet=\n";
+    text += "AmbientCapabilities=\n";
+    text += "RestrictSUIDSGID=yes\n";
     text += "PrivateTmp=yes\n";
+    text += "PrivateMounts=yes\n";
     text += "ProtectSystem=strict\n";
     text += "ProtectHome=yes\n";
+    text += "ProtectProc=invisible\n";
+    text += "ProtectKernelTunables=yes\n";
+    text += "ProtectKernelModules=yes\n";
+    text += "ProtectKernelLogs=yes\n";
+    text += "ProtectControlGroups=yes\n";
+    text += "ProtectClock=yes\n";
+    text += "ProtectHostname=yes\n";
+    // The controllers' raw HID and USB nodes only; udev tells of them over netlink.
+    text += "DevicePolicy=closed\n";
+    text += "DeviceAllow=char-hidraw rw\n";
+    text += "DeviceAllow=char-usb_device rw\n";
+    text += std::string("RestrictAddressFamilies=AF_UNIX AF_NETLINK") +
+            (unit.usesLoopbackNetwork ? " AF_INET AF_INET6" : "") + "\n";
+    text += "IPAddressDeny=any\n";
+    if (unit.usesLoopbackNetwork) {
+        text += "IPAddressAllow=localhost\n";
+    }
+    text += "RestrictNamespaces=yes\n";
+    // The receive threads ask for a higher nice value, never for a real-time policy.
+    text += "RestrictRealtime=yes\n";
+    text += "LockPersonality=yes\n";
+    text += "MemoryDenyWriteExecute=yes\n";
+    text += "RemoveIPC=yes\n";
+    text += "SystemCallArchitectures=native\n";
+    text += "SystemCallFilter=@system-service\n";
+    text += "SystemCallFilter=~@privileged\n";
+    text += "SystemCallErrorNumber=EPERM\n";
     text += "\n[Install]\n";
     text += "WantedBy=multi-user.target\n";
     return text;

@@ -19,16 +19,23 @@ struct ServiceUnit {
     std::string runtimeFolder; // /run/<runtimeFolder>: the account's and its group's (0770), for the pipes; kept
                                // when the service stops, since the suite's services share it
     std::string stateFolder;   // /var/lib/<stateFolder>: the service's own (0700), for its settings and logs
+    bool usesLoopbackNetwork = false; // speaks UDP or TCP with programs on this machine (IPv4 and IPv6 loopback)
 };
+
+// The machine settings of the suite's services, shared by them: /var/lib/<this>, the account's own (0700).
+inline constexpr const char* kServiceMachineSettingsFolder = "orvanta/settings";
 
 // "<name>.service".
 std::string unitFileName(const std::string& name);
 
 // The unit text: started in the foreground with readiness notices, as the dedicated account (a static system user
 // and group that the suite's sysusers.d file declares, so that udev rules and desktop users can name the group),
-// without new privileges, with a private temporary folder and a read-only system. Empty when a field cannot be
-// written into a unit: a line break anywhere, a relative executable, or folder and account names other than
-// letters, digits, '-' and '_'.
+// sandboxed as a hardware daemon without privileges: no capabilities, no new privileges, a read-only system with a
+// private temporary folder, only the raw HID and USB device nodes, local sockets and netlink (and the loopback
+// network when the service uses it), the system-service system calls. The pipe folder is /run/<runtimeFolder>,
+// mode 3770; the machine settings live in kServiceMachineSettingsFolder. Empty when a field cannot be written into
+// a unit: a line break anywhere, a relative executable, or folder and account names other than letters, digits,
+// '-' and '_'.
 std::string renderServiceUnit(const ServiceUnit& unit);
 
 // Success when the folder exists as a folder (not a link) that this process may write into.

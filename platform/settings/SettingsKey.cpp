@@ -1,5 +1,6 @@
 #include "platform/settings/SettingsKey.h"
 
+#include "platform/files/UnnamedFile.h"
 #include "platform/files/WriteAll.h"
 #include "platform/settings/SettingsValuesFile.h"
 
@@ -251,28 +252,81 @@ std::error_code writeBytes(int fd, const std::vector<std::uint8_t>& bytes) {
     return {};
 }
 
+// The temporary files of the values file: ".values.<pid>.<n>.tmp".
+bool isValuesTemporaryName(std::string_view name) {
+    const std::string_view prefix = std::string_view(SettingsStore::valuesFileName);
+    const std::string_view suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() + 1 || !name.starts_with(prefix) || !name.ends_with(suffix) ||
+        name[prefix.size()] != '.') {
+        return false;
+    }
+    const std::string_view middle = name.substr(prefix.size() + 1, name.size() - prefix.size() - 1 - suffix.size());
+    const std::size_t dot = middle.find('.');
+    const auto digits = [](std::string_view part) {
+        return !part.empty() && std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dot != std::string_view::npos && digits(middle.substr(0, dot)) && digits(middle.substr(dot + 1));
+}
+
+// Removes the temporary files that writers left when they ended mid-save. Every writer holds the key's lock while
+// its temporary file has a name, and the caller holds it now: any such file is a leftover.
+void removeValuesLeftovers(int folder) {
+    std::vector<FolderEntry> entries;
+    if (listFolder(folder, entries)) {
+        return;
+    }
+    for (const auto& entry : entries) {
+        if (!entry.isFolder && isValuesTemporaryName(entry.name)) {
+            ::unlinkat(folder, entry.name.c_str(), 0);
+        }
+    }
+}
+
+// A new temporary file of the values file: unnamed where the file system allows (a writer killed mid-save leaves
+// nothing), else a new name. The name is the one the file has, or is to take before the rename.
+std::error_code createValuesTemporary(int folder, UniqueFd& file, std::string& name, bool& named) {
+    static std::atomic<unsigned> counter{0};
+    const auto nextName = [] {
+        return std::string(SettingsStore::valuesFileName) + "." + std::to_string(::getpid()) + "." +
+               std::to_string(counter.fetch_add(1)) + ".tmp";
+    };
+    name = nextName();
+    file.reset(openUnnamedFile(folder, 0644));
+    if (file.valid()) {
+        named = false;
+        return {};
+    }
+    if (errno != EOPNOTSUPP) {
+        return lastError();
+    }
+    named = true;
+    for (int attempt = 0; attempt < 100; ++attempt, name = nextName()) {
+        file.reset(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
+        if (file.valid()) {
+            return {};
+        }
+        if (errno != EEXIST) {
+            return lastError();
+        }
+    }
+    return errorOf(std::errc::file_exists);
+}
+
 // Replaces the values file: the new contents go to a fresh temporary file in the same folder, reach the disk, and
-// are renamed over the old file. On any failure the old file stays as it was.
+// are renamed over the old file. On any failure the old file stays as it was. Called under the key's lock.
 std::error_code writeValues(int folder, SettingsHive hive, const std::vector<NamedSettingsValue>& values) {
+    removeValuesLeftovers(folder);
     if (values.empty()) {
         if (::unlinkat(folder, SettingsStore::valuesFileName, 0) != 0 && errno != ENOENT) {
             return lastError();
         }
         return {};
     }
-    static std::atomic<unsigned> counter{0};
     UniqueFd file;
     std::string temporaryName;
-    for (int attempt = 0; attempt < 100 && !file.valid(); ++attempt) {
-        temporaryName = std::string(SettingsStore::valuesFileName) + "." + std::to_string(::getpid()) + "." +
-                        std::to_string(counter.fetch_add(1)) + ".tmp";
-        file.reset(::openat(folder, temporaryName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644));
-        if (!file.valid() && errno != EEXIST) {
-            return lastError();
-        }
-    }
-    if (!file.valid()) {
-        return errorOf(std::errc::file_exists);
+    bool named = false;
+    if (auto error = createValuesTemporary(folder, file, temporaryName, named)) {
+        return error;
     }
     std::error_code error;
     if (sharedHive(hive) && ::fchmod(file.get(), sharedFileMode) != 0) {
@@ -284,13 +338,20 @@ std::error_code writeValues(int folder, SettingsHive hive, const std::vector<Nam
     if (!error && ::fsync(file.get()) != 0) {
         error = lastError();
     }
+    if (!error && !named) {
+        if (const int failed = nameUnnamedFile(file.get(), folder, temporaryName.c_str()); failed != 0) {
+            error = std::error_code(failed, std::system_category());
+        } else {
+            named = true;
+        }
+    }
     if (!error && ::close(file.release()) != 0) {
         error = lastError();
     }
     if (!error && ::renameat(folder, temporaryName.c_str(), folder, SettingsStore::valuesFileName) != 0) {
         error = lastError();
     }
-    if (error) {
+    if (error && named) {
         ::unlinkat(folder, temporaryName.c_str(), 0);
     }
     return error;

@@ -45,9 +45,16 @@ std::filesystem::path SettingsStore::hiveRoot(SettingsHive hive) {
         }
         return homeFolder() / ".config" / "Orvanta";
     case SettingsHive::Machine:
-        return overrideRoot.empty() ? std::filesystem::path("/etc/Orvanta/machine") : overrideRoot / "machine";
-    case SettingsHive::Machine32:
-        return overrideRoot.empty() ? std::filesystem::path("/etc/Orvanta/machine32") : overrideRoot / "machine32";
+    case SettingsHive::Machine32: {
+        const char* const leaf = hive == SettingsHive::Machine ? "machine" : "machine32";
+        if (!overrideRoot.empty()) {
+            return overrideRoot / leaf;
+        }
+        if (auto machine = environmentPath("OV_MACHINE_SETTINGS_DIR"); machine.is_absolute()) {
+            return machine / leaf;
+        }
+        return std::filesystem::path("/etc/Orvanta") / leaf;
+    }
     }
     return {};
 }

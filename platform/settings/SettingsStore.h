@@ -19,8 +19,9 @@ enum class SettingsAccess { Read, Write, Full };
 // Where the hives live and which names they accept.
 //
 // Roots: OV_SETTINGS_DIR, when set, holds all three as <dir>/user, <dir>/machine and <dir>/machine32. Otherwise the
-// user hive is $XDG_CONFIG_HOME/Orvanta (else ~/.config/Orvanta) and the machine hives are /etc/Orvanta/machine and
-// /etc/Orvanta/machine32.
+// user hive is $XDG_CONFIG_HOME/Orvanta (else ~/.config/Orvanta) and the machine hives are <dir>/machine and
+// <dir>/machine32 of OV_MACHINE_SETTINGS_DIR when set (the installed services keep theirs in a state folder, the
+// system being read-only to them), else /etc/Orvanta/machine and /etc/Orvanta/machine32.
 //
 // A key path is a list of key names separated by backslashes; one trailing backslash is allowed and the empty path
 // names the hive itself. A key name is 1 to 255 bytes, holds no "/" and no zero byte, and does not begin with "."

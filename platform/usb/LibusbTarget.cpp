@@ -1,7 +1,9 @@
 #include "platform/usb/LibusbTarget.h"
 
 #include <algorithm>
+#include <chrono>
 #include <libusb.h>
+#include <sys/time.h>
 #include <time.h>
 
 namespace OV::Platform {
@@ -119,6 +121,10 @@ LibusbTarget::LibusbTarget(libusb_context* context, libusb_device_handle* handle
 
 LibusbTarget::~LibusbTarget() {
     stop();
+    cancelIsoTransfers(0xFF);
+    m_eventsQuit.store(true);
+    libusb_interrupt_event_handler(m_context);
+    m_events.join();
     for (const int interface : m_claimed) {
         libusb_release_interface(m_handle, interface);
     }
@@ -296,6 +302,157 @@ void LibusbTarget::stop() {
         readers.swap(m_readers);
     }
     readers.clear(); // joins each reader: they see the flag within one poll period
+}
+
+class LibusbTarget::IsoTransfer : public UsbIsoTransfer {
+public:
+    IsoTransfer(LibusbTarget& owner, uint8_t endpoint, uint32_t maxPackets, libusb_transfer* transfer)
+        : UsbIsoTransfer(endpoint, maxPackets), m_owner(owner), m_transfer(transfer) {}
+    ~IsoTransfer() override { libusb_free_transfer(m_transfer); }
+
+    static void LIBUSB_CALL completed(libusb_transfer* transfer) {
+        auto* self = static_cast<IsoTransfer*>(transfer->user_data);
+        self->m_owner.onIsoCompleted(*self);
+    }
+
+    LibusbTarget& m_owner;
+    libusb_transfer* const m_transfer;
+};
+
+std::unique_ptr<UsbIsoTransfer> LibusbTarget::allocateIsoTransfer(uint8_t endpoint, uint32_t maxPackets) {
+    if (maxPackets == 0 || maxPackets > 1024) {
+        return nullptr;
+    }
+    libusb_transfer* transfer = libusb_alloc_transfer(int(maxPackets));
+    if (transfer == nullptr) {
+        return nullptr;
+    }
+    {
+        std::lock_guard lock(m_isoMutex);
+        if (!m_events.isStarted()) {
+            m_events.start("ovusbevents", [this] { runEvents(); });
+        }
+    }
+    return std::make_unique<IsoTransfer>(*this, endpoint, maxPackets, transfer);
+}
+
+UsbResult<void> LibusbTarget::submitIsoTransfer(UsbIsoTransfer& transfer) {
+    auto& iso = static_cast<IsoTransfer&>(transfer);
+    if (m_stopped.load()) {
+        return failed(UsbStatus::Cancelled);
+    }
+    if (m_gone.load()) {
+        return failed(UsbStatus::NotConnected);
+    }
+    if (transfer.packetCount == 0 || transfer.packetCount > transfer.maxPackets()) {
+        return failed(UsbStatus::InvalidParameter);
+    }
+    uint64_t total = 0;
+    for (const UsbIsoPacket& packet : transfer.packets()) {
+        total += packet.length;
+    }
+    if (total > transfer.data.size() || total > uint64_t(INT32_MAX)) {
+        return failed(UsbStatus::InvalidParameter);
+    }
+    libusb_fill_iso_transfer(iso.m_transfer, m_handle, transfer.endpoint(), transfer.data.data(), int(total),
+                             int(transfer.packetCount), &IsoTransfer::completed, &iso,
+                             unsigned(std::max(transfer.timeoutMs, 0)));
+    for (uint32_t i = 0; i < transfer.packetCount; ++i) {
+        iso.m_transfer->iso_packet_desc[i].length = transfer.packets()[i].length;
+    }
+    std::lock_guard lock(m_isoMutex);
+    const int result = libusb_submit_transfer(iso.m_transfer);
+    if (result != LIBUSB_SUCCESS) {
+        if (result == LIBUSB_ERROR_NO_DEVICE) {
+            m_gone.store(true);
+        }
+        return failed(fromLibusb(result));
+    }
+    m_isoInFlight.insert(&iso);
+    return {};
+}
+
+void LibusbTarget::onIsoCompleted(IsoTransfer& transfer) {
+    libusb_transfer* raw = transfer.m_transfer;
+    const auto packetStatus = [](libusb_transfer_status status) {
+        switch (status) {
+        case LIBUSB_TRANSFER_COMPLETED:
+            return UsbStatus::Success;
+        case LIBUSB_TRANSFER_TIMED_OUT:
+            return UsbStatus::Timeout;
+        case LIBUSB_TRANSFER_CANCELLED:
+            return UsbStatus::Cancelled;
+        case LIBUSB_TRANSFER_STALL:
+            return UsbStatus::Stall;
+        case LIBUSB_TRANSFER_NO_DEVICE:
+            return UsbStatus::NotConnected;
+        case LIBUSB_TRANSFER_OVERFLOW:
+            return UsbStatus::Overflow;
+        default:
+            return UsbStatus::Failed;
+        }
+    };
+    transfer.status = packetStatus(raw->status);
+    if (transfer.status == UsbStatus::NotConnected) {
+        m_gone.store(true);
+    }
+    for (uint32_t i = 0; i < transfer.packetCount && int(i) < raw->num_iso_packets; ++i) {
+        transfer.packets()[i].actualLength = raw->iso_packet_desc[i].actual_length;
+        transfer.packets()[i].status = packetStatus(raw->iso_packet_desc[i].status);
+    }
+    {
+        std::lock_guard lock(m_isoMutex);
+        m_isoInFlight.erase(&transfer);
+        ++m_isoCompleting;
+    }
+    if (transfer.completion) {
+        transfer.completion(transfer);
+    }
+    // Told after the completion ran: whoever waits for the endpoint's transfers may free them then.
+    std::lock_guard lock(m_isoMutex);
+    --m_isoCompleting;
+    m_isoChanged.notify_all();
+}
+
+UsbResult<uint32_t> LibusbTarget::currentFrameNumber() {
+    if (m_gone.load()) {
+        return failed(UsbStatus::NotConnected);
+    }
+    return uint32_t(monotonicNs() / 1000000u);
+}
+
+UsbResult<void> LibusbTarget::resetPipe(uint8_t endpoint) {
+    cancelIsoTransfers(endpoint);
+    const int result = libusb_clear_halt(m_handle, endpoint);
+    if (result != LIBUSB_SUCCESS && result != LIBUSB_ERROR_NOT_FOUND) {
+        return failed(fromLibusb(result));
+    }
+    return {};
+}
+
+void LibusbTarget::cancelIsoTransfers(uint8_t endpoint) {
+    std::unique_lock lock(m_isoMutex);
+    const auto pending = [&] {
+        return std::any_of(m_isoInFlight.begin(), m_isoInFlight.end(), [&](IsoTransfer* transfer) {
+            return endpoint == 0xFF || transfer->endpoint() == endpoint;
+        });
+    };
+    for (IsoTransfer* transfer : m_isoInFlight) {
+        if (endpoint == 0xFF || transfer->endpoint() == endpoint) {
+            libusb_cancel_transfer(transfer->m_transfer);
+        }
+    }
+    if (m_events.isCurrentThread() || !m_events.isStarted()) {
+        return;
+    }
+    m_isoChanged.wait_for(lock, std::chrono::seconds(2), [&] { return !pending() && m_isoCompleting == 0; });
+}
+
+void LibusbTarget::runEvents() {
+    while (!m_eventsQuit.load()) {
+        timeval poll{0, kReaderPollMs * 1000};
+        libusb_handle_events_timeout_completed(m_context, &poll, nullptr);
+    }
 }
 
 void LibusbTarget::start() {

@@ -2,14 +2,19 @@
 
 // A real USB device through libusb. Opening claims every interface of the active configuration, detaching a kernel
 // driver bound to it (and giving it back when the target closes); each continuous reader is a thread that reads its
-// endpoint and stamps each read with CLOCK_MONOTONIC nanoseconds.
+// endpoint and stamps each read with CLOCK_MONOTONIC nanoseconds. Isochronous transfers are libusb's asynchronous
+// ones; their completions run on the target's event thread, made with the first isochronous transfer. libusb
+// schedules isochronous packets as soon as possible: the start frame of a transfer is not used, and the frame number
+// is the monotonic clock in milliseconds.
 
 #include "platform/threads/OwnedThread.h"
 #include "platform/usb/UsbTarget.h"
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 struct libusb_context;
@@ -45,8 +50,20 @@ public:
     void start() override;
     void deconfigure() override;
     bool isConnected() override;
+    std::unique_ptr<UsbIsoTransfer> allocateIsoTransfer(uint8_t endpoint, uint32_t maxPackets) override;
+    UsbResult<void> submitIsoTransfer(UsbIsoTransfer& transfer) override;
+    UsbResult<uint32_t> currentFrameNumber() override;
+    UsbResult<void> resetPipe(uint8_t endpoint) override;
+
+    class IsoTransfer;
 
 private:
+    friend class IsoTransfer;
+    void runEvents();
+    void onIsoCompleted(IsoTransfer& transfer);
+    // Cancels the endpoint's transfers in flight (all with 0xFF) and waits, off the event thread, until they ended.
+    void cancelIsoTransfers(uint8_t endpoint);
+
     LibusbTarget(libusb_context* context, libusb_device_handle* handle);
     void readLoop(uint8_t endpoint, size_t transferLength, bool interrupt, const ReaderCallback& callback);
     bool isInterruptEndpoint(uint8_t endpoint);
@@ -58,6 +75,13 @@ private:
     std::atomic<bool> m_gone{false};
     std::mutex m_readerMutex;
     std::vector<std::unique_ptr<OwnedThread>> m_readers;
+
+    std::mutex m_isoMutex;
+    std::condition_variable m_isoChanged;
+    std::set<IsoTransfer*> m_isoInFlight;
+    uint32_t m_isoCompleting = 0; // completions taken off the set that have not returned yet
+    std::atomic<bool> m_eventsQuit{false};
+    OwnedThread m_events;
 };
 
 } // namespace OV::Platform

@@ -3,14 +3,24 @@
 // A USB device in memory: descriptor bytes, scripted answers to control requests, bulk endpoints that record what
 // the host writes and input endpoints fed by the test, and a disconnect that can be tied to a chosen request.
 //
+// Isochronous endpoints run on the device's bus clock, a thread that ends one 1 ms frame after another (paced by
+// the frame period, held while the test's frame gate says so) and completes the transfers of each frame on that
+// thread, its event thread: an input endpoint produces a signal at its nominal rate, an output endpoint records what
+// it receives, a feedback endpoint reports a chosen 16.16 rate, and any endpoint can fail its next transfers with a
+// chosen status or hold them in flight. A transfer whose start frame has passed completes with BadStartFrame.
+//
 // Without a handler's answer, standard GET_DESCRIPTOR requests are answered from the descriptors (device,
 // configuration, strings) and every other request stalls.
 
 #include "platform/usb/UsbTarget.h"
 
+#include "platform/threads/OwnedThread.h"
+
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -27,6 +37,30 @@ struct SimulatedUsbDescription {
 // Builds an 18-byte device descriptor.
 std::vector<uint8_t> makeUsbDeviceDescriptor(uint16_t vendorId, uint16_t productId, uint16_t release,
                                              uint8_t manufacturerIndex, uint8_t productIndex, uint8_t serialIndex);
+
+// The signal of an isochronous input endpoint: sampleRate frames a second, frameBytes bytes a frame. produce writes
+// the frames from the stream's frame number first on into bytes (frames x frameBytes bytes); the stream runs with
+// the bus clock, also through frames no transfer asked for.
+struct SimulatedIsoInput {
+    uint32_t sampleRate = 48000;
+    uint32_t frameBytes = 0;
+    std::function<void(std::span<uint8_t> bytes, uint64_t first, uint32_t frames)> produce;
+};
+
+// What an isochronous output endpoint received, transfer by transfer in the order their frames ended.
+struct SimulatedIsoOutput {
+    std::vector<uint8_t> bytes;          // every packet's bytes, back to back
+    std::vector<uint32_t> packetLengths; // each packet's length
+    std::vector<uint32_t> startFrames;   // each transfer's first frame (of an input endpoint's transfers too)
+};
+
+// Counts of one isochronous endpoint.
+struct SimulatedIsoCounters {
+    uint64_t submitted = 0;
+    uint64_t completed = 0;
+    uint64_t late = 0;            // submitted for a frame that had passed
+    uint64_t completionCpuNs = 0; // the clock thread's CPU time inside the endpoint's completions
+};
 
 class SimulatedUsbDevice : public UsbTarget {
 public:
@@ -70,6 +104,25 @@ public:
     std::vector<std::vector<uint8_t>> bulkWrites(uint8_t endpoint) const;
     bool configured() const;
 
+    // Isochronous endpoints (the bus clock starts with the first isochronous transfer made).
+    void setIsoInput(uint8_t endpoint, SimulatedIsoInput input);
+    // The 16.16 rate (samples per 125 us microframe) the feedback endpoint reports, as 4 little-endian bytes.
+    void setIsoFeedback(uint8_t endpoint, uint32_t rate);
+    // The next count transfers of the endpoint that end complete with status, without data.
+    void failIsoTransfers(uint8_t endpoint, UsbStatus status, uint32_t count = 1);
+    // While held, the endpoint's transfers stay in flight when their frames end (until released, the pipe is reset,
+    // the device stops or leaves).
+    void holdIsoTransfers(uint8_t endpoint, bool hold);
+    SimulatedIsoOutput isoOutput(uint8_t endpoint) const;
+    SimulatedIsoCounters isoCounters(uint8_t endpoint) const;
+    // How long one frame lasts (1 ms by default; 0 runs the frames back to back).
+    void setFramePeriod(std::chrono::nanoseconds period);
+    // Asked on the clock thread before each frame ends; while it answers false the clock waits (and then goes on
+    // paced from where it stood).
+    void setFrameGate(std::function<bool()> gate);
+    // Transfers in flight on the endpoint.
+    size_t isoInFlight(uint8_t endpoint) const;
+
     std::vector<uint8_t> deviceDescriptor() override;
     UsbResult<std::vector<uint8_t>> configurationDescriptor() override;
     size_t interfaceCount() override;
@@ -80,6 +133,10 @@ public:
     void start() override;
     void deconfigure() override;
     bool isConnected() override;
+    std::unique_ptr<UsbIsoTransfer> allocateIsoTransfer(uint8_t endpoint, uint32_t maxPackets) override;
+    UsbResult<void> submitIsoTransfer(UsbIsoTransfer& transfer) override;
+    UsbResult<uint32_t> currentFrameNumber() override;
+    UsbResult<void> resetPipe(uint8_t endpoint) override;
 
 private:
     std::optional<ControlAnswer> defaultAnswer(const UsbSetupPacket& setup) const;
@@ -113,6 +170,44 @@ private:
     bool m_connected = true;
     bool m_stopped = false;
     bool m_configured = true;
+
+    // The isochronous side, under m_isoMutex (never held while a completion or the test's callbacks run).
+    struct IsoEndpoint {
+        SimulatedIsoInput input;
+        std::optional<uint32_t> feedbackRate;
+        uint32_t accumulator = 0; // 16.16 frames of the input signal, per microframe
+        uint64_t streamFrame = 0; // the input signal's next frame
+        UsbStatus failStatus = UsbStatus::Success;
+        uint32_t failCount = 0;
+        bool hold = false;
+        uint32_t queuedUntil = 0; // the frame after the last one queued (where an asap transfer starts)
+        SimulatedIsoOutput output;
+        SimulatedIsoCounters counters;
+    };
+    struct IsoPending {
+        UsbIsoTransfer* transfer = nullptr;
+        uint32_t firstFrame = 0;
+        uint32_t lastFrame = 0;
+        bool late = false;
+        bool cancelled = false;
+    };
+    void runClock();
+    // Ends the current frame: fills and collects the transfers that complete with it.
+    std::vector<UsbIsoTransfer*> endFrame();
+    void produceInput(IsoEndpoint& endpoint, uint8_t address, uint32_t frame);
+    // Marks the endpoint's (all with 0xFF) transfers cancelled and waits, off the clock thread, until they completed.
+    void cancelIsoTransfers(uint8_t endpoint);
+
+    mutable std::mutex m_isoMutex;
+    std::condition_variable m_isoChanged;
+    std::map<uint8_t, IsoEndpoint> m_isoEndpoints;
+    std::deque<IsoPending> m_isoPending;
+    uint32_t m_frame = 1000;                 // the frame in progress
+    std::chrono::nanoseconds m_framePeriod = std::chrono::milliseconds(1);
+    std::function<bool()> m_frameGate;
+    bool m_clockQuit = false;
+    uint64_t m_completing = 0; // transfers taken off the list whose completions have not returned yet
+    OwnedThread m_clock;
 };
 
 } // namespace OV::Platform

@@ -1,7 +1,7 @@
 #pragma once
 
-// A USB device as a driver sees it: its descriptors, control transfers on the default pipe, bulk writes, and
-// continuous readers on input pipes. Two implementations: LibusbTarget (a real device, through libusb) and
+// A USB device as a driver sees it: its descriptors, control transfers on the default pipe, bulk writes,
+// continuous readers on input pipes, and isochronous transfers. Two implementations: LibusbTarget (a real device, through libusb) and
 // SimulatedUsbDevice (descriptor bytes and scripted answers, for tests and the drivers' --simulate mode).
 //
 // Any thread may call any operation, also several at once.
@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -25,7 +26,8 @@ enum class UsbStatus {
     Overflow,         // the device sent more than the buffer holds
     InvalidParameter, // the request cannot be made as asked
     NoMemory,
-    Failed, // any other error
+    Failed,           // any other error
+    BadStartFrame,    // an isochronous transfer asked for a frame that has passed
 };
 
 // A transfer's result: its value, or the status that says why it did not happen (never Success).
@@ -55,6 +57,49 @@ inline constexpr uint8_t kUsbStringDescriptorType = 3;
 inline constexpr uint8_t kUsbInterfaceDescriptorType = 4;
 inline constexpr uint8_t kUsbEndpointDescriptorType = 5;
 inline constexpr size_t kUsbDeviceDescriptorSize = 18;
+
+// One packet of an isochronous transfer: the bytes asked for (input) or sent (output), and once the transfer
+// completed, the bytes that moved and the packet's status.
+struct UsbIsoPacket {
+    uint32_t length = 0;
+    uint32_t actualLength = 0;
+    UsbStatus status = UsbStatus::Success;
+};
+
+// An isochronous transfer over memory of the caller's, made by a target for one endpoint and reused: the caller
+// sets the data, the packets and the start frame, submits it, and is told once per submission, on the target's
+// event thread, with the transfer's status and every packet's result filled in. A transfer is not destroyed while it
+// is in flight.
+class UsbIsoTransfer {
+public:
+    using Completion = std::function<void(UsbIsoTransfer& transfer)>;
+
+    UsbIsoTransfer(uint8_t endpoint, uint32_t maxPackets) : m_endpoint(endpoint), m_packets(maxPackets) {}
+    virtual ~UsbIsoTransfer() = default;
+    UsbIsoTransfer(const UsbIsoTransfer&) = delete;
+    UsbIsoTransfer& operator=(const UsbIsoTransfer&) = delete;
+
+    uint8_t endpoint() const { return m_endpoint; }
+    uint32_t maxPackets() const { return uint32_t(m_packets.size()); }
+
+    // The packets' bytes, back to back from the start (valid while in flight).
+    std::span<uint8_t> data;
+    // Packets used of the submission (at most maxPackets()).
+    uint32_t packetCount = 0;
+    // The USB frame (1 ms) of the first packet; with asap, right after what the endpoint has queued.
+    uint32_t startFrame = 0;
+    bool asap = false;
+    int timeoutMs = 1000;
+    Completion completion;
+    // After completion.
+    UsbStatus status = UsbStatus::Success;
+
+    std::span<UsbIsoPacket> packets() { return std::span<UsbIsoPacket>(m_packets).first(packetCount); }
+
+private:
+    const uint8_t m_endpoint;
+    std::vector<UsbIsoPacket> m_packets;
+};
 
 class UsbTarget {
 public:
@@ -87,6 +132,22 @@ public:
     virtual void deconfigure() = 0;
 
     virtual bool isConnected() = 0;
+
+    // Isochronous transfers. A target without isochronous endpoints refuses them (the defaults).
+    // A transfer for the endpoint with room for maxPackets packets; null when none can be made.
+    virtual std::unique_ptr<UsbIsoTransfer> allocateIsoTransfer(uint8_t /*endpoint*/, uint32_t /*maxPackets*/) {
+        return nullptr;
+    }
+    // Queues the transfer; its completion follows on the event thread. Fails (and nothing follows) when it cannot be
+    // queued.
+    virtual UsbResult<void> submitIsoTransfer(UsbIsoTransfer& /*transfer*/) {
+        return GP::Unexpected(UsbStatus::InvalidParameter);
+    }
+    // The bus's current USB frame number (1 ms frames).
+    virtual UsbResult<uint32_t> currentFrameNumber() { return GP::Unexpected(UsbStatus::InvalidParameter); }
+    // Cancels the endpoint's isochronous transfers in flight and clears a halt. Returns once their completions ran
+    // (on the event thread itself, at once).
+    virtual UsbResult<void> resetPipe(uint8_t /*endpoint*/) { return {}; }
 };
 
 } // namespace OV::Platform

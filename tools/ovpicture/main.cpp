@@ -1,4 +1,5 @@
-// ovpicture [--family NAME] [--section N] [--png FILE] [--tree] [--attach]: one device family's picture in a window:
+// ovpicture [--family NAME] [--section N] [--scale N] [--png FILE] [--tree] [--attach]: one device family's picture in
+// a window:
 // the family's own picture where its device editor made one (the editor's picture makers, FamilyPictures.h), the
 // window fitted to it, else one assignable control per control of the family's default template (FamilyPicture.h),
 // in the look the editor's device-picture sheets give it (the shared device-picture rules and the family's own). A
@@ -12,6 +13,9 @@
 // --attach attaches the family's model to its device through the hardware service (devicehost on OV_PIPE_DIR, as
 // `make run` starts it), prints "bound <family>" and "unbound <family>" as the device comes and goes, and selects a
 // control touched on the device as the editor does: a pad struck with ovsim is selected and printed too.
+//
+// --scale N draws the window at scale N (1 or 2), as a window system reporting that scale would have it drawn; the
+// written picture is then N times the size.
 //
 // --section N shows the device's section N (0 first; a deck picture's left deck, mixer and right deck are 0, 1 and 2)
 // in the picture and the model, as choosing it in the picture does; a section the family does not have ends with
@@ -93,6 +97,7 @@ struct Options {
     std::string family = "Brakka Controller MK2";
     std::string png;
     std::optional<std::uint32_t> section;
+    std::optional<int> scale;
     bool tree = false;
     bool attach = false;
     bool valid = true;
@@ -115,6 +120,13 @@ Options parseOptions(int argc, char** argv) {
                 options.valid = false;
             }
             options.section = section;
+        } else if (std::strcmp(argv[i], "--scale") == 0 && hasValue) {
+            const std::string_view text = argv[++i];
+            if (text != "1" && text != "2") {
+                std::fprintf(stderr, "ovpicture: the scale \"%s\" is neither 1 nor 2\n", argv[i]);
+                options.valid = false;
+            }
+            options.scale = text == "2" ? 2 : 1;
         } else if (std::strcmp(argv[i], "--tree") == 0) {
             options.tree = true;
         } else if (std::strcmp(argv[i], "--attach") == 0) {
@@ -122,7 +134,7 @@ Options parseOptions(int argc, char** argv) {
         } else {
             std::fprintf(stderr,
                          "ovpicture: unknown argument \"%s\"\n"
-                         "usage: ovpicture [--family NAME] [--section N] [--png FILE] [--tree] [--attach]\n",
+                         "usage: ovpicture [--family NAME] [--section N] [--scale N] [--png FILE] [--tree] [--attach]\n",
                          argv[i]);
             options.valid = false;
         }
@@ -232,6 +244,10 @@ public:
         if (m_window.nativeHandle() == 0) {
             std::fprintf(stderr, "ovpicture: the window could not be made\n");
             return false;
+        }
+        if (m_options.scale) {
+            float factor = float(*m_options.scale);
+            m_window.onEvent(UIA::kScaleFactorChangedEventCode, &factor);
         }
         if (!m_options.png.empty() || m_options.tree) {
             if (!m_options.png.empty() && !UIA::writePNGFile(m_window.getCanvas().getPicture(), m_options.png)) {

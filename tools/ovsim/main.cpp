@@ -25,6 +25,9 @@
 //   report <hex bytes>      send an input report (id byte first)
 //   event <hex bytes>       queue a driver event (type byte first)
 //   feature <hex bytes>     store a feature report the host can read
+//   midi <1|2> <hex bytes>  (--interface class) the unit's MIDI function plays the bytes on its first or second
+//                           port to the host: one driver event (type 6 or 7: cable 0, the count, the bytes), at most
+//                           255 bytes
 //   hold-writes             hold the host's next writes unanswered (until unplug or the end)
 //   save-display <n> <file> write what colour screen n (0 or 1) shows now to the file as PNG; says
 //                           "saved display <n> <file>", or "cannot save display <n> <file>"
@@ -128,6 +131,22 @@ bool parseHex(std::istringstream& in, std::vector<uint8_t>& bytes) {
         bytes.push_back(uint8_t(value));
     }
     return !bytes.empty();
+}
+
+// The most MIDI bytes one driver event carries: its count is one byte.
+constexpr size_t kMaxMidiEventBytes = 255;
+
+// A driver event of the MIDI function: the type of the port (6 the first, 7 the second), cable 0, the count and the
+// bytes, as the host's MIDI device reads them.
+std::vector<uint8_t> midiInEvent(unsigned port, const std::vector<uint8_t>& midi) {
+    constexpr uint8_t kFirstPortEvent = 6;
+    constexpr size_t kHeader = 3;
+    std::vector<uint8_t> event(kHeader + midi.size());
+    event[0] = uint8_t(kFirstPortEvent + port - 1);
+    event[1] = 0;
+    event[2] = uint8_t(midi.size());
+    std::copy(midi.begin(), midi.end(), event.begin() + kHeader);
+    return event;
 }
 
 const char* opName(Platform::SimulatedRequestOp op) {
@@ -384,6 +403,13 @@ int main(int argc, char** argv) {
             device->queueEvent(bytes);
         } else if (command == "feature" && parseHex(in, bytes)) {
             device->setFeatureReport(bytes);
+        } else if (command == "midi") {
+            unsigned port = 0;
+            if ((in >> port) && (port == 1 || port == 2) && parseHex(in, bytes) && bytes.size() <= kMaxMidiEventBytes) {
+                device->queueEvent(midiInEvent(port, bytes));
+            } else {
+                say("bad midi command: " + line);
+            }
         } else if (command == "jog") {
             int count = 0;
             JogStream::Deck decks[2];

@@ -7,7 +7,8 @@ plug-ins, validates the first descriptor found, ends the exchange and prints the
 
 The section is "/OVHosting_Plugin_Scan-<uid>", or "/" and $OV_SCAN_SECTION when that is set; it is private to the
 user (mode 0600). --json prints one JSON object per file in place of the readable list. Exit status: 0 every scanner
-answered, 1 a scanner failed (ended without an answer, answered 10 or 11, or passed the time-out), 2 wrong usage.
+answered, 1 a scanner failed (ended without an answer, answered 10 or 11, or passed the time-out), 2 wrong usage. A
+request the scanner answers with 10 and a text on the stack failed for the reason the text gives.
 """
 
 import argparse
@@ -145,6 +146,10 @@ class Scanner:
         push()
         self.section.state = state
         answered = self.wait_for({result, EXIT, TIMEOUT})
+        if answered == EXIT and self.section.top > 0:
+            # A failed request is answered with 10 and its reason on the stack.
+            reason = self.section.pop_string().decode("utf-8", "replace")
+            raise ScanFailed("scanner answered EXIT_STATE: the request failed: %s" % reason)
         if answered != result:
             raise ScanFailed("scanner answered %s" % STATE_NAMES.get(answered, answered))
         data = self.section.pop_string()

@@ -26,6 +26,16 @@ void SharedAudioBuffer::writeHeader(size_t offset, uint32_t value) {
     std::memcpy(m_memory.data() + offset, &value, sizeof value);
 }
 
+uint32_t SharedAudioBuffer::loadCounter(size_t offset) const {
+    auto* word = reinterpret_cast<uint32_t*>(m_memory.data() + offset);
+    return std::atomic_ref<uint32_t>(*word).load(std::memory_order_acquire);
+}
+
+void SharedAudioBuffer::storeCounter(size_t offset, uint32_t value) {
+    auto* word = reinterpret_cast<uint32_t*>(m_memory.data() + offset);
+    std::atomic_ref<uint32_t>(*word).store(value, std::memory_order_release);
+}
+
 int32_t* SharedAudioBuffer::inputBlock(uint32_t period, uint32_t channel) const {
     const uint64_t block = uint64_t(period % kPeriods) * (m_inputChannels + m_outputChannels) + channel;
     return reinterpret_cast<int32_t*>(m_memory.data() + kPeriodsOffset + block * m_bufferSize * 4);

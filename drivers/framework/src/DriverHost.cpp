@@ -83,6 +83,10 @@ KeyboardDevice* HostDevice::keyboard() const {
     return dynamic_cast<KeyboardDevice*>(m_framework->context());
 }
 
+Device* HostDevice::device() const {
+    return m_framework->context();
+}
+
 std::unique_ptr<HostHandle> HostDevice::open(const std::string& fileName, uint8_t pointerWidth, NTSTATUS* status) {
     NTSTATUS created = NtStatus::kSuccess;
     auto handle = FileHandle::open(m_framework, fileName, pointerWidth, created);
@@ -121,10 +125,14 @@ size_t HostDevice::connectionCount() const {
     return m_server ? m_server->connectionCount() : 0;
 }
 
-DriverHost::DriverHost(const DriverBuild& build) : m_build(build) {
+DriverHost::DriverHost(const DriverBuild& build)
+    : DriverHost(build, [&build] { return std::make_unique<KeyboardDriver>(build); }) {}
+
+DriverHost::DriverHost(const DriverBuild& build, const std::function<std::unique_ptr<Driver>()>& factory)
+    : m_build(build) {
     m_entryStatus = DriverEntry(
         m_driverObject, "\\Registry\\Machine\\System\\CurrentControlSet\\Services\\" + std::string(build.name),
-        [&build] { return std::make_unique<KeyboardDriver>(build); }, build.noExecutePoolCheck);
+        factory, build.noExecutePoolCheck);
     m_pnpThread.start("ovdrvpnp", [this] { pnpLoop(); });
 }
 

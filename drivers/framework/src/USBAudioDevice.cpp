@@ -4,6 +4,8 @@
 #include "OV/Drivers/Pool.h"
 #include "platform/devices/LittleEndian.h"
 #include "platform/settings/SettingsKey.h"
+#include "platform/threads/TaskThread.h"
+#include "platform/timers/OneShotTimer.h"
 
 #include <algorithm>
 #include <cctype>
@@ -78,64 +80,16 @@ bool AudioFormatSettings::isValid() const {
     return presetIndex >= -1 && presetIndex <= kMaxValidPreset && usbBufferMs <= kMaxUsbBufferMs && bufferSize > 31;
 }
 
-void IsocUSBRequestQueue::formatRequest(std::span<IsoPacket> packets, uint32_t maximumPacketSize) {
-    uint32_t offset = 0;
-    for (IsoPacket& packet : packets) {
-        packet = {offset, maximumPacketSize, 0xFFFFFFFF};
-        offset += maximumPacketSize;
-    }
-}
-
-void IsocUSBRequestQueue::formatRequestWithFeedback(std::span<IsoPacket> packets, uint32_t frameBytes, uint32_t rate,
-                                                    uint32_t& accumulator) {
-    uint32_t offset = 0;
-    for (IsoPacket& packet : packets) {
-        accumulator += rate;
-        const uint32_t frames = accumulator >> 16;
-        accumulator &= 0xFFFF;
-        packet = {offset, frames * frameBytes, 0xFFFFFFFF};
-        offset += packet.length;
-    }
-}
-
-void IsocUSBRequestQueue::formatRequestWithLayout(std::span<IsoPacket> packets, std::span<const IsoPacket> input,
-                                                  uint32_t outputChannels, uint32_t inputChannels,
-                                                  uint32_t frameBytes) {
-    if (packets.empty() || frameBytes == 0) {
-        return;
-    }
-    uint64_t total = 0;
-    for (size_t i = 0; i < packets.size() && i < input.size(); ++i) {
-        uint64_t length = input[i].length;
-        if (outputChannels != inputChannels && outputChannels != 0 && inputChannels != 0) {
-            length = uint64_t(outputChannels) * (length / inputChannels);
-        }
-        total += length;
-    }
-    const uint64_t frames = total / frameBytes;
-    const uint64_t step = (frames << 16) / packets.size();
-    uint64_t accumulator = 0;
-    uint64_t assigned = 0;
-    uint32_t offset = 0;
-    for (size_t i = 0; i < packets.size(); ++i) {
-        uint64_t count = 0;
-        if (i + 1 < packets.size()) {
-            accumulator += step;
-            count = std::max<uint64_t>(accumulator >> 16, 1);
-            accumulator &= 0xFFFF;
-        } else {
-            count = frames > assigned ? frames - assigned : 0;
-        }
-        assigned += count;
-        packets[i] = {offset, uint32_t(count * frameBytes), 0xFFFFFFFF};
-        offset += packets[i].length;
-    }
-}
-
 USBAudioDevice::USBAudioDevice(const DriverBuild& build) : USBDFUDevice(build) {}
 
 USBAudioDevice::~USBAudioDevice() {
+    stopRecovery();
+    resetPipes();
     m_mixBuffer.free();
+}
+
+USBAudioDevice::ErrorCounters USBAudioDevice::errorCounters() const {
+    return {m_inputErrors.load(), m_outputErrors.load(), m_streamErrors.load(), m_clientOverruns.load()};
 }
 
 StreamSettings USBAudioDevice::streamSettings() const {
@@ -179,6 +133,7 @@ NTSTATUS USBAudioDevice::selfManagedIoSuspend() {
         std::lock_guard lock(m_clientLock);
         m_suspended = true;
     }
+    stopRecovery();
     const NTSTATUS stopped = stopAudioStreaming(false);
     if (!ntSuccess(stopped)) {
         driverPrint("USBAudioDevice::selfManagedIoSuspend: stopAudioStreaming() failed with status %X (%s)!\n",
@@ -201,81 +156,6 @@ NTSTATUS USBAudioDevice::selfManagedIoRestart() {
         startAudioStreaming(rate);
     }
     return USBDFUDevice::selfManagedIoRestart();
-}
-
-NTSTATUS USBAudioDevice::startAudioStreaming(uint32_t rate) {
-    uint32_t state = m_state.load();
-    if (state == StreamState::kStarting || state == StreamState::kRunning) {
-        return NtStatus::kSuccess;
-    }
-    state = StreamState::kStopped;
-    if (!m_state.compare_exchange_strong(state, StreamState::kStarting)) {
-        return NtStatus::kInvalidDeviceState;
-    }
-    StreamSettings settings;
-    {
-        std::lock_guard lock(m_clientLock);
-        if (m_suspended) {
-            m_state.store(StreamState::kStopped);
-            return NtStatus::kInvalidDeviceState;
-        }
-        if (rate != 0 && rate != m_streamSettings.sampleRate) {
-            m_streamSettings.sampleRate = rate;
-            AudioFormatSettings::set(m_bufferSettings, m_bufferSettings.presetIndex, rate,
-                                     m_bufferSettings.usbBufferMs);
-        }
-        settings = m_streamSettings;
-        m_errorFlag.store(false);
-        m_mixBuffer.silence(0);
-        m_feedbackRate = uint32_t(uint64_t(settings.sampleRate) * 65536 / 8000) & 0x3FFFFF;
-        m_feedbackAccumulator = 0;
-    }
-    const NTSTATUS status = startAudioStreamingOnDevice(settings);
-    if (!ntSuccess(status)) {
-        driverPrint("USBAudioDevice::startAudioStreaming: startAudioStreamingOnDevice() failed with status %X "
-                    "(%s)!\n",
-                    status, statusName(status));
-        m_state.store(StreamState::kStopped);
-        return status;
-    }
-    // No class of this build has isochronous pipes: there are no requests to queue.
-    m_state.store(StreamState::kRunning);
-    return NtStatus::kSuccess;
-}
-
-NTSTATUS USBAudioDevice::stopAudioStreaming(bool deactivateClients) {
-    uint32_t state = StreamState::kRunning;
-    if (!m_state.compare_exchange_strong(state, StreamState::kStoppingOrFailed)) {
-        return state == StreamState::kStarting ? NtStatus::kInvalidDeviceState : NtStatus::kSuccess;
-    }
-    stopAudioStreamingOnDevice();
-    if (deactivateClients) {
-        std::lock_guard lock(m_clientLock);
-        bool kernelActive = false;
-        for (const auto& client : m_clients) {
-            if (client->kind == KSClient::Kind::User) {
-                client->active = false;
-            } else {
-                kernelActive = client->active;
-            }
-        }
-        m_activeClients = kernelActive ? 1 : 0;
-    }
-    m_state.store(StreamState::kStopped);
-    return NtStatus::kSuccess;
-}
-
-void USBAudioDevice::releaseStreaming() {
-    m_state.store(StreamState::kStopped);
-    writeRegistrySettings();
-    std::list<std::unique_ptr<KSClient>> clients;
-    {
-        std::lock_guard lock(m_clientLock);
-        clients.swap(m_clients);
-        m_registeredClients = 0;
-        m_activeClients = 0;
-    }
-    m_mixBuffer.free();
 }
 
 std::string USBAudioDevice::registryKeyPath() const {
@@ -732,7 +612,9 @@ void USBAudioDevice::ioctlResetErrors(const RequestPtr& request) {
     }
     const uint32_t flags = input.empty() ? 0 : loadLE32(input.data());
     resetErrorCounters(flags == 0 ? 0xF : flags & 0xF);
-    // Bit 8 restarts the recovery of a pending error; no stream of this build can have one.
+    if ((flags & 0x100) != 0 && m_errorFlag.load()) {
+        armRecoveryTimer(kRecoveryIntervalMs, true);
+    }
     request->complete(NtStatus::kSuccess);
 }
 

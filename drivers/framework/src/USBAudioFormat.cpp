@@ -182,6 +182,85 @@ bool encodeWith(const FrameLayout& layout, IsoRequestData& request, AudioBuffer&
     return true;
 }
 
+// PCM requests of whole frames (the usual ones) without the byte-role table: the same result, sample by sample.
+bool wholeFrames(const IsoRequestData& request, uint32_t frameBytes, bool skipBadPackets) {
+    return frameBytes != 0 && std::all_of(request.packets.begin(), request.packets.end(), [&](const IsoPacket& p) {
+               return (skipBadPackets && p.status != 0) || p.length % frameBytes == 0;
+           });
+}
+
+void decodePcmFrames(const IsoRequestData& request, AudioBuffer& ring, uint32_t width) {
+    const uint32_t channels = std::min(ring.channels(), AudioBuffer::kMaxChannels);
+    const uint32_t frameBytes = channels * width;
+    const uint32_t low = width - 3; // 4-byte slots lead with a zero byte
+    for (const IsoPacket& packet : request.packets) {
+        if (packet.status != 0) {
+            continue;
+        }
+        const uint8_t* bytes = request.data.data() + packet.offset;
+        for (uint32_t at = 0; at < packet.length; at += frameBytes) {
+            const uint32_t write = ring.writePosition();
+            for (uint32_t c = 0; c < channels; ++c) {
+                const uint8_t* sample = bytes + at + c * width + low;
+                ring.channel(c)[write] =
+                    int32_t(uint32_t(int32_t(int8_t(sample[2]))) << 16 | uint32_t(sample[1]) << 8 | sample[0]);
+            }
+            ring.advanceWrite(1);
+        }
+    }
+}
+
+bool encodePcmFrames(IsoRequestData& request, AudioBuffer& ring, uint32_t width, const char* name) {
+    const uint32_t channels = std::min(ring.channels(), AudioBuffer::kMaxChannels);
+    const uint32_t frameBytes = channels * width;
+    const uint32_t low = width - 3;
+    for (const IsoPacket& packet : request.packets) {
+        uint8_t* bytes = request.data.data() + packet.offset;
+        for (uint32_t at = 0; at < packet.length; at += frameBytes) {
+            if (ring.readPosition() == ring.writePosition()) {
+                driverPrint("USBAudioFormat::%s: output buffer underrun! (frame %d)\n", name, int(request.startFrame));
+                return false;
+            }
+            const uint32_t read = ring.readPosition();
+            for (uint32_t c = 0; c < channels; ++c) {
+                uint8_t* sample = bytes + at + c * width;
+                const uint32_t value = uint32_t(ring.channel(c)[read]);
+                if (low != 0) {
+                    sample[0] = 0;
+                }
+                sample[low] = uint8_t(value);
+                sample[low + 1] = uint8_t(value >> 8);
+                sample[low + 2] = uint8_t(value >> 16);
+            }
+            ring.advanceRead(1);
+        }
+    }
+    return true;
+}
+
+bool decodePcm(const IsoRequestData& request, AudioBuffer& ring, bool packed, const char* name) {
+    const uint32_t width = packed ? 3 : 4;
+    const uint32_t frameBytes = std::min(ring.channels(), AudioBuffer::kMaxChannels) * width;
+    if (request.isEmpty() || frameBytes == 0 || !wholeFrames(request, frameBytes, true)) {
+        return decodeWith(pcmLayout(ring.channels(), packed), request, ring, name);
+    }
+    if (ring.isFull()) {
+        driverPrint("USBAudioFormat::%s: sample buffer overrun! (frame %d)\n", name, int(request.startFrame));
+        return false;
+    }
+    decodePcmFrames(request, ring, width);
+    return true;
+}
+
+bool encodePcm(IsoRequestData& request, AudioBuffer& ring, bool packed, const char* name) {
+    const uint32_t width = packed ? 3 : 4;
+    const uint32_t frameBytes = std::min(ring.channels(), AudioBuffer::kMaxChannels) * width;
+    if (request.isEmpty() || frameBytes == 0 || !wholeFrames(request, frameBytes, false)) {
+        return encodeWith(pcmLayout(ring.channels(), packed), request, ring, name);
+    }
+    return encodePcmFrames(request, ring, width, name);
+}
+
 void zeroPackets(IsoRequestData& request) {
     for (const IsoPacket& packet : request.packets) {
         std::memset(request.data.data() + packet.offset, 0, packet.length);
@@ -208,10 +287,10 @@ bool USBAudioFormat::decodeVobex3(const IsoRequestData& request, AudioBuffer& ri
     return decodeWith(markedLayout(ring.channels()), request, ring, "decodeVobex3");
 }
 bool USBAudioFormat::decodePCM24(const IsoRequestData& request, AudioBuffer& ring) {
-    return decodeWith(pcmLayout(ring.channels(), false), request, ring, "decodePCM24");
+    return decodePcm(request, ring, false, "decodePCM24");
 }
 bool USBAudioFormat::decodePCM24Packed(const IsoRequestData& request, AudioBuffer& ring) {
-    return decodeWith(pcmLayout(ring.channels(), true), request, ring, "decodePCM24Packed");
+    return decodePcm(request, ring, true, "decodePCM24Packed");
 }
 bool USBAudioFormat::encodeVobex0(IsoRequestData& request, AudioBuffer& ring) {
     return encodeWith(rowLayout(ring.channels(), false, false), request, ring, "encodeVobex0");
@@ -223,10 +302,10 @@ bool USBAudioFormat::encodeVobex3(IsoRequestData& request, AudioBuffer& ring) {
     return encodeWith(markedLayout(ring.channels()), request, ring, "encodeVobex3");
 }
 bool USBAudioFormat::encodePCM24(IsoRequestData& request, AudioBuffer& ring) {
-    return encodeWith(pcmLayout(ring.channels(), false), request, ring, "encodePCM24");
+    return encodePcm(request, ring, false, "encodePCM24");
 }
 bool USBAudioFormat::encodePCM24Packed(IsoRequestData& request, AudioBuffer& ring) {
-    return encodeWith(pcmLayout(ring.channels(), true), request, ring, "encodePCM24Packed");
+    return encodePcm(request, ring, true, "encodePCM24Packed");
 }
 
 bool USBAudioFormat::decode(uint32_t format, const IsoRequestData& request, AudioBuffer& ring) {

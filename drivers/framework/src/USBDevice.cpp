@@ -40,6 +40,7 @@ NTSTATUS ntStatusFromUsb(UsbStatus status) {
         return NtStatus::kInsufficientResources;
     case UsbStatus::Stall:
     case UsbStatus::Failed:
+    case UsbStatus::BadStartFrame:
         break;
     }
     return NtStatus::kUnsuccessful;

@@ -15,15 +15,6 @@ namespace {
 using Platform::OwnedDescriptor;
 using Bytes = std::vector<uint8_t>;
 
-Bytes words(std::initializer_list<uint32_t> values) {
-    Bytes bytes;
-    for (const uint32_t value : values) {
-        const Bytes word = le32(value);
-        bytes.insert(bytes.end(), word.begin(), word.end());
-    }
-    return bytes;
-}
-
 uint32_t word(const HostAnswer& answer, size_t index) {
     return Platform::loadLE32(&answer.output[index * 4]);
 }
@@ -94,7 +85,7 @@ TEST_F(StreamingFixture, SampleRateAndBufferSettingsWithTheirRegistryValues) {
         {-2, 64, 1, NtStatus::kInvalidParameter, {-1, 64, 4}}, // no preset below -1
     };
     for (const SetCase& c : cases) {
-        EXPECT_EQ(call(StreamCode::kSetBufferSettings, words({uint32_t(c.index), c.size, c.ms})).status, c.status)
+        EXPECT_EQ(call(StreamCode::kSetBufferSettings, le32Words({uint32_t(c.index), c.size, c.ms})).status, c.status)
             << c.index;
         const HostAnswer stored = call(StreamCode::kGetBufferSettings, {}, 12);
         EXPECT_EQ(int32_t(word(stored, 0)), c.stored.presetIndex) << c.index;
@@ -104,7 +95,7 @@ TEST_F(StreamingFixture, SampleRateAndBufferSettingsWithTheirRegistryValues) {
     EXPECT_EQ(registryValue("BufferSizePreset"), 0xFFFFFFFFu);
     EXPECT_EQ(registryValue("BufferSize"), 64u);
     EXPECT_EQ(registryValue("USBBufferMS"), 4u);
-    EXPECT_EQ(call(StreamCode::kSetBufferSettings, words({1, 2})).status, NtStatus::kInvalidParameter);
+    EXPECT_EQ(call(StreamCode::kSetBufferSettings, le32Words({1, 2})).status, NtStatus::kInvalidParameter);
 }
 
 TEST(BufferPresets, EachRateHasItsList) {
@@ -155,15 +146,15 @@ TEST_F(StreamingFixture, RegistrationTakesTwoEventsOncePerHandle) {
 TEST_F(StreamingFixture, NotificationsCollapseToResetWhenTheyDiffer) {
     EXPECT_EQ(word(call(StreamCode::kGetNotification, {}, 4), 0), 0u) << "no client";
     ASSERT_EQ(registerClient(*m_handle), NtStatus::kSuccess);
-    call(StreamCode::kSetBufferSettings, words({5, 0, 1})); // size only: 2
+    call(StreamCode::kSetBufferSettings, le32Words({5, 0, 1})); // size only: 2
     EXPECT_GT(Platform::takeEventCount(m_notification.get()), 0u);
-    call(StreamCode::kSetBufferSettings, words({6, 0, 1}));
+    call(StreamCode::kSetBufferSettings, le32Words({6, 0, 1}));
     EXPECT_EQ(word(call(StreamCode::kGetNotification, {}, 4), 0), 2u) << "2 then 2";
     EXPECT_EQ(word(call(StreamCode::kGetNotification, {}, 4), 0), 0u) << "read and cleared";
-    call(StreamCode::kSetBufferSettings, words({5, 0, 1}));
-    call(StreamCode::kSetBufferSettings, words({5, 0, 2})); // the USB buffer length: 255
+    call(StreamCode::kSetBufferSettings, le32Words({5, 0, 1}));
+    call(StreamCode::kSetBufferSettings, le32Words({5, 0, 2})); // the USB buffer length: 255
     EXPECT_EQ(word(call(StreamCode::kGetNotification, {}, 4), 0), 255u) << "2 then 255";
-    call(StreamCode::kSetBufferSettings, words({5, 0, 2}));
+    call(StreamCode::kSetBufferSettings, le32Words({5, 0, 2}));
     EXPECT_EQ(word(call(StreamCode::kGetNotification, {}, 4), 0), 0u) << "equal settings change nothing";
     call(StreamCode::kSetSampleRate, le32(44100));
     EXPECT_EQ(word(call(StreamCode::kGetNotification, {}, 4), 0), 255u);

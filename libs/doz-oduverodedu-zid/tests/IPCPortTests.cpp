@@ -10,7 +10,13 @@
 #include <condition_variable>
 #include <filesystem>
 #include <mutex>
+#include <csignal>
+#include <cstdio>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <thread>
 #include <vector>
 
@@ -271,6 +277,53 @@ TEST_F(IPCPortTest, APeerOfAnotherUserIsRefusedBeforeAByteIsRead) {
     const int status = sameUser.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == kCallAnswered);
     EXPECT_EQ(handled, 1);
+}
+
+TEST_F(IPCPortTest, AMainPortListenedOnByAnotherUserGetsNoRequest) {
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "needs the super-user to listen as nobody";
+    }
+    // A member of the pipe group planted a socket under a main port's name: it listens as a user that is neither
+    // the services' account, the super-user nor the caller. The socket is bound here; the child that listens on it
+    // (which fixes the credentials a client sees) is nobody.
+    const std::string path = m_pipes.socket("Planted");
+    const int planted = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(planted, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    ASSERT_EQ(::bind(planted, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const bool listening = ::setresuid(OV::TestSupport::NobodyId, OV::TestSupport::NobodyId, 0) == 0 &&
+                               ::listen(planted, 8) == 0;
+        const char answer = listening ? 'y' : 'n';
+        static_cast<void>(::write(ready[1], &answer, 1));
+        ::pause();
+        ::_exit(0);
+    }
+    ::close(ready[1]);
+    char answer = 0;
+    ASSERT_EQ(::read(ready[0], &answer, 1), 1);
+    ::close(ready[0]);
+    ASSERT_EQ(answer, 'y');
+
+    const uint8_t request[4] = {0, 'V', 'g', 3};
+    uint8_t reply[8] = {};
+    EXPECT_FALSE(callNamedPort("Planted", request, sizeof request, reply, sizeof reply));
+    // The call connected (the listener's credentials come with the connection) and wrote nothing.
+    const int accepted = ::accept4(planted, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    ASSERT_GE(accepted, 0);
+    uint8_t received[16];
+    EXPECT_EQ(::recv(accepted, received, sizeof received, 0), 0) << "no byte of the request reached the listener";
+    ::close(accepted);
+
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    ::close(planted);
 }
 
 TEST_F(IPCPortTest, StopFromInsideAHandlerReturnsWithoutJoining) {

@@ -36,10 +36,10 @@ int64_t listCount(const std::string& dump, uint32_t streamType) {
 
 std::string writeDump(const std::filesystem::path& file, MinidumpRecordCallback callback) {
     static MinidumpWriter writer;
-    const int fd = createDumpFile(file.c_str());
-    EXPECT_GE(fd, 0);
-    EXPECT_TRUE(writer.write(fd, nullptr, 0x50, callback));
-    EXPECT_TRUE(finishDumpFile(fd));
+    DumpTarget dump;
+    EXPECT_TRUE(dump.open(file.c_str()));
+    EXPECT_TRUE(writer.write(dump.descriptor(), nullptr, 0x50, callback));
+    EXPECT_TRUE(dump.commit());
     std::ifstream in(file, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }

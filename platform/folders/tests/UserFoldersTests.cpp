@@ -1,6 +1,8 @@
 #include "platform/folders/UserFolders.h"
+#include "platform/folders/FolderChain.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/OtherUser.h"
+#include "OV/TestSupport/PrivateMachineFolders.h"
 
 #include <cerrno>
 #include <cstring>
@@ -114,6 +116,38 @@ TEST(UserFolders, SharedFoldersFollowTheirVariables) {
     EXPECT_EQ(OV::Platform::programFilesDirectory(), fs::path("/tmp/pf"));
 }
 
+// What the benchmarks run inside: every folder of the user's and the machine's moved below one root, which is gone
+// afterwards with the variables restored.
+TEST(UserFolders, PrivateMachineFoldersHoldEveryFolderOfTheSuite) {
+    ScopedEnvironment outer;
+    outer.set("OV_PROGRAMDATA_DIR", "/machine/programdata").unset("XDG_RUNTIME_DIR");
+    fs::path root;
+    {
+        const OV::TestSupport::PrivateMachineFolders folders;
+        root = folders.root();
+        const auto inside = [&](const fs::path& path) {
+            const auto relative = path.lexically_relative(root);
+            return !relative.empty() && *relative.begin() != "..";
+        };
+        const auto home = OV::Platform::homeDirectory();
+        ASSERT_TRUE(home.has_value());
+        for (const fs::path& folder :
+             {*home, OV::Platform::xdgConfigHome(*home), OV::Platform::xdgStateHome(*home),
+              OV::Platform::xdgDataHome(*home), OV::Platform::programDataDirectory(),
+              OV::Platform::publicDocumentsDirectory(), OV::Platform::programFilesDirectory(),
+              OV::Platform::commonFilesDirectory(), OV::Platform::temporaryDirectory().value_or("/"),
+              fs::path(std::getenv("XDG_RUNTIME_DIR")), fs::path(std::getenv("OV_SETTINGS_DIR")),
+              fs::path(std::getenv("OV_PIPE_DIR"))}) {
+            EXPECT_TRUE(inside(folder)) << folder;
+            EXPECT_TRUE(fs::is_directory(folder)) << folder;
+        }
+        EXPECT_EQ(modeOf(std::getenv("XDG_RUNTIME_DIR")), 0700u);
+    }
+    EXPECT_FALSE(fs::exists(root));
+    EXPECT_EQ(OV::Platform::programDataDirectory(), fs::path("/machine/programdata"));
+    EXPECT_EQ(std::getenv("XDG_RUNTIME_DIR"), nullptr);
+}
+
 TEST(UserFolders, TemporaryFolderMustExist) {
     const ScratchFolder scratch;
     ScopedEnvironment environment;
@@ -210,6 +244,46 @@ TEST(PrivateFiles, RefusesLinksFifosAndForeignFiles) {
         ASSERT_EQ(chown((scratch / "foreign").c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
         EXPECT_EQ(OV::Platform::openPrivateFile(scratch / "foreign", true).error().errorNumber(), EACCES);
     }
+}
+
+// The folders below a trusted one: made private on the way, and never reached through a link, wherever it sits.
+TEST(PrivateFiles, FoldersBelowTheTrustedOneAreNeverReachedThroughALink) {
+    const ScratchFolder scratch;
+    const fs::path base = scratch / "base";
+    ASSERT_TRUE(OV::Platform::openFolderBelow(base.parent_path(), "base/maker/logs", true));
+    EXPECT_EQ(modeOf(base / "maker"), 0700u);
+    EXPECT_EQ(modeOf(base / "maker" / "logs"), 0700u);
+    {
+        const auto opened = OV::Platform::openPrivateFileBelow(base, "maker/logs/x.log", true);
+        ASSERT_TRUE(opened) << opened.error().message();
+        EXPECT_EQ(::write(opened->get(), "a", 1), 1);
+    }
+    EXPECT_EQ(OV::TestSupport::readTextFile(base / "maker" / "logs" / "x.log"), "a");
+
+    fs::create_directories(scratch / "elsewhere" / "logs");
+    struct Case {
+        const char* linked; // below base, a link to the folder elsewhere
+        const char* file;
+    };
+    for (const Case& c : {Case{"maker/logs", "maker/logs/x.log"}, Case{"maker", "maker/logs/x.log"},
+                          Case{"linked", "linked/logs/x.log"}}) {
+        SCOPED_TRACE(c.linked);
+        fs::remove_all(base / "maker");
+        fs::remove_all(base / "linked");
+        fs::create_directories((base / c.linked).parent_path());
+        fs::create_directory_symlink(scratch / "elsewhere", base / c.linked);
+        const auto opened = OV::Platform::openPrivateFileBelow(base, c.file, true);
+        ASSERT_FALSE(opened);
+        EXPECT_EQ(opened.error().errorNumber(), ELOOP);
+        EXPECT_NE(opened.error().text().find((base / c.linked).string() + " is a link"), std::string::npos)
+            << opened.error().message();
+        const auto made = OV::Platform::openFolderBelow(base, fs::path(c.file).parent_path(), true);
+        ASSERT_FALSE(made);
+        EXPECT_EQ(made.error().errorNumber(), ELOOP);
+        EXPECT_TRUE(fs::is_empty(scratch / "elsewhere" / "logs")) << "nothing made or written through the link";
+    }
+    writeTextFile(base / "plain", "a file");
+    EXPECT_EQ(OV::Platform::openFolderBelow(base, "plain/logs", true).error().errorNumber(), ENOTDIR);
 }
 
 std::optional<std::string> groupNameOf(gid_t gid) {

@@ -20,6 +20,7 @@
 #include <iterator>
 #include <grp.h>
 #include <memory>
+#include <pwd.h>
 #include <mutex>
 #include <numeric>
 #include <sys/socket.h>
@@ -452,8 +453,27 @@ TEST_F(PipeFolderTest, PipeFolders) {
     EXPECT_EQ(errorNumberOf(checkServingPipeFolder(m_folder + "/link")), ENOTDIR);
     std::filesystem::permissions(created, std::filesystem::perms(0777));
     EXPECT_EQ(errorNumberOf(checkServingPipeFolder(created)), EPERM);
-    std::filesystem::permissions(created, std::filesystem::perms(0770));
-    EXPECT_EQ(errorNumberOf(checkServingPipeFolder(created)), 0) << "the group may share it";
+    // Shared with the group only with the sticky bit, so that no member removes or renames another's socket.
+    for (const auto& [mode, error] : std::vector<std::pair<unsigned, int>>{
+             {0770, EPERM}, {02770, EPERM}, {0750, 0}, {01770, 0}, {03770, 0}, {01777, EPERM}}) {
+        ::chmod(created.c_str(), mode);
+        EXPECT_EQ(errorNumberOf(checkServingPipeFolder(created)), error) << std::oct << mode;
+    }
+}
+
+TEST(PipePeerRules, OnlyTheServicesAccountRootOrTheCallerCountAsAService) {
+    const uint32_t self = ::geteuid();
+    EXPECT_TRUE(isServicePeer({1, 0, 0}));
+    EXPECT_TRUE(isServicePeer({1, self, 12345}));
+    const passwd* account = ::getpwnam(kServiceAccountName);
+    const uint32_t stranger = self == 54321 ? 54322 : 54321;
+    EXPECT_FALSE(isServicePeer({1, stranger, 0})) << "another user, even with the super-user's group";
+    if (const group* pipeGroup = ::getgrnam(kPipeGroupName); pipeGroup != nullptr) {
+        EXPECT_FALSE(isServicePeer({1, stranger, uint32_t(pipeGroup->gr_gid)})) << "a member of the pipe group";
+    }
+    if (account != nullptr) {
+        EXPECT_TRUE(isServicePeer({1, uint32_t(account->pw_uid), uint32_t(account->pw_gid)}));
+    }
 }
 
 TEST_F(PipeSocketTest, PendingRequestsAreHandedOutFirstCompleteFirstAndSilentOnesExpire) {

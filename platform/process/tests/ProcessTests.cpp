@@ -308,7 +308,9 @@ TEST(ReplacementFile, LeftoversOfTheTargetAloneAreRemoved) {
     EXPECT_FALSE(fs::exists(scratch / ".set.qcs.abcdefghijkl.tmp"));
     EXPECT_TRUE(fs::exists(scratch / ".other.qcs.abcdefghijkl.tmp"));
     EXPECT_TRUE(fs::exists(scratch / ".set.qcs.short.tmp"));
-    EXPECT_TRUE(fs::exists(inProgress->temporaryPath())) << "a file being written is no leftover";
+    if (inProgress->isNamed()) {
+        EXPECT_TRUE(fs::exists(inProgress->temporaryPath())) << "a file being written is no leftover";
+    }
     const auto committed = inProgress->commit();
     ASSERT_TRUE(committed) << committed.error().message();
     EXPECT_EQ(contentOf(target), "new");

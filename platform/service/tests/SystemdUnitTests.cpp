@@ -48,11 +48,21 @@ TEST_F(SystemdUnitTest, TheUnitRunsTheProgramHardenedAsTheDedicatedAccount) {
     EXPECT_NE(text.find("ExecStart=\"/opt/my tools/100%%/$$x\\\"y\\\\z\"\n"), std::string::npos) << text;
     for (const char* line :
          {"[Service]\n", "Type=notify\n", "User=orvanta\n", "Group=orvanta\n", "NoNewPrivileges=yes\n",
-          "PrivateTmp=yes\n", "ProtectSystem=strict\n", "RuntimeDirectory=orvanta\n", "RuntimeDirectoryMode=0770\n",
-          "RuntimeDirectoryPreserve=yes\n", "StateDirectory=example\n", "Description=An example service\n",
-          "WantedBy=multi-user.target\n"}) {
+          "PrivateTmp=yes\n", "ProtectSystem=strict\n", "RuntimeDirectory=orvanta\n", "RuntimeDirectoryMode=3770\n",
+          "RuntimeDirectoryPreserve=yes\n", "StateDirectory=example orvanta/settings\n",
+          "\"OV_MACHINE_SETTINGS_DIR=%S/orvanta/settings\"", "Description=An example service\n",
+          "WantedBy=multi-user.target\n", "CapabilityBoundingSet=\n", "DevicePolicy=closed\n",
+          "DeviceAllow=char-hidraw rw\n", "DeviceAllow=char-usb_device rw\n", "SystemCallFilter=@system-service\n",
+          "RestrictAddressFamilies=AF_UNIX AF_NETLINK\n", "IPAddressDeny=any\n", "UMask=0077\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
+    EXPECT_EQ(text.find("AF_INET"), std::string::npos) << "no network without need";
+    EXPECT_EQ(text.find("IPAddressAllow"), std::string::npos);
+    ServiceUnit networked = unit();
+    networked.usesLoopbackNetwork = true;
+    const std::string agentText = renderServiceUnit(networked);
+    EXPECT_NE(agentText.find("\nRestrictAddressFamilies=AF_UNIX AF_NETLINK AF_INET AF_INET6\n"), std::string::npos);
+    EXPECT_NE(agentText.find("\nIPAddressDeny=any\nIPAddressAllow=localhost\n"), std::string::npos) << agentText;
     // The account is the static one the sysusers.d file declares: a dynamic user's group could not be named by the
     // udev rules that give it the controllers, nor joined by the desktop users who talk to the service.
     EXPECT_EQ(text.find("DynamicUser"), std::string::npos) << text;
@@ -119,6 +129,27 @@ TEST_F(SystemdUnitTest, SystemdAcceptsTheUnitOfAProgramWhosePathHasBlanks) {
     const auto status = runProgram("/usr/bin/systemd-analyze", {"verify", unitPath()});
     ASSERT_TRUE(status);
     EXPECT_EQ(*status, 0);
+}
+
+// systemd's own rating of the unit's sandbox, for a service with and without the loopback network: 3.5 at most
+// ("OK" is below 4).
+TEST_F(SystemdUnitTest, SystemdRatesTheSandboxOfTheUnitOk) {
+    if (!std::filesystem::exists("/usr/bin/systemd-analyze")) {
+        GTEST_SKIP() << "systemd-analyze is not installed";
+    }
+    for (const bool networked : {false, true}) {
+        ServiceUnit rated = unit();
+        rated.usesLoopbackNetwork = networked;
+        ASSERT_EQ(errorNumberOf(writeUnitFile(m_folder, rated, true)), 0);
+        const auto shown = runProgramForOutput("/usr/bin/systemd-analyze",
+                                               {"security", "--offline=true", "--no-pager", unitPath()});
+        ASSERT_TRUE(shown);
+        const std::string marker = "Overall exposure level for Example.service: ";
+        const size_t at = shown->output.find(marker);
+        ASSERT_NE(at, std::string::npos) << shown->output;
+        const double exposure = std::strtod(shown->output.c_str() + at + marker.size(), nullptr);
+        EXPECT_LE(exposure, 3.5) << (networked ? "with" : "without") << " the network:\n" << shown->output;
+    }
 }
 
 TEST(ServiceManagerControl, StateWordsAndProgramOutput) {

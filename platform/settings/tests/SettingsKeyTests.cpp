@@ -361,20 +361,25 @@ TEST(SettingsStoreTest, HiveRootsFollowTheEnvironment) {
         const char* settingsDir;
         const char* configHome;
         const char* home;
+        const char* machineDir;
         std::string user, machine, machine32;
     };
     const std::vector<Case> cases = {
-        {"/s", "/c", "/h", "/s/user", "/s/machine", "/s/machine32"},
-        {nullptr, "/c", "/h", "/c/Orvanta", "/etc/Orvanta/machine", "/etc/Orvanta/machine32"},
-        {"", "", "/h", "/h/.config/Orvanta", "/etc/Orvanta/machine", "/etc/Orvanta/machine32"},
-        {nullptr, "relative", "/h", "/h/.config/Orvanta", "/etc/Orvanta/machine", "/etc/Orvanta/machine32"},
+        {"/s", "/c", "/h", nullptr, "/s/user", "/s/machine", "/s/machine32"},
+        {nullptr, "/c", "/h", nullptr, "/c/Orvanta", "/etc/Orvanta/machine", "/etc/Orvanta/machine32"},
+        {"", "", "/h", nullptr, "/h/.config/Orvanta", "/etc/Orvanta/machine", "/etc/Orvanta/machine32"},
+        {nullptr, "relative", "/h", nullptr, "/h/.config/Orvanta", "/etc/Orvanta/machine", "/etc/Orvanta/machine32"},
+        // A service's machine hives in its state folder; the one root for all three still wins.
+        {nullptr, "/c", "/h", "/var/lib/x", "/c/Orvanta", "/var/lib/x/machine", "/var/lib/x/machine32"},
+        {"/s", "/c", "/h", "/var/lib/x", "/s/user", "/s/machine", "/s/machine32"},
+        {nullptr, "/c", "/h", "relative", "/c/Orvanta", "/etc/Orvanta/machine", "/etc/Orvanta/machine32"},
     };
     struct SavedVariable {
         std::string name;
         std::optional<std::string> value;
     };
     std::vector<SavedVariable> saved;
-    for (const char* name : {"OV_SETTINGS_DIR", "XDG_CONFIG_HOME", "HOME"}) {
+    for (const char* name : {"OV_SETTINGS_DIR", "XDG_CONFIG_HOME", "HOME", "OV_MACHINE_SETTINGS_DIR"}) {
         const char* value = std::getenv(name);
         saved.push_back({name, value ? std::optional<std::string>(value) : std::nullopt});
     }
@@ -389,6 +394,7 @@ TEST(SettingsStoreTest, HiveRootsFollowTheEnvironment) {
         set("OV_SETTINGS_DIR", testCase.settingsDir);
         set("XDG_CONFIG_HOME", testCase.configHome);
         set("HOME", testCase.home);
+        set("OV_MACHINE_SETTINGS_DIR", testCase.machineDir);
         EXPECT_EQ(SettingsStore::hiveRoot(SettingsHive::User), testCase.user);
         EXPECT_EQ(SettingsStore::hiveRoot(SettingsHive::Machine), testCase.machine);
         EXPECT_EQ(SettingsStore::hiveRoot(SettingsHive::Machine32), testCase.machine32);

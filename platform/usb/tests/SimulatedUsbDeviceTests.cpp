@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <future>
 #include <thread>
 
@@ -95,6 +97,61 @@ TEST(SimulatedUsbDevice, LeavingFromInsideARead) {
     device->start();
     EXPECT_FALSE(device->pushInput(0x81, kBytes));
     EXPECT_EQ(reads, 1);
+}
+
+// Isochronous transfers on the bus clock: a transfer for a frame that has passed completes BadStartFrame, a held
+// one stays in flight until its pipe is reset, and the reset returns once its completion ran.
+TEST(SimulatedUsbDevice, IsochronousTransfersKeepToTheirFrames) {
+    auto device = makeDevice();
+    std::vector<uint8_t> data(64);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::vector<UsbStatus> results;
+    const auto transfer = [&](uint8_t endpoint) {
+        auto made = device->allocateIsoTransfer(endpoint, 8);
+        made->data = data;
+        made->packetCount = 8;
+        for (UsbIsoPacket& packet : made->packets()) {
+            packet.length = 8;
+        }
+        made->completion = [&](UsbIsoTransfer& done) {
+            std::lock_guard lock(mutex);
+            results.push_back(done.status);
+            changed.notify_all();
+        };
+        return made;
+    };
+    const auto waitFor = [&](size_t count) {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 10s, [&] { return results.size() >= count; });
+    };
+
+    auto late = transfer(0x02);
+    late->startFrame = *device->currentFrameNumber() - 1;
+    ASSERT_TRUE(device->submitIsoTransfer(*late));
+    ASSERT_TRUE(waitFor(1));
+    EXPECT_EQ(results[0], UsbStatus::BadStartFrame);
+    EXPECT_EQ(device->isoCounters(0x02).late, 1u);
+
+    auto onTime = transfer(0x02);
+    onTime->startFrame = *device->currentFrameNumber() + 2;
+    ASSERT_TRUE(device->submitIsoTransfer(*onTime));
+    ASSERT_TRUE(waitFor(2));
+    EXPECT_EQ(results[1], UsbStatus::Success);
+    EXPECT_EQ(device->isoOutput(0x02).packetLengths, std::vector<uint32_t>(8, 8));
+
+    device->holdIsoTransfers(0x02, true);
+    onTime->startFrame = *device->currentFrameNumber() + 1;
+    ASSERT_TRUE(device->submitIsoTransfer(*onTime));
+    EXPECT_EQ(device->isoInFlight(0x02), 1u);
+    EXPECT_TRUE(device->resetPipe(0x02));
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(results.size(), 3u) << "the reset returns after the completion";
+        EXPECT_EQ(results[2], UsbStatus::Cancelled);
+    }
+    device->stop();
+    EXPECT_EQ(usbStatusOf(device->submitIsoTransfer(*onTime)), UsbStatus::Cancelled);
 }
 
 } // namespace

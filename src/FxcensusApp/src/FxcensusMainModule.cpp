@@ -6,7 +6,8 @@
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/Registry.h"
 #include "OV/UIA/WindowBase.h"
-#include "platform/folders/UserFolders.h"
+#include "platform/folders/FolderChain.h"
+#include "platform/process/MemoryLimit.h"
 #include "platform/process/ParentWatch.h"
 
 #include <chrono>
@@ -25,6 +26,21 @@ constexpr const char* kLogFileName = "FxcensusApp.log";
 constexpr int kHostGoneExitStatus = 3;
 constexpr std::chrono::milliseconds kHostGoneGrace{500};
 constexpr std::chrono::milliseconds kHostGoneOrderlyTime{10000};
+
+// Limits the scanner's memory as its setting says, before any plug-in is opened; answers the limit in force (0:
+// none). A limit that cannot be set is reported, and the scanner runs without.
+std::uint64_t limitMemory() {
+    std::int32_t megabytes = kDefaultMemoryLimitMB;
+    GP::registryGetInt(kMemoryLimitSetting, kDefaultMemoryLimitMB, megabytes, GP::kRegistryScopeUserThenMachine);
+    if (megabytes <= 0)
+        return 0;
+    const std::uint64_t bytes = std::uint64_t(megabytes) << 20;
+    if (const GP::Status limited = Platform::limitDataMemory(bytes); !limited) {
+        std::fprintf(stderr, "FxcensusApp: no memory limit: %s\n", limited.error().message().c_str());
+        return 0;
+    }
+    return Platform::dataMemoryLimit();
+}
 
 } // namespace
 
@@ -54,14 +70,21 @@ bool FxcensusMainModule::init() {
     // Without a state folder the scanner runs without its log file.
     try {
         const std::filesystem::path logFile = scannerLogFilePath();
-        // The folder is made private, as an installer would make it; the logger itself creates no folder. Without
-        // it the logger reports that it could not create its file.
-        static_cast<void>(Platform::makePrivateDirectory(logFile.parent_path()));
-        Logger::setLogFile(false, logFile, false);
-    } catch (const std::filesystem::filesystem_error&) {
+        // From the user's state folder on, the maker's folder and the log's are made private and opened without
+        // following a link, as an installer would make them; the logger itself creates no folder. A linked folder
+        // is refused: the scanner then runs without its log file and says why.
+        const std::filesystem::path trusted = logFile.parent_path().parent_path().parent_path();
+        const GP::Expected<Platform::OwnedDescriptor> folder =
+            Platform::openFolderBelow(trusted, logFile.parent_path().lexically_relative(trusted), true);
+        if (!folder)
+            std::fprintf(stderr, "FxcensusApp: no log file: %s\n", folder.error().message().c_str());
+        Logger::setLogFile(false, logFile, false, trusted);
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::fprintf(stderr, "FxcensusApp: no log file: %s\n", error.what());
     }
     auto scanner = std::make_unique<FxcensusApplication>();
     scanner->setHostWatch(m_hostWatch.get());
+    scanner->setMemoryLimit(limitMemory());
     std::unique_ptr<OV::UIA::IApplication> application = std::move(scanner);
     return registerApplication(application);
 }

@@ -4,12 +4,15 @@
 #include "OV/BRAKKA/HOSTING/FxcensusApplication.h"
 #include "OV/BRAKKA/HOSTING/ScanEventLoop.h"
 #include "OV/BRKCOMMON/HOSTING/PluginCollection.h"
+#include "OV/GP/Registry.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
 #include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "ScanHostTestSupport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -36,6 +39,12 @@ using Testing::pushPathRequest;
 
 // Generous for a loaded machine; a scan of these files takes milliseconds.
 constexpr auto kScanDeadline = 60s;
+// The scanner's peak memory for a hostile file, in kB; AddressSanitizer's shadow and quarantine add a few hundred MB.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakLimitKb = 600 * 1024;
+#else
+constexpr long kPeakLimitKb = 200 * 1024;
+#endif
 const std::string kProgram = std::string(OV_TEST_BIN_DIR) + "/FxcensusApp";
 const std::filesystem::path kHostilePlugin = std::filesystem::path(OV_TEST_PLUGIN_DIR) / "HostilePlugin.so";
 
@@ -118,6 +127,14 @@ protected:
 
     int scannerExit() { return m_scanner->waitExit(60'000); }
 
+    // The scanner's own setting of its memory limit, for the next scanner started.
+    void setMemoryLimitMB(std::int32_t megabytes) {
+        OV::GP::setRegistryRoot("FxcensusApp64");
+        EXPECT_TRUE(OV::GP::registrySetInt(kMemoryLimitSetting, megabytes, OV::GP::kRegistryScopeUser));
+        OV::GP::shutdownRegistry();
+    }
+
+    OV::Platform::Testing::SettingsTestFolder m_settings; // never the user's own settings
     OV::TestSupport::ScratchFolder m_state;
     OV::TestSupport::ScratchFolder m_files;
     OV::TestSupport::ScopedEnvironment m_environment;
@@ -157,7 +174,7 @@ TEST_F(HostileScanTests, FilesThatAreNoPluginAreAnsweredEmpty) {
         ASSERT_EQ(discover(file), DISCOVER_RESULT_STATE);
         EXPECT_TRUE(answer().empty());
         EXPECT_LT(m_took, 20s);
-        EXPECT_LT(m_peakKb, 200 * 1024) << "kB at the peak";
+        EXPECT_LT(m_peakKb, kPeakLimitKb) << "kB at the peak";
     }
 }
 
@@ -168,20 +185,51 @@ TEST_F(HostileScanTests, AnEffectThatWritesPastItsNameBufferIsScanned) {
     EXPECT_EQ((*found.begin())->name, "x");
 }
 
-// Results the section cannot hold end the request with 10 and a reason in the log; a shell that never ends its list
-// is cut at its bound first.
+// Results the section cannot hold are answered as failed: 10, and the reason on the stack and in the log; a shell that
+// never ends its list is cut at its bound first.
 TEST_F(HostileScanTests, ShellsTooLargeForTheSectionEndTheRequestWithAReason) {
     for (const char* behaviour : {"large-shell", "endless-shell"}) {
         SCOPED_TRACE(behaviour);
         ASSERT_EQ(discover(hostile(behaviour)), EXIT_STATE);
         EXPECT_EQ(scannerExit(), 0);
+        std::string reason;
+        ASSERT_TRUE(popMediatorString(words(), reason)) << "the host is told why";
+        EXPECT_THAT(reason, ::testing::MatchesRegex("the result of [0-9]+ bytes does not fit the shared memory"));
+        EXPECT_EQ(mediatorStackTop(words()), 0u);
         std::printf("[ figure ] %s: answered 10 after %lld ms, scanner peak %ld kB\n", behaviour,
                     static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(m_took).count()),
                     m_peakKb);
         EXPECT_LT(m_took, 20s);
-        EXPECT_LT(m_peakKb, 200 * 1024) << "kB at the peak";
+        EXPECT_LT(m_peakKb, kPeakLimitKb) << "kB at the peak";
         EXPECT_NE(log().find("does not fit the shared memory: the request fails"), std::string::npos) << log();
     }
+}
+
+// A plug-in that takes more memory than the scanner's limit allows fails its request as a crash does, with the reason:
+// 10 and the reason on the stack, the scanner ended with status 5, its peak near the limit, not at the plug-in's
+// want.
+TEST_F(HostileScanTests, APluginPastTheMemoryLimitFailsItsRequestWithTheReason) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's shadow memory counts against the limit: the scanner runs without one here";
+#endif
+    setMemoryLimitMB(256);
+    m_environment.set("OV_HOSTILE_PLUGIN_HOG_MB", "1024");
+    ASSERT_EQ(discover(hostile("hog")), EXIT_STATE);
+    EXPECT_EQ(scannerExit(), 5);
+    std::string reason;
+    ASSERT_TRUE(popMediatorString(words(), reason)) << "the host is told why";
+    EXPECT_EQ(reason, "the plug-in passed the scanner's memory limit of 256 MB");
+    std::printf("[ figure ] a plug-in taking 1024 MB under a 256 MB limit: answered 10 after %lld ms, scanner peak "
+                "%ld kB\n",
+                static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(m_took).count()),
+                m_peakKb);
+    EXPECT_LT(m_peakKb, 300 * 1024) << "kB at the peak";
+
+    // The default limit leaves room for a plug-in that takes what a real one does.
+    setMemoryLimitMB(kDefaultMemoryLimitMB);
+    m_environment.set("OV_HOSTILE_PLUGIN_HOG_MB", "256");
+    ASSERT_EQ(discover(hostile("hog")), DISCOVER_RESULT_STATE);
+    EXPECT_EQ(answer().size(), 1u);
 }
 
 // A plug-in that ends the process leaves the request in the state word: the host tells it from a finished exchange,
@@ -294,6 +342,28 @@ TEST_F(HostileScanTests, TheLogIsNeverWrittenThroughALinkAtItsName) {
     EXPECT_EQ(scannerExit(), 0);
     EXPECT_EQ(OV::TestSupport::readTextFile(target), "kept\n");
     EXPECT_TRUE(std::filesystem::is_symlink(logFolder / "FxcensusApp.log"));
+}
+
+// A link planted at a folder on the way to the log (the log's own, or the maker's above it): the scanner runs without
+// its log and writes nothing into the link's target.
+TEST_F(HostileScanTests, TheLogIsNeverWrittenThroughALinkedFolder) {
+    for (const char* linked : {"Orvanta/FxcensusApp", "Orvanta"}) {
+        SCOPED_TRACE(linked);
+        std::filesystem::remove_all(m_state.path() / "Orvanta");
+        const auto link = m_state.path() / linked;
+        std::filesystem::create_directories(link.parent_path());
+        const auto target = folder() / "elsewhere";
+        std::filesystem::remove_all(target);
+        std::filesystem::create_directories(target / "FxcensusApp");
+        std::filesystem::create_directory_symlink(target, link);
+        m_scanner.reset();
+        writeMediatorState(words(), EXIT_STATE); // the host ends the exchange before it starts
+        startScanner();
+        EXPECT_EQ(scannerExit(), 0);
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(target))
+            EXPECT_FALSE(entry.is_regular_file()) << entry.path() << " was written through the link";
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+    }
 }
 
 } // namespace

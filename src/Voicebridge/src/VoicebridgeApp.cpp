@@ -8,6 +8,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 
 #include <csignal>
+#include <cstdio>
 
 namespace OV {
 
@@ -39,9 +40,12 @@ int VoicebridgeApp::run() {
     auto work = boost::asio::make_work_guard(m_loop);
     boost::system::error_code error;
     m_loop.run(error);
-    if (error)
-        return error.value();
     work.reset();
+    if (error) {
+        // The exit status is 0 or 1; the cause goes to standard error, which the service manager logs.
+        std::fprintf(stderr, "voicebridge: the event loop failed: %s\n", error.message().c_str());
+        return 1;
+    }
     return 0;
 }
 

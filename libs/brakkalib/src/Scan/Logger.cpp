@@ -2,6 +2,7 @@
 
 #include "OV/GP/StringUtils.h"
 #include "platform/files/FileStream.h"
+#include "platform/folders/FolderChain.h"
 #include "platform/folders/UserFolders.h"
 #include "platform/shellopen/ShellOpen.h"
 #include "platform/timers/SystemTimeTicks.h"
@@ -60,6 +61,7 @@ struct LoggerState {
     bool appendSource = false;
     bool bugReportHint = false;
     std::filesystem::path path;
+    std::filesystem::path trustedFolder;
     Platform::FileStream file;
     bool fileOpen = false;
     GP::ScopedConnection writer;
@@ -132,12 +134,14 @@ GP::Signal<void(const LoggerEntry&)>& Logger::logSignal() {
     return state().signal;
 }
 
-void Logger::setLogFile(bool appendSource, const std::filesystem::path& path, bool bugReportHint) {
+void Logger::setLogFile(bool appendSource, const std::filesystem::path& path, bool bugReportHint,
+                        const std::filesystem::path& trustedFolder) {
     LoggerState& logger = state();
     {
         std::lock_guard<std::mutex> hold(logger.fileMutex);
         logger.appendSource = appendSource;
         logger.path = path;
+        logger.trustedFolder = trustedFolder;
         logger.bugReportHint = bugReportHint;
     }
     LoggerFile::open();
@@ -188,7 +192,13 @@ void LoggerFile::open() {
     // (or waiting on a FIFO), and refused unless it is a regular file with one name.
     std::error_code error;
     const bool existed = std::filesystem::exists(std::filesystem::symlink_status(logger.path, error));
-    GP::Expected<Platform::OwnedDescriptor> opened = Platform::openPrivateFile(logger.path, true);
+    // The folders below the trusted one are opened one by one without following a link either.
+    const std::filesystem::path below =
+        logger.trustedFolder.empty() ? std::filesystem::path() : logger.path.lexically_relative(logger.trustedFolder);
+    const bool chained = !below.empty() && *below.begin() != "..";
+    GP::Expected<Platform::OwnedDescriptor> opened = chained
+                                                         ? Platform::openPrivateFileBelow(logger.trustedFolder, below, true)
+                                                         : Platform::openPrivateFile(logger.path, true);
     logger.file = opened ? Platform::adoptDescriptorAsStream(opened->release(), "ab") : Platform::FileStream();
     logger.fileOpen = logger.file != nullptr;
     const std::int32_t level = logger.fileOpen ? LOG_INFO : LOG_WARN;

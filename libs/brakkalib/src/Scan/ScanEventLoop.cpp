@@ -138,8 +138,10 @@ bool ScanEventLoop::answer(const std::string& bytes, std::uint32_t resultState) 
     if (!m_polling.isSectionWhole())
         return sectionLost();
     if (!pushMediatorString(m_section, bytes)) {
-        OV_BRAKKA_LOG(LOG_ERROR, "ScanEventLoop: the result of " + std::to_string(bytes.size()) +
-                                     " bytes does not fit the shared memory: the request fails");
+        const std::string reason =
+            "the result of " + std::to_string(bytes.size()) + " bytes does not fit the shared memory";
+        OV_BRAKKA_LOG(LOG_ERROR, "ScanEventLoop: " + reason + ": the request fails");
+        answerMediatorFailure(m_section, reason);
         return false;
     }
     return setStateAndWait(m_section, resultState, m_polling);

@@ -90,6 +90,19 @@ bool pushMediatorString(std::uint8_t* section, std::string_view bytes) {
     return true;
 }
 
+void answerMediatorFailure(std::uint8_t* section, std::string_view reason) {
+    if (reason.size() > kMaxFailureReasonBytes) {
+        reason = reason.substr(0, kMaxFailureReasonBytes);
+        // Cut before a character, not inside one.
+        while (!reason.empty() && (static_cast<unsigned char>(reason.back()) & 0xC0) == 0x80)
+            reason.remove_suffix(1);
+        if (!reason.empty() && static_cast<unsigned char>(reason.back()) >= 0xC0)
+            reason.remove_suffix(1);
+    }
+    static_cast<void>(pushMediatorString(section, reason));
+    writeMediatorState(section, EXIT_STATE);
+}
+
 bool popMediatorString(std::uint8_t* section, std::string& out) {
     const std::uint64_t top = mediatorStackTop(section);
     if (top < kLengthWordBytes || top > Layout::kDataCapacity)

@@ -232,11 +232,6 @@ const FailedRequest kFailedRequests[] = {
          pushMediatorString(s.section(), OV::BRKCOMMON::HOSTING::archivePluginCollection(PluginCollection{}));
      }},
     {"ValidateFromAnEmptyStack", VALIDATE_REQUEST_STATE, [](const ScanSectionFixture&) {}},
-    {"AnswerThatDoesNotFit", DISCOVER_REQUEST_STATE,
-     [](const ScanSectionFixture& s) {
-         pushMediatorString(s.section(), std::string(102360, 'f'));
-         s.pushPath("/nothing/readme");
-     }},
     {"StackTopBeyondTheDataArea", DISCOVER_REQUEST_STATE, [](const ScanSectionFixture& s) { s.setTop(102401); }},
 };
 
@@ -253,6 +248,37 @@ TEST_P(ScanEventLoopFailureTests, EndsTheExchange) {
 
 INSTANTIATE_TEST_SUITE_P(Requests, ScanEventLoopFailureTests, ::testing::ValuesIn(kFailedRequests),
                          [](const ::testing::TestParamInfo<FailedRequest>& info) { return info.param.name; });
+
+// An answer the stack cannot hold fails the request: 10, and no result state. Here the host left so much on the stack
+// that the reason does not fit either: the stack stays as the host left it (the program's test sees the reason).
+TEST_F(ScanEventLoopTests, AnAnswerThatDoesNotFitIsAnsweredAsFailed) {
+    std::uint32_t seen = 1;
+    EXPECT_FALSE(serve([&] {
+        seen = request(DISCOVER_REQUEST_STATE, [&] {
+            pushMediatorString(s.section(), std::string(102360, 'f'));
+            s.pushPath("/nothing/readme");
+        });
+    }));
+    EXPECT_EQ(seen, EXIT_STATE);
+    EXPECT_EQ(s.state(), EXIT_STATE);
+    EXPECT_EQ(s.top(), 102365u) << "the host's entry, and nothing pushed over it";
+}
+
+// The failure answer: the reason on the stack and 10; a reason longer than its bound is cut before a character.
+TEST(ScanMediatorFailureAnswer, TheReasonGoesOnTheStackCutToItsBound) {
+    ScanSectionFixture s;
+    answerMediatorFailure(s.section(), "the plug-in failed");
+    EXPECT_EQ(mediatorState(s.section()), EXIT_STATE);
+    std::string reason;
+    ASSERT_TRUE(popMediatorString(s.section(), reason));
+    EXPECT_EQ(reason, "the plug-in failed");
+
+    std::string longReason(kMaxFailureReasonBytes - 1, 'x');
+    longReason += "\xC3\xA9 and more";
+    answerMediatorFailure(s.section(), longReason);
+    ASSERT_TRUE(popMediatorString(s.section(), reason));
+    EXPECT_EQ(reason, std::string(kMaxFailureReasonBytes - 1, 'x'));
+}
 
 TEST_F(ScanEventLoopTests, AValueThatIsNoRequestIsLoggedAtError) {
     EXPECT_FALSE(serve([&] {

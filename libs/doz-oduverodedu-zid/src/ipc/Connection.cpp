@@ -4,6 +4,7 @@
 
 #include "OV/GP/Registry.h"
 
+#include "platform/pipes/PipeSocket.h"
 #include "platform/servicelaunch/ServiceLauncher.h"
 
 #include <algorithm>
@@ -25,6 +26,12 @@ public:
         return Platform::SystemServiceLauncher(program).startService(serviceName);
     }
 };
+
+// The port's listener is the service: its account, the super-user or this user (see Platform::isServicePeer).
+bool isServicePort(const MessageSendPort& port) {
+    const std::optional<PeerIdentity> peer = port.peer();
+    return peer && Platform::isServicePeer({peer->pid, peer->uid, peer->gid});
+}
 
 std::string resolvedPortName(std::string name) {
     return name.empty() ? std::string(kHardwareServicePortName) : name;
@@ -182,7 +189,11 @@ bool IPCConnection::handshake(Message& request, const MessageHandler& handler, b
 
     // The result of opening is not looked at here: a request port that did not open fails the confirmation.
     auto requestPort = std::make_shared<MessageSendPort>(requestName);
-    requestPort->open(dropped);
+    if (requestPort->open(dropped) && !isServicePort(*requestPort)) {
+        ipcLog(kLogError, "%s: Refused port %s: it was created by user %u, not by the service\n",
+               requestName.c_str(), unsigned(requestPort->peer().value_or(PeerIdentity{}).uid));
+        requestPort->close();
+    }
     std::shared_ptr<MessageSendPort> midiPort;
     if (withMidiPort) {
         midiPort = std::make_shared<MessageSendPort>(requestName + "Midi");

@@ -68,6 +68,14 @@ bool callNamedPort(std::string_view portName, const uint8_t* request, size_t req
     if (!result.ok()) {
         return fail(result.error);
     }
+    // Members of the pipe group may place sockets in the shared folder: a main port is only spoken to when the
+    // services' account, the super-user or this very user listens on it.
+    if (const Platform::PeerCredentials listener = connection.peerCredentials(); !Platform::isServicePeer(listener)) {
+        ipcLog(kLogError,
+               "%s: Refused port %s: it was created by user %u, neither the services' account, root nor this user\n",
+               path->c_str(), unsigned(listener.uid));
+        return false;
+    }
     static_cast<void>(connection.setBlockingReads(kReplyTimeoutMs)); // else the reply's read polls first
     result = connection.writeFrame(request, requestSize, kReplyTimeoutMs);
     if (!result.ok()) {
@@ -210,6 +218,15 @@ bool IPCReceivePort::start(MessageHandler handler) {
     m_rawHandler = nullptr;
     m_impl->startReceiveThread(m_impl, m_listening);
     return true;
+}
+
+bool IPCReceivePort::startWhenPeerArrives(Platform::PipeHangupWatcher& watcher, MessageHandler handler) {
+    m_handler = std::make_shared<const MessageHandler>(std::move(handler));
+    if (m_listening || !m_impl->isOpen()) {
+        return false;
+    }
+    m_rawHandler = nullptr;
+    return m_impl->startOnPeerArrival(m_impl, watcher);
 }
 
 void IPCReceivePort::setPeerGoneCallback(PeerGoneCallback callback, int acceptTimeoutMs) {

@@ -51,6 +51,7 @@ IPCPort::OSImpl::OSImpl(IPCPort* owner, std::string name) : m_name(std::move(nam
 
 IPCPort::OSImpl::~OSImpl() {
     m_hangupWatch.reset();
+    m_arrivalWatch.reset();
     // On the receive thread itself (it released the last reference on its way out) the thread owner joins it once
     // it has ended.
     if (m_thread.isStarted() && !m_thread.isCurrentThread()) {
@@ -171,6 +172,7 @@ bool IPCPort::OSImpl::isOpen() const {
 }
 
 void IPCPort::OSImpl::closeHandle() {
+    endArrivalWatch(); // no loop starts on the pipe once it is closed
     if (m_state.load() != kPortIdle) {
         return;
     }
@@ -279,6 +281,59 @@ void IPCPort::OSImpl::startReceiveThread(const std::shared_ptr<OSImpl>& self, bo
     }
 }
 
+bool IPCPort::OSImpl::startOnPeerArrival(const std::shared_ptr<OSImpl>& self, Platform::PipeHangupWatcher& watcher) {
+    if (m_state.load() != kPortIdle) {
+        return false;
+    }
+    std::lock_guard lock(m_handleMutex);
+    if (!m_listener || m_arrivalWatch) {
+        return false;
+    }
+    const int64_t deadline = m_acceptTimeoutMs < 0 ? -1 : steadyNowMs() + m_acceptTimeoutMs;
+    m_arrivalWatch = watcher.watchArrival(
+        m_listener, m_acceptTimeoutMs, [weak = std::weak_ptr<OSImpl>(self), deadline](bool arrived) {
+            if (const std::shared_ptr<OSImpl> impl = weak.lock()) {
+                impl->onPeerArrival(impl, arrived, deadline);
+            }
+        });
+    return m_arrivalWatch != nullptr;
+}
+
+void IPCPort::OSImpl::onPeerArrival(const std::shared_ptr<OSImpl>& self, bool arrived, int64_t deadline) {
+    if (!arrived) {
+        ipcLog(kLogDetail, "%s: No peer connected to pipe %s within %d ms\n", m_name.c_str(), m_acceptTimeoutMs);
+        if (m_peerGone) {
+            try {
+                m_peerGone();
+            } catch (...) {
+                ipcLog(kLogError, "%s: Peer-gone handler of pipe %s failed\n", m_name.c_str());
+            }
+        }
+        return;
+    }
+    // The loop takes the waiting peer at once; refused peers leave it the rest of the time the port gave.
+    if (deadline >= 0) {
+        m_acceptTimeoutMs = int(std::max<int64_t>(0, deadline - steadyNowMs()));
+    }
+    try {
+        startReceiveThread(self, false);
+    } catch (...) {
+        ipcLog(kLogError, "%s: Could not start receive thread for pipe %s\n", m_name.c_str());
+        if (m_peerGone) {
+            m_peerGone();
+        }
+    }
+}
+
+void IPCPort::OSImpl::endArrivalWatch() {
+    std::unique_ptr<Platform::PipeHangupWatcher::Watch> watch;
+    {
+        std::lock_guard lock(m_handleMutex);
+        watch = std::move(m_arrivalWatch);
+    }
+    // Ended outside the lock: ending waits for a callback that is running now, which starts the loop.
+}
+
 void IPCPort::OSImpl::setPeerGoneCallback(PeerGoneCallback callback, int acceptTimeoutMs) {
     m_peerGone = std::move(callback);
     m_acceptTimeoutMs = acceptTimeoutMs < 0 ? Platform::kWaitForever : acceptTimeoutMs;
@@ -296,6 +351,7 @@ void IPCPort::OSImpl::reportPeerGone() {
 }
 
 void IPCPort::OSImpl::stopReceiveThread() {
+    endArrivalWatch(); // a loop that starts meanwhile is stopped below
     int running = m_state.load();
     if (running != kPortIdle) {
         m_state.store(kPortIdle);

@@ -58,11 +58,17 @@ public:
     void setQuickRequests(IPCReceivePort::RequestFilter quick) { m_quickRequests = std::move(quick); }
 
     void startReceiveThread(const std::shared_ptr<OSImpl>& self, bool listening);
+    // See IPCReceivePort::startWhenPeerArrives: false when the pipe does not exist, a loop runs or a watch is set.
+    bool startOnPeerArrival(const std::shared_ptr<OSImpl>& self, Platform::PipeHangupWatcher& watcher);
     void stopReceiveThread();
     int state() const { return m_state.load(); }
 
 private:
     void threadMain();
+    // The arrival watch's callback, on the watcher's thread.
+    void onPeerArrival(const std::shared_ptr<OSImpl>& self, bool arrived, int64_t deadline);
+    // Ends the arrival watch, waiting for its callback when it runs on another thread.
+    void endArrivalWatch();
     void serverLoop(Platform::PipeListener& listener);
     void readLoop(Platform::PipeListener& listener);
     void readRequests(Platform::PipeListener& listener, RequestWorkers& workers);
@@ -93,6 +99,8 @@ private:
     std::shared_ptr<Platform::PipeListener> m_listener;     // receive port: the listening end
     // Send port: the watch on the peer of m_connection, ended before the connection is let go.
     std::unique_ptr<Platform::PipeHangupWatcher::Watch> m_hangupWatch;
+    // Single-peer receive port started on its peer's arrival: the watch on m_listener until then.
+    std::unique_ptr<Platform::PipeHangupWatcher::Watch> m_arrivalWatch;
 
     std::mutex m_writeMutex;       // one frame at a time on the connection
     std::mutex m_transactionMutex; // one request-reply transaction at a time

@@ -99,24 +99,25 @@ public:
 
     bool setBool(const char* name, bool value, int scope) override { return setInt(name, value ? 1 : 0, scope); }
 
-    bool setInt(const char* name, int32_t value, int scope) override {
-        const auto stored = SettingsValue::number(static_cast<uint32_t>(value));
-        if (writesElevated(scope)) {
-            return connectElevated() && m_elevated->openProductKey(m_productName) &&
-                   m_elevated->setNumber(orEmpty(name), static_cast<uint32_t>(value));
-        }
-        SettingsKey* key = writeTarget(scope);
-        return key != nullptr && key->isOpen() && key->setValue(orEmpty(name), stored).has_value();
-    }
+    bool setInt(const char* name, int32_t value, int scope) override { return storeInt(name, value, scope).has_value(); }
 
     bool setString(const char* name, const std::string& value, int scope) override {
+        return storeString(name, value, scope).has_value();
+    }
+
+    // The writes with the reason of a failure, named by the value.
+    GP::Status storeInt(const char* name, int32_t value, int scope) {
         if (writesElevated(scope)) {
-            return connectElevated() && m_elevated->openProductKey(m_productName) &&
-                   m_elevated->setString(orEmpty(name), value);
+            return elevatedWrite(name, [&] { return m_elevated->setNumber(orEmpty(name), static_cast<uint32_t>(value)); });
         }
-        SettingsKey* key = writeTarget(scope);
-        return key != nullptr && key->isOpen() &&
-               key->setValue(orEmpty(name), {SettingsValueType::String, encodeRegistryText(value)}).has_value();
+        return writeTo(scope, name, SettingsValue::number(static_cast<uint32_t>(value)));
+    }
+
+    GP::Status storeString(const char* name, const std::string& value, int scope) {
+        if (writesElevated(scope)) {
+            return elevatedWrite(name, [&] { return m_elevated->setString(orEmpty(name), value); });
+        }
+        return writeTo(scope, name, {SettingsValueType::String, encodeRegistryText(value)});
     }
 
     bool openElevatedRoot(bool view32) override {
@@ -219,6 +220,23 @@ private:
             return nullptr;
         }
         return &m_machineKey;
+    }
+
+    GP::Status writeTo(int scope, const char* name, const SettingsValue& value) {
+        SettingsKey* key = writeTarget(scope);
+        if (key == nullptr || !key->isOpen()) {
+            return GP::unexpected(std::errc::permission_denied, "settings value '" + std::string(orEmpty(name)) +
+                                                                    "': the settings could not be opened for writing");
+        }
+        return key->setValue(orEmpty(name), value);
+    }
+
+    template <class Write> GP::Status elevatedWrite(const char* name, Write write) {
+        if (connectElevated() && m_elevated->openProductKey(m_productName) && write()) {
+            return {};
+        }
+        return GP::unexpected(std::errc::permission_denied,
+                              "settings value '" + std::string(orEmpty(name)) + "': the machine settings are read-only");
     }
 
     bool connectElevated() {
@@ -436,44 +454,68 @@ bool skipsElevatedWrite(int scope) {
     return scope == kRegistryScopeUserThenMachine && accessor()->isMachineReadOnly();
 }
 
-template <typename T>
-bool writeSetting(bool (DETAIL::IRegistryImpl::*read)(const char*, T, T&, int),
-                  bool (DETAIL::IRegistryImpl::*write)(const char*, T, int), const char* name, T value, int scope) {
-    const std::lock_guard lock(DETAIL::registryMutex());
-    if (accessor() == nullptr) {
-        return false;
-    }
-    T stored{};
-    if (skipsElevatedWrite(scope) && (accessor()->*read)(name, T{}, stored, kRegistryScopeMachine) && stored == value) {
-        return true;
-    }
-    return (accessor()->*write)(name, value, scope);
-}
-
 } // namespace
 
 bool registrySetString(const char* name, const std::string& value, int scope) {
-    const std::lock_guard lock(DETAIL::registryMutex());
-    if (accessor() == nullptr) {
-        return false;
-    }
-    if (skipsElevatedWrite(scope) && accessor()->machineTextEquals(name, value)) {
-        return true;
-    }
-    return accessor()->setString(name, value, scope);
+    return registryStoreString(name, value, scope).has_value();
 }
 
 bool registrySetInt(const char* name, int32_t value, int scope) {
-    return writeSetting(&DETAIL::IRegistryImpl::getInt, &DETAIL::IRegistryImpl::setInt, name, value, scope);
+    return registryStoreInt(name, value, scope).has_value();
 }
 
 bool registrySetBool(const char* name, bool value, int scope) {
-    return writeSetting(&DETAIL::IRegistryImpl::getBool, &DETAIL::IRegistryImpl::setBool, name, value, scope);
+    return registryStoreBool(name, value, scope).has_value();
 }
 
 // The float's bit pattern goes through the integer path, skip rule included.
 bool registrySetFloat(const char* name, float value, int scope) {
     return registrySetInt(name, std::bit_cast<int32_t>(value), scope);
+}
+
+namespace {
+
+// The writes of the store functions: the skip rule of scope 2 as in the set functions.
+template <typename T, class Store>
+GP::Status storeSetting(bool (DETAIL::IRegistryImpl::*read)(const char*, T, T&, int), const char* name, T value,
+                        int scope, Store store) {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    if (accessor() == nullptr) {
+        return GP::unexpected(std::errc::not_connected, "the settings are not open");
+    }
+    T stored{};
+    if (skipsElevatedWrite(scope) && (accessor()->*read)(name, T{}, stored, kRegistryScopeMachine) && stored == value) {
+        return {};
+    }
+    return store(*accessor());
+}
+
+} // namespace
+
+GP::Status registryStoreInt(const char* name, int32_t value, int scope) {
+    return storeSetting(&DETAIL::IRegistryImpl::getInt, name, value, scope,
+                        [&](DETAIL::SettingsStoreRegistryImpl& impl) { return impl.storeInt(name, value, scope); });
+}
+
+GP::Status registryStoreBool(const char* name, bool value, int scope) {
+    return storeSetting(&DETAIL::IRegistryImpl::getBool, name, value, scope, [&](DETAIL::SettingsStoreRegistryImpl& impl) {
+        return impl.storeInt(name, value ? 1 : 0, scope);
+    });
+}
+
+GP::Status registryStoreFloat(const char* name, float value, int scope) {
+    return registryStoreInt(name, std::bit_cast<int32_t>(value), scope);
+}
+
+GP::Status registryStoreString(const char* name, const std::string& value, int scope) {
+    const std::lock_guard lock(DETAIL::registryMutex());
+    if (accessor() == nullptr) {
+        return GP::unexpected(std::errc::not_connected, "the settings are not open");
+    }
+    if (skipsElevatedWrite(scope) && accessor()->machineTextEquals(name, value)) {
+        return {};
+    }
+    return accessor()->storeString(name, value, scope);
 }
 
 bool registryDeleteValue(const char* name, int scope) {

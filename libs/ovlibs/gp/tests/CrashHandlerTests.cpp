@@ -279,6 +279,14 @@ TEST(CrashHandlerTest, AWorkerThreadFaultLeavesOneDumpAndOneMessage) {
     expectCrashMinidump(folder / files[0], SIGSEGV, run.workers[0]);
 }
 
+TEST(CrashHandlerTest, ADumpTheDiskHasNoRoomForLeavesNoFileToBeTakenForADump) {
+    ScratchFolder home;
+    const HelperRun run = runHelper(home.path(), "full-disk", kCrashDumpMini, "Assignery");
+    EXPECT_EQ(run.signal, SIGSEGV) << "the process still ends by its fault";
+    const fs::path folder = crashLogFolder(home.path(), "Assignery");
+    EXPECT_EQ(filesIn(folder), std::vector<std::string>{}) << "neither a torn dump nor its partial file";
+}
+
 TEST(CrashHandlerTest, TwoThreadsFaultingAtOnceLeaveOneDump) {
     for (int round = 0; round < 5; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));

@@ -2,16 +2,19 @@
 //   ovgp_crash_helper <scenario> <mode> <application name>
 // Scenarios: worker (one worker thread writes to a bad address), two-workers (two threads do so at the same
 // moment), terminate (a worker thread lets an exception escape), disabled (the handler is installed and turned
-// off before the fault), none (no handler at all). Before faulting it prints "worker <thread id>" for each
+// off before the fault), none (no handler at all), full-disk (as worker, with no file allowed to grow past 4 KB, as
+// on a disk that fills while the dump is written). Before faulting it prints "worker <thread id>" for each
 // faulting thread.
 
 #include "OV/GP/CrashHandler.h"
 
 #include <barrier>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -54,6 +57,13 @@ int main(int argc, char** argv) {
         });
         worker.join();
     } else {
+        if (scenario == "full-disk") {
+            std::signal(SIGXFSZ, SIG_IGN);
+            struct rlimit limit {};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 4096;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
         std::thread worker(announceAndFault, nullptr);
         worker.join();
     }

@@ -2,7 +2,7 @@
 
 // The files that install the suite into a Linux system beside its programs, made from the code's own facts so that
 // they cannot drift from what the programs do: the hardware service's systemd unit (the same text that
-// `devicehost install` writes), the udev rules that give the services' group the maker's devices, the editor's
+// `devicehost install` writes), the udev rules that give the services' account the maker's devices, the editor's
 // desktop entry and the shared-mime-info types of the files it opens.
 
 #include <cstdint>
@@ -11,9 +11,11 @@
 
 namespace OV::Packaging {
 
-// The group that owns the controllers' device nodes and the services' pipe folder; the services run as the
-// system user of the same name, and desktop users who may use them are members.
+// The services' system user and group. The group shares the services' pipe folder: desktop users who may use the
+// services are its members. The controllers' device nodes belong to the user alone, which the services and the
+// keyboard drivers run as: a member of the group reaches the controllers only through the services.
 inline constexpr const char* kServiceGroup = "orvanta";
+inline constexpr const char* kServiceAccount = "orvanta";
 
 // One file type the editor opens: the MIME type it is installed as, its description and its extension.
 struct EditorMimeType {
@@ -33,9 +35,9 @@ std::string mimeInfoXml(const std::vector<EditorMimeType>& types);
 // its command line, so the entry passes "%f".
 std::string editorDesktopEntry(const std::vector<EditorMimeType>& types);
 
-// udev rules that give the group read and write access (0660) to the hidraw and USB device nodes of the vendor,
-// tagged for systemd so that a unit may be started by a plug.
-std::string udevRules(std::uint16_t vendorId, const std::string& group);
+// udev rules that give the account alone read and write access (owner, 0600) to the hidraw and USB device nodes of
+// the vendor, tagged for systemd so that a unit may be started by a plug.
+std::string udevRules(std::uint16_t vendorId, const std::string& account);
 
 // The hardware service's unit for the program installed at that path.
 std::string devicehostUnit(const std::string& program);

@@ -132,7 +132,10 @@ constinit const Table kLEDTable{.ledCount = kLEDCount,
 Device::Device(DeviceEventCallback callback)
     : InterfaceImpl(ControllerDimensions{157, 70, 2, 8, 2, 1, 0, 1}, handlers(m_state), std::move(callback)),
       m_state(49), m_userData(Product::kPlenaraDirixS49MK2, kChannel),
-      m_ledReports(kLEDSegments, LEDReportSender::Copy::Kept, kLEDCount) {}
+      m_ledReports(kLEDSegments, LEDReportSender::Copy::Kept, kLEDCount) {
+    // A keyboard whose bulk display interface was not found still shows its pages, through output reports.
+    m_screens.display().setRunFormatReports(true);
+}
 
 Device::~Device() {
     close();

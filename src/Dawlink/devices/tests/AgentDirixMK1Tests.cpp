@@ -45,6 +45,28 @@ TEST_F(AgentDirixMK1, LEDLevelsRoundHalvesToEvenWhereDevicehostsRoundAway) {
     EXPECT_EQ(dimLevelReadBy(*agents), 2u);
 }
 
+// The agent keeps a returning keyboard's controller and its device object: the unit that arrives shows its power-on
+// LEDs, so the first flush after the open sends both LED reports again, unchanged bytes or not.
+TEST_F(AgentDirixMK1, AReturningUnitGetsBothLEDReportsAgain) {
+    auto device = Keyboard::makeAgentDevice();
+    const auto descriptor = descriptorOf({{ReportKind::Input, 1, 37},
+                                          {ReportKind::Output, 0x80, 25},
+                                          {ReportKind::Output, 0x82, 3 * 49},
+                                          {ReportKind::Feature, 0xD0, 32},
+                                          {ReportKind::Feature, 0xD8, 32}});
+    for (int plug = 1; plug <= 3; ++plug) {
+        SCOPED_TRACE(plug);
+        auto unit = plugKeyboard(Product::kPlenaraDirixS49MK1, descriptor, "MK1-RETURNS");
+        ASSERT_TRUE(device->open(unit->description().path));
+        ASSERT_TRUE(device->getLEDs()->setLED(3, 127) || plug > 1) << "the byte is new at the first plug only";
+        EXPECT_TRUE(device->flush(true));
+        EXPECT_EQ(outputsOf(*unit, 0x80, 26).size(), 1u);
+        EXPECT_EQ(outputsOf(*unit, 0x82, 1 + 3 * 49).size(), 1u);
+        device->close();
+        m_bus->unplug(unit->description().path);
+    }
+}
+
 TEST(AgentDirixMK1ButtonLeds, TheTableTellsWhichButtonsHaveAnLedAndWhichOfThemTwoColours) {
     using Keyboard::ButtonLeds;
     ASSERT_TRUE(ButtonLeds::find(16).has_value());

@@ -12,6 +12,7 @@
 
 #include "devices/USBDevice.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace OV::QHL2::Testing {
@@ -274,8 +275,9 @@ public:
 
 // The agent asks for string descriptors in language 0: a class-driver interface that answers only 0x0409 opens
 // with empty texts, so the screens cannot match it by serial number: a second search 500 ms later, then the
-// provider. Without a bulk device the run-encoded colour format has no HID form, so pictures are refused.
-TEST_F(DirixMK2Test, ABulkInterfaceAnsweringOnlyEnglishIsNotMatchedInTheAgent) {
+// provider. Without a bulk device the pictures go out as HID output reports 0xE0 + screen: the pixels of the colour
+// format as big-endian RGB565, strips of at most 256 bytes a row, as many rows as fit.
+TEST_F(DirixMK2Test, ABulkInterfaceAnsweringOnlyEnglishIsNotMatchedInTheAgentAndPicturesTakeOutputReports) {
     const uint16_t previous = stringDescriptorLanguage();
     setStringDescriptorLanguage(0);
     SimulatedDeviceDescription bulk = bulkInterface("KB-1");
@@ -302,8 +304,40 @@ TEST_F(DirixMK2Test, ABulkInterfaceAnsweringOnlyEnglishIsNotMatchedInTheAgent) {
     UIA::Picture picture;
     ASSERT_TRUE(picture.setSize(480, 272, true));
     picture.fill(0xFF102030);
-    EXPECT_FALSE(device->getLCDDisplay()->sendPicture(0, picture, 0, nullptr));
+    // The output reports of the writes from `from` (a write count) on.
+    const auto reportsSince = [&](uint64_t from) {
+        const std::vector<Platform::SimulatedHostWrite> writes = unit->hostWrites();
+        const std::size_t fresh = std::size_t(std::min<uint64_t>(unit->hostWriteCount() - from, writes.size()));
+        std::vector<std::vector<uint8_t>> reports;
+        for (std::size_t i = writes.size() - fresh; i < writes.size(); ++i) {
+            if (writes[i].op == Platform::SimulatedRequestOp::WriteReport)
+                reports.push_back(writes[i].bytes);
+        }
+        return reports;
+    };
+    uint64_t from = unit->hostWriteCount();
+    EXPECT_TRUE(device->getLCDDisplay()->sendPicture(0, picture, 0, nullptr));
     EXPECT_TRUE(writesOf(*bulkUnit, Platform::SimulatedRequestOp::IoControl, DriverCode::kBulkDisplayData).empty());
+    // 480 pixels of two bytes make 960 bytes a row: four strips of 120 pixels (240 bytes), one row a report.
+    std::vector<std::vector<uint8_t>> reports = reportsSince(from);
+    ASSERT_EQ(reports.size(), 4u * 272u);
+    EXPECT_EQ(reportHeader(reports.front()), "E0 0 0 120 1");
+    EXPECT_EQ(reportHeader(reports.back()), "E0 360 271 120 1");
+    // 0x102030 in RGB565: red 0x10 >> 3 = 2, green 0x20 >> 2 = 8, blue 0x30 >> 3 = 6: 0x1106.
+    const std::vector<uint8_t>& first = reports.front();
+    ASSERT_GE(first.size(), ScreenOutputReport::kPixelsOffset + 240u);
+    for (std::size_t i = 0; i < 240; i += 2) {
+        ASSERT_EQ(first[ScreenOutputReport::kPixelsOffset + i], 0x11) << i;
+        ASSERT_EQ(first[ScreenOutputReport::kPixelsOffset + i + 1], 0x06) << i;
+    }
+    // The second screen, a region: the left edge made even for the two-byte format.
+    from = unit->hostWriteCount();
+    const Rect region{101, 100, 140, 120};
+    EXPECT_TRUE(device->getLCDDisplay()->sendPicture(1, picture, 0, &region));
+    reports = reportsSince(from);
+    ASSERT_EQ(reports.size(), 7u) << "40 pixels of 20 rows: 80 bytes a row, three rows a report";
+    EXPECT_EQ(reportHeader(reports.front()), "E1 100 100 40 3");
+    EXPECT_EQ(reportHeader(reports.back()), "E1 100 118 40 2");
 
     device->close();
     setStringDescriptorLanguage(0x0409);

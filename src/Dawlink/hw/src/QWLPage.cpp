@@ -64,20 +64,20 @@ QWLPage::~QWLPage() {
 void QWLPage::render(OV::UIA::Picture& picture, Rect& rectangle, bool fullRedraw) {
     const WidgetLibraryLock lock = lockWidgetLibrary();
     update(m_pending);
+    // Nothing of this view to paint: the rectangle stays the view's whole one, so that its display is sent against
+    // its last frame (which costs nothing when that frame shows the same pixels, and brings a display up to date that
+    // missed a frame). What is pending for the other view stays.
     Region work;
     if (fullRedraw)
         work.setRect(intersection(rectangle, getRect()));
-    else if (m_pending.isEmpty() || !m_pending.bounds().intersects(rectangle)) {
-        rectangle = {}; // nothing of this view to paint, so nothing of its display to send; what is pending stays
+    else if (m_pending.isEmpty() || !m_pending.bounds().intersects(rectangle))
         return;
-    }
     else if (rectangle.contains(m_pending.bounds()))
         Region::takeOver(work, m_pending); // the common case: everything pending lies in this view
     else
         Region::intersect(work, m_pending, Region(rectangle));
     if (work.isEmpty()) {
         removeRect(m_pending, rectangle);
-        rectangle = {};
         return;
     }
     paint(*m_drawing, work, OV::QWL::kPaintAllLayers);

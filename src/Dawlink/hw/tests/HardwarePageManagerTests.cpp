@@ -402,22 +402,27 @@ TEST_F(RenderPassTest, AChangeAcrossTheSeamGoesToEachDisplayInItsOwnCoordinates)
     QWL::Testing::expectGoldenPng(right, "seam-bar-right.png");
 }
 
-// A change in one half goes to that display alone, in its own coordinates.
-TEST_F(RenderPassTest, AChangeInOneHalfIsSentToThatDisplayOnly) {
-    const std::vector<Sent> left = changeAndWait({40, 100, 80, 120}, 1);
-    ASSERT_EQ(left.size(), 1u);
+// Both views show the page, so a change in one half makes both dirty: that display gets the change, the other its
+// whole rectangle, against a last frame that shows the same pixels (the display sends nothing then).
+TEST_F(RenderPassTest, AChangeInOneHalfGoesToThatDisplayAndTheOtherDisplayWholeAgainstItsLastFrame) {
+    const std::vector<Sent> left = changeAndWait({100, 100, 140, 120});
+    ASSERT_EQ(left.size(), 2u);
     EXPECT_EQ(left[0].display, 0u);
-    EXPECT_EQ(left[0].rectangle, (GP::Rect{40, 100, 80, 120}));
+    EXPECT_EQ(left[0].rectangle, (GP::Rect{100, 100, 140, 120}));
+    EXPECT_EQ(left[1].display, 1u);
+    EXPECT_EQ(left[1].rectangle, kWholeDisplay);
     waitUntilQuiet();
     // The bar leaves the left half (the left display repaints where it was) and lands in the right one.
     changeAndWait({600, 100, 640, 120}, 2);
     waitUntilQuiet();
-    const std::vector<Sent> right = changeAndWait({700, 50, 720, 60}, 1);
-    ASSERT_EQ(right.size(), 1u);
-    EXPECT_EQ(right[0].display, 1u);
-    EXPECT_TRUE(right[0].rectangle.contains({220, 50, 240, 60})) << text(right[0].rectangle);
-    EXPECT_GE(right[0].rectangle.left, 0);
-    EXPECT_EQ(sentFrom(0).back().display, 1u) << "nothing went to the left display after it";
+    const std::vector<Sent> right = changeAndWait({700, 50, 720, 60});
+    ASSERT_EQ(right.size(), 2u);
+    EXPECT_EQ(right[0].display, 0u);
+    EXPECT_EQ(right[0].rectangle, kWholeDisplay);
+    EXPECT_EQ(right[1].display, 1u);
+    EXPECT_TRUE(right[1].rectangle.contains({220, 50, 240, 60})) << text(right[1].rectangle);
+    EXPECT_GE(right[1].rectangle.left, 0);
+    EXPECT_LT(right[1].rectangle.right - right[1].rectangle.left, 480) << "only the change";
 }
 
 TEST_F(RenderPassTest, ThePassAfterAPageIsShownSendsBothDisplaysWhole) {
@@ -432,9 +437,11 @@ TEST_F(RenderPassTest, ThePassAfterAPageIsShownSendsBothDisplaysWhole) {
 
 TEST_F(RenderPassTest, ARefusedRectangleGoesOutWholeInTheNextPass) {
     controller.displays.refuseNext(1);
-    const std::vector<Sent> refused = changeAndWait({40, 100, 80, 120}, 1);
-    ASSERT_EQ(refused.size(), 1u);
+    const std::vector<Sent> refused = changeAndWait({40, 100, 80, 120});
+    ASSERT_EQ(refused.size(), 2u);
     EXPECT_FALSE(refused[0].accepted);
+    EXPECT_EQ(refused[1].display, 1u);
+    EXPECT_TRUE(refused[1].accepted);
     EXPECT_EQ(manager.updateThread().lastFrame(0).pixels()[110 * 480 + 50], kGround)
         << "a refused rectangle is not in the last frame";
     EXPECT_TRUE(manager.updateThread().isFullRedrawPending());

@@ -50,15 +50,17 @@ TEST_F(QWLPageTest, AFullRenderPaintsTheWholeViewAndReportsIt) {
     EXPECT_EQ(left.pixel(10, 10), kGround);
 }
 
-TEST_F(QWLPageTest, NothingChangedPaintsNothingAndReportsNothing) {
+TEST_F(QWLPageTest, NothingChangedPaintsNothingAndReportsTheWholeView) {
     right.picture.fill(0xFF00FF00);
-    EXPECT_TRUE(right.render(page).isEmpty());
+    EXPECT_EQ(right.render(page), kRightView) << "sent against the display's last frame";
     EXPECT_EQ(right.pixel(700, 100), 0xFF00FF00u) << "nothing was painted";
 }
 
 TEST_F(QWLPageTest, AChangeOnTheRightIsLeftPendingByTheLeftViewAndPaintedByTheRight) {
     page.place({{600, 100, 640, 120}});
-    EXPECT_TRUE(left.render(page).isEmpty()) << "nothing of the left view changed";
+    left.picture.fill(0xFF00FF00);
+    EXPECT_EQ(left.render(page), kLeftView) << "nothing of the left view changed: its whole rectangle";
+    EXPECT_EQ(left.pixel(100, 100), 0xFF00FF00u) << "nothing was painted";
     EXPECT_FALSE(page.pendingRegion().isEmpty()) << "the right view has not drawn it yet";
     const GP::Rect painted = right.render(page);
     EXPECT_GE(painted.left, 480) << text(painted);

@@ -46,19 +46,17 @@ bool contains(std::span<const uint32_t> set, uint32_t value) {
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-// Every LED dark, sent when one changed.
+// Every LED dark, sent whether or not a byte changed: a unit that arrived again shows its power-on LEDs until then,
+// while the bytes kept for it are dark already.
 void darkenLEDs(ControllerDevice& device) {
     Interfaces::LEDs* leds = device.getLEDs();
     if (leds == nullptr) {
         return;
     }
-    bool changed = false;
     for (uint32_t led = 0; led < leds->ledCount(); ++led) {
-        changed |= leds->setLED(led, 0);
+        static_cast<void>(leds->setLED(led, 0)); // false: the byte was dark already
     }
-    if (changed) {
-        leds->flush(false);
-    }
+    leds->flush(true);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""The agent under a flood of accessibility attaches from one user, none of which ever confirms its pipes: past the
-per-user limit of 1024 clients the attaches are refused, the version query is still answered, and once the clients'
-connect time-out has passed they are gone and a new attach is taken again.
+"""The agent under a flood of accessibility attaches from one process, none of which ever confirms its pipes: past the
+process's share of 16 unconfirmed clients the attaches are refused, the version query is still answered, and once the
+clients' connect time-out has passed they are gone and a new attach is taken again.
 
 Argument: the dawlink program."""
 
@@ -16,7 +16,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from agent_room import check, run_in_room, stop, wait_for  # noqa: E402
 from pipe_client import counted_text, fourcc, message_id, one_shot  # noqa: E402
 
-CLIENT_LIMIT = 1024
+PENDING_PER_PROCESS = 16  # unconfirmed clients of one process (the services' ClientLimits)
+CLIENT_LIMIT = 1024       # room for the descriptors of a flood this size
 MAIN_PORT_CONCURRENCY = 32
 FLOOD = CLIENT_LIMIT + 76
 VERSION_REPLY = bytes.fromhex("2C0C010003000000")
@@ -46,15 +47,15 @@ def run(program, room):
         taken = answers.count(fourcc("true"))
         refused = answers.count(0)
         check(taken + refused == FLOOD, "unexpected answers: %r" % sorted(set(answers)))
-        # When the flood was over before any client could time out, the limit was taken; attaches that counted the
-        # user's clients side by side may each have found room (at most as many as the main port handles at once).
-        if flooded < 8:
-            check(CLIENT_LIMIT - 1 <= taken <= CLIENT_LIMIT - 1 + MAIN_PORT_CONCURRENCY,
+        # When the flood was over before any client could time out, the share was taken; attaches that counted the
+        # process's clients side by side may each have found room (at most as many as the main port handles at once).
+        if flooded < 4:
+            check(PENDING_PER_PROCESS - 1 <= taken <= PENDING_PER_PROCESS - 1 + MAIN_PORT_CONCURRENCY,
                   "%d attaches taken past the first, %d refused" % (taken, refused))
         check(refused > 0, "no attach was refused: %d taken" % taken)
         check(version == VERSION_REPLY, "'SgV' during the flood answered %s" % version.hex())
 
-        # The unconfirmed clients are dropped after the connect time-out (10 s): their pipes go, and attaching
+        # The unconfirmed clients are dropped after the connect time-out (5 s): their pipes go, and attaching
         # works again.
         wait_for(lambda: not os.path.exists(room.socket(idle)), "the idle client's request pipe stayed", seconds=40)
         wait_for(lambda: accessibility_attach(main_port)[0] == fourcc("true"), "no attach was taken afterwards",

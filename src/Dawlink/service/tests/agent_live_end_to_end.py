@@ -5,8 +5,9 @@ about every 880 ms to 7576 (the keyboard) and 7580 (the groove box); a "/script/
 device: "/script/init" comes back twice (the client's own and the one for the open device), "/live/size" is
 answered with the track-information requests, and an application attached to the keyboard hears 'VNf' 'INST'
 'Updt'. Both pairs run at once without crosstalk; liblo's oscsend and oscdump do the same from a shell; malformed
-datagrams and a session size of 2^31 leave the pings and the next pong working; "/script/shutdown" reaches the
-application as 'VNf' 'INST' 'Updt' again.
+datagrams (among them a bundle whose element size walks back, on both ports, and the 16 KiB bundle of 454 sizes)
+and a session size of 2^31 leave the pings and the next pong working; "/script/shutdown" reaches the application as
+'VNf' 'INST' 'Updt' again; SIGTERM ends the agent within a second.
 
 It runs in a network namespace of its own where one can be made (see agent_live_peer); skipped without liblo's
 Python module or tools."""
@@ -110,13 +111,23 @@ def run(dawlink, ovsim, liblo, root):
         check(not groove_script.received("/live/track/info"), "the groove box asked for tracks")
         print("\"/live/size\" 3 8 2: track information asked for %r" % asked)
 
-        # Malformed datagrams, a bad type tag and a size of 2^31: the link keeps pinging and answering.
+        # Malformed datagrams, a bad type tag, a size of 2^31, a bundle whose first element size is -4 (40 bytes) and
+        # a bundle of 454 sizes: the link keeps pinging and answering.
+        pong = osc_string("/script/pong") + osc_string(",")
+        walks_back = b"#bundle\0" + struct.pack(">Qi", 1, -4) + pong
+        size = osc_string("/live/size") + osc_string(",iii") + struct.pack(">iii", 1024, 0, 1024)
+        sizes = b"#bundle\0" + struct.pack(">Q", 1) + (struct.pack(">i", len(size)) + size) * 454
+        check(len(walks_back) == 40 and len(sizes) <= 16384, "the hostile bundles' sizes")
         for data in (b"", b"abcdef", osc_string("/live/size") + osc_string(",iiq") + bytes(12),
                      osc_string("/live/size") + osc_string(",iii") + struct.pack(">III", 2 ** 31, 8, 2),
-                     osc_string("/live/meter") + osc_string(",iiif") + bytes(20000)):
+                     osc_string("/live/meter") + osc_string(",iiif") + bytes(20000), walks_back, sizes):
             send_raw(KEYBOARD[0], data)
+        send_raw(GROOVE_BOX[0], walks_back)
         pings = keyboard_script.count("/script/ping")
+        groove_pings = groove_script.count("/script/ping")
         wait_for(lambda: keyboard_script.count("/script/ping") >= pings + 2, "the pings stopped after bad datagrams")
+        wait_for(lambda: groove_script.count("/script/ping") >= groove_pings + 2,
+                 "the groove box's pings stopped after a bundle walking back")
         check(agent.poll() is None, "the agent ended on bad datagrams")
 
         # The shutdown removes the client; the next pong makes a fresh one.
@@ -149,8 +160,12 @@ def run(dawlink, ovsim, liblo, root):
             application.close()
         for unit in units:
             unit.kill()
+        stopping = time.monotonic()
         status = simulated_service.stop_service(agent)
+        stopped = time.monotonic() - stopping
     check(status == 0, "the agent ended with %d" % status)
+    check(stopped < 1.0, "SIGTERM took %.2f s to end the agent" % stopped)
+    print("SIGTERM ended the agent in %.0f ms" % (stopped * 1000))
 
 
 def main():

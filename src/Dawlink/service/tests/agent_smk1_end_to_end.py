@@ -4,7 +4,8 @@ it. The unit gets the agent's controller with its layered LEDs: in MIDI mode its
 layer's start values, the row of LEDs 3-8 dim and LEDs 12 and 14 lit; once an application takes the focus (its
 request answered with 'VNf' 'MCUe' 1) the application layer covers them (but LED 7, which it passes through), and the
 application's 'lU' for LED 5 (any value but 0) lights it, for LED 6 (0) shows it dim, and for LED 10 shows the value
-as sent."""
+as sent. Before that, in MIDI mode, a DAW's transport-note feedback played by ovsim from the unit's MIDI function (its
+class interface) on the second port lights and dims the LEDs of the notes; notes on the first port leave them."""
 
 import os
 import struct
@@ -48,9 +49,14 @@ def run(dawlink, ovsim, root):
     main_port = pipe_room.socket_path(folder, AGENT_PORT)
     agent = subprocess.Popen([dawlink], env=environment)
     unit = None
+    midi_unit = None
     try:
         wait_for(lambda: os.path.exists(main_port) and os.path.exists(pipe_room.socket_path(folder, AGENT_BUS)),
                  "the agent's main port and device bus did not appear")
+        # The keyboard's MIDI function (its class interface) first, so that the controller finds it when it opens.
+        midi_unit = SimulatedUnit(ovsim, environment, "Plenara Dirix S49 MK1", SERIAL, "--interface", "class")
+        wait_for(lambda: any(line.startswith("plugged ") for line in midi_unit.lines),
+                 "the MIDI function was not plugged")
         unit = SimulatedUnit(ovsim, environment, "Plenara Dirix S49 MK1", SERIAL)
 
         def start_values_shown():
@@ -61,6 +67,21 @@ def run(dawlink, ovsim, root):
         wait_for(start_values_shown, "the DAW layer's start values are not shown: %s" % unit.last(0x80).hex())
         dim, lit = unit.last(0x80)[3], unit.last(0x80)[12]
         print("MIDI mode: row 3-8 at %02x, LEDs 12 and 14 at %02x" % (dim, lit))
+
+        # A DAW's feedback on the keyboard's second MIDI port: a transport note at velocity 64 or more lights its LED,
+        # a lower one shows it dim (notes 91 and 92: LEDs 4 and 5); a note on the first port is the keyboard's own.
+        midi_unit.send("midi 1 90 5b 7f", "midi 2 90 5c 7f")
+        wait_for(lambda: unit.last(0x80)[5] == lit, lambda: "note 92 did not light LED 5: %s" % unit.last(0x80).hex())
+        check(unit.last(0x80)[4] == dim, "a note on the first port lit LED 4: %s" % unit.last(0x80).hex())
+        midi_unit.send("midi 2 90 5b 7f")
+        wait_for(lambda: unit.last(0x80)[4] == lit, lambda: "note 91 did not light LED 4: %s" % unit.last(0x80).hex())
+        midi_unit.send("midi 2 80 5b 00 5c 10")  # running status: both notes off
+        wait_for(lambda: unit.last(0x80)[4] == dim and unit.last(0x80)[5] == dim,
+                 lambda: "the note-offs did not dim LEDs 4 and 5: %s" % unit.last(0x80).hex())
+        midi_unit.send("midi 3 90 5b 7f", "midi 2 zz")
+        wait_for(lambda: sum(line.startswith("bad midi command") for line in midi_unit.lines) == 2,
+                 lambda: "a bad midi command was not refused: %r" % midi_unit.lines[-3:])
+        print("MIDI feedback: LEDs 4 and 5 lit and dimmed by notes on port 2, port 1 left alone")
 
         application = Application(folder, main_port, MK1, SERIAL)
         send_frame(application.requests, struct.pack("<II", message_id("CC"), fourcc("user")))
@@ -80,10 +101,13 @@ def run(dawlink, ovsim, root):
         print("application mode: LED 5 lit, 6 dim, 10 at %02x" % unit.last(0x80)[10])
         application.close()
         unit.unplug()
+        midi_unit.unplug()
         check(agent.poll() is None, "the agent ended")
     finally:
         if unit is not None:
             unit.kill()
+        if midi_unit is not None:
+            midi_unit.kill()
         status = simulated_service.stop_service(agent)
     check(status == 0, "the agent ended with %d" % status)
 

@@ -3,8 +3,8 @@
 // (DefaultStyles.txt with the popup menus' and the design tool's sheets it imports) and the main window's computed
 // styles built anew by a layout pass over its whole tree, which is style-dirty after the reload.
 //
-// Goal: under one 40 ms tick of the editor. Counters: ms (one reload and restyle), widgets (styled per iteration),
-// tick_percent and goal_met.
+// Goal: at most a quarter of one 40 ms tick of the editor. Counters: ms (one reload and restyle), sheets_ms (of it the
+// reading and parsing), widgets (styled per iteration), tick_percent and goal_met.
 
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryAppModule.h"
@@ -28,6 +28,7 @@
 namespace {
 
 constexpr double kTickMilliseconds = 40.0;
+constexpr double kGoalTicks = 0.25;
 
 // The editor in this process on the headless window system, as its tests start it.
 class HeadlessEditor {
@@ -89,19 +90,23 @@ void BM_EditorSheetsAndMainWindowStyles(benchmark::State& state) {
     }
     OV::GP::Region settled;
     window->update(settled);
+    double reading = 0;
     double total = 0;
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         window->reloadStyles();
+        const auto read = std::chrono::steady_clock::now();
         OV::GP::Region dirty;
         window->update(dirty);
+        reading += std::chrono::duration<double, std::milli>(read - start).count();
         total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     }
     const double ms = total / double(state.iterations());
     state.counters["ms"] = ms;
+    state.counters["sheets_ms"] = reading / double(state.iterations());
     state.counters["widgets"] = countWidgets(*window->getRootWidget());
     state.counters["tick_percent"] = 100.0 * ms / kTickMilliseconds;
-    state.counters["goal_met"] = ms < kTickMilliseconds ? 1 : 0;
+    state.counters["goal_met"] = ms <= kGoalTicks * kTickMilliseconds ? 1 : 0;
 }
 BENCHMARK(BM_EditorSheetsAndMainWindowStyles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 

@@ -13,16 +13,20 @@
 #include "OV/Editor/Model.h"
 #include "OV/GP/CrashHandler.h"
 #include "OV/GP/Init.h"
+#include "OV/GP/MessageBox.h"
 #include "OV/GP/Registry.h"
 #include "OV/GP/Trace.h"
 #include "OV/UIA/AppModule.h"
+#include "OV/UIA/EventTimerManager.h"
 #include "OV/UIA/SingleInstance.h"
+#include "OV/UIA/TimerJob.h"
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -210,6 +214,15 @@ void AssigneryApp::startUp() {
         AssigneryStartupJob waitJob(&splash, *controllers, 1, 0, 0);
         jobs.addJob(&attachJob, false);
         jobs.addJob(&waitJob, false);
+        // The attach job's wake runs the jobs' next step as posted work, as a tick would, so that controllers
+        // follow each other as fast as they attach; work still queued when the jobs are gone finds them gone.
+        const auto jobsAlive = std::make_shared<UIA::AggregatedTimerJob*>(&jobs);
+        attachJob.setWake([this, weakJobs = std::weak_ptr<UIA::AggregatedTimerJob*>(jobsAlive)] {
+            postToUIThread([weakJobs] {
+                if (const auto alive = weakJobs.lock())
+                    (*alive)->onEvent(UIA::kTickEventCode, nullptr);
+            });
+        });
         jobs.runToCompletion();
     } else {
         manager->attachModels(this);
@@ -270,25 +283,48 @@ void AssigneryApp::exit(bool initOk) {
     GP::disableCrashHandler();
 }
 
-void AssigneryApp::onSelectByHardwarePreference(std::int32_t index) {
-    selectByHardware = index > 0;
-    GP::registrySetBool(kSelectByHardware, selectByHardware, GP::kRegistryScopeUser);
+void AssigneryApp::reportPreferenceNotStored(const GP::Error& error) {
+    const std::string text = "The preference could not be stored; it keeps its stored value.\n" + error.message();
+    GP::showMessageBox(text.data(), text.size(), GP::kMessageBoxButtonsOk, GP::kMessageBoxResultOk,
+                       GP::kMessageBoxIconWarning, "Assignery");
 }
 
-void AssigneryApp::onWrapListsPreference(std::int32_t index) {
-    wrapTemplateAndPageLists = index > 0;
-    GP::registrySetBool(kWrapTemplateAndPageLists, wrapTemplateAndPageLists, GP::kRegistryScopeUser);
+bool AssigneryApp::onSelectByHardwarePreference(std::int32_t index) {
+    const bool select = index > 0;
+    if (GP::Status stored = GP::registryStoreBool(kSelectByHardware, select, GP::kRegistryScopeUser); !stored) {
+        reportPreferenceNotStored(stored.error());
+        return false;
+    }
+    selectByHardware = select;
+    return true;
+}
+
+bool AssigneryApp::onWrapListsPreference(std::int32_t index) {
+    if (GP::Status stored = setWrapTemplateAndPageLists(index > 0); !stored) {
+        reportPreferenceNotStored(stored.error());
+        return false;
+    }
+    return true;
+}
+
+GP::Status AssigneryApp::setWrapTemplateAndPageLists(bool wrap) {
+    if (GP::Status stored = GP::registryStoreBool(kWrapTemplateAndPageLists, wrap, GP::kRegistryScopeUser); !stored)
+        return stored;
+    wrapTemplateAndPageLists = wrap;
     ControllerManager* manager = controllerManager();
     if (manager == nullptr)
-        return;
+        return {};
     for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-        if (Model* model = manager->getController(i)->getModel())
-            model->setIntProperty(kListWrapMode, wrapTemplateAndPageLists ? 0 : 1, 0);
+        IController* controller = manager->getController(i);
+        if (Model* model = controller != nullptr ? controller->getModel() : nullptr)
+            model->setIntProperty(kListWrapMode, wrap ? 0 : 1, 0);
     }
+    return {};
 }
 
-void AssigneryApp::onUsageTrackingPreference(std::int32_t index) {
+bool AssigneryApp::onUsageTrackingPreference(std::int32_t index) {
     m_usageTracker->setTrackingAllowed(index > 0);
+    return true;
 }
 
 void AssigneryApp::onAsynchronousEvent(std::shared_ptr<AsynchronousEvent> job) {

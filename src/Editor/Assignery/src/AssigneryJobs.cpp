@@ -3,6 +3,8 @@
 // its end, only the latest value of each key.
 
 #include "OV/Assignery/AssigneryApp.h"
+#include "OV/GP/MessageBox.h"
+#include "OV/QHL2/MapHandler.h"
 
 #include "OV/Assignery/AssigneryWindow.h"
 #include "OV/Assignery/IMultiInstanceDialog.h"
@@ -81,6 +83,8 @@ void AssigneryApp::dispatchJob(const Job& job) {
     MainWindowContent* content = mainWindowContent();
     switch (job->type) {
     case DeviceChangeEvent::kType: {
+        if (!takeLatestStateChange(model, job->type))
+            break;
         model.setConnected(static_cast<const DeviceChangeEvent&>(*job).connected);
         if (m_firstConnection && !startupSplashScreen && manager != nullptr && manager->isWithinStartupWindow()) {
             m_firstConnection = false;
@@ -110,6 +114,8 @@ void AssigneryApp::dispatchJob(const Job& job) {
         break;
     }
     case FocusChangeEvent::kType:
+        if (!takeLatestStateChange(model, job->type))
+            break;
         model.setFocused(static_cast<const FocusChangeEvent&>(*job).focused);
         if (content != nullptr && content->isPreferencesOpen())
             content->refreshControllerViews();
@@ -145,9 +151,31 @@ void AssigneryApp::dispatchJob(const Job& job) {
     case AssignmentChangeEvent::kType:
         m_usageTracker->onModelChange(&model, true);
         break;
+    case TemplatesNotSavedEvent::kType: {
+        // Said once per failure; the change is kept and written at the next unplug or at the end of the program.
+        const std::string text = "The templates of " + model.getMapHandler().getDeviceName() +
+                                 " could not be saved. The changes are kept and saved again when the device is "
+                                 "unplugged or the editor ends.\n" +
+                                 static_cast<const TemplatesNotSavedEvent&>(*job).reason;
+        ++m_dispatchDepth;
+        GP::showMessageBox(text.data(), text.size(), GP::kMessageBoxButtonsOk, GP::kMessageBoxResultOk,
+                           GP::kMessageBoxIconWarning, "Assignery");
+        --m_dispatchDepth;
+        break;
+    }
     default:
         break;
     }
+}
+
+bool AssigneryApp::takeLatestStateChange(const Model& model, uint8_t type) {
+    const auto [entry, added] = m_appliedStateChanges.try_emplace({&model, type}, m_dispatchSequence);
+    if (added)
+        return true;
+    if (entry->second > m_dispatchSequence)
+        return false;
+    entry->second = m_dispatchSequence;
+    return true;
 }
 
 void AssigneryApp::flushPendingDeviceProperties() {

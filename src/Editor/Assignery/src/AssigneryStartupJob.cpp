@@ -40,69 +40,66 @@ bool AssigneryStartupJob::isRunning() {
 }
 
 bool AssigneryStartupJob::attachStep() {
-    const auto pieceEnd = std::chrono::steady_clock::now() + kAttachPiece;
-    bool running = true;
-    while (attachOnce(running, pieceEnd) && std::chrono::steady_clock::now() < pieceEnd) {
-    }
-    return running;
-}
-
-bool AssigneryStartupJob::attachOnce(bool& running, std::chrono::steady_clock::time_point pieceEnd) {
     if (const uint64_t busySize = m_busySize.load(std::memory_order_acquire); busySize != 0) {
-        // The thread reads a template file: the progress moves on by the file's share of a controller.
-        const int64_t time = now();
-        if (double(time) / 1e6 - double(m_lastStepTime) / 1e6 < kProgressStepMilliseconds)
-            return false;
-        m_lastStepTime = time;
-        const uint64_t steps = uint64_t(0.05 * double(busySize / 1024) + 0.5);
-        const double before = m_completed;
-        const double next = double(m_currentIndex + 1);
-        // A file of under 10 KiB makes no step of its own: it reaches the next controller at once.
-        m_completed = steps == 0 ? next : std::min(m_completed + 1.0 / double(steps), next);
-        if (std::fabs(m_completed - before) >= 0.00001)
-            step();
-        return false;
+        animateProgress(busySize);
+        return true;
     }
     if (m_attachThread.isStarted()) {
-        // An attach without a template file is waited for until the piece ends; the UI thread never blocks longer.
-        {
-            std::unique_lock lock(m_attachMutex);
-            if (!m_attachEndedChanged.wait_until(lock, pieceEnd, [this] { return m_attachEnded; }))
-                return false;
-        }
+        // An attach without a template file is not waited for on the UI thread: its end wakes the job.
+        if (!m_attachEnded.load(std::memory_order_acquire))
+            return true;
         m_attachThread.join();
         m_completed = double(m_currentIndex + 1);
         m_currentIndex = -1;
+        // The next controller's attach may start at once.
+        wake();
         return true;
     }
     const auto index = uint64_t(m_completed);
     if (index >= m_controllerCount) {
-        if (m_completed == double(m_controllerCount))
+        if (!m_sorted && m_completed == double(m_controllerCount)) {
+            m_sorted = true;
             m_controllers.sortControllers();
-        running = false;
+        }
         return false;
     }
-    if (!m_controllers.hasModel(index))
-        return false;
-    const uint64_t templateSize = m_controllers.templateFileSize(index);
+    // A controller without a model is tried again on the next call.
+    if (m_controllers.hasModel(index))
+        startAttach(index, m_controllers.templateFileSize(index));
+    return true;
+}
+
+void AssigneryStartupJob::animateProgress(uint64_t busySize) {
+    // The thread reads a template file: the progress moves on by the file's share of a controller.
+    const int64_t time = now();
+    if (double(time) / 1e6 - double(m_lastStepTime) / 1e6 < kProgressStepMilliseconds)
+        return;
+    m_lastStepTime = time;
+    const uint64_t steps = uint64_t(0.05 * double(busySize / 1024) + 0.5);
+    const double before = m_completed;
+    const double next = double(m_currentIndex + 1);
+    // A file of under 10 KiB makes no step of its own: it reaches the next controller at once.
+    m_completed = steps == 0 ? next : std::min(m_completed + 1.0 / double(steps), next);
+    if (std::fabs(m_completed - before) >= 0.00001)
+        step();
+}
+
+void AssigneryStartupJob::startAttach(uint64_t index, uint64_t templateSize) {
     m_busySize.store(templateSize, std::memory_order_relaxed);
+    m_attachEnded.store(false, std::memory_order_relaxed);
     m_lastStepTime = now();
     m_currentIndex = int64_t(index);
-    {
-        const std::lock_guard lock(m_attachMutex);
-        m_attachEnded = false;
-    }
     m_attachThread.start(kThreadName, [this, index] {
         m_controllers.attach(index, m_wrapValue);
         m_busySize.store(0, std::memory_order_release);
-        {
-            const std::lock_guard lock(m_attachMutex);
-            m_attachEnded = true;
-        }
-        m_attachEndedChanged.notify_all();
+        m_attachEnded.store(true, std::memory_order_release);
+        wake();
     });
-    // With a template file the progress is animated from the next tick on; without one the join follows at once.
-    return templateSize == 0;
+}
+
+void AssigneryStartupJob::wake() const {
+    if (m_wake)
+        m_wake();
 }
 
 bool AssigneryStartupJob::waitStep() {

@@ -195,8 +195,8 @@ keyword_answer configLoad(anyrpc::Value& arguments) {
 keyword_answer configSave(anyrpc::Value& arguments) {
     const std::filesystem::path path = robotFilePath(arguments);
     AssigneryApp* app = getAssigneryApp();
-    if (app != nullptr && !app->saveConfiguration(path))
-        throw std::runtime_error("The configuration file could not be written (" + path.string() + ")");
+    if (std::string failure; app != nullptr && !app->saveConfiguration(path, &failure))
+        throw std::runtime_error("The configuration file could not be written (" + path.string() + "): " + failure);
     return done();
 }
 
@@ -214,16 +214,12 @@ keyword_answer configShowLabels(anyrpc::Value& arguments) {
 
 keyword_answer configListWrap(anyrpc::Value& arguments) {
     const bool wrap = flag(arguments, 0);
-    if (AssigneryApp* app = getAssigneryApp())
-        app->wrapTemplateAndPageLists = wrap;
-    GP::registrySetBool(kWrapTemplateAndPageLists, wrap, GP::kRegistryScopeUser);
-    if (ControllerManager* manager = ControllerManager::existingInstance()) {
-        for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-            IController* controller = manager->getController(i);
-            if (Model* model = controller != nullptr ? controller->getModel() : nullptr)
-                model->setIntProperty(kListWrapMode, wrap ? 0 : 1, 0);
-        }
-    }
+    // A flag that cannot be stored is not put in force: the answer is a failure that says why.
+    AssigneryApp* app = getAssigneryApp();
+    if (app == nullptr)
+        return done();
+    if (GP::Status stored = app->setWrapTemplateAndPageLists(wrap); !stored)
+        throw std::runtime_error("The preference could not be stored: " + stored.error().message());
     return done();
 }
 

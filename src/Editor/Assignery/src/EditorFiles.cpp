@@ -221,12 +221,12 @@ const char* AssigneryApp::loadConfigurationFile(const std::filesystem::path& pat
     return configurationReadFailure(manager->loadConfiguration(path));
 }
 
-bool AssigneryApp::saveConfiguration(const std::filesystem::path& path) {
+bool AssigneryApp::saveConfiguration(const std::filesystem::path& path, std::string* failure) {
     ControllerManager* manager = controllerManager();
     if (manager == nullptr)
         return false;
     if (!path.empty())
-        return manager->saveConfiguration(path);
+        return manager->writeConfiguration(path, failure) == ConfigurationWriteResult::Written;
     std::filesystem::path folder;
     m_folders.lastConfigurationFolder(folder);
     UIA::FileDialogOptions options = dialogOptions("Save configuration", kConfigurationFileTypeRow,
@@ -241,7 +241,7 @@ bool AssigneryApp::saveConfiguration(const std::filesystem::path& path) {
         reportFileFailure(("The configuration is too large to be saved; the file was not changed.\n" + refusal).c_str(),
                           chosen);
     else if (!saved)
-        reportFileFailure("The configuration file could not be written.", chosen);
+        reportFileFailure(("The configuration file could not be written.\n" + refusal).c_str(), chosen);
     m_folders.rememberConfigurationFolder(chosen);
     return saved;
 }
@@ -253,9 +253,11 @@ void AssigneryApp::openTemplate(bool intoNewTemplate) {
         return;
     UIA::FileDialogOptions options = dialogOptions("Open template", model->kind, folder, true);
     const std::filesystem::path chosen = runDialog(options, UIA::kFileDialogOpen, m_mainWindow);
+    std::string refusal;
     if (!chosen.empty())
-        finishTemplateCommand(m_folders, *model, chosen, model->openTemplateFile(chosen, intoNewTemplate, false),
-                              "The template file could not be read.");
+        finishTemplateCommand(m_folders, *model, chosen,
+                              model->openTemplateFile(chosen, intoNewTemplate, false, &refusal),
+                              refusal.empty() ? "The template file could not be read." : refusal.c_str());
 }
 
 void AssigneryApp::saveTemplate(uint64_t templateIndex) {

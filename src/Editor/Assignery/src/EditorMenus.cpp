@@ -91,8 +91,11 @@ void AssigneryApp::buildMenus() {
 void AssigneryApp::toggleLabels(bool show) {
     if (showAllLabels == show)
         return;
-    showAllLabels = show;
-    GP::registrySetBool(kShowAllLabelsSetting, show, GP::kRegistryScopeUser);
+    // A flag that cannot be stored stays as stored, and the switch shows it again.
+    if (GP::Status stored = GP::registryStoreBool(kShowAllLabelsSetting, show, GP::kRegistryScopeUser); !stored)
+        reportPreferenceNotStored(stored.error());
+    else
+        showAllLabels = show;
     if (m_mainWindow != nullptr && m_mainWindow->mainWidget() != nullptr)
         m_mainWindow->mainWidget()->applyShowAllLabels();
 }

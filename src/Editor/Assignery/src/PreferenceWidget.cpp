@@ -42,14 +42,18 @@ std::shared_ptr<QWL::Label> addLabel(QWL::Widget& parent, const std::string& id,
 }
 
 std::shared_ptr<QWL::Switcher> addSwitch(QWL::Widget& parent, const std::string& id, const std::string& text,
-                                         bool on, void (AssigneryApp::*slot)(std::int32_t)) {
+                                         bool on, bool (AssigneryApp::*slot)(std::int32_t)) {
     auto switcher = std::make_shared<QWL::Switcher>();
     parent.addChild(switcher, id);
     switcher->initSwitcher(text, 0, 2, nullptr);
     switcher->setIndex(on ? 1 : 0, false);
-    switcher->valueChanged.connect([slot](int index) {
-        if (AssigneryApp* application = getAssigneryApp())
-            (application->*slot)(index);
+    // A value that could not be put in force (not stored) goes back on the switch: it shows what is in force.
+    switcher->valueChanged.connect([slot, weak = std::weak_ptr<QWL::Switcher>(switcher)](int index) {
+        AssigneryApp* application = getAssigneryApp();
+        if (application == nullptr || (application->*slot)(index))
+            return;
+        if (const auto shown = weak.lock())
+            shown->setIndex(index > 0 ? 0 : 1, false);
     });
     return switcher;
 }

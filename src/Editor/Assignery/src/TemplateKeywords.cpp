@@ -114,8 +114,8 @@ keyword_answer templateSelect(anyrpc::Value& arguments) {
 
 keyword_answer templateAdd(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
-    if (!selectedModel().addTemplate(name))
-        throw std::runtime_error(QHL2::templateListFullMessage());
+    if (std::string refusal; !selectedModel().addTemplate(name, &refusal))
+        throw std::runtime_error(refusal);
     return done();
 }
 

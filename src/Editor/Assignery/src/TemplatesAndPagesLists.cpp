@@ -432,8 +432,7 @@ void TemplatesAndPages::newTemplate() {
     std::string name = translated("Template %1%");
     if (const std::size_t at = name.find("%1%"); at != std::string::npos)
         name.replace(at, 3, std::to_string(model->getTemplateCount() + 1));
-    if (!model->addTemplate(name)) {
-        const std::string message = QHL2::templateListFullMessage();
+    if (std::string message; !model->addTemplate(name, &message)) {
         GP::showMessageBox(message.c_str(), message.size(), GP::kMessageBoxButtonsOk, GP::kMessageBoxResultOk,
                            GP::kMessageBoxIconWarning, nullptr);
         return;
@@ -473,7 +472,9 @@ void TemplatesAndPages::duplicateMarked(const std::weak_ptr<EditingRowList>& wea
     const std::set<std::uint64_t> marks = list->marks();
     const std::uint64_t last = *marks.rbegin();
     if (isTemplateList(list.get())) {
-        model->duplicateTemplates(marks);
+        if (std::string message; !model->duplicateTemplates(marks, &message))
+            GP::showMessageBox(message.c_str(), message.size(), GP::kMessageBoxButtonsOk, GP::kMessageBoxResultOk,
+                               GP::kMessageBoxIconWarning, nullptr);
         list->setMarked(-1);
         model->selectTemplate(last + 1);
     } else if (const std::shared_ptr<PageList> pages = findPageList(list.get())) {

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <system_error>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -226,6 +228,25 @@ TEST_F(AutomationKeywords, AFullTemplateListRefusesAFurtherTemplateWithItsReason
     EXPECT_EQ(pass("template.query.count"), full);
 }
 
+// The configuration file's budget refuses template.add as the list's limit does, with its message; what was added
+// is saved.
+TEST_F(AutomationKeywords, TheConfigurationBudgetRefusesAFurtherTemplateAndTheRestIsSaved) {
+    // The editor's default templates of every controller take about 5 MB.
+    const QHL2::XmlFileLimits budget = QHL2::XmlFileLimits::forBytes(uint64_t(8) << 20);
+    manager().setConfigurationLimits(budget);
+    select("Brakka Controller MK2");
+    std::string refused;
+    while (refused.empty() && pass("template.query.count") != std::to_string(QHL2::kMaxTemplatesPerController)) {
+        const anyrpc::Value result = run("template.add", {"T"});
+        if (field(result, "status") != "PASS")
+            refused = field(result, "error");
+    }
+    EXPECT_EQ(refused, configurationFullMessage(budget));
+    const std::filesystem::path file = world.root() / "full.qcc";
+    pass("config.save", {file.string()});
+    EXPECT_LE(std::filesystem::file_size(file), budget.maxBytes);
+}
+
 TEST_F(AutomationKeywords, SelectedAssignmentsAreNamedByActionInSelectionOrder) {
     select("Brakka Controller MK2");
     Model& groove = model();
@@ -401,18 +422,22 @@ TEST_F(AutomationKeywords, ARefusedSaveFailsAndLeavesWhatWasThere) {
     struct Case {
         const char* label;
         std::filesystem::path file;
+        std::errc why; // the reason the answer gives
     };
     std::vector<Case> cases = {
-        {"missing folder", root / "missing" / "c.qcc"},
-        {"symbolic link", root / "soft.qcc"},
-        {"hard link", root / "hard.qcc"},
+        {"missing folder", root / "missing" / "c.qcc", std::errc::no_such_file_or_directory},
+        {"symbolic link", root / "soft.qcc", std::errc::too_many_symbolic_link_levels},
+        {"hard link", root / "hard.qcc", std::errc::too_many_links},
     };
     if (!asRoot)
-        cases.push_back({"read-only folder", root / "read-only" / "c.qcc"});
+        cases.push_back({"read-only folder", root / "read-only" / "c.qcc", std::errc::permission_denied});
     for (const Case& testCase : cases) {
-        EXPECT_EQ(fail("config.save", {testCase.file.string()}),
-                  "The configuration file could not be written (" + testCase.file.string() + ")")
-            << testCase.label;
+        const std::string answer = fail("config.save", {testCase.file.string()});
+        EXPECT_TRUE(answer.starts_with("The configuration file could not be written (" + testCase.file.string() +
+                                       "): "))
+            << testCase.label << ": " << answer;
+        EXPECT_NE(answer.find(std::make_error_code(testCase.why).message()), std::string::npos)
+            << testCase.label << ": " << answer;
     }
     std::ifstream in(root / "precious.qcc");
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "precious");

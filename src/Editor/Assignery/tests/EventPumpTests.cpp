@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <thread>
@@ -215,6 +216,47 @@ TEST_F(AssigneryEventPump, ConnectionFocusAndMidiReachTheModelsAndTheWidgetsThey
     model.notifyMidiActivity(5, 0);
     app().processJobs();
     EXPECT_EQ(content->take(), std::vector<std::string>{"midi 5 0"});
+}
+
+TEST_F(AssigneryEventPump, AModelEndsOnItsLatestConnectionAndFocusWhenSeveralChangesWaitForOneDrain) {
+    OV_ASSERT_SET_UP(start());
+    IController* selected = nullptr;
+    IController* other = nullptr;
+    OV_ASSERT_SET_UP(selectFirstTwo(selected, other));
+    Model& model = *selected->getModel();
+    Model& otherModel = *other->getModel();
+    app().processJobs();
+    content->take();
+
+    // A bound keyboard leaves and the one that waited for its unit is bound at once: off, then on, in one drain,
+    // which hands the jobs out newest first.
+    struct Case {
+        const char* what;
+        std::vector<bool> changes; // in posting order
+    };
+    for (const Case& c : {Case{"off then on", {false, true}}, Case{"on then off", {true, false}},
+                          Case{"on, off, on", {true, false, true}}, Case{"off, on, off", {false, true, false}}}) {
+        SCOPED_TRACE(c.what);
+        for (const bool change : c.changes) {
+            model.notifyDeviceChange(change);
+            otherModel.notifyDeviceChange(!change);
+            model.notifyFocusChange(change);
+        }
+        app().processJobs();
+        EXPECT_EQ(model.connected.load(), c.changes.back());
+        EXPECT_EQ(otherModel.connected.load(), !c.changes.back()) << "each model its own latest";
+        EXPECT_EQ(model.isFocused(), c.changes.back());
+        const std::vector<std::string> calls = content->take();
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "connection " + selected->getName()), 1)
+            << "the picture hears of the latest change only";
+    }
+    // A later drain takes a change as it comes.
+    model.notifyDeviceChange(false);
+    app().processJobs();
+    EXPECT_FALSE(model.connected.load());
+    model.notifyDeviceChange(true);
+    app().processJobs();
+    EXPECT_TRUE(model.connected.load());
 }
 
 TEST_F(AssigneryEventPump, TheFirstConnectionInsideTheStartUpWindowRestoresTheSelectionOnceAndOnlyWithoutTheSplash) {

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -137,15 +138,19 @@ TEST(AssigneryStartupJob, AReadTemplateFileMovesTheProgressByItsShareEvery100MsN
             EXPECT_NEAR(job.completed(), expected, 1e-9);
         }
         controllers.releaseOne();
-        // The thread clears the busy size just after its attach: until then the job keeps animating. The piece
-        // that joins it goes on with the next controller.
+        // The thread clears the busy size just after its attach: until then the job keeps animating. The call
+        // that joins it does nothing else; the next one starts the next controller.
         EXPECT_TRUE(TestSupport::waitUntil(
             [&] {
                 EXPECT_TRUE(job.isRunning());
-                return job.currentIndex() == 1;
+                return !job.holdsAttachThread();
             },
             std::chrono::seconds(20)))
-            << "joins the ended thread and starts the next";
+            << "joins the ended thread";
+        EXPECT_EQ(job.currentIndex(), -1);
+        EXPECT_DOUBLE_EQ(job.completed(), 1.0);
+        EXPECT_TRUE(job.isRunning());
+        EXPECT_EQ(job.currentIndex(), 1);
         EXPECT_DOUBLE_EQ(job.completed(), 1.0);
         controllers.open();
         EXPECT_TRUE(TestSupport::waitUntil([&] { return !job.isRunning(); }, std::chrono::seconds(20)));
@@ -154,61 +159,63 @@ TEST(AssigneryStartupJob, AReadTemplateFileMovesTheProgressByItsShareEvery100MsN
     }
 }
 
-TEST(AssigneryStartupJob, ControllersWithoutATemplateFileFollowEachOtherWithinAPieceAndTheTextsNameThem) {
+TEST(AssigneryStartupJob, EachCallDoesOneStepTheEndedAttachWakesTheJobAndEachStepsTextIsShown) {
     std::vector<GatedControllers::Entry> entries;
     for (int i = 0; i < 8; ++i)
         entries.push_back({"Unit " + std::to_string(i), 0});
     entries[3].name = "Brakka MK2";
-    {
-        // Each attach ends when the test lets it: the piece that sees it end goes on with the next one.
-        GatedControllers controllers(entries);
-        RecordingIndicator indicator;
-        TestClock time;
-        AssigneryStartupJob job(&indicator, controllers, 0, 8, 1, time.clock());
-        job.step(); // as when the job starts
-        EXPECT_EQ(indicator.texts.front(), "Loading Unit 0 ... (total: 0.00 % done)");
-        EXPECT_TRUE(job.isRunning()) << "starts the first attach";
-        for (int64_t next = 1; next < 8; ++next) {
-            controllers.releaseOne();
-            ASSERT_TRUE(TestSupport::waitUntil(
-                [&] {
-                    EXPECT_TRUE(job.isRunning());
-                    return job.currentIndex() == next;
-                },
-                std::chrono::seconds(20)));
-            job.step();
-            if (next == 3) {
-                EXPECT_EQ(indicator.texts.back(), "Loading Brakka MK2 ... (total: 37.50 % done)");
-            }
-        }
-        EXPECT_EQ(indicator.texts.back(), "Loading Unit 7 ... (total: 87.50 % done)");
-        EXPECT_EQ(controllers.sorts, 0) << "not before the last controller";
-        controllers.releaseOne();
-        EXPECT_TRUE(TestSupport::waitUntil([&] { return !job.isRunning(); }, std::chrono::seconds(20)));
-        EXPECT_EQ(controllers.sorts, 1);
-    }
-
     GatedControllers controllers(entries);
-    controllers.open();
     RecordingIndicator indicator;
     TestClock time;
     AssigneryStartupJob job(&indicator, controllers, 0, 8, 1, time.clock());
-    int pieces = 0;
-    for (;;) {
-        const auto begun = std::chrono::steady_clock::now();
+    std::atomic<int> wakes{0};
+    job.setWake([&] { ++wakes; });
+    // As the timer job machinery does: a step after every call that goes on.
+    const auto call = [&] {
         const bool running = job.isRunning();
-        const auto spent = std::chrono::steady_clock::now() - begun;
-        if (!running)
-            break;
-        job.step();
-        ASSERT_LT(++pieces, 100);
-        // A piece ends early only to wait for an attach, or once its time is spent, never after each controller
-        // as a tick of its own.
-        if (!job.holdsAttachThread()) {
-            EXPECT_GE(spent, AssigneryStartupJob::kAttachPiece) << "a piece ended after a join";
-        }
+        if (running)
+            job.step();
+        return running;
+    };
+    job.step(); // as when the job starts
+    for (int64_t index = 0; index < 8; ++index) {
+        SCOPED_TRACE(index);
+        ASSERT_TRUE(call()) << "starts the attach";
+        EXPECT_TRUE(job.holdsAttachThread());
+        EXPECT_EQ(job.currentIndex(), index);
+        const int before = wakes.load();
+        ASSERT_TRUE(call()) << "the attach has not ended: nothing to do, and the UI thread does not wait for it";
+        EXPECT_EQ(job.currentIndex(), index);
+        EXPECT_EQ(wakes.load(), before);
+        controllers.releaseOne();
+        ASSERT_TRUE(TestSupport::waitUntil([&] { return wakes.load() > before; }, std::chrono::seconds(20)))
+            << "the ended attach asks for the next call at once";
+        ASSERT_TRUE(call()) << "joins";
+        EXPECT_FALSE(job.holdsAttachThread()) << "the join is the whole step";
+        EXPECT_EQ(job.currentIndex(), -1);
+        EXPECT_DOUBLE_EQ(job.completed(), double(index + 1));
+        EXPECT_EQ(wakes.load(), before + 2) << "after the join, the next attach may follow at once";
+        EXPECT_EQ(controllers.sorts, 0) << "not before the last controller";
     }
+    EXPECT_FALSE(call()) << "the end";
     EXPECT_EQ(controllers.sorts, 1);
+    EXPECT_FALSE(job.isRunning()) << "a further call";
+    EXPECT_EQ(controllers.sorts, 1) << "the list is sorted once";
+
+    // Every controller's text was shown, in order, with the share done before it.
+    std::vector<std::string> expected;
+    for (int i = 0; i < 8; ++i) {
+        char share[16];
+        std::snprintf(share, sizeof share, "%.2f", i * 12.5);
+        expected.push_back("Loading " + entries[size_t(i)].name + " ... (total: " + share + " % done)");
+    }
+    EXPECT_EQ(expected[3], "Loading Brakka MK2 ... (total: 37.50 % done)");
+    std::vector<std::string> shown;
+    for (const std::string& text : indicator.texts) {
+        if (shown.empty() || shown.back() != text)
+            shown.push_back(text);
+    }
+    EXPECT_EQ(shown, expected);
     ASSERT_EQ(controllers.attached.size(), 8u);
     for (size_t i = 0; i < 8; ++i) {
         EXPECT_EQ(controllers.attached[i].index, i);

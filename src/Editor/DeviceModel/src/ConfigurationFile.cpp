@@ -4,7 +4,9 @@
 
 #include "OV/Editor/Model.h"
 #include "OV/QHL2/MapHandler.h"
+#include "OV/QHL2/TemplateListXml.h"
 #include "OV/QHL2/TemplateXml.h"
+#include "OV/QHL2/XmlOutput.h"
 #include "platform/process/ReplacementFile.h"
 
 #include <pugixml.hpp>
@@ -15,22 +17,28 @@ namespace OV {
 
 namespace {
 
-// Hands pugixml's output to the file beside the target, counted; past the limits of a configuration file nothing more
-// is written (the file will not be committed).
-class ReplacementFileWriter final : public pugi::xml_writer {
+// Counts the printed configuration and, given a file, hands the text to it while it stays within the limits of a
+// configuration file (past them the file will not be committed).
+class ConfigurationSink final : public QHL2::XmlTextSink {
 public:
-    explicit ReplacementFileWriter(Platform::ReplacementFile& file) : m_file(file) {}
-    void write(const void* data, size_t size) override {
-        m_count.add(std::string_view(static_cast<const char*>(data), size));
-        if (m_count.fits(ControllerManager::kConfigurationLimits))
-            m_file.write(data, size);
+    explicit ConfigurationSink(const QHL2::XmlFileLimits& limits, Platform::ReplacementFile* file = nullptr)
+        : m_limits(limits), m_file(file) {}
+    void write(std::string_view bytes) override {
+        m_count.add(bytes);
+        if (m_file != nullptr && m_count.fits(m_limits))
+            m_file->write(bytes.data(), bytes.size());
     }
     const QHL2::XmlSizeCount& count() const { return m_count; }
 
 private:
-    Platform::ReplacementFile& m_file;
+    QHL2::XmlFileLimits m_limits;
+    Platform::ReplacementFile* m_file;
     QHL2::XmlSizeCount m_count;
 };
+
+// Room kept free by the check of an add, for what the added template's file text may differ in from the template
+// checked: a copy's longer name, more digits of the current index.
+constexpr uint64_t kAddedTemplateSlackBytes = 4096;
 
 // Whether any "controller" element that a controller will read holds more templates than a controller holds.
 bool holdsTooManyTemplates(pugi::xml_node root) {
@@ -46,48 +54,92 @@ bool holdsTooManyTemplates(pugi::xml_node root) {
 
 } // namespace
 
+std::string configurationFullMessage(const QHL2::XmlFileLimits& limits) {
+    return "Every controller's templates are saved in one configuration file of at most " +
+           std::to_string(limits.maxBytes >> 20) +
+           " MB, and one template more would not fit it: delete templates before adding another.";
+}
+
+void ControllerManager::printConfiguration(QHL2::XmlTextSink& sink, const AddedTemplate& added) {
+    QHL2::XmlTextOutput out(sink);
+    out.declaration();
+    out.openElement(kConfigurationRoot);
+    out.numberAttribute("version", kConfigurationVersion);
+    for (const auto& controller : m_controllers) {
+        out.openElement("controller");
+        out.attribute("type", controller->getName());
+        if (Model* model = controller->getModel()) {
+            QHL2::writeTemplatesXml(model->getMapHandler(), out);
+            if (model == added.model && added.map != nullptr)
+                QHL2::writeControllerMapXml(*added.map, out, true);
+        }
+        out.closeElement();
+    }
+    out.closeElement();
+    out.finish();
+}
+
+std::string ControllerManager::configurationRefusal(const QHL2::XmlSizeCount& written, const AddedTemplate& added) {
+    // The reader's rules, in its order: the file's size, then every list and its templates charged to the budget
+    // of the file's bytes.
+    std::string reason = QHL2::fileSizeRefusal(written, m_configurationLimits);
+    QHL2::TemplateReadBudget budget(written.bytes());
+    for (size_t i = 0; i < m_controllers.size() && reason.empty(); ++i) {
+        Model* model = m_controllers[i]->getModel();
+        if (model == nullptr)
+            continue;
+        std::string listRefusal = QHL2::templateListRefusal(model->getMapHandler(), budget);
+        if (listRefusal.empty() && model == added.model && added.map != nullptr) {
+            listRefusal = QHL2::templateRefusal(*added.map);
+            if (listRefusal.empty() && !budget.charge(QHL2::templateModelBytes(*added.map)))
+                listRefusal = "The templates would take more memory to read than their file may cost.";
+        }
+        if (!listRefusal.empty())
+            reason = m_controllers[i]->getName() + ": " + listRefusal;
+    }
+    return reason;
+}
+
+std::string ControllerManager::addedTemplateRefusal(const Model& model, const QHL2::ControllerMap* map) {
+    const AddedTemplate added{&model, map};
+    ConfigurationSink counted(m_configurationLimits);
+    printConfiguration(counted, added);
+    QHL2::XmlSizeCount withSlack = counted.count();
+    withSlack.add(std::string(kAddedTemplateSlackBytes, ' '));
+    return configurationRefusal(withSlack, added).empty() ? std::string()
+                                                          : configurationFullMessage(m_configurationLimits);
+}
+
 bool ControllerManager::saveConfiguration(const std::filesystem::path& path) {
     return writeConfiguration(path) == ConfigurationWriteResult::Written;
 }
 
 ConfigurationWriteResult ControllerManager::writeConfiguration(const std::filesystem::path& path,
                                                                std::string* refusal) {
+    const auto fail = [refusal](ConfigurationWriteResult result, std::string reason) {
+        if (refusal != nullptr)
+            *refusal = std::move(reason);
+        return result;
+    };
     try {
-        pugi::xml_document document;
-        pugi::xml_node root = document.append_child(kConfigurationRoot);
-        root.append_attribute("version") = kConfigurationVersion;
-        for (const auto& controller : m_controllers) {
-            pugi::xml_node element = root.append_child("controller");
-            element.append_attribute("type") = controller->getName().c_str();
-            if (Model* model = controller->getModel())
-                model->writeTemplatesXml(element);
-        }
         GP::Expected<Platform::ReplacementFile> file = Platform::ReplacementFile::create(path);
         if (!file)
-            return ConfigurationWriteResult::NotWritten;
-        ReplacementFileWriter writer(*file);
-        document.save(writer, "  ", pugi::format_indent, pugi::encoding_utf8);
+            return fail(ConfigurationWriteResult::NotWritten, file.error().message());
+        ConfigurationSink writer(m_configurationLimits, &*file);
+        printConfiguration(writer);
         // What the reader would refuse is not written: the old file stays.
-        std::string reason = QHL2::fileSizeRefusal(writer.count(), kConfigurationLimits);
-        QHL2::TemplateReadBudget budget(writer.count().bytes());
-        for (size_t i = 0; i < m_controllers.size() && reason.empty(); ++i)
-            if (Model* model = m_controllers[i]->getModel())
-                if (std::string listRefusal = QHL2::templateListRefusal(model->getMapHandler(), budget);
-                    !listRefusal.empty())
-                    reason = m_controllers[i]->getName() + ": " + listRefusal;
-        if (!reason.empty()) {
-            if (refusal != nullptr)
-                *refusal = std::move(reason);
-            return ConfigurationWriteResult::TooLarge;
-        }
-        return file->commit() ? ConfigurationWriteResult::Written : ConfigurationWriteResult::NotWritten;
-    } catch (const std::exception&) {
-        return ConfigurationWriteResult::NotWritten;
+        if (std::string reason = configurationRefusal(writer.count()); !reason.empty())
+            return fail(ConfigurationWriteResult::TooLarge, std::move(reason));
+        if (const GP::Status committed = file->commit(); !committed)
+            return fail(ConfigurationWriteResult::NotWritten, committed.error().message());
+        return ConfigurationWriteResult::Written;
+    } catch (const std::exception& error) {
+        return fail(ConfigurationWriteResult::NotWritten, error.what());
     }
 }
 
 ConfigurationReadResult ControllerManager::loadConfiguration(const std::filesystem::path& path) {
-    GP::Expected<Platform::RegularFileContent> read = Platform::readRegularFile(path, kMaxConfigurationBytes);
+    GP::Expected<Platform::RegularFileContent> read = Platform::readRegularFile(path, m_configurationLimits.maxBytes);
     if (!read) {
         if (read.error() == std::errc::file_too_large)
             return ConfigurationReadResult::TooLarge;
@@ -97,7 +149,7 @@ ConfigurationReadResult ControllerManager::loadConfiguration(const std::filesyst
     std::string& content = read->bytes;
     // Refused before it is parsed: a file of more elements than a configuration holds would cost its tree.
     const QHL2::XmlSizeCount count = QHL2::XmlSizeCount::of(content);
-    if (!count.fits(kConfigurationLimits))
+    if (!count.fits(m_configurationLimits))
         return ConfigurationReadResult::TooLarge;
     bool refusedByBudget = false;
     try {

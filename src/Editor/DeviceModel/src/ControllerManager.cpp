@@ -110,6 +110,10 @@ bool ControllerManager::addController(std::unique_ptr<IController> controller) {
     }
     controller->setMainWindow(m_mainWindow);
     controller->setPictureMakers(m_pictureMakers);
+    // Every add of a template keeps to the configuration file's budget.
+    if (Model* model = controller->getModel())
+        model->setAddedTemplateCheck(
+            [this](const Model& grown, const QHL2::ControllerMap* map) { return addedTemplateRefusal(grown, map); });
     m_controllers.push_back(std::move(controller));
     if (m_selected == nullptr)
         m_selected = m_controllers.back().get();

@@ -109,6 +109,7 @@ void Model::addControlGroup(std::vector<std::string>&& group) {
 }
 
 void Model::shutdown() {
+    m_shuttingDown.store(true);
     if (isEnabled())
         getMapHandler().saveTemplates();
     detachController(true);

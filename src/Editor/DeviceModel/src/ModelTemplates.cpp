@@ -69,11 +69,27 @@ void Model::selectPreviousTemplate() {
     templateChanged(false);
 }
 
-bool Model::addTemplate(const std::string& name) {
-    if (getMapHandler().getTemplateCount() >= QHL2::kMaxTemplatesPerController)
+bool Model::addTemplate(const std::string& name, std::string* refusal) {
+    const auto refuse = [refusal](std::string why) {
+        if (refusal != nullptr)
+            *refusal = std::move(why);
         return false;
+    };
+    QHL2::MapHandler& handler = getMapHandler();
+    if (handler.getTemplateCount() >= QHL2::kMaxTemplatesPerController)
+        return refuse(QHL2::templateListFullMessage());
+    // The template is checked as it is once added and made current (which gives it more to write than a fresh one):
+    // the list as it now is, and a template the configuration cannot hold goes again.
     const std::vector<SelectionList> taken = takeAllSelections();
-    const bool added = getMapHandler().addTemplate(name, true);
+    const uint64_t previousIndex = getSelectedTemplateIndex();
+    const bool added = handler.addTemplate(name, true);
+    if (std::string why = added && m_addedTemplateCheck ? m_addedTemplateCheck(*this, nullptr) : "";
+        !why.empty()) {
+        handler.deleteTemplate(handler.getCurrentTemplateIndexLocked());
+        handler.selectTemplate(previousIndex, false);
+        rebuildEverySection(taken);
+        return refuse(std::move(why));
+    }
     rebuildEverySection(taken);
     templateListChanged();
     templateChanged(false);
@@ -100,18 +116,30 @@ void Model::deleteSelectedTemplate(const std::set<uint64_t>& indices) {
     templateChanged(false);
 }
 
-void Model::duplicateTemplates(const std::set<uint64_t>& indices) {
+bool Model::duplicateTemplates(const std::set<uint64_t>& indices, std::string* refusal) {
+    bool all = true;
     if (!indices.empty()) {
         uint64_t position = *indices.rbegin() + 1;
         for (auto index = indices.begin(); index != indices.end(); ++index) {
             const std::string name = getTemplateName(*index) + kCopySuffix;
             const bool last = std::next(index) == indices.end();
-            if (QHL2::duplicateTemplate(getMapHandler(), *index, position, name, false, last))
-                ++position;
+            if (!QHL2::duplicateTemplate(getMapHandler(), *index, position, name, false, last))
+                continue;
+            // A copy is checked once made, with the list as it now is; one the configuration cannot hold goes again.
+            if (std::string why = m_addedTemplateCheck ? m_addedTemplateCheck(*this, nullptr) : std::string();
+                !why.empty()) {
+                getMapHandler().deleteTemplate(position);
+                if (refusal != nullptr)
+                    *refusal = std::move(why);
+                all = false;
+                break;
+            }
+            ++position;
         }
     }
     templateListChanged();
     templateChanged(false);
+    return all;
 }
 
 void Model::moveTemplate(uint64_t from, uint64_t to) {
@@ -130,16 +158,25 @@ void Model::setTemplateName(uint64_t index, const std::string& name) {
     templateChanged(false);
 }
 
-bool Model::openTemplateFile(const std::filesystem::path& path, bool asNewTemplate, bool flag) {
+bool Model::openTemplateFile(const std::filesystem::path& path, bool asNewTemplate, bool flag, std::string* refusal) {
     QHL2::MapHandler& handler = getMapHandler();
     const std::vector<SelectionList> taken = takeAllSelections();
     const uint64_t previousIndex = getSelectedTemplateIndex();
     if (asNewTemplate && !handler.addTemplate(std::string(), true)) {
         // A full list takes no further template; the current one is not replaced either.
         rebuildEverySection(taken);
+        if (refusal != nullptr)
+            *refusal = QHL2::templateListFullMessage();
         return false;
     }
-    const bool ok = QHL2::TemplateCollectionFile(handler).importTemplateFromFile(path);
+    bool ok = QHL2::TemplateCollectionFile(handler).importTemplateFromFile(path);
+    // A new template is checked once read, with the list as it now is: one the configuration cannot hold goes again.
+    if (std::string why = ok && asNewTemplate && m_addedTemplateCheck ? m_addedTemplateCheck(*this, nullptr) : "";
+        !why.empty()) {
+        ok = false;
+        if (refusal != nullptr)
+            *refusal = std::move(why);
+    }
     if (!ok && asNewTemplate) {
         // A file that cannot be read adds no empty template: the one made for it goes again.
         handler.deleteTemplate(handler.getCurrentTemplateIndexLocked());

@@ -1,6 +1,7 @@
 // The configuration file: what other XML readers see in it, the round trip of every controller's templates, the
 // versions that are read and refused, hostile files, and a save that is cut short.
 
+#include "OV/TestSupport/KilledSaves.h"
 #include "OV/TestSupport/ManagerTestSupport.h"
 #include "UnitTestSupport.h"
 
@@ -187,6 +188,34 @@ TEST_F(ConfigurationTest, ASaveCutShortKeepsTheOldFileAndSaysSo) {
     EXPECT_FALSE(std::filesystem::exists(world.root() / "elsewhere.qcc"));
 }
 
+TEST_F(ConfigurationTest, SavesKilledMidWayLeaveTheFileWholeAndAtMostOneTemporary) {
+    // Each version's text, as a complete save writes it.
+    std::array<std::string, 2> texts;
+    const auto setVersion = [this](int version) { keyboard(0).setTemplateName(0, "Version " + std::to_string(version)); };
+    for (int version : {0, 1}) {
+        setVersion(version);
+        ASSERT_TRUE(manager->saveConfiguration(file));
+        texts[version] = EditorWorld::readFile(file);
+    }
+    const std::filesystem::path folder = world.root() / "saves";
+    std::filesystem::create_directory(folder);
+    const OV::TestSupport::KilledSaveWriter writer{
+        "configuration",
+        [&](const std::filesystem::path& in, int version) {
+            setVersion(version);
+            return manager->saveConfiguration(in / "Configuration.qcc");
+        },
+        [&](const std::filesystem::path& in) -> std::optional<int> {
+            const std::string text = EditorWorld::readFile(in / "Configuration.qcc");
+            for (int version : {0, 1})
+                if (text == texts[version])
+                    return version;
+            return std::nullopt;
+        },
+        [](const std::string& name) { return name == "Configuration.qcc"; }};
+    OV::TestSupport::killDuringSaves(folder, writer, 40);
+}
+
 // The growth of the process's peak resident memory from the moment it is made: the kernel's peak is reset to the
 // present size first (clear_refs 5). Zero when the kernel does not offer that (the measure is then skipped).
 class PeakMemoryGrowth {
@@ -322,6 +351,63 @@ TEST_F(ConfigurationLimitsTest, AFullListIsWrittenAndReadBackAndWhatTheReaderRef
         << refusal;
     EXPECT_FALSE(manager->saveConfiguration(file));
     EXPECT_EQ(EditorWorld::readFile(file), saved);
+}
+
+// Every add keeps to the configuration file's one budget, across the controllers: templates are added to every
+// controller in turn until the budget refuses one, with its message; what the models hold then is saved, and read
+// back whole. (A budget of 16 MB, filled in a few seconds; the check is the same at any size.)
+TEST_F(ConfigurationLimitsTest, TemplatesAddedUntilTheFileIsFullAreSavedAndReadBack) {
+    const QHL2::XmlFileLimits budget = QHL2::XmlFileLimits::forBytes(uint64_t(16) << 20);
+    manager->setConfigurationLimits(budget);
+    std::string refusal;
+    size_t added = 0;
+    // Round after round, until no controller takes a further template.
+    std::vector<bool> full(manager->getControllerCount(), false);
+    for (size_t open = full.size(); open > 0;) {
+        for (size_t i = 0; i < full.size(); ++i) {
+            if (full[i])
+                continue;
+            Model& model = *manager->getController(i)->getModel();
+            const uint64_t before = model.getTemplateCount();
+            if (model.addTemplate("Added " + std::to_string(added + 1), &refusal)) {
+                ++added;
+                continue;
+            }
+            EXPECT_EQ(refusal, configurationFullMessage(budget)) << manager->getController(i)->getName();
+            EXPECT_EQ(model.getTemplateCount(), before) << "a refused add changes nothing";
+            full[i] = true;
+            --open;
+        }
+    }
+    EXPECT_NE(refusal.find("at most 16 MB"), std::string::npos) << refusal;
+    EXPECT_GT(added, 38u) << "every controller took templates";
+    // The budget is the whole file's: a copy is refused as well, also by a controller far from its own list's limit.
+    Model& first = *manager->getController(0)->getModel();
+    const uint64_t count = first.getTemplateCount();
+    EXPECT_FALSE(first.duplicateTemplates({0}, &refusal));
+    EXPECT_EQ(refusal, configurationFullMessage(budget));
+    EXPECT_EQ(first.getTemplateCount(), count);
+
+    std::vector<std::vector<std::string>> held(manager->getControllerCount());
+    for (size_t i = 0; i < held.size(); ++i) {
+        const Model& model = *manager->getController(i)->getModel();
+        for (uint64_t t = 0; t < model.getTemplateCount(); ++t)
+            held[i].push_back(model.getTemplateName(t));
+    }
+    ASSERT_EQ(manager->writeConfiguration(file, &refusal), ConfigurationWriteResult::Written) << refusal;
+    const uint64_t bytes = std::filesystem::file_size(file);
+    EXPECT_LE(bytes, budget.maxBytes);
+    EXPECT_GT(bytes, budget.maxBytes - budget.maxBytes / 32) << "the budget was filled";
+    for (size_t i = 0; i < held.size(); ++i)
+        manager->getController(i)->getModel()->deleteSelectedTemplate({0, 1});
+    ASSERT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Read);
+    for (size_t i = 0; i < held.size(); ++i) {
+        const Model& model = *manager->getController(i)->getModel();
+        std::vector<std::string> names;
+        for (uint64_t t = 0; t < model.getTemplateCount(); ++t)
+            names.push_back(model.getTemplateName(t));
+        EXPECT_EQ(names, held[i]) << manager->getController(i)->getName();
+    }
 }
 
 } // namespace

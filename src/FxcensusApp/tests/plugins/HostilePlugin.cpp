@@ -8,6 +8,8 @@
 //   exit           an entry point that ends the process with status 0
 //   loop           an entry point that never returns
 //   slow           an entry point that takes 1.5 s
+//   hog            an entry point that takes memory, 16 MB at a time and every page of it touched, up to the MB
+//                  that OV_HOSTILE_PLUGIN_HOG_MB names (1024 without it), and keeps it; then a plain effect
 // Anything else: a plain effect.
 
 #include "OV/HOSTING/VST2/VST2Interface.h"
@@ -15,8 +17,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <unistd.h>
+#include <vector>
 
 using namespace OV::HOSTING::VST2;
 
@@ -24,6 +28,7 @@ namespace {
 
 constexpr std::int32_t kLargeShellMembers = 3000;
 constexpr std::size_t kLongNameBytes = 4096;
+constexpr long kHogBlockMB = 16;
 
 std::string_view behaviour() {
     const char* value = std::getenv("OV_HOSTILE_PLUGIN");
@@ -66,6 +71,15 @@ extern "C" __attribute__((visibility("default"))) AEffect* VSTPluginMain(AudioMa
         ::_exit(0);
     if (kind == "slow")
         ::usleep(1'500'000);
+    if (kind == "hog") {
+        const char* megabytes = std::getenv("OV_HOSTILE_PLUGIN_HOG_MB");
+        const long total = megabytes != nullptr ? std::atol(megabytes) : 1024;
+        static std::vector<std::unique_ptr<char[]>> kept;
+        for (long taken = 0; taken < total; taken += kHogBlockMB) {
+            kept.push_back(std::make_unique<char[]>(std::size_t(kHogBlockMB) << 20));
+            std::memset(kept.back().get(), 1, std::size_t(kHogBlockMB) << 20);
+        }
+    }
     if (kind == "loop") {
         // The file OV_HOSTILE_PLUGIN_ENTERED names tells the test that the scanner is held here from now on.
         if (const char* entered = std::getenv("OV_HOSTILE_PLUGIN_ENTERED")) {

@@ -161,9 +161,11 @@ void HardwareService::runService(std::unique_lock<std::mutex>& critical) {
         const std::string pipeFolder = Platform::defaultPipeFolder();
         if (const GP::Status servable = Platform::checkServingPipeFolder(pipeFolder); !servable) {
             const int error = servable.error().errorNumber();
-            // Another user could plant sockets under the names the service and its clients use.
+            // Another user could plant sockets under the names the service and its clients use, or a member of
+            // the group remove the service's own and listen in their place.
             const std::string text = "The pipe folder " + pipeFolder +
-                                     " must belong to the service's user or root and must not be writable by others.";
+                                     " must belong to the service's user or root, must not be writable by others, and "
+                                     "may be writable by its group only with the sticky bit (mode 1770).";
             std::fprintf(stderr, "%s\n", text.c_str());
             m_exitStatus = 1;
             m_sink.reportFailure(text, error);

@@ -75,6 +75,7 @@ Platform::ServiceUnit ServiceInstaller::unitFor(const ServiceIdentity& identity,
     unit.account = identity.account;
     unit.runtimeFolder = identity.runtimeFolder;
     unit.stateFolder = identity.stateFolder;
+    unit.usesLoopbackNetwork = identity.usesLoopbackNetwork;
     return unit;
 }
 

@@ -143,8 +143,9 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
     EXPECT_EQ(maps.find("libcrypto"), std::string::npos);
     const Table descriptors = {
         // The stop events of: the service, the main port, the simulated bus, the pipe hang-up watcher and the
-        // driver-interface watcher (the power-event monitor holds one only while it listens).
-        {"eventfd", 5},
+        // driver-interface watcher (the power-event monitor holds one only while it listens), and the wake event
+        // of the hang-up watcher, which tells its thread of a new deadline of a waiting request pipe.
+        {"eventfd", 6},
         // The pipe hang-up watcher.
         {"eventpoll", 1},
         // SIGTERM and SIGINT.

@@ -86,15 +86,21 @@ TEST_F(DevicehostProgramTest, ASecondInstanceFailsToStartAndTheFirstKeepsServing
 
 TEST_F(DevicehostProgramTest, APipeFolderOthersMayWriteIntoStopsTheServiceBeforeItServes) {
     OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
-    ASSERT_EQ(::chmod(environment.pipes().c_str(), 0777), 0);
-    EXPECT_EQ(run({}), 1);
-    EXPECT_FALSE(std::filesystem::exists(environment.socket("OVHWMainHandler")));
+    // Writable by others, or by the group without the sticky bit: someone else could remove the main port and
+    // listen in its place.
+    for (const unsigned mode : {0777u, 0770u, 02770u}) {
+        ASSERT_EQ(::chmod(environment.pipes().c_str(), mode), 0);
+        EXPECT_EQ(run({}), 1) << std::oct << mode;
+        EXPECT_FALSE(std::filesystem::exists(environment.socket("OVHWMainHandler"))) << std::oct << mode;
+    }
 
-    ASSERT_EQ(::chmod(environment.pipes().c_str(), 0700), 0);
-    ChildProcess service(devicehostProgram(), {});
-    ASSERT_TRUE(waitForMainPort()) << "a private folder serves";
-    service.kill(SIGTERM);
-    EXPECT_EQ(service.wait(), 0);
+    for (const unsigned mode : {0700u, 03770u}) {
+        ASSERT_EQ(::chmod(environment.pipes().c_str(), mode), 0);
+        ChildProcess service(devicehostProgram(), {});
+        ASSERT_TRUE(waitForMainPort()) << "a private or sticky shared folder serves: " << std::oct << mode;
+        service.kill(SIGTERM);
+        EXPECT_EQ(service.wait(), 0);
+    }
 }
 
 TEST_F(DevicehostProgramTest, InstallAndRemoveWriteAndDeleteTheUnitInTheConfiguredFolder) {

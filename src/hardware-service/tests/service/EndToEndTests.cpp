@@ -12,7 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -368,7 +370,9 @@ TEST_F(EndToEndTest, AClientKilledAfterConfirmingIsRemovedWithinASecondWithEvery
 }
 
 TEST_F(EndToEndTest, AnAttachNeverFollowedByAConnectionIsRemovedAfterTheConnectTimeOut) {
-    server->setClientLimits(300, kMaxClientsPerPeerUser);
+    ClientLimits limits;
+    limits.connectTimeoutMs = 300;
+    server->setClientLimits(limits);
     ASSERT_TRUE(answersAsDevicehost());
     const size_t threadsBefore = settledThreadCount();
 
@@ -376,9 +380,9 @@ TEST_F(EndToEndTest, AnAttachNeverFollowedByAConnectionIsRemovedAfterTheConnectT
     ASSERT_EQ(wordAt(reply, 0), FourCC::True) << "the attach answer is unchanged";
     ASSERT_EQ(server->clients().size(), 1u);
     const uint64_t id = server->clients().front()->clientId;
-    // The main-port worker that answered may still be on its way out.
-    EXPECT_TRUE(waitUntil([&] { return processThreadCount() == threadsBefore + 1; }))
-        << processThreadCount() << " threads: the request pipe's receive thread is the one more";
+    // The main-port worker that answered may still be on its way out; the request pipe waits without a thread.
+    EXPECT_TRUE(waitUntil([&] { return processThreadCount() == threadsBefore; }))
+        << processThreadCount() << " threads (" << threadsBefore << " before): a waiting request pipe costs none";
 
     ASSERT_TRUE(waitUntil([&] { return server->clients().empty(); }, std::chrono::seconds(3)));
     server->waitForBackgroundWork();
@@ -387,7 +391,9 @@ TEST_F(EndToEndTest, AnAttachNeverFollowedByAConnectionIsRemovedAfterTheConnectT
 }
 
 TEST_F(EndToEndTest, APeerUserOverItsClientLimitGetsNoPipesAndTheOthersKeepTheirs) {
-    server->setClientLimits(kClientConnectTimeoutMs, 2);
+    ClientLimits limits;
+    limits.perUser = 2;
+    server->setClientLimits(limits);
     EXPECT_EQ(wordAt(attachRaw("First"), 0), FourCC::True);
     EXPECT_EQ(wordAt(attachRaw("Second"), 0), FourCC::True);
 
@@ -404,6 +410,47 @@ TEST_F(EndToEndTest, APeerUserOverItsClientLimitGetsNoPipesAndTheOthersKeepTheir
 
     server->removeClient(server->clients().front());
     EXPECT_EQ(wordAt(attachRaw("Fourth"), 0), FourCC::True) << "a removed client frees its place";
+}
+
+// A user floods the main port with attaches it never follows up, from processes of its own. It gets its share
+// of the pending clients and no more, the waiting attaches cost no thread, and another user's client attaches and is
+// served at once. The flooder's identity is given to the server as a pipe peer's would be; the other client is
+// this test's own user over real pipes. The flood runs under the descriptor limit a service gets by default, which
+// a thread and a socket per waiting attach used up.
+TEST_F(EndToEndTest, AnAttachFloodOfOneUserKeepsNoOtherClientAway) {
+    ASSERT_TRUE(answersAsDevicehost());
+    const size_t threadsBefore = settledThreadCount();
+    rlimit savedLimit{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &savedLimit), 0);
+    rlimit flooded = savedLimit;
+    flooded.rlim_cur = std::min<rlim_t>(savedLimit.rlim_cur, rlim_t(openDescriptorCount() + 1024));
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &flooded), 0);
+
+    const uint32_t flooder = ::geteuid() == 54321 ? 54322 : 54321;
+    size_t accepted = 0;
+    for (int32_t i = 0; i < 1024; ++i) {
+        const CurrentPeerScope peer(PeerIdentity{100000 + i, flooder, flooder});
+        Message attach;
+        attach.initAttachRequest(Codes::AttachDevice, kRoveType, kOwner, FourCC::Primary);
+        attach.setName("Flood" + std::to_string(i));
+        attach.setReply(AttachFrame::kReplyOffset, AttachFrame::kReplySize);
+        server->dispatchRequest(0, attach, "IPC");
+        accepted += attach.replyStatus() == FourCC::True ? 1 : 0;
+    }
+    const ClientLimits limits;
+    EXPECT_EQ(accepted, limits.pendingPerUser) << "the flooding user's share of the pending clients";
+    EXPECT_LE(processThreadCount(), threadsBefore + 2) << "waiting attaches cost no thread each";
+
+    DeviceClient other;
+    const auto asked = std::chrono::steady_clock::now();
+    const bool attached = other.attach("Other");
+    const uint32_t served = attached ? other.ask(Codes::GetValueU, FourCC::ClientCount) : 0;
+    const auto took = std::chrono::steady_clock::now() - asked;
+    ::setrlimit(RLIMIT_NOFILE, &savedLimit);
+    ASSERT_TRUE(attached) << other.connection->getErrorText();
+    EXPECT_NE(served, 0u) << "the attached client is answered";
+    EXPECT_LT(took, std::chrono::seconds(1))
+        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
 }
 
 TEST_F(EndToEndTest, TwentyIdleConnectionsOnTheMainPortDoNotDelayAnotherClientsQuery) {

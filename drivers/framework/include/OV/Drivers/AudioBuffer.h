@@ -4,6 +4,7 @@
 // (sign-extended), and the shared buffer of a user-mode streaming client that periods are copied to and from.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -43,6 +44,10 @@ public:
 
     uint32_t readHeader(size_t offset) const;
     void writeHeader(size_t offset, uint32_t value);
+    // A period counter, read after (acquire) and written after (release) the periods it counts: the client on the
+    // other side of the memory sees the samples before the counter that names them.
+    uint32_t loadCounter(size_t offset) const;
+    void storeCounter(size_t offset, uint32_t value);
     // Channel i's block of period p (modulo 4).
     int32_t* inputBlock(uint32_t period, uint32_t channel) const;
     const int32_t* outputBlock(uint32_t period, uint32_t channel) const;

@@ -27,6 +27,8 @@ class UsbTarget;
 
 namespace OV::Drivers {
 
+class Device;
+class Driver;
 class InterfaceServer;
 class KeyboardDevice;
 class MidiChildFunction;
@@ -78,6 +80,7 @@ public:
     const std::shared_ptr<FrameworkDevice>& framework() const { return m_framework; }
     // The device object while hardware is prepared; null after release.
     KeyboardDevice* keyboard() const;
+    Device* device() const;
     // The device path its interface is published under.
     const std::string& path() const { return m_path; }
     bool isPresent() const { return m_present.load(); }
@@ -111,6 +114,8 @@ private:
 class DriverHost {
 public:
     explicit DriverHost(const DriverBuild& build);
+    // A host whose driver object comes from factory (a driver of device classes of the caller's).
+    DriverHost(const DriverBuild& build, const std::function<std::unique_ptr<Driver>()>& factory);
     ~DriverHost();
     DriverHost(const DriverHost&) = delete;
     DriverHost& operator=(const DriverHost&) = delete;

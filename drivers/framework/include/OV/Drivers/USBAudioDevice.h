@@ -2,13 +2,15 @@
 
 // The streaming layer of the class chain: stream settings (sample rate, buffer presets, USB buffer length) and
 // their registry values, streaming clients (user-mode clients sharing a buffer with the driver, and the kernel
-// client of the MIDI child), notifications, the stream state and the status I/O controls of the 0x8087 family.
+// client of the MIDI child), notifications, the stream state and the status I/O controls of the 0x8087 family; and
+// the engine of a running stream: pools of isochronous requests on up to three pipes (audio in, audio out,
+// feedback), the clients' audio moved between the requests and their rings, and the recovery from stream errors.
 //
-// The request engine that would move isochronous requests is not part of this build: no device class here has an
-// isochronous pipe, and the keyboards refuse startAudioStreamingOnDevice, so a stream never starts. The packet
-// sizes such requests would carry are computed by IsocUSBRequestQueue.
+// A device class sets the device format, the channel counts, the output flag and the pipes (setStreamingPipes).
+// The keyboards set none and refuse startAudioStreamingOnDevice, so on them a stream never starts.
 
 #include "OV/Drivers/AudioBuffer.h"
+#include "OV/Drivers/IsocUSBRequestQueue.h"
 #include "OV/Drivers/USBAudioFormat.h"
 #include "OV/Drivers/USBDFUDevice.h"
 #include "platform/handles/PassedHandles.h"
@@ -17,7 +19,13 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
+
+namespace OV::Platform {
+class OneShotTimer;
+class TaskThread;
+} // namespace OV::Platform
 
 namespace OV::Drivers {
 
@@ -70,21 +78,6 @@ struct AudioFormatSettings {
     bool operator==(const AudioFormatSettings&) const = default;
 };
 
-// The packet sizes of isochronous requests.
-class IsocUSBRequestQueue {
-public:
-    // Every packet has the maximum packet size (input and feedback requests).
-    static void formatRequest(std::span<IsoPacket> packets, uint32_t maximumPacketSize);
-    // Output without input: per packet the accumulator gains the 16.16 rate (samples per microframe); its integer
-    // part is the packet's frame count and is removed.
-    static void formatRequestWithFeedback(std::span<IsoPacket> packets, uint32_t frameBytes, uint32_t rate,
-                                          uint32_t& accumulator);
-    // Output for a completed input request: the input's packet lengths converted to the output channels, their
-    // frames spread evenly over the packets (at least one each), the remainder in the last.
-    static void formatRequestWithLayout(std::span<IsoPacket> packets, std::span<const IsoPacket> input,
-                                        uint32_t outputChannels, uint32_t inputChannels, uint32_t frameBytes);
-};
-
 // A streaming client: kind 1 a user-mode client (one per handle), kind 2 the kernel client.
 struct KSClient {
     enum class Kind { User = 1, Kernel = 2 };
@@ -125,6 +118,24 @@ public:
     NTSTATUS startAudioStreaming(uint32_t rate);
     NTSTATUS stopAudioStreaming(bool deactivateClients);
 
+    // Requests of each pool: 7 input, 8 output and 2 feedback requests are queued at the start.
+    static constexpr uint32_t kInputRequests = 8;
+    static constexpr uint32_t kOutputRequests = 16;
+    static constexpr uint32_t kFeedbackRequests = 4;
+    static constexpr uint32_t kRecoveryIntervalMs = 100;
+    static constexpr uint32_t kRecoveryTries = 20;
+
+    struct ErrorCounters {
+        uint32_t input = 0;
+        uint32_t output = 0;
+        uint32_t stream = 0;
+        uint32_t clientOverruns = 0;
+    };
+    ErrorCounters errorCounters() const;
+    bool errorPending() const { return m_errorFlag.load(); }
+    // Samples per microframe, 16.16.
+    uint32_t feedbackRate() const { return m_feedbackRate.load(); }
+
     uint32_t streamState() const { return m_state.load(); }
     StreamSettings streamSettings() const;
     AudioFormatSettings bufferSettings() const;
@@ -138,6 +149,10 @@ protected:
     void releaseStreaming();
     // The kernel client: registers or re-activates it for a non-zero rate, unregisters it for 0.
     NTSTATUS setKernelClient(uint32_t rate);
+    // The device class's streaming pipes (each optional) and whether output runs on its own requests, sized by the
+    // feedback rate; call at prepare hardware, with the format and channel counts in m_streamSettings.
+    NTSTATUS setStreamingPipes(std::optional<UsbPipe> audioIn, std::optional<UsbPipe> audioOut,
+                               std::optional<UsbPipe> feedback, bool outputEnabled);
 
     StreamSettings m_streamSettings;
 
@@ -163,6 +178,32 @@ private:
     void resetErrorCounters(uint32_t which);
     void writeRegistrySettings();
 
+    // The engine (USBAudioEngine.cpp).
+    Platform::UsbTarget* usbTarget() const { return m_usbDevice.get(); }
+    void waitForOutstandingRequests();
+    NTSTATUS restartPipe(const std::optional<UsbPipe>& pipe);
+    void resetPipes();
+    // Under the request lock.
+    void queueUSBAudioReadRequests(uint32_t count);
+    void queueUSBAudioFeedbackRequests(uint32_t count);
+    void queueUSBAudioWriteRequests(uint32_t count, bool fromClients);
+    void queueUSBAudioWriteRequestFor(IsoRequest& input, bool fromClients);
+    void onUSBAudioReceived(IsoRequest& request);
+    void onUSBAudioSent(IsoRequest& request);
+    void onUSBAudioFeedback(IsoRequest& request);
+    // Counts the error, sets the error flag and state 4 and arms the recovery timer.
+    void streamFailed(std::atomic<uint32_t>& counter, uint32_t dueMs);
+    // Client processing for one request: the input decoded into every active client, the clients' published
+    // output moved, their output encoded into output (either may be null), completed input periods handed on.
+    void processClients(const IsoRequestData* input, IsoRequestData* output, uint32_t outputFrames);
+    bool processUserClient(KSClient& client, uint32_t channelsOut);
+    void processKernelClientRings(KSClient& client, uint32_t frames);
+    void deliverInputPeriods(KSClient& client);
+    void armRecoveryTimer(uint32_t dueMs, bool freshTries);
+    void DispatchUSBAudioPanicRecoveryTimer();
+    void recoverStreaming();
+    void stopRecovery();
+
     AudioFormatSettings m_bufferSettings;
     bool m_outputEnabled = false;
     mutable std::mutex m_clientLock; // the client list, the settings and the suspended flag
@@ -176,9 +217,33 @@ private:
     std::atomic<uint32_t> m_outputErrors{0};
     std::atomic<uint32_t> m_streamErrors{0};
     std::atomic<uint32_t> m_clientOverruns{0};
-    uint32_t m_feedbackRate = 0;
-    uint32_t m_feedbackAccumulator = 0;
-    AudioBuffer m_mixBuffer;
+    std::atomic<uint32_t> m_feedbackRate{0};
+    uint32_t m_feedbackAccumulator = 0; // under the request lock
+    AudioBuffer m_mixBuffer;             // under the client lock
+
+    std::mutex m_requestLock; // completion bookkeeping and the sending of requests
+    std::optional<UsbPipe> m_audioInPipe;
+    std::optional<UsbPipe> m_audioOutPipe;
+    std::optional<UsbPipe> m_feedbackPipe;
+    IsocUSBRequestQueue m_audioInQueue;
+    IsocUSBRequestQueue m_audioOutQueue;
+    IsocUSBRequestQueue m_feedbackQueue;
+    std::atomic<uint32_t> m_inputCompletions{0};
+    std::atomic<uint32_t> m_outputCompletions{0};
+    std::atomic<uint32_t> m_feedbackCompletions{0};
+    uint32_t m_nextInputFrame = 0; // under the request lock
+    uint32_t m_startFrame = 0;
+    uint32_t m_usbBufferMs = 1;     // of the running stream
+    uint32_t m_streamFormat = DeviceFormat::kNone;
+    uint32_t m_inputChannels = 0;
+    uint32_t m_outputChannels = 0;
+    std::vector<int32_t> m_kernelIn; // interleaved frames for the kernel client, under the client lock
+    std::vector<int32_t> m_kernelOut;
+
+    std::mutex m_recoveryLock; // making the timer and the work-item thread
+    std::unique_ptr<Platform::OneShotTimer> m_recoveryTimer;
+    std::unique_ptr<Platform::TaskThread> m_workItems;
+    std::atomic<uint32_t> m_recoveryTries{0};
 };
 
 } // namespace OV::Drivers

@@ -44,8 +44,10 @@ public:
     // While off, a drain does nothing. On at start.
     static void enableDrain(bool on);
     // Stores the settings and opens the file (LoggerFile::open); when it opened, connects the file writer to the
-    // log signal.
-    static void setLogFile(bool appendSource, const std::filesystem::path& path, bool bugReportHint);
+    // log signal. A trusted folder that holds the path is opened as its path names it, and every folder from there
+    // to the file without following a link; without one, the file's own folder is the trusted one.
+    static void setLogFile(bool appendSource, const std::filesystem::path& path, bool bugReportHint,
+                           const std::filesystem::path& trustedFolder = {});
     // One fold pass over everything queued, when delivery is on.
     static void drain();
     // Takes all queued entries at once and delivers them oldest first; an entry whose message equals the last one
@@ -60,7 +62,7 @@ class LoggerFile {
 public:
     // Under the file mutex: creates the file when it does not exist, else opens it for appending; logs INFO
     // "Logfile created" or "---------  Logfile open", or WARN "Logfile creation failed" or "Opening logfile failed.".
-    // Creates no folder.
+    // Creates no folder; a link among the folders below the trusted one leaves the file closed, with the WARN line.
     static void open();
     static bool isOpen();
     // Under the file mutex: appends the entry's line in UTF-8 with CR LF and flushes; nothing while closed.

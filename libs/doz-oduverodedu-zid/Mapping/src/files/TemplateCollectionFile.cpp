@@ -167,17 +167,18 @@ pugi::xml_node appendTemplateRoot(pugi::xml_document& document) {
 // UTF-8, an XML declaration without encoding, two spaces per level; the old file is replaced only once the new one
 // is complete on the disk. print answers whether the text it wrote may be read back; when it may not, the old file
 // stays.
-template <class Print> bool saveReplacement(const fs::path& path, uint64_t* stamp, Print print) {
+template <class Print> GP::Status saveReplacement(const fs::path& path, uint64_t* stamp, Print print) {
     GP::Expected<Platform::ReplacementFile> file = Platform::ReplacementFile::create(path);
     if (!file)
-        return false;
+        return GP::unexpected(std::move(file).error());
     if (!print(*file))
-        return false;
-    if (!file->commit())
-        return false;
+        return GP::unexpected(std::errc::file_too_large, "the templates are more than a template file holds: " +
+                                                             path.string());
+    if (GP::Status committed = file->commit(); !committed)
+        return committed;
     if (stamp != nullptr)
         *stamp = file->versionStamp();
-    return true;
+    return {};
 }
 
 bool saveDocument(const pugi::xml_document& document, const fs::path& path, uint64_t* stamp) {
@@ -186,7 +187,7 @@ bool saveDocument(const pugi::xml_document& document, const fs::path& path, uint
         document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
         writer.flush();
         return writer.count().fits(kTemplateFileLimits);
-    });
+    }).has_value();
 }
 
 bool isPlainFileName(std::string_view name) {
@@ -346,6 +347,7 @@ bool TemplateCollectionFile::loadTemplates() {
 }
 
 bool TemplateCollectionFile::saveTemplates() {
+    m_failure.clear();
     TemplateStore store(m_handler);
     const uint32_t taken = store.takeModifiedMark();
     if (taken < ChangeTemplateList || taken > ChangeValues)
@@ -354,17 +356,20 @@ bool TemplateCollectionFile::saveTemplates() {
     const fs::path path = templateFilePath();
     if (path.empty()) {
         store.restoreModifiedMark(taken);
+        m_failure = "the device has no template file name";
         return false;
     }
     TemplateLock lock = TemplateLock::forWriting(path, m_lockWait);
     if (lock.isRefused()) {
         store.restoreModifiedMark(taken);
+        m_failure = "the lock file of " + path.string() + " is refused";
         return false;
     }
     if (lock.isHeld())
         Platform::ReplacementFile::removeLeftovers(path);
-    if (!writeTemplateFile(path)) {
+    if (GP::Status written = writeTemplateFileWithReason(path); !written) {
         store.restoreModifiedMark(taken);
+        m_failure = written.error().message();
         return false;
     }
     lock.release();
@@ -372,9 +377,13 @@ bool TemplateCollectionFile::saveTemplates() {
 }
 
 bool TemplateCollectionFile::writeTemplateFile(const fs::path& path) {
+    return writeTemplateFileWithReason(path).has_value();
+}
+
+GP::Status TemplateCollectionFile::writeTemplateFileWithReason(const fs::path& path) {
     uint64_t stamp = 0;
     // Printed straight into the file: the same text as the document of writeTemplatesXml saved as above.
-    const bool saved = saveReplacement(path, &stamp, [&](Platform::ReplacementFile& file) {
+    GP::Status saved = saveReplacement(path, &stamp, [&](Platform::ReplacementFile& file) {
         ReplacementSink sink(file);
         printTemplateFile(m_handler, sink, XmlTextOutput::kBlockBytes);
         // What the reader would refuse is not written: the old file stays.
@@ -383,9 +392,9 @@ bool TemplateCollectionFile::writeTemplateFile(const fs::path& path) {
                templateListRefusal(m_handler, budget).empty();
     });
     if (!saved)
-        return false;
+        return saved;
     TemplateStore(m_handler).setTemplateFileTime(stamp);
-    return true;
+    return {};
 }
 
 bool TemplateCollectionFile::reloadTemplatesIfChanged() {

@@ -178,6 +178,11 @@ public:
 
     // Stores the handler and, when the pipe exists, starts the receive thread.
     bool start(MessageHandler handler);
+    // A single-peer port: stores the handler and has the watcher start the receive thread once a peer connects, so
+    // that a pipe nobody connected to yet costs no thread. When no peer came within the accept time-out of
+    // setPeerGoneCallback, the peer-gone callback runs on the watcher's thread. Stopping or closing the port ends
+    // the watch. False when the pipe does not exist or cannot be watched.
+    bool startWhenPeerArrives(Platform::PipeHangupWatcher& watcher, MessageHandler handler);
     // Ends the receive loop and joins its thread; on the receive thread itself it returns without joining and the
     // loop ends once the running handler returns.
     void stop();

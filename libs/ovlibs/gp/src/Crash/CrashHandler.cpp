@@ -119,15 +119,21 @@ bool recordCallback(Platform::MinidumpCallbackKind kind) {
 }
 
 bool writeMinidumpFile(const char* path, const CrashException* exception) {
-    const int fd = Platform::createDumpFile(path);
-    if (fd < 0)
+    // A dump the disk had no room for leaves nothing at its name.
+    Platform::DumpTarget file;
+    if (!file.open(path))
         return false;
     const Platform::CrashSignal crash{exception != nullptr ? exception->signal : 0,
                                       exception != nullptr ? exception->signalInfo : nullptr,
                                       exception != nullptr ? exception->machineContext : nullptr};
     const bool written =
-        minidumpWriter().write(fd, exception != nullptr ? &crash : nullptr, kMiniDumpTypeFlags, recordCallback);
-    return Platform::finishDumpFile(fd) && written;
+        minidumpWriter().write(file.descriptor(), exception != nullptr ? &crash : nullptr, kMiniDumpTypeFlags,
+                               recordCallback);
+    if (!written) {
+        file.discard();
+        return false;
+    }
+    return file.commit();
 }
 
 // Every fault signal of the process arrives here once the handler was installed.

@@ -132,6 +132,14 @@ UIA::Picture* Widget::getStylePicture(const char* name, UIA::Picture* defaultVal
     return picture->resolve(1.0f).get();
 }
 
+std::shared_ptr<UIA::Picture> Widget::getStylePictureAtScale(const char* name, float scale) const {
+    const tDeclaration* d = declarationFor(*this, named(name));
+    if (d == nullptr || isNoValue(*d))
+        return nullptr;
+    const auto* picture = std::get_if<LazyPicture>(&d->value);
+    return picture != nullptr ? picture->resolve(scale) : nullptr;
+}
+
 std::string Widget::getStyleString(const char* name, const std::string& defaultValue, bool* found) const {
     const tDeclaration* d = declarationFor(*this, named(name));
     const std::string* text =

@@ -270,12 +270,16 @@ void StyleSheet::postProcess(const StyleParser2& parser) {
             addDeclaration(rule.selectors, side);
     }
     for (auto& [property, staged] : m_staging) {
+        // Descending specificity, the first declared first among equals.
+        std::stable_sort(staged.begin(), staged.end(),
+                         [](const tStaged& a, const tStaged& b) { return a.specificity > b.specificity; });
         tEntries& entries = m_index[property];
         entries.reserve(entries.size() + staged.size());
         for (tStaged& s : staged)
             entries.push_back(std::move(s.entry));
     }
     m_staging.clear();
+    indexIds();
 }
 
 } // namespace OV::QWL

@@ -44,11 +44,35 @@ const StyleSheet::tCandidates& StyleSheet::candidateRules(const Widget& widget, 
     const auto [found, inserted] = perProperty.try_emplace(property);
     if (!inserted)
         return found->second;
-    for (const tRuleEntry& entry : entries->second) {
+    const tEntries& all = entries->second;
+    const tIdBuckets& buckets = m_idBuckets.at(property);
+    static const std::vector<std::uint32_t> noneNamed;
+    const auto named = buckets.byId.find(widget.getId());
+    const std::vector<std::uint32_t>& sameId = named != buckets.byId.end() ? named->second : noneNamed;
+    // Both lists ascend: merged, they keep the index's matching order.
+    auto any = buckets.anyId.begin();
+    auto same = sameId.begin();
+    while (any != buckets.anyId.end() || same != sameId.end()) {
+        const bool takeAny = same == sameId.end() || (any != buckets.anyId.end() && *any < *same);
+        const tRuleEntry& entry = all[takeAny ? *any++ : *same++];
         if (entry.rule.matches(widget, false))
             found->second.push_back(&entry);
     }
     return found->second;
+}
+
+void StyleSheet::indexIds() {
+    m_idBuckets.clear();
+    for (const auto& [property, entries] : m_index) {
+        tIdBuckets& buckets = m_idBuckets[property];
+        for (std::uint32_t i = 0; i < entries.size(); ++i) {
+            const GP::InternedString id = entries[i].rule.subject().id;
+            if (id == GP::InternedString::empty())
+                buckets.anyId.push_back(i);
+            else
+                buckets.byId[id].push_back(i);
+        }
+    }
 }
 
 bool StyleSheet::attributesHold(const tRuleEntry& candidate, const Widget& widget) {
@@ -91,14 +115,10 @@ std::vector<StyleSheet::tRuleEntry> StyleSheet::allMatchingEntries(const Widget&
 void StyleSheet::addDeclaration(const std::vector<StyleRule>& selectors,
                                 const StyleParser2::tDeclaration& declaration) {
     std::vector<tStaged>& staged = m_staging[declaration.name];
-    for (const StyleRule& selector : selectors) {
-        const std::uint32_t specificity = selector.specificity();
-        // After every entry at least as specific: descending specificity, the first added first among equals.
-        const auto position = std::partition_point(staged.begin(), staged.end(), [specificity](const tStaged& s) {
-            return s.specificity >= specificity;
-        });
-        staged.insert(position, tStaged{specificity, tRuleEntry{selector, declaration}});
-    }
+    // Appended in declaration order; postProcess sorts each property's entries once (a sorted insert per entry
+    // moved every less specific entry again, which a family sheet's thousands of entries made quadratic).
+    for (const StyleRule& selector : selectors)
+        staged.push_back(tStaged{selector.specificity(), tRuleEntry{selector, declaration}});
 }
 
 bool StyleSheet::load(const std::string& name) {

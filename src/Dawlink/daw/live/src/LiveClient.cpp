@@ -340,18 +340,47 @@ void LiveClient::onSize(const osc::ReceivedMessage& message) {
         rejectOversize("/live/size", int64_t(trackCount) * sceneCount);
         return;
     }
-    OSCSender& sender = m_server.sender();
-    const auto lock = lockMirrorForHandler();
-    m_tracks.resizeTracks(std::size_t(trackCount));
-    for (std::size_t track = 0; track < m_tracks.tracks().size(); ++track) {
-        m_tracks.tracks()[track].clipSlots.resize(std::size_t(sceneCount));
-        sendOscMessage(sender, "/live/track/info", osc::int32(kWireNormalTrack), wireInt(track));
+    const SessionSize size{trackCount, sceneCount, returnCount};
+    const std::optional<SessionSize>& latest = m_deferredSize ? m_deferredSize : m_sizeInForce;
+    if (latest == size)
+        return; // asked already
+    // Inside the tick's drain the mirror changes its size once; the last size after that waits for the next tick.
+    if (m_server.isBatching()) {
+        if (m_sizeChangedThisTick) {
+            m_deferredSize = size;
+            return;
+        }
+        m_sizeChangedThisTick = true;
     }
-    m_tracks.resizeReturns(std::size_t(returnCount));
-    for (std::size_t track = 0; track < m_tracks.returns().size(); ++track)
-        sendOscMessage(sender, "/live/track/info", osc::int32(kWireReturnTrack), wireInt(track));
-    m_tracks.setMasterPresent(true);
-    updateNavigationFlags();
+    m_deferredSize.reset();
+    if (size != m_sizeInForce)
+        applySize(size);
+}
+
+void LiveClient::applySize(const SessionSize& size) {
+    {
+        const auto lock = lockMirrorForHandler();
+        m_tracks.resizeTracks(std::size_t(size.tracks));
+        for (Track& track : m_tracks.tracks())
+            track.clipSlots.resize(std::size_t(size.scenes));
+        m_tracks.resizeReturns(std::size_t(size.returns));
+        m_tracks.setMasterPresent(true);
+        updateNavigationFlags();
+    }
+    m_sizeInForce = size;
+    m_nextTrackInfo = 0;
+    m_trackInfoEnd = std::size_t(size.tracks);
+    m_nextReturnInfo = 0;
+    m_returnInfoEnd = std::size_t(size.returns);
+    sendDueInfoRequests();
+}
+
+void LiveClient::sendDueInfoRequests() {
+    OSCSender& sender = m_server.sender();
+    for (; m_infoRequestsLeft != 0 && m_nextTrackInfo < m_trackInfoEnd; --m_infoRequestsLeft)
+        sendOscMessage(sender, "/live/track/info", osc::int32(kWireNormalTrack), wireInt(m_nextTrackInfo++));
+    for (; m_infoRequestsLeft != 0 && m_nextReturnInfo < m_returnInfoEnd; --m_infoRequestsLeft)
+        sendOscMessage(sender, "/live/track/info", osc::int32(kWireReturnTrack), wireInt(m_nextReturnInfo++));
 }
 
 void LiveClient::onSelectedTrack(const osc::ReceivedMessage& message) {
@@ -495,7 +524,11 @@ Track* LiveClient::atOrCreate(int32_t kind, int32_t index) {
         rejectOversize("track index", index);
         return nullptr;
     }
-    return m_tracks.atOrCreate(kind, std::size_t(index));
+    const std::size_t before = m_tracks.size();
+    Track* record = m_tracks.atOrCreate(kind, std::size_t(index));
+    if (m_tracks.size() != before)
+        m_sizeInForce.reset(); // the next "/live/size" applies again
+    return record;
 }
 
 ClipSlot* LiveClient::clipSlotAtOrCreate(int32_t track, int32_t slot) {
@@ -513,6 +546,8 @@ ClipSlot* LiveClient::clipSlotAtOrCreate(int32_t track, int32_t slot) {
         rejectOversize("clip slots in all", int64_t(clipSlotTotal(m_tracks) + newSlots));
         return nullptr;
     }
+    if (newTracks != 0 || newSlots != 0)
+        m_sizeInForce.reset(); // the next "/live/size" applies again
     if (newTracks != 0)
         tracks.resize(std::size_t(track) + 1);
     std::vector<ClipSlot>& slots = tracks[std::size_t(track)].clipSlots;
@@ -546,6 +581,16 @@ void LiveClient::handleMessage(QHL2::Message& message) {
 }
 
 void LiveClient::onTick() {
+    m_sizeChangedThisTick = false;
+    m_infoRequestsLeft = kInfoRequestsPerTick;
+    if (m_deferredSize) {
+        const SessionSize size = *m_deferredSize;
+        m_deferredSize.reset();
+        if (size != m_sizeInForce)
+            applySize(size);
+    } else {
+        sendDueInfoRequests();
+    }
     if (m_controllerType == kControllerTypeBrakkaMK3 && !m_hasFocus)
         return;
     if (m_callback != nullptr)

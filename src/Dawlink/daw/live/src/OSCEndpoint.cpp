@@ -39,7 +39,8 @@ void OSCDatagram::assign(const char* bytes, std::size_t count) {
 
 OSCClient::OSCClient(MessageHandler messageHandler, ArrivalNotification arrivalNotification)
     : m_messageHandler(std::move(messageHandler)), m_receiveBuffer(std::make_unique<OSCDatagram>()),
-      m_arrivalNotification(std::move(arrivalNotification)), m_queue(kQueueCapacity) {}
+      m_arrivalNotification(std::move(arrivalNotification)), m_queue(kQueueCapacity),
+      m_droppedLog(kLogChannel, "OSCClient::processOscPackets()") {}
 
 OSCClient::~OSCClient() {
     close();
@@ -111,28 +112,20 @@ void OSCClient::receiveCallback(const boost::system::error_code& error, std::siz
 }
 
 void OSCClient::processOscPackets() {
-    m_queue.consume_all([this](const OSCDatagram& datagram) { handleDatagram(datagram); });
+    // Bounded, so that a flood of full datagrams costs a tick a fixed share of its period.
+    const auto handle = [this](const OSCDatagram& datagram) { handleDatagram(datagram); };
+    for (std::size_t handled = 0; handled < kDatagramsPerDrain && m_queue.consume_one(handle); ++handled) {
+    }
+    m_droppedLog.idle(DroppedDatagramLog::Clock::now());
 }
 
-void OSCClient::handleDatagram(const OSCDatagram& datagram) const {
+void OSCClient::handleDatagram(const OSCDatagram& datagram) {
     try {
-        const osc::ReceivedPacket packet(datagram.data.data(), osc::osc_bundle_element_size_t(datagram.length));
-        if (packet.IsMessage()) {
-            m_messageHandler(osc::ReceivedMessage(packet));
-            return;
-        }
-        const osc::ReceivedBundle bundle(packet);
-        for (auto element = bundle.ElementsBegin(); element != bundle.ElementsEnd(); ++element) {
-            if (element->IsBundle())
-                continue; // nested bundles are never entered
-            m_messageHandler(osc::ReceivedMessage(*element));
-        }
+        readOscDatagram(datagram.data.data(), std::size_t(datagram.length), m_messageHandler);
     } catch (const osc::Exception& failure) {
-        serverTrace(QHL2::SERVER::kTraceWarning, kLogChannel, "%s: OSCClient::processOscPackets(): osc::Exception %s\n",
-                    failure.what());
+        m_droppedLog.dropped("osc::Exception", failure.what(), DroppedDatagramLog::Clock::now());
     } catch (const std::exception& failure) {
-        serverTrace(QHL2::SERVER::kTraceWarning, kLogChannel,
-                    "%s: OSCClient::processOscPackets(): std::exception %s\n", failure.what());
+        m_droppedLog.dropped("std::exception", failure.what(), DroppedDatagramLog::Clock::now());
     }
 }
 

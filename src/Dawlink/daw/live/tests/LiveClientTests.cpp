@@ -7,6 +7,7 @@
 #include "OV/dawcontrol/live/LiveClient.h"
 #include "OV/dawcontrol/live/LiveServer.h"
 #include "OV/dawcontrol/live/LiveWire.h"
+#include "OV/dawcontrol/live/OSCDatagramReader.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
@@ -439,9 +440,76 @@ TEST_F(LiveClientTest, CountsAndIndicesPastTheLimitsAreIgnoredAndLoggedOnce) {
 
     // All the clip slots the mirror holds: 256 tracks of 1024 scenes, and not one more.
     feed((Packet("/live/size") << 256 << 1024 << 0).message());
+    for (int tick = 0; tick < 4; ++tick) // the requests go out over ticks
+        m_handle.tick();
     EXPECT_EQ(sent().size(), 256u);
     feed((Packet("/live/clip/info") << 256 << 0 << "One more" << 0 << 0 << 0 << 0 << 0 << 0).message());
     EXPECT_EQ(tracks().tracks().size(), 256u);
+}
+
+TEST_F(LiveClientTest, ASizeEqualToTheOneInForceAsksNothingAgain) {
+    feed((Packet("/live/size") << 3 << 8 << 2).message());
+    EXPECT_EQ(sent().size(), 5u);
+    feed((Packet("/live/size") << 3 << 8 << 2).message());
+    EXPECT_TRUE(sent().empty());
+    // A track named past the size lengthens the list: the same size then applies again, and asks again.
+    feed((Packet("/live/name/track") << 5 << "Far" << 1 << 1).message());
+    ASSERT_EQ(tracks().tracks().size(), 6u);
+    feed((Packet("/live/size") << 3 << 8 << 2).message());
+    EXPECT_EQ(tracks().tracks().size(), 3u);
+    EXPECT_EQ(sent().size(), 5u);
+}
+
+TEST_F(LiveClientTest, TrackInfoRequestsGoOutAtMostSixtyFourATickTracksFirst) {
+    Texts expected;
+    for (int track = 0; track < 150; ++track)
+        expected.push_back("/live/track/info i5 i" + std::to_string(track));
+    for (int track = 0; track < 20; ++track)
+        expected.push_back("/live/track/info i3 i" + std::to_string(track));
+    feed((Packet("/live/size") << 150 << 4 << 20).message());
+    EXPECT_EQ(tracks().size(), 171u) << "the mirror takes the whole size at once";
+    Texts asked = sent();
+    EXPECT_EQ(asked.size(), LiveClient::kInfoRequestsPerTick);
+    for (int tick = 0; tick < 3; ++tick) {
+        m_handle.tick();
+        const Texts more = sent();
+        EXPECT_LE(more.size(), LiveClient::kInfoRequestsPerTick);
+        asked.insert(asked.end(), more.begin(), more.end());
+    }
+    EXPECT_EQ(asked, expected);
+    m_handle.tick();
+    EXPECT_TRUE(sent().empty());
+    // A new size starts over from the first track, within what is left of the tick's share.
+    feed((Packet("/live/size") << 100 << 4 << 0).message());
+    EXPECT_EQ(sent().size(), LiveClient::kInfoRequestsPerTick);
+    m_handle.tick();
+    const Texts rest = sent();
+    ASSERT_EQ(rest.size(), 36u);
+    EXPECT_EQ(rest.front(), "/live/track/info i5 i64");
+}
+
+// The field's flood: a 16 KiB bundle of 454 sizes, here two sizes in turn, drained as the server's tick drains.
+TEST_F(LiveClientTest, ADrainChangesTheSizeOnceAndTheLastSizeFollowsAtTheNextTick) {
+    Packet bundle;
+    bundle.stream() << osc::BeginBundleImmediate;
+    for (int copy = 0; copy < 454; ++copy)
+        bundle.stream() << osc::BeginMessage("/live/size") << osc::int32(1024) << osc::int32(copy % 2 == 0 ? 0 : 256)
+                        << osc::int32(copy % 2 == 0 ? 1024 : 0) << osc::EndMessage;
+    bundle.stream() << osc::EndBundle;
+    const std::string bytes = bundle.bytes();
+    ASSERT_LE(bytes.size(), OSCDatagram::kCapacity);
+    {
+        const LiveServer::ForwardingBatch batch(*m_server);
+        readOscDatagram(bytes.data(), bytes.size(),
+                        [this](const osc::ReceivedMessage& message) { m_server->onOscMessage(message); });
+    }
+    EXPECT_EQ(tracks().returns().size(), 1024u) << "the first size";
+    EXPECT_EQ(tracks().maxSlotCount(), 0u);
+    EXPECT_EQ(sent().size(), LiveClient::kInfoRequestsPerTick);
+    m_handle.tick();
+    EXPECT_EQ(tracks().returns().size(), 0u) << "the last size";
+    EXPECT_EQ(tracks().maxSlotCount(), 256u);
+    EXPECT_EQ(sent().size(), LiveClient::kInfoRequestsPerTick);
 }
 
 TEST_F(LiveClientTest, ASelectionPastShrunkenListsReadsAsTheEmptyRecord) {

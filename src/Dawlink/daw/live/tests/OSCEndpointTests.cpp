@@ -3,6 +3,7 @@
 
 #include "LiveTestSupport.h"
 
+#include "OV/dawcontrol/live/OSCDatagramReader.h"
 #include "OV/dawcontrol/live/OSCEndpoint.h"
 
 #include "OV/TestSupport/Devices/TraceCapture.h"
@@ -10,9 +11,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OV::dawcontrol::live {
@@ -91,20 +98,131 @@ TEST_F(OSCClientTest, MessagesReachTheHandlerOnTheDrainingThreadInArrivalOrder) 
     EXPECT_TRUE(process().empty());
 }
 
-TEST_F(OSCClientTest, MalformedDatagramsAreLoggedWithTheParsersTextsAndHandNothingOver) {
+TEST_F(OSCClientTest, MalformedDatagramsAreLoggedOncePerBurstAndHandNothingOver) {
     QHL2::Testing::TraceCapture trace({"Dlnk.osc"});
     deliver("");
     deliver("abcdef");
     deliver(oscMessage("/script/pong"));
     EXPECT_EQ(process(), std::vector<std::string>{"/script/pong"}) << "the next datagram is handled normally";
-    const std::string text = trace.text();
-    EXPECT_NE(text.find("Dlnk.osc: OSCClient::processOscPackets(): osc::Exception zero length elements not permitted\n"),
-              std::string::npos)
-        << text;
-    EXPECT_NE(text.find("Dlnk.osc: OSCClient::processOscPackets(): osc::Exception element size must be multiple of "
-                        "four\n"),
-              std::string::npos)
-        << text;
+    const std::string first =
+        "Dlnk.osc: OSCClient::processOscPackets(): osc::Exception zero length elements not permitted\n";
+    EXPECT_EQ(trace.text(), first) << "the burst's first datagram only";
+    // A quiet second ends the burst with the count of the rest.
+    ASSERT_TRUE(TestSupport::waitUntil(
+        [&] {
+            static_cast<void>(process());
+            return trace.text() != first;
+        },
+        10s));
+    EXPECT_EQ(trace.text(), first + "Dlnk.osc: OSCClient::processOscPackets(): further datagrams dropped in that "
+                                    "burst: 1\n");
+}
+
+// "#bundle", a time tag, the first element's size and a message of 20 bytes behind it: with -4, the 40-byte
+// datagram that used to hold the receiver in place.
+std::string bundleWithElementSize(int32_t size) {
+    std::string bytes("#bundle\0\0\0\0\0\0\0\0\1", 16);
+    for (int shift = 24; shift >= 0; shift -= 8)
+        bytes.push_back(char(uint32_t(size) >> shift & 0xFF));
+    return bytes + oscMessage("/script/pong");
+}
+
+TEST_F(OSCClientTest, ABundleThatWalksBackOrInPlaceIsDroppedAndTheNextDatagramIsHandled) {
+    QHL2::Testing::TraceCapture trace({"Dlnk.osc"});
+    ASSERT_EQ(bundleWithElementSize(-4).size(), 40u);
+    deliver(bundleWithElementSize(-4));
+    deliver(bundleWithElementSize(-8));
+    deliver(oscMessage("/script/pong"));
+    // The drain runs on a thread of its own, so that a walk that never ends fails here instead of hanging.
+    auto handled = std::make_shared<std::promise<std::vector<std::string>>>();
+    std::future<std::vector<std::string>> result = handled->get_future();
+    std::thread([this, handled] { handled->set_value(process()); }).detach();
+    if (result.wait_for(10s) != std::future_status::ready) {
+        std::fprintf(stderr, "the drain did not return within 10 s\n");
+        std::abort(); // the drain still runs on the fixture
+    }
+    EXPECT_EQ(result.get(), std::vector<std::string>{"/script/pong"});
+    EXPECT_EQ(trace.text(), "Dlnk.osc: OSCClient::processOscPackets(): osc::Exception bundle element size not "
+                            "positive\n");
+}
+
+// What readOscDatagram hands over, or the reason it throws, for each shape of datagram.
+struct DatagramCase {
+    const char* name;
+    std::string bytes;
+    std::vector<std::string> handled;
+    const char* failure; // nullptr: no exception
+};
+
+std::vector<DatagramCase> datagramCases() {
+    Packet two;
+    two.stream() << osc::BeginBundleImmediate << osc::BeginMessage("/a") << osc::EndMessage << osc::BeginMessage("/b")
+                 << osc::int32(7) << osc::EndMessage << osc::EndBundle;
+    Packet nested;
+    nested.stream() << osc::BeginBundleImmediate << osc::BeginBundleImmediate << osc::BeginMessage("/inner")
+                    << osc::EndMessage << osc::EndBundle << osc::BeginMessage("/outer") << osc::EndMessage
+                    << osc::EndBundle;
+    std::string nestedWalkingBack = nested.bytes(); // the nested bundle's own element size is -4: never entered
+    nestedWalkingBack.replace(36, 4, std::string("\xff\xff\xff\xfc", 4));
+    const std::string laterPastTheEnd = bundleWithElementSize(20) + std::string("\0\0\0\x40", 4) + "abcd";
+    const std::string empty = std::string("#bundle\0", 8) + std::string(8, '\0');
+    return {
+        {"Message", oscMessage("/live/play"), {"/live/play"}, nullptr},
+        {"Bundle", two.bytes(), {"/a", "/b i7"}, nullptr},
+        {"EmptyBundle", empty, {}, nullptr},
+        {"NestedBundleSkipped", nested.bytes(), {"/outer"}, nullptr},
+        {"NestedBundleWalkingBackSkipped", nestedWalkingBack, {"/outer"}, nullptr},
+        {"ElementSizeMinusFour", bundleWithElementSize(-4), {}, "bundle element size not positive"},
+        {"ElementSizeMinusEight", bundleWithElementSize(-8), {}, "bundle element size not positive"},
+        {"ElementSizeMostNegative", bundleWithElementSize(INT32_MIN), {}, "bundle element size not positive"},
+        {"ElementSizeZero", bundleWithElementSize(0), {}, "bundle element size not positive"},
+        {"ElementSizeNotAMultipleOfFour", bundleWithElementSize(6), {}, "bundle element size not a multiple of four"},
+        {"ElementPastTheEnd", bundleWithElementSize(64), {}, "bundle element past the end of the datagram"},
+        {"WholeElement", bundleWithElementSize(20), {"/script/pong"}, nullptr},
+        {"LaterElementPastTheEnd", laterPastTheEnd, {}, "bundle element past the end of the datagram"},
+        {"CutInsideASizeField", empty + std::string(2, '\0'), {}, "element size must be multiple of four"},
+        {"HeaderCutShort", std::string("#bundle\0", 8), {}, "packet too short for bundle"},
+        {"NotABundleTag", std::string("#bungle\0", 8) + std::string(8, '\0'), {}, "bad bundle address pattern"},
+        {"EmptyDatagram", "", {}, "zero length elements not permitted"},
+        {"OddLength", "abcdef", {}, "element size must be multiple of four"},
+    };
+}
+
+class ReadOscDatagramTest : public ::testing::TestWithParam<DatagramCase> {};
+
+TEST_P(ReadOscDatagramTest, HandsOverTheMessagesOrThrowsBeforeAny) {
+    const DatagramCase& datagram = GetParam();
+    std::vector<std::string> handled;
+    std::string failure;
+    try {
+        readOscDatagram(datagram.bytes.data(), datagram.bytes.size(),
+                        [&](const osc::ReceivedMessage& message) { handled.push_back(describe(message)); });
+    } catch (const osc::Exception& exception) {
+        failure = exception.what();
+    }
+    EXPECT_EQ(handled, datagram.handled);
+    EXPECT_EQ(failure, datagram.failure != nullptr ? datagram.failure : "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ReadOscDatagramTest, ::testing::ValuesIn(datagramCases()),
+                         [](const ::testing::TestParamInfo<DatagramCase>& info) { return info.param.name; });
+
+TEST(DroppedDatagramLogTest, OneLineABurstAndTheCountOnceAQuietSecondHasPassed) {
+    QHL2::Testing::TraceCapture trace({"Dlnk.osc"});
+    DroppedDatagramLog log("Dlnk.osc", "where");
+    const DroppedDatagramLog::Clock::time_point start{};
+    for (int index = 0; index < 1000; ++index)
+        log.dropped("osc::Exception", index == 0 ? "first" : "later", start + index * 10ms);
+    log.idle(start + 999 * 10ms + 999ms);
+    EXPECT_EQ(trace.text(), "Dlnk.osc: where: osc::Exception first\n") << "a flood over ten seconds is one burst";
+    log.idle(start + 999 * 10ms + 1s);
+    log.dropped("osc::Exception", "next burst", start + 999 * 10ms + 1s + 1ms);
+    log.dropped("osc::Exception", "unsaid", start + 999 * 10ms + 3s); // ends the second burst and opens a third
+    EXPECT_EQ(trace.text(), "Dlnk.osc: where: osc::Exception first\n"
+                            "Dlnk.osc: where: further datagrams dropped in that burst: 999\n"
+                            "Dlnk.osc: where: osc::Exception next burst\n"
+                            "Dlnk.osc: where: osc::Exception unsaid\n")
+        << "a burst of one has no count";
 }
 
 TEST_F(OSCClientTest, ABundleHandsOverItsOwnMessagesInOrderAndSkipsNestedBundles) {
@@ -139,7 +257,13 @@ TEST_F(OSCClientTest, AMalformedElementEndsItsBundleAfterTheMessagesBeforeIt) {
 TEST_F(OSCClientTest, A257thWaitingDatagramIsDroppedAndTheQueueTakesMoreOnceDrained) {
     for (int index = 0; index < 257; ++index)
         deliver((Packet("/n") << osc::int32(index)).message());
-    const std::vector<std::string> handled = process();
+    std::vector<std::string> handled;
+    for (int drain = 0; drain < 4; ++drain) {
+        const std::vector<std::string> some = process();
+        EXPECT_EQ(some.size(), OSCClient::kDatagramsPerDrain) << "one drain hands over 64 datagrams at most";
+        handled.insert(handled.end(), some.begin(), some.end());
+    }
+    EXPECT_TRUE(process().empty());
     ASSERT_EQ(handled.size(), 256u);
     EXPECT_EQ(handled.front(), "/n i0");
     EXPECT_EQ(handled.back(), "/n i255");

@@ -19,10 +19,12 @@ SpeechAssistance::SpeechAssistance() {
 void SpeechAssistance::toggle() {
     const bool wasEnabled = m_enabled;
     m_enabled = !wasEnabled;
-    if (!GP::registrySetInt(kAccessibilityEnabledSetting, m_enabled ? 1 : 0, GP::kRegistryScopeMachine)) {
+    if (GP::Status stored = GP::registryStoreInt(kAccessibilityEnabledSetting, m_enabled ? 1 : 0,
+                                                 GP::kRegistryScopeMachine);
+        !stored) {
         serverTrace(QHL2::SERVER::kTraceWarning, detail::kAgentLogChannel,
-                    "%s: SpeechAssistance::toggle(): the setting %s could not be stored\n",
-                    kAccessibilityEnabledSetting);
+                    "%s: SpeechAssistance::toggle(): the setting %s could not be stored: %s\n",
+                    kAccessibilityEnabledSetting, stored.error().message().c_str());
     }
     speakText(std::string("Accessibility ") + (wasEnabled ? "Off" : "On"));
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <optional>
 #include <string_view>
@@ -144,6 +145,7 @@ void PlenaraDirixKeyboardWidget::applyStyle() {
         if (name == nullptr)
             continue;
         KeyGeometry shape;
+        shape.source = shapeTemplate;
         shape.picture = shapeTemplate->getStylePicture("picture", nullptr);
         shape.leftMargin = shapeTemplate->getStyleInt("outer-margin-left", 0);
         if (shape.picture != nullptr) {
@@ -210,7 +212,14 @@ void PlenaraDirixKeyboardWidget::drawKey(QWL::PaintContext& context, const KeyEn
     if (!entry.hasShape)
         return;
     if (entry.shape.picture != nullptr) {
-        PlenaraDirixKeys::renderKey(keyPicture, *entry.shape.picture, entry.type, keyLook(entry, selected));
+        // The key's sizes are its scale-1 picture's; its pixels come from the picture drawn for the paint's scale.
+        const std::shared_ptr<QWL::Bar> source = entry.shape.source.lock();
+        const std::int32_t scale = std::max(1, static_cast<std::int32_t>(std::lround(context.getScale())));
+        const std::shared_ptr<UIA::Picture> drawn =
+            source != nullptr ? source->getStylePictureAtScale("picture", static_cast<float>(scale)) : nullptr;
+        const bool scaled = drawn != nullptr && drawn->width() == entry.shape.width * scale;
+        PlenaraDirixKeys::renderKey(keyPicture, scaled ? *drawn : *entry.shape.picture, entry.type,
+                                    keyLook(entry, selected), scaled ? scale : 1);
         context.drawPicture({entry.x, 0, entry.x + entry.shape.width, entry.shape.height}, keyPicture, 0, true);
     }
     if (const ZoneEdge place = zoneOfNote(entry.note); isZone(place.zone) && place.edge != kInside)
@@ -240,8 +249,12 @@ void PlenaraDirixKeyboardWidget::drawZoneBorder(QWL::PaintContext& context, cons
     const std::shared_ptr<QWL::Bar> borderTemplate = border->second.lock();
     if (!borderTemplate || borderTemplate->findProperty(WidgetPropertyNames::shape) == nullptr)
         return;
-    if (UIA::Picture* picture = borderTemplate->getStylePicture("picture", nullptr))
-        context.drawPicture({entry.x, 0, entry.x + picture->width(), picture->height()}, *picture, 0, true);
+    UIA::Picture* picture = borderTemplate->getStylePicture("picture", nullptr);
+    if (picture == nullptr)
+        return;
+    const std::shared_ptr<UIA::Picture> drawn = borderTemplate->getStylePictureAtScale("picture", context.getScale());
+    context.drawPicture({entry.x, 0, entry.x + picture->width(), picture->height()}, drawn ? *drawn : *picture, 0,
+                        true);
 }
 
 // ---- hit tests ----

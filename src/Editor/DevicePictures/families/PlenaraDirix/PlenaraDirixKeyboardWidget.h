@@ -50,6 +50,8 @@ public:
         std::int32_t height = 0;
         UIA::Picture* picture = nullptr;
         std::int32_t leftMargin = 0;
+        // The shape's template, whose picture is drawn at the paint's scale.
+        std::weak_ptr<QWL::Bar> source;
     };
     // One laid-out note; an entry without shape stands for a note that is not laid out.
     struct KeyEntry {

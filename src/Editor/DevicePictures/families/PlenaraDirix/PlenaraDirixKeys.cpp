@@ -88,7 +88,7 @@ void growScratch(UIA::Picture& scratch, const UIA::Picture& key) {
     }
 }
 
-void renderKey(UIA::Picture& scratch, const UIA::Picture& key, KeyType type, const KeyLook& look) {
+void renderKey(UIA::Picture& scratch, const UIA::Picture& key, KeyType type, const KeyLook& look, std::int32_t scale) {
     growScratch(scratch, key);
     scratch.fill(0);
     // A plain copy of the key's pixels, alpha and all: the rules below read them as the picture holds them.
@@ -103,15 +103,20 @@ void renderKey(UIA::Picture& scratch, const UIA::Picture& key, KeyType type, con
     // The drawn part of the scratch is the key's own: the marker lies on the key's last rows.
     const std::int32_t width = std::min(key.width(), scratch.width());
     const std::int32_t height = std::min(key.height(), scratch.height());
-    const std::int32_t markerRow = height - kMarkerRows;
-    const std::int32_t bodyLastRow = key.height() - kBodyBottomRows;
-    const std::int32_t firstColumn = type == KeyType::WhiteLeftMost ? 1 : 0;
-    const std::int32_t endColumn = type == KeyType::WhiteRightMost ? width - 1 : width;
+    // The rows and columns the rules name are the scale-1 picture's; a picture drawn for a larger scale has each
+    // of them that many times.
+    const std::int32_t markerRow = height - kMarkerRows * scale;
+    const std::int32_t bodyLastRow = key.height() - kBodyBottomRows * scale;
+    const std::int32_t guideFirstRow = kGuideFirstRow * scale;
+    const std::int32_t guideLastRow = (kGuideLastRow + 1) * scale - 1;
+    const std::int32_t bodyFirstRow = kBodyFirstRow * scale;
+    const std::int32_t firstColumn = type == KeyType::WhiteLeftMost ? scale : 0;
+    const std::int32_t endColumn = type == KeyType::WhiteRightMost ? width - scale : width;
     std::uint32_t* const pixels = scratch.pixels();
     const std::size_t stride = static_cast<std::size_t>(scratch.width());
     for (std::int32_t row = 0; row < height; ++row) {
         std::uint32_t* const line = pixels + static_cast<std::size_t>(row) * stride;
-        if (row >= kGuideFirstRow && row <= kGuideLastRow) {
+        if (row >= guideFirstRow && row <= guideLastRow) {
             for (std::int32_t column = 0; column < width; ++column)
                 if (line[column] == kOpaqueWhite)
                     line[column] = guide;
@@ -121,7 +126,7 @@ void renderKey(UIA::Picture& scratch, const UIA::Picture& key, KeyType type, con
             std::fill(line, line + width, kMarkerColour);
             continue;
         }
-        if (!body || row < kBodyFirstRow || row > bodyLastRow)
+        if (!body || row < bodyFirstRow || row > bodyLastRow)
             continue;
         for (std::int32_t column = firstColumn; column < endColumn; ++column) {
             std::uint32_t pixel = line[column];

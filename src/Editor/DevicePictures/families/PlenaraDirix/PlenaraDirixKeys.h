@@ -46,8 +46,10 @@ inline constexpr std::uint32_t kNoZoneColour = 0xFFB0B0B0;
 // the scratch's last four rows become the marker colour; otherwise, with tint or grey, the pixels of rows 9 to the
 // key's height - 6 that are not fully transparent (except column 0 of the leftmost key and the last column of the
 // rightmost one) are veiled in white (grey, opacity 217) and then tinted with the colour (opacity 52). An opaque
-// pixel mixes in 256ths; one with alpha is composited by the straight-alpha source-over rule.
-void renderKey(UIA::Picture& scratch, const UIA::Picture& key, KeyType type, const KeyLook& look);
+// pixel mixes in 256ths; one with alpha is composited by the straight-alpha source-over rule. A key picture drawn
+// for a larger scale names each of those rows and columns scale times (rows 2-15 at scale 2, and so on).
+void renderKey(UIA::Picture& scratch, const UIA::Picture& key, KeyType type, const KeyLook& look,
+               std::int32_t scale = 1);
 
 // The scratch picture grown to hold the key picture: width and height each to the larger of the two.
 void growScratch(UIA::Picture& scratch, const UIA::Picture& key);

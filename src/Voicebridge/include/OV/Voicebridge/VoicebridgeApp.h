@@ -28,7 +28,7 @@ public:
     VoicebridgeApp(const VoicebridgeApp&) = delete;
     VoicebridgeApp& operator=(const VoicebridgeApp&) = delete;
 
-    // Runs the event loop until it is stopped; 0, or the number of the system error the loop failed with.
+    // Runs the event loop until it is stopped: 0, or 1 when the loop failed (the cause written to standard error).
     int run();
     // SIGINT and SIGTERM stop the loop (run then returns); other signals do nothing.
     void onSignal(int signal);

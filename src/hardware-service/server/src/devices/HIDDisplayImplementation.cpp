@@ -283,7 +283,8 @@ bool HIDDisplayImplementation::writeHIDRegion(DisplayUnit& unit, const UIA::Pict
     const uint32_t chunk = unit.chunkSize();
     uint32_t bytesPerPixel = 0, pixelsPerByte = 1;
     uint8_t hasAlpha = 0;
-    if (!device || chunk == 0 || format == 80 || format == 96 || format == 97 ||
+    const bool runFormat = format == 80 || format == 96 || format == 97;
+    if (!device || chunk == 0 || (runFormat && !m_runFormatReports) ||
         !pixelFormatInfo(format, bytesPerPixel, pixelsPerByte, hasAlpha))
         return false;
     const Rect rect = screenRegion(unit, region);

@@ -94,6 +94,11 @@ public:
 
     // The products (of the maker's vendor id) whose screens take 240 pixel bytes per report; a setting.
     void setFirstKeyboardProducts(std::vector<uint16_t> products) { m_firstKeyboardProducts = std::move(products); }
+    // Whether the run-encoded colour formats (80, 96 and 97) go out as HID output reports too, their pixels packed
+    // one by one in the format's layout (two bytes a pixel for 96 and 97, four for 80), as the agent's screens take
+    // them when no bulk device was found; the service's screens never write these formats through HID. Set before
+    // the screens are used.
+    void setRunFormatReports(bool on) { m_runFormatReports = on; }
 
 protected:
     DisplayUnit* unit(uint32_t screen) const { return screen < m_units.size() ? m_units[screen].get() : nullptr; }
@@ -136,6 +141,7 @@ private:
     std::vector<uint16_t> m_firstKeyboardProducts;
     mutable std::mutex m_brightnessMutex;
     uint32_t m_brightness = ScreenSettingsReport::kDefaultBrightness;
+    bool m_runFormatReports = false;
 };
 
 namespace SERVER {

@@ -471,6 +471,8 @@ void Device::resetState() {
     m_pedalBits.store(0);
     m_footswitchBits.store(0);
     m_erpPage.store(0);
+    // A unit that arrives shows its power-on LEDs, whatever an earlier unit of this object was sent.
+    m_ledReports.invalidate();
 }
 
 void Device::requestState() {

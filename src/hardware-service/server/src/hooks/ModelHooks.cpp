@@ -3,6 +3,7 @@
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "core/RequestWords.h"
+#include "core/ServerTrace.h"
 
 #include <bit>
 
@@ -121,8 +122,12 @@ bool handleLockForAppMessage(std::atomic<bool>* flag, const char* settingName, M
         if (!hasWord(message, kWord1))
             return false;
         const bool locked = message.word(kWord1) == FourCC::True;
-        if (flag && flag->exchange(locked) != locked && settingName)
-            GP::registrySetInt(settingName, locked ? 1 : 0, GP::kRegistryScopeMachine);
+        if (flag && flag->exchange(locked) != locked && settingName) {
+            // The lock stays in force for this run; the log says why the next start will not have it.
+            if (GP::Status stored = GP::registryStoreInt(settingName, locked ? 1 : 0, GP::kRegistryScopeMachine); !stored)
+                serverLogPrint(kTraceError, "%s: the setting %s could not be stored: %s\n", "Settings", settingName,
+                               stored.error().message().c_str());
+        }
         return true;
     }
     default:

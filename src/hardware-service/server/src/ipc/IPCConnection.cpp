@@ -14,17 +14,20 @@ namespace {
 constexpr size_t kNotificationNameOffset = 28;
 constexpr size_t kMaxNotificationNameBytes = Message::kMaxStringCount;
 
-// Creates the pipe and starts its receive thread with the handler; nothing when the pipe cannot be created.
+// Creates the pipe and starts its receive thread with the handler; nothing when the pipe cannot be created. With a
+// watcher, the thread starts only once the client connected: an attach that nobody follows up costs no thread.
 std::shared_ptr<MessageReceivePort> openRequestPort(const std::string& name, uint32_t bufferSize,
                                                     MessageHandler handler, PeerGoneCallback peerGone,
-                                                    int acceptTimeoutMs) {
+                                                    int acceptTimeoutMs, Platform::PipeHangupWatcher* watcher) {
     auto port = std::make_shared<MessageReceivePort>(name, bufferSize);
     if (!port->open()) {
         serverTrace(kTraceError, "IPC", "%s: Could not create request pipe %s\n", name.c_str());
         return nullptr;
     }
     port->setPeerGoneCallback(std::move(peerGone), acceptTimeoutMs);
-    if (!port->start(std::move(handler))) {
+    const bool started =
+        watcher != nullptr ? port->startWhenPeerArrives(*watcher, std::move(handler)) : port->start(std::move(handler));
+    if (!started) {
         return nullptr;
     }
     return port;
@@ -69,11 +72,11 @@ bool IPCConnection::openReceivePorts(Message& request, MessageHandler requestHan
     }
     // The client has the connect time-out to connect its request pipe; the MIDI pipe is connected when it is used.
     auto requestPort = openRequestPort(requestPipeName(), bufferSize, std::move(requestHandler),
-                                       [this] { reportDrop(); }, m_connectTimeoutMs);
+                                       [this] { reportDrop(); }, m_connectTimeoutMs, m_hangups);
     std::shared_ptr<MessageReceivePort> midiPort;
     if (requestPort && midiHandler) {
         midiPort = openRequestPort(requestPipeName() + "Midi", 0, std::move(midiHandler), [this] { reportDrop(); },
-                                   Platform::kWaitForever);
+                                   Platform::kWaitForever, m_hangups);
     }
     if (!requestPort || (midiHandler && !midiPort)) {
         // Released here: their threads (if any) are joined before this answer goes out.

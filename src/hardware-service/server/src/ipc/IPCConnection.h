@@ -25,8 +25,9 @@ namespace OV::QHL2::SERVER {
 class IPCConnection : public Connection {
 public:
     // owner: the peer that attached the client (nothing for a client of the service's own user). hangups, when
-    // given, watches the notification pipe once it is linked, so that a client closing only that pipe is a drop at
-    // once rather than at the next notification; it must outlive the connection's notification port.
+    // given, watches the request pipes until the client connects them (their receive threads start only then) and
+    // the notification pipe once it is linked, so that a client closing only that pipe is a drop at once rather
+    // than at the next notification; it must outlive the connection's ports.
     IPCConnection(std::string baseName, std::optional<PeerIdentity> owner,
                   Platform::PipeHangupWatcher* hangups = nullptr);
     // Drops the drop function and releases the ports (their receive threads are stopped and joined).

@@ -158,9 +158,9 @@ void IPCServer::appendEntry(const EntryPointer& entry) {
     m_clients.push_back(entry);
 }
 
-void IPCServer::setClientLimits(int connectTimeoutMs, size_t maxClientsPerPeerUser) {
-    m_connectTimeoutMs.store(connectTimeoutMs);
-    m_maxClientsPerPeerUser.store(maxClientsPerPeerUser);
+void IPCServer::setClientLimits(const ClientLimits& limits) {
+    TableLock lock(m_tableMutex, kLockLevelClientTable);
+    m_limits = limits;
 }
 
 std::vector<IPCServer::EntryPointer> IPCServer::clients() const {

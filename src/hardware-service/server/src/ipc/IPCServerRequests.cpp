@@ -254,25 +254,63 @@ bool IPCServer::handleDeviceCommandOnMainPort(Message& request) {
     return true;
 }
 
-bool IPCServer::refuseOverPeerLimit(Message& request) const {
+bool IPCServer::refuseOverPeerLimit(Message& request) {
     const std::optional<PeerIdentity> peer = currentPeer();
     if (!peer) {
         return false; // the service's own clients
     }
-    size_t held = 0;
+    struct Held {
+        size_t all = 0, ofUser = 0, ofProcess = 0;
+    };
+    Held clients;
+    Held pending;
+    const char* reached = nullptr;
     {
         LeveledLock<std::recursive_mutex> lock(m_tableMutex, kLockLevelClientTable);
         for (const EntryPointer& entry : m_clients) {
-            if (entry->attachedBy && entry->attachedBy->uid == peer->uid) {
-                ++held;
+            if (!entry->attachedBy) {
+                continue;
+            }
+            const bool ofUser = entry->attachedBy->uid == peer->uid;
+            const bool ofProcess = ofUser && entry->attachedBy->pid == peer->pid;
+            const bool unconfirmed = entry->connection && !entry->connection->isConnected();
+            for (Held* held : {&clients, unconfirmed ? &pending : nullptr}) {
+                if (held != nullptr) {
+                    ++held->all;
+                    held->ofUser += ofUser ? 1 : 0;
+                    held->ofProcess += ofProcess ? 1 : 0;
+                }
             }
         }
+        const ClientLimits& limits = m_limits;
+        if (pending.ofProcess >= limits.pendingPerProcess) {
+            reached = "the pending clients of its process";
+        } else if (pending.ofUser >= limits.pendingPerUser) {
+            reached = "the pending clients of its user";
+        } else if (pending.all >= limits.pendingAll) {
+            reached = "all pending clients";
+        } else if (clients.ofProcess >= limits.perProcess) {
+            reached = "the clients of its process";
+        } else if (clients.ofUser >= limits.perUser) {
+            reached = "the clients of its user";
+        } else if (clients.all >= limits.all) {
+            reached = "all clients";
+        }
+        if (reached == nullptr) {
+            m_refusingOverLimit = false;
+            return false;
+        }
+        if (m_refusingOverLimit) {
+            reached = nullptr; // one line for a run of refusals, not one per attach
+        }
+        m_refusingOverLimit = true;
     }
-    if (held < m_maxClientsPerPeerUser.load()) {
-        return false;
+    if (reached != nullptr) {
+        serverTrace(kTraceWarning, "Server",
+                    "%s: Refused attaches of process %d (user %u): %s reached their limit (%lu clients, %lu pending)\n",
+                    int(peer->pid), unsigned(peer->uid), reached, (unsigned long)clients.ofUser,
+                    (unsigned long)pending.ofUser);
     }
-    serverTrace(kTraceWarning, "Server", "%s: Refused an attach of user %u, which holds %lu clients\n",
-                unsigned(peer->uid), (unsigned long)held);
     setReplyPortNames(request, "", "");
     return true;
 }
@@ -285,7 +323,10 @@ bool IPCServer::openPipeClient(const EntryPointer& entry, const std::string& bas
             onConnectionDropped(live);
         }
     });
-    connection->setConnectTimeout(m_connectTimeoutMs.load());
+    {
+        LeveledLock<std::recursive_mutex> lock(m_tableMutex, kLockLevelClientTable);
+        connection->setConnectTimeout(m_limits.connectTimeoutMs);
+    }
     entry->connection = connection;
     if (!connection->openReceivePorts(request, std::move(requestHandler), std::move(midiHandler), bufferSize)) {
         entry->connection.reset();

@@ -1,6 +1,7 @@
 #include "settings/ControllerSettings.h"
 
 #include "OV/GP/Registry.h"
+#include "core/ServerTrace.h"
 #include "catalogue/ModelCatalogue.h"
 
 #include <algorithm>
@@ -111,17 +112,29 @@ std::optional<float> readFloat(const std::string& name) {
     return value;
 }
 
+namespace {
+
+// A machine setting that could not be stored: the controller goes on with it in memory, and the log says why.
+bool storedOrLogged(GP::Status stored) {
+    if (!stored)
+        serverLogPrint(kTraceError, "%s: a controller setting could not be stored: %s\n", "Settings",
+                       stored.error().message().c_str());
+    return stored.has_value();
+}
+
+} // namespace
+
 bool writeIntIfChanged(const std::string& name, int32_t value) {
     if (readInt(name) == value)
         return true;
-    return GP::registrySetInt(name.c_str(), value, GP::kRegistryScopeMachine);
+    return storedOrLogged(GP::registryStoreInt(name.c_str(), value, GP::kRegistryScopeMachine));
 }
 
 bool writeFloatIfChanged(const std::string& name, float value) {
     const auto stored = readFloat(name);
     if (stored && std::bit_cast<uint32_t>(*stored) == std::bit_cast<uint32_t>(value))
         return true;
-    return GP::registrySetFloat(name.c_str(), value, GP::kRegistryScopeMachine);
+    return storedOrLogged(GP::registryStoreFloat(name.c_str(), value, GP::kRegistryScopeMachine));
 }
 
 void applyLEDLevels(const SettingValues& values, Interfaces::LEDsV1& leds) {

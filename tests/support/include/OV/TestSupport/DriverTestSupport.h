@@ -23,6 +23,16 @@ inline std::vector<uint8_t> le32(uint32_t value) {
     return bytes;
 }
 
+// Little-endian 32-bit words back to back.
+inline std::vector<uint8_t> le32Words(std::initializer_list<uint32_t> values) {
+    std::vector<uint8_t> bytes;
+    for (const uint32_t value : values) {
+        const std::vector<uint8_t> word = le32(value);
+        bytes.insert(bytes.end(), word.begin(), word.end());
+    }
+    return bytes;
+}
+
 // The 16-byte control-transfer header followed by data.
 inline std::vector<uint8_t> controlHeader(uint8_t direction, uint32_t type, uint32_t recipient, uint8_t request,
                                           uint16_t value, uint16_t index, uint16_t length,

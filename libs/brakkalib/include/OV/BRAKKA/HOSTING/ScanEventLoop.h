@@ -38,7 +38,8 @@ public:
     bool handleValidateRequest();
 
 private:
-    // Pushes the answer and waits until the host takes its turn.
+    // Pushes the answer and waits until the host takes its turn. An answer the stack cannot hold fails the request:
+    // answered with its reason (answerMediatorFailure), false.
     bool answer(const std::string& bytes, std::uint32_t resultState);
     // Logs that the section no longer holds its bytes; false.
     static bool sectionLost();

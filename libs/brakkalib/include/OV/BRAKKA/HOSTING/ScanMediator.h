@@ -76,6 +76,13 @@ std::uint32_t mediatorStackTop(const std::uint8_t* section);
 // Pushes the bytes and a NUL with the length word bytes + 1. False, changing nothing, when the stack top is beyond
 // the data area or stack top + bytes + 1 > 102395.
 bool pushMediatorString(std::uint8_t* section, std::string_view bytes);
+// Answers a request that failed while the scanner can still answer: its reason (UTF-8 text, cut to
+// kMaxFailureReasonBytes) pushed as a string entry, then 10 written. So a host tells the outcomes apart by the state
+// word and the stack: a result state with the answer; 10 with a string entry after a request, the failure and why;
+// 10 on an empty stack, the end of the exchange; the request's own state left behind by an ended scanner, a crash.
+// When the reason cannot be pushed (the stack top is broken), 10 alone is written.
+inline constexpr std::size_t kMaxFailureReasonBytes = 1024;
+void answerMediatorFailure(std::uint8_t* section, std::string_view reason);
 // Pops the newest entry as a string entry (its final byte dropped). False when the stack is empty, the stack top is
 // beyond the data area, or the length word is 0 or does not fit the bytes in use; the stack is then unchanged.
 bool popMediatorString(std::uint8_t* section, std::string& out);

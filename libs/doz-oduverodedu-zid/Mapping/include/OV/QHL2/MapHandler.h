@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <string_view>
@@ -82,6 +83,9 @@ public:
     using MidiActivityCallback = std::function<void(uint8_t inActivity, uint8_t outActivity)>;
     using PropertyChangedCallback = std::function<void(const TemplateProperty& property)>;
     using AnyTouchChangedCallback = std::function<void(bool touched)>;
+    // A save of the template collection that failed, with its reason: called once when saves begin to fail (again
+    // after one succeeded, or for another reason), on the saving thread.
+    using TemplatesNotSavedCallback = std::function<void(const std::string& reason)>;
 
     virtual ~IMapNotifier() = default;
 
@@ -93,6 +97,9 @@ public:
     void setMidiActivityCallback(MidiActivityCallback callback) { midiActivityCallback = std::move(callback); }
     void setPropertyChangedCallback(PropertyChangedCallback callback) { propertyChangedCallback = std::move(callback); }
     void setAnyTouchChangedCallback(AnyTouchChangedCallback callback) { anyTouchChangedCallback = std::move(callback); }
+    void setTemplatesNotSavedCallback(TemplatesNotSavedCallback callback) {
+        templatesNotSavedCallback = std::move(callback);
+    }
 
     virtual void notifyPageChanged(uint32_t collection, bool fromDevice);
     virtual void notifyTemplateChanged(bool fromDevice);
@@ -107,6 +114,7 @@ protected:
     MidiActivityCallback midiActivityCallback;
     PropertyChangedCallback propertyChangedCallback;
     AnyTouchChangedCallback anyTouchChangedCallback;
+    TemplatesNotSavedCallback templatesNotSavedCallback;
 };
 
 class MapHandler : public ControllerCallback, public IMapNotifier, public IMapTemplatePropertiesSupport {
@@ -422,6 +430,13 @@ protected:
     std::atomic<uint16_t> touchstripRange{kDefaultTouchstripRange};
 
 private:
+    // Says a failed save of the template collection once (a log line and the callback), and forgets what it said
+    // once a save succeeds; answers saved.
+    bool reportedSave(bool saved, const std::string& failure);
+
+    std::mutex saveFailureMutex;
+    std::string saidSaveFailure; // the failure last said, until a save succeeds
+
     SectionStateEntry* findSectionState(uint32_t section, uint32_t key);
     void storeSectionState(uint32_t section, uint32_t key, bool on);
     void clearSectionStates(uint32_t key);

@@ -6,6 +6,7 @@
 // it), so a reader always finds the old or the new content. Besides the collection file, a single template can be
 // exported to a file of its own and imported from one.
 
+#include "OV/GP/Expected.h"
 #include "OV/QHL2/TemplateFileLimits.h"
 
 #include <chrono>
@@ -70,8 +71,10 @@ public:
     // is false. Once the wait has run out, a file that another writer keeps locked is read all the same.
     bool loadTemplates();
     // Writes the file when the templates were changed since the last save. The modified mark is cleared only when
-    // the file was written; a failure keeps it and answers false.
+    // the file was written; a failure keeps it, answers false and leaves its reason in failure().
     bool saveTemplates();
+    // Why the last saveTemplates failed (a full disk, a refused lock file), naming the file; empty after a success.
+    const std::string& failure() const { return m_failure; }
     // Loads the file again when it changed since it was last loaded or saved; otherwise applies the current
     // template's MIDI port again.
     bool reloadTemplatesIfChanged();
@@ -85,7 +88,10 @@ public:
     bool importTemplateFromFile(const std::filesystem::path& path);
 
 private:
+    GP::Status writeTemplateFileWithReason(const std::filesystem::path& path);
+
     MapHandler& m_handler;
+    std::string m_failure;
     std::chrono::milliseconds m_lockWait;
     bool m_skipBusyFile = false; // a load that finds the lock held reads nothing
 };

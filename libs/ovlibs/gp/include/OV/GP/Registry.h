@@ -19,6 +19,8 @@
 // A number read takes the first place whose value has at most 4 bytes, whatever its type (fewer bytes are
 // zero-extended; a longer value counts as not found there).
 
+#include "OV/GP/Expected.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -100,6 +102,14 @@ bool registrySetString(const char* name, const std::string& value, int scope);
 bool registrySetInt(const char* name, int32_t value, int scope);
 bool registrySetBool(const char* name, bool value, int scope);
 bool registrySetFloat(const char* name, float value, int scope);
+
+// The same writes, answering why one failed: the settings store's error (a full disk, a read-only folder, something
+// in the way of the values file), named by the value. A preference the user set is stored through these, so that a
+// failure is said instead of lost.
+GP::Status registryStoreString(const char* name, const std::string& value, int scope);
+GP::Status registryStoreInt(const char* name, int32_t value, int scope);
+GP::Status registryStoreBool(const char* name, bool value, int scope);
+GP::Status registryStoreFloat(const char* name, float value, int scope);
 
 // Scope 0 deletes from the user key, any other scope from the machine key.
 bool registryDeleteValue(const char* name, int scope);

@@ -57,8 +57,8 @@ public:
 
     // --- building ---
 
-    // One entry per selector into the staging index, after every entry of the property with at least its
-    // specificity.
+    // One entry per selector into the staging index; postProcess orders each property's entries by descending
+    // specificity, the first added first among equals.
     void addDeclaration(const std::vector<StyleRule>& selectors, const StyleParser2::tDeclaration& declaration);
     // Reads, parses and folds the named sheet resource; false (previous rules kept) when it cannot be opened or
     // parsed. The candidate cache is cleared either way.
@@ -87,8 +87,19 @@ private:
         tRuleEntry entry;
     };
 
+    // Per property, the positions of its entries in the index: those whose subject names no id, and per id those
+    // that name it, each in matching order. A widget's candidates come from the first list merged with its id's
+    // list, so that the thousands of entries a family sheet gives single controls are not tried on every widget.
+    struct tIdBuckets {
+        std::vector<std::uint32_t> anyId;
+        std::unordered_map<GP::InternedString, std::vector<std::uint32_t>> byId;
+    };
+
+    void indexIds();
+
     ManagerContainer& m_owner;
     tIndex m_index;
+    std::map<GP::InternedString, tIdBuckets, InternedHandleOrder> m_idBuckets;
     std::map<GP::InternedString, std::vector<tStaged>, InternedHandleOrder> m_staging;
     std::set<std::string> m_imported;
     std::set<GP::InternedString, InternedHandleOrder> m_ancestorAttributes;

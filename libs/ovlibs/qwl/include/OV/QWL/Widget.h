@@ -265,6 +265,9 @@ public:
                                      bool* found = nullptr) const;
     UIA::Font* getStyleFont(const char* name, UIA::Font* defaultValue, bool* found = nullptr) const;
     UIA::Picture* getStylePicture(const char* name, UIA::Picture* defaultValue, bool* found = nullptr) const;
+    // The style's picture as drawn for the scale (its scale-1 picture where none is drawn for it), or null: a widget
+    // that paints a style picture itself takes its sizes from getStylePicture and its pixels from this one.
+    std::shared_ptr<UIA::Picture> getStylePictureAtScale(const char* name, float scale) const;
     std::string getStyleString(const char* name, const std::string& defaultValue, bool* found = nullptr) const;
     UIA::Font* getFont() const;
 

@@ -24,14 +24,15 @@ inline constexpr std::string_view kFileVersion = "1.12.300.0";
 inline constexpr std::string_view kDeviceBusPipeName = QHL2::kAgentDeviceBusPipeName;
 
 // The agent as a service of the suite: its unit "Dawlink.service" runs as Devicehost's account in the same pipe
-// folder, with a state folder of its own.
+// folder, with a state folder of its own, and reaches the DAWs' OSC links on the loopback network.
 inline constexpr const char* kServiceDescription =
     "Manages Orvanta Plenara Dirix S hardware. If this service is stopped, the hardware becomes unavailable.";
 inline constexpr const char* kStateFolderName = "dawlink";
 
 inline VAR1::ServiceIdentity agentIdentity() {
     return {kProgramName,          kServiceDescription,      std::string(kFileVersion),
-            VAR1::kServiceAccount, VAR1::kRuntimeFolderName, kStateFolderName};
+            VAR1::kServiceAccount, VAR1::kRuntimeFolderName, kStateFolderName,
+            true};
 }
 
 } // namespace OV::HWS2

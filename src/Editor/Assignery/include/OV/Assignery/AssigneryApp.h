@@ -1,5 +1,7 @@
 #pragma once
 
+#include "OV/GP/Expected.h"
+
 // The editor's one application object. The module (AssigneryAppModule.h) creates, registers and deletes it; its
 // init decides whether the program runs at all (a second instance hands over and ends), reads the preferences,
 // creates the family controllers, starts the automation server when its marker is present, and starts the editor:
@@ -32,6 +34,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace ov::robot {
 class RobotServer;
@@ -129,7 +132,8 @@ public:
     // folder of a confirmed choice; a given path loads or saves at once and remembers nothing. Opening needs the
     // main window; a load or save that the user chose and that failed is said in a warning box.
     void openConfiguration(const std::filesystem::path& path);
-    bool saveConfiguration(const std::filesystem::path& path);
+    // A save at a given path that fails tells why in failure, when given.
+    bool saveConfiguration(const std::filesystem::path& path, std::string* failure = nullptr);
     // Loads the configuration at a given path at once (needs the main window; without one nothing is read and
     // nothing fails); the warning text of a failed read, null when it was read.
     const char* loadConfigurationFile(const std::filesystem::path& path);
@@ -166,10 +170,16 @@ public:
     bool isWrapTemplateAndPageLists() const { return wrapTemplateAndPageLists; }
     // The switches' new index: the flag is (index > 0), stored for the user; the wrap mode also goes to every
     // model ('MpWm' 0 wrap, 1 stop at the ends); the tracking switch changes nothing before the usage counters
-    // were initialised.
-    void onSelectByHardwarePreference(std::int32_t index);
-    void onWrapListsPreference(std::int32_t index);
-    void onUsageTrackingPreference(std::int32_t index);
+    // were initialised. Each answers whether the new value is in force: a flag that cannot be stored keeps the
+    // stored value, and the user is told once why (a message box).
+    bool onSelectByHardwarePreference(std::int32_t index);
+    bool onWrapListsPreference(std::int32_t index);
+    bool onUsageTrackingPreference(std::int32_t index);
+    // Stores the wrap flag and only then puts it in force (in the editor and every model); a failed store changes
+    // nothing and answers why.
+    GP::Status setWrapTemplateAndPageLists(bool wrap);
+    // A preference the user changed that could not be stored: said once (a message box), with the reason.
+    static void reportPreferenceNotStored(const GP::Error& error);
 
     // The preference and state flags.
     bool selectByHardware = true;
@@ -193,6 +203,8 @@ protected:
 
 private:
     void startAutomationServer();
+    // Whether the dispatched job is a model's latest change of its connection or focus (and notes it when it is).
+    bool takeLatestStateChange(const Model& model, uint8_t type);
     // The usage counters started and, once started, connected to every controller's model.
     void startUsageTracking();
     // The watcher's report goes to onServiceStatus; set before the watcher starts.
@@ -210,6 +222,10 @@ private:
     std::map<Model*, std::map<uint32_t, PendingProperty>> m_pendingProperties;
     // The push number of the job being dispatched.
     uint64_t m_dispatchSequence = 0;
+    // (Model, event type) -> the push number of the latest connection or focus change applied to the model. A drain
+    // hands jobs out newest first, so that an older change of the same state found later is stale and skipped: a
+    // device that goes off and on again (a waiting keyboard taking over a unit) ends on.
+    std::map<std::pair<const Model*, uint8_t>, uint64_t> m_appliedStateChanges;
     // Cleared by the first connection that restores the selection.
     bool m_firstConnection = true;
     // Jobs being dispatched: a drain inside a dispatch (a tick in a conflict dialog's loop) leaves the service watch

@@ -3,25 +3,28 @@
 // The two timer jobs of the editor's start behind its splash screen.
 //
 // The attach job (phase 0) attaches the controllers one after another, each on a short-lived thread of its own
-// ("AttachCtrl"), so that reading a controller's template file never stops the splash from painting. While a
-// thread reads a template file, the job moves the progress on every 100 ms by a share of a controller that follows
-// from the file's size (about 20 KiB per step), never past the controller being attached; the join then counts the
-// controller as done. After the last controller the list is sorted, when every controller was attached.
+// ("AttachCtrl"), so that reading a controller's template file never stops the splash from painting. Each call of
+// isRunning does one step: start an attach, move the progress on, join an ended attach, or end the job. While a
+// thread reads a template file, the job moves the progress on every 100 ms of its clock by a share of a controller
+// that follows from the file's size (about 20 KiB per step), never past the controller being attached; the join
+// then counts the controller as done. After the last controller the list is sorted once, when every controller was
+// attached.
+//
+// So that the controllers follow each other as fast as they attach rather than one step per 40 ms tick, the job
+// asks for its next call at once through its wake function (when one is set): from the attach thread when the
+// attach is done, and after a join, which the next attach may follow at once.
 //
 // The wait job (phase 1) starts the device link, waits up to 3 s for a device to answer and then finishes the
 // start: the saved selection is restored and the main window shown.
 //
-// Threads: the jobs run on the UI thread. An attach thread shares only the busy size with it: the thread stores 0
-// (release) when its attach is done and the UI thread reads it (acquire); everything else of the job is the UI
-// thread's. The destructor joins a thread that is still held.
+// Threads: the jobs run on the UI thread. An attach thread shares only the busy size and the ended flag with it:
+// the thread stores them (release) when its attach is done, calls the wake function, and the UI thread reads them
+// (acquire); everything else of the job is the UI thread's. The destructor joins a thread that is still held.
 
 #include "OV/UIA/TimerJob.h"
 #include "platform/threads/OwnedThread.h"
 
 #include <atomic>
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -57,14 +60,12 @@ class AssigneryStartupJob : public UIA::TimerJob {
 public:
     // Steady-clock nanoseconds; tests give their own clock.
     using Clock = std::function<int64_t()>;
+    // Any thread: has isRunning called again soon on the UI thread, without waiting for the next tick.
+    using Wake = std::function<void()>;
 
     static constexpr int64_t kAttachWaitNanoseconds = 3'000'000'000;
     static constexpr double kProgressStepMilliseconds = 100.0;
     static constexpr const char* kThreadName = "AttachCtrl";
-    // How long (in real time) one piece of the attach job goes on with the next controller once one is done, and
-    // waits for an attach without a template file: the splash's 40 ms tick keeps time to paint, and controllers
-    // follow each other as fast as they attach instead of one per tick.
-    static constexpr std::chrono::milliseconds kAttachPiece{20};
 
     // The controllers must outlive the job. Phase 0 attaches controllerCount controllers with the wrap value;
     // phase 1 waits for a device.
@@ -73,7 +74,10 @@ public:
     // Joins an attach thread that is still held.
     ~AssigneryStartupJob() override;
 
-    // One piece of work; true while the job goes on.
+    // Set before the first call of isRunning; the function must stay callable while the job lives.
+    void setWake(Wake wake) { m_wake = std::move(wake); }
+
+    // One step of work; true while the job goes on.
     bool isRunning();
     // The detail text of the splash.
     void step() override;
@@ -85,9 +89,10 @@ public:
 
 private:
     bool attachStep();
-    // Moves the attach on by one state; true when the piece may go on at once with the next state.
-    bool attachOnce(bool& running, std::chrono::steady_clock::time_point pieceEnd);
+    void animateProgress(uint64_t busySize);
+    void startAttach(uint64_t index, uint64_t templateSize);
     bool waitStep();
+    void wake() const;
     void setDetailText(const std::string& text);
     int64_t now() const;
 
@@ -103,11 +108,11 @@ private:
     uint8_t m_phase;
     std::atomic<uint64_t> m_busySize{0};
     // Set by the attach thread when its attach is done (with or without a template file).
-    std::mutex m_attachMutex;
-    std::condition_variable m_attachEndedChanged;
-    bool m_attachEnded = false;
+    std::atomic<bool> m_attachEnded{false};
+    bool m_sorted = false;
     int64_t m_currentIndex = -1;
     Clock m_clock;
+    Wake m_wake;
 };
 
 // The editor's controllers in the manager's list, attached with the application as their event listener; the

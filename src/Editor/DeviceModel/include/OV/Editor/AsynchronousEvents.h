@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <utility>
 
 namespace OV {
@@ -19,7 +20,7 @@ class Model;
 // four-character key, type (1 integer, 2 float) and flags (2: the map handler works under its template lock).
 using PropertyRecord = QHL2::TemplateProperty;
 
-// The header every event record shares: the model that posted it and the event's type (1 to 10).
+// The header every event record shares: the model that posted it and the event's type (1 to 11).
 struct AsynchronousEvent {
     AsynchronousEvent(Model* eventSource, uint8_t eventType) : source(eventSource), type(eventType) {}
     virtual ~AsynchronousEvent() = default;
@@ -93,6 +94,14 @@ struct AssignmentChangeEvent : AsynchronousEvent {
     explicit AssignmentChangeEvent(Model* source) : AsynchronousEvent(source, kType) {}
 };
 
+// A save of the model's template collection failed (a full disk): the reason, to be said to the user once. The
+// change stays marked and is written by a later save.
+struct TemplatesNotSavedEvent : AsynchronousEvent {
+    static constexpr uint8_t kType = 11;
+    TemplatesNotSavedEvent(Model* source, std::string why) : AsynchronousEvent(source, kType), reason(std::move(why)) {}
+    std::string reason;
+};
+
 // The receiver of every model's events. It is called on any thread and must not block: the application pushes the
 // event onto its job stack and returns.
 class IAsynchronousEventListener {
@@ -127,6 +136,7 @@ public:
     virtual void notifyMidiActivity(uint32_t midiIn, uint32_t midiOut) { post<MidiActivityEvent>(midiIn, midiOut); }
     virtual void notifyPropertyChange(const PropertyRecord& property) { post<PropertyChangeEvent>(property); }
     virtual void notifyAnyCapacitiveTouchChange(bool touched) { post<AnyCapacitiveTouchChangeEvent>(touched); }
+    virtual void notifyTemplatesNotSaved(const std::string& reason) { post<TemplatesNotSavedEvent>(reason); }
     // Set once while the model is attached, before any device is; null stops all posting.
     virtual void setEventListener(IAsynchronousEventListener* listener) {
         eventListener.store(listener, std::memory_order_release);

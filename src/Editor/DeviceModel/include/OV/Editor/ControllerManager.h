@@ -37,6 +37,8 @@
 
 namespace OV::QHL2 {
 class AllFamiliesSubscription;
+class ControllerMap;
+class XmlTextSink;
 
 // The product catalog lookup that the manager carries as its second base; it adds nothing of its own.
 class ProductDB {};
@@ -150,6 +152,9 @@ enum class ConfigurationReadResult {
                       // holds: refused as a whole; or templates that cost more than the file may: refused from there
 };
 
+// What a user is told when the configuration file's budget refuses a further template.
+std::string configurationFullMessage(const QHL2::XmlFileLimits& limits);
+
 // What saveConfiguration did.
 enum class ConfigurationWriteResult {
     Written,
@@ -240,12 +245,24 @@ public:
     bool isControllerConnected(int group, uint32_t kind, size_t n) const;
 
     // ---- the configuration file ----
+    // The file's one budget, which its writer, its reader and every add of a template keep to: at most
+    // kConfigurationLimits of text, at most kMaxTemplatesPerController templates in a controller's list, the pages
+    // and the model's cost of the templates as a template file allows (TemplateFileLimits.h). Every add is checked
+    // against it, so what the editor holds can always be saved and read back.
+    //
     // Writes every controller's templates beside the file and renames it over the file; false (the old file kept)
     // when it could not be written.
     bool saveConfiguration(const std::filesystem::path& path);
-    // The same, with the reason of a refusal: a file its reader would refuse is not written, and refusal (when
-    // given) tells why.
+    // The same, with the reason of a failure (when refusal is given): a file its reader would refuse is not written
+    // (TooLarge, the rule it would pass), and a file that could not be written (NotWritten) names its error.
     ConfigurationWriteResult writeConfiguration(const std::filesystem::path& path, std::string* refusal = nullptr);
+    // The bytes and elements of the budget: kConfigurationLimits unless set (a test sets a smaller budget to fill).
+    void setConfigurationLimits(const QHL2::XmlFileLimits& limits) { m_configurationLimits = limits; }
+    const QHL2::XmlFileLimits& configurationLimits() const { return m_configurationLimits; }
+    // Why the configuration file could not hold the template besides the model's list, or (none) the lists as they
+    // are (configurationFullMessage); empty when it can. The check prints the whole configuration to count it, as the
+    // writer does, and keeps a little room besides. Every model of the list asks it before it adds a template.
+    std::string addedTemplateRefusal(const Model& model, const QHL2::ControllerMap* map);
     // Reads the controllers' templates into their models; a file that is refused changes nothing.
     ConfigurationReadResult loadConfiguration(const std::filesystem::path& path);
 
@@ -257,6 +274,18 @@ public:
     bool modelsAttached = false;
 
 private:
+    // A template printed and charged after a model's list, as if it had been added there ({}: none).
+    struct AddedTemplate {
+        const Model* model;
+        const QHL2::ControllerMap* map;
+    };
+    // The configuration file's text, as the writer writes it, to the sink.
+    void printConfiguration(QHL2::XmlTextSink& sink, const AddedTemplate& added = {});
+    // The rule of the budget that the text counted as written (and the models' templates) passes; empty when none.
+    std::string configurationRefusal(const QHL2::XmlSizeCount& written, const AddedTemplate& added = {});
+
+    QHL2::XmlFileLimits m_configurationLimits = kConfigurationLimits;
+
     static void runAttachSequence(Model& model, IControllerManager& manager, IAsynchronousEventListener* listener,
                                   ContentFolderScan& folders);
     // Walks the controllers of the group (every kind), of one kind, or one controller.

@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,7 @@ class xml_node;
 }
 
 namespace OV::QHL2 {
+class ControllerMap;
 class TemplateReadBudget;
 }
 
@@ -302,13 +304,24 @@ public:
     void selectNextTemplate();
     void selectPreviousTemplate();
     // Adds a template and selects it; false, and nothing changed, when the list is full
-    // (QHL2::kMaxTemplatesPerController).
-    bool addTemplate(const std::string& name);
+    // (QHL2::kMaxTemplatesPerController) or the check of an added template refuses it, with the message in refusal
+    // when given.
+    bool addTemplate(const std::string& name, std::string* refusal = nullptr);
+    // Asks the file that holds every controller's templates whether it takes a further template like map besides
+    // this model's list (none: the list as it is): the refusal's message, or empty (the controller manager sets it;
+    // without one, only the list's own limit holds).
+    using AddedTemplateCheck = std::function<std::string(const Model&, const QHL2::ControllerMap*)>;
+    void setAddedTemplateCheck(AddedTemplateCheck check) { m_addedTemplateCheck = std::move(check); }
     void deleteSelectedTemplate(const std::set<uint64_t>& indices);
-    void duplicateTemplates(const std::set<uint64_t>& indices);
+    // Each copy is checked as an add is; false when one was refused (with the message in refusal when given): the
+    // copies made before it stay.
+    bool duplicateTemplates(const std::set<uint64_t>& indices, std::string* refusal = nullptr);
     void moveTemplate(uint64_t from, uint64_t to);
     void setTemplateName(uint64_t index, const std::string& name);
-    bool openTemplateFile(const std::filesystem::path& path, bool asNewTemplate, bool flag);
+    // A file opened as a new template is checked as an add is, once read: refused, it goes again, with the message
+    // in refusal when given.
+    bool openTemplateFile(const std::filesystem::path& path, bool asNewTemplate, bool flag,
+                          std::string* refusal = nullptr);
     bool saveTemplateFile(uint64_t index, const std::filesystem::path& path);
     void readTemplateXml(pugi::xml_node element, uint32_t index);
     void writeTemplateXml(pugi::xml_node element, uint32_t index);
@@ -358,8 +371,16 @@ protected:
     void finishDetach();
     // Waits until no detach runs, at most kDetachWaitLimit.
     void waitForDetach();
+    // A failed save of the templates, told to the listener unless the model is shutting down (the listener may be
+    // gone by then; the map handler's log line says it).
+    void notifyTemplatesNotSavedUnlessShuttingDown(const std::string& reason) {
+        if (!m_shuttingDown.load())
+            notifyTemplatesNotSaved(reason);
+    }
 
 private:
+    std::atomic<bool> m_shuttingDown{false};
+    AddedTemplateCheck m_addedTemplateCheck;
     // The LED children facts of the current selection's action: the scope's reading while a LedChildrenReadingScope
     // lives, else read afresh into unscoped.
     const std::vector<LedChildrenFacts>& selectedLedChildren(uint8_t action,

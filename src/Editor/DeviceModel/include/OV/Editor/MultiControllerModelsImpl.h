@@ -141,6 +141,8 @@ template <class B, class C, class M> void IMultiControllerInstance<B, C, M>::bin
     handler.setPropertyChangedCallback(
         [this](const QHL2::TemplateProperty& property) { this->notifyPropertyChange(property); });
     handler.setAnyTouchChangedCallback([this](bool touched) { this->notifyAnyCapacitiveTouchChange(touched); });
+    handler.setTemplatesNotSavedCallback(
+        [this](const std::string& reason) { this->notifyTemplatesNotSavedUnlessShuttingDown(reason); });
 }
 
 template <class B, class C, class M> void ISingleControllerInstanceModel<B, C, M>::shutdown() {

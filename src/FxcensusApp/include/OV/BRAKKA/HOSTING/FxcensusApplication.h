@@ -48,10 +48,15 @@ public:
     // The watch on the host that the scan run's waits ask; none: they ask whether the parent changed.
     void setHostWatch(const OV::Platform::ParentWatch* watch) { m_hostWatch = watch; }
     const OV::Platform::ParentWatch* hostWatch() const { return m_hostWatch; }
+    // The memory limit the program set on itself before any plug-in is opened, in bytes; 0: none. Under a limit, an
+    // allocation that fails during the scan run answers the request as failed and ends the scanner (status 5).
+    void setMemoryLimit(std::uint64_t bytes) { m_memoryLimit = bytes; }
+    std::uint64_t memoryLimit() const { return m_memoryLimit; }
 
 private:
     OV::UIA::TimerNode* m_scanTimer = nullptr;
     const OV::Platform::ParentWatch* m_hostWatch = nullptr;
+    std::uint64_t m_memoryLimit = 0;
     RunState m_runState = Constructed;
 };
 
@@ -78,5 +83,10 @@ private:
 
 // <local application data>/FxcensusApp/FxcensusApp.log.
 std::filesystem::path scannerLogFilePath();
+
+// The setting of the scanner's memory limit, in MB (the user's, then the machine's value): 0 or less turns it off.
+// By default 2048 MB, far more than discovering a plug-in takes.
+inline constexpr const char* kMemoryLimitSetting = "PluginMemoryLimitMB";
+inline constexpr std::int32_t kDefaultMemoryLimitMB = 2048;
 
 } // namespace OV::BRAKKA::HOSTING

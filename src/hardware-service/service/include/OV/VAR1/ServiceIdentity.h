@@ -37,6 +37,7 @@ struct ServiceIdentity {
     std::string account;       // the dedicated account the installed service runs as
     std::string runtimeFolder; // /run/<runtimeFolder>: the pipe folder, shared by the suite's services
     std::string stateFolder;   // /var/lib/<stateFolder>: the service's own
+    bool usesLoopbackNetwork = false; // the agent's DAW links speak UDP on the loopback network
 };
 
 inline ServiceIdentity devicehostIdentity() {

@@ -43,10 +43,24 @@ class DeviceManager;
 inline constexpr const char* kDefaultServerName = "zoreredazaz";
 // The version word of a server without an application module.
 inline constexpr uint32_t kDefaultServerVersion = 0x20000;
-// An attached client that has not connected its request pipe within this time is removed as dropped.
-inline constexpr int kClientConnectTimeoutMs = 10000;
-// The most clients (of every kind) that the peers of one user may hold at a time; further attaches fail.
-inline constexpr size_t kMaxClientsPerPeerUser = 1024;
+// An attached client that has not connected its request pipe within this time is removed as dropped. A client
+// connects it right after the attach's answer (the pipe is its own, so it never waits for a busy one): the time
+// leaves a loaded machine room and keeps an attach nobody follows up from holding its place for long.
+inline constexpr int kClientConnectTimeoutMs = 5000;
+
+// How many pipe clients the peers may hold, so that no peer keeps the others away: each process and each user
+// gets a share of the clients and of the pending ones (attached, '@C' not yet answered 'true'), as the drivers
+// share their connections. An attach past a share is answered without pipes. The service's own clients count
+// for none of them.
+struct ClientLimits {
+    int connectTimeoutMs = kClientConnectTimeoutMs;
+    size_t perProcess = 256;
+    size_t perUser = 512;
+    size_t all = 2048;
+    size_t pendingPerProcess = 16;
+    size_t pendingPerUser = 32;
+    size_t pendingAll = 128;
+};
 // The most main-port requests handled side by side; dispatchRequest may run on that many threads at once.
 inline constexpr size_t kMainPortConcurrentRequests = 32;
 
@@ -157,8 +171,8 @@ public:
     void setMainPortName(std::string name);
     bool isOwnPortName(const std::string& name) const;
 
-    // Changes the limits on pipe clients (kClientConnectTimeoutMs, kMaxClientsPerPeerUser) for later attaches.
-    void setClientLimits(int connectTimeoutMs, size_t maxClientsPerPeerUser);
+    // Changes the limits on pipe clients for later attaches.
+    void setClientLimits(const ClientLimits& limits);
 
     // A copy of the table in focus order.
     std::vector<EntryPointer> clients() const;
@@ -180,9 +194,9 @@ private:
     using EntryList = std::vector<EntryPointer>;
 
     EntryPointer newEntry(uint32_t kind, uint32_t owner, uint32_t type);
-    // The peer attaching a client already holds the most clients its user may hold; the attach reply then names no
-    // pipes.
-    bool refuseOverPeerLimit(Message& request) const;
+    // The peer attaching a client, its process or its user already holds its share of the clients or of the
+    // pending ones, or all clients or all pending ones are taken; the attach reply then names no pipes.
+    bool refuseOverPeerLimit(Message& request);
     // The entry's pipe connection, reporting its drops to onConnectionDropped; its request pipe(s) are opened and
     // the entry appended when that worked. False (the reply naming no pipes) when a pipe could not be created.
     bool openPipeClient(const EntryPointer& entry, const std::string& baseName, Message& request,
@@ -222,8 +236,8 @@ private:
     std::mutex m_logPathMutex;
     std::string m_logFilePath;
     std::atomic<uint32_t> m_unnamedCounter{0}; // main-port requests may run side by side
-    std::atomic<int> m_connectTimeoutMs{kClientConnectTimeoutMs};
-    std::atomic<size_t> m_maxClientsPerPeerUser{kMaxClientsPerPeerUser};
+    ClientLimits m_limits;             // guarded by the table lock
+    bool m_refusingOverLimit = false;  // a run of refusals is logged once; guarded by the table lock
     std::atomic<size_t> m_pendingReleases{0}; // connections posted to the worker and not yet released
     std::atomic<bool> m_stopping{false};      // stopBackgroundWork began: removals are dropped
     std::unique_ptr<Platform::TaskThread> m_worker;

@@ -24,6 +24,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -62,6 +63,10 @@ public:
     // What the peer may make the mirror hold: tracks, returns and scenes each, and clip slots in all.
     static constexpr std::size_t kMaxListLength = 1024;
     static constexpr std::size_t kMaxClipSlots = std::size_t(1) << 18;
+    // What one tick may cost: the mirror changes its size at most twice (once while the tick drains the receiver,
+    // once for the last size that arrived after that change), and at most this many track-info requests go out;
+    // the rest of a new size's requests follow over the next ticks.
+    static constexpr std::size_t kInfoRequestsPerTick = 64;
     static constexpr const char* kGrooveBoxInstanceName = "Brakka MK3";
 
     // On the service thread, inside the server's setConnected: makes the keyboard callback, installs the
@@ -81,6 +86,8 @@ public:
     void onOscMessage(const osc::ReceivedMessage& message);
     // One message of the device, to the keyboard callback.
     void handleMessage(QHL2::Message& message) override;
+    // Sends the track-info requests that are due, applies a size that arrived after the last tick's change, and
+    // updates the keyboard's lights.
     void onTick();
     // The instance that Live names for the selected track: the keyboard's focus follows it.
     void selectInstance(const std::string& instance);
@@ -165,6 +172,17 @@ private:
     void onMeter(const osc::ReceivedMessage& message);
     void onTrackLevel(const osc::ReceivedMessage& message, float Track::*member);
     void onSize(const osc::ReceivedMessage& message);
+    // The counts of "/live/size".
+    struct SessionSize {
+        int32_t tracks = 0;
+        int32_t scenes = 0;
+        int32_t returns = 0;
+        friend bool operator==(const SessionSize&, const SessionSize&) = default;
+    };
+    // The mirror takes the size (under its lock) and asks for every track and return from the first again.
+    void applySize(const SessionSize& size);
+    // As many of the track-info requests still to send as the tick's share allows.
+    void sendDueInfoRequests();
     void onSelectedTrack(const osc::ReceivedMessage& message);
     void onSelectedScene(const osc::ReceivedMessage& message);
     void onTrackInfo(const osc::ReceivedMessage& message);
@@ -208,6 +226,17 @@ private:
     std::atomic<bool> m_deviceAttached{false}; // written on the event thread, read on the service thread
     std::atomic<bool> m_hasFocus{false};
     bool m_oversizeLogged = false;
+    // On the service thread. The size last applied, while no other message has changed the lists' lengths since: a
+    // "/live/size" equal to it asks nothing again.
+    std::optional<SessionSize> m_sizeInForce;
+    std::optional<SessionSize> m_deferredSize; // arrived after the tick's change; applied by the next tick
+    bool m_sizeChangedThisTick = false;
+    // The track-info requests still to send: the next normal track and return to ask for, and how many there are.
+    std::size_t m_nextTrackInfo = 0;
+    std::size_t m_trackInfoEnd = 0;
+    std::size_t m_nextReturnInfo = 0;
+    std::size_t m_returnInfoEnd = 0;
+    std::size_t m_infoRequestsLeft = kInfoRequestsPerTick; // the tick's share left
     // The tick's share of the client: onTick runs only while the client lives, and the destructor waits for one
     // that runs (disconnecting from the controller's tick signal does not wait for it).
     struct TickGate {

@@ -6,6 +6,8 @@
 // packet at a time, synchronously, from an unbound socket to the destinations its owner names. Neither end sends
 // or receives anything on its own initiative.
 
+#include "OV/dawcontrol/live/OSCDatagramReader.h"
+
 #include "platform/threads/OwnedThread.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
@@ -45,6 +47,7 @@ public:
     using ArrivalNotification = std::function<void()>;
 
     static constexpr std::size_t kQueueCapacity = 256; // datagrams waiting at most
+    static constexpr std::size_t kDatagramsPerDrain = 64; // handed over by one processOscPackets at most
     static constexpr std::size_t kBufferSize = OSCDatagram::kCapacity;
 
     // Creates neither socket nor thread; the ring is allocated here, once.
@@ -62,16 +65,17 @@ public:
     void close();
     bool isOpen() const { return m_socket != nullptr; }
 
-    // Every datagram queued at the moment of the call, oldest first, to the message handler: a message as it
-    // is, a bundle's messages in order (nested bundles skipped, time tags ignored). A malformed datagram, or an
-    // exception out of the handler, is logged ("Dlnk.osc") and ends that datagram. Only one thread may call it.
+    // The datagrams queued at the moment of the call, oldest first and at most kDatagramsPerDrain of them (the rest
+    // wait for the next call), to the message handler: a message as it is, a bundle's messages in order (nested bundles skipped, time tags ignored; see readOscDatagram). A
+    // malformed datagram, or an exception out of the handler, ends that datagram and is logged ("Dlnk.osc") once
+    // per burst. Only one thread may call it.
     void processOscPackets();
 
 private:
     void receiveLoop();
     void startReceive();
     void receiveCallback(const boost::system::error_code& error, std::size_t byteCount);
-    void handleDatagram(const OSCDatagram& datagram) const;
+    void handleDatagram(const OSCDatagram& datagram);
 
     boost::asio::io_context m_context;
     Platform::OwnedThread m_receiveThread;
@@ -81,6 +85,7 @@ private:
     std::unique_ptr<OSCDatagram> m_receiveBuffer; // the target of every receive, queued from there
     const ArrivalNotification m_arrivalNotification;
     boost::lockfree::spsc_queue<OSCDatagram> m_queue;
+    DroppedDatagramLog m_droppedLog; // on the draining thread
 };
 
 // The sending end.
