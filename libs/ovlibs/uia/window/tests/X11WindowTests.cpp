@@ -4,6 +4,7 @@
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/ProgramPeer.h"
 #include "OV/TestSupport/TestPaths.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"
 
 #include <gtest/gtest.h>
@@ -104,19 +105,6 @@ struct MenuGeometry {
     int barHeight = 0;
 };
 
-// Asks again until the answer comes or the deadline passes (a loaded machine's window manager and X tools are
-// slow); true when it came.
-template <typename Asked>
-bool askUntil(std::chrono::seconds limit, Asked asked) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!asked()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        ::usleep(20'000);
-    }
-    return true;
-}
-
 bool readMenuGeometry(Peer& peer, MenuGeometry& geometry) {
     for (std::string line = peer.line(); !line.empty(); line = peer.line()) {
         std::istringstream in(line);
@@ -166,10 +154,10 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     const int bar = geometry.barHeight;
     ASSERT_GT(bar, 10);
     EXPECT_EQ(peer.line(30'000), "client 400 300") << "the program sees its client size once the window grew";
-    askUntil(std::chrono::seconds(30), [&] {
+    TestSupport::waitUntil([&] {
         info = session.run("xwininfo -id " + window).output;
         return TestSupport::xwininfoField(info, "Height:") == 300 + bar;
-    });
+    }, std::chrono::seconds(30));
     EXPECT_EQ(TestSupport::xwininfoField(info, "Width:"), 400) << info;
     EXPECT_EQ(TestSupport::xwininfoField(info, "Height:"), 300 + bar) << info;
     EXPECT_EQ(TestSupport::xwininfoField(info, "Absolute upper-left Y:"), y) << "the window keeps its place";
@@ -239,11 +227,11 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     EXPECT_EQ(peer.line(), "event 1200 301");
     const std::string after = (folder.path() / "after.png").string();
     std::string uncovered;
-    askUntil(std::chrono::seconds(30), [&] {
+    TestSupport::waitUntil([&] {
         if (run("import -window root png:" + after) == 0)
             uncovered = pixel(after, fileLeft + recentRow[0] + 2, fileTop + recentRow[1] + 2);
         return uncovered == "2060A0";
-    });
+    }, std::chrono::seconds(30));
     EXPECT_EQ(uncovered, "2060A0") << "the drop-downs are gone and the client drew again";
 
     ASSERT_EQ(run("wmctrl -i -c " + window), 0);

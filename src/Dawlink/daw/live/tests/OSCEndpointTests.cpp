@@ -133,14 +133,16 @@ TEST_F(OSCClientTest, ABundleThatWalksBackOrInPlaceIsDroppedAndTheNextDatagramIs
     deliver(bundleWithElementSize(-4));
     deliver(bundleWithElementSize(-8));
     deliver(oscMessage("/script/pong"));
-    // The drain runs on a thread of its own, so that a walk that never ends fails here instead of hanging.
-    auto handled = std::make_shared<std::promise<std::vector<std::string>>>();
-    std::future<std::vector<std::string>> result = handled->get_future();
-    std::thread([this, handled] { handled->set_value(process()); }).detach();
+    // The drain runs on a thread of its own, so that a walk that never ends fails here instead of hanging; the thread
+    // is joined once it answered, and a drain that never does ends the process.
+    std::promise<std::vector<std::string>> handled;
+    std::future<std::vector<std::string>> result = handled.get_future();
+    std::thread drain([this, &handled] { handled.set_value(process()); });
     if (result.wait_for(10s) != std::future_status::ready) {
         std::fprintf(stderr, "the drain did not return within 10 s\n");
         std::abort(); // the drain still runs on the fixture
     }
+    drain.join();
     EXPECT_EQ(result.get(), std::vector<std::string>{"/script/pong"});
     EXPECT_EQ(trace.text(), "Dlnk.osc: OSCClient::processOscPackets(): osc::Exception bundle element size not "
                             "positive\n");
