@@ -121,6 +121,21 @@ void StyleSheet::addDeclaration(const std::vector<StyleRule>& selectors,
         staged.push_back(tStaged{selector.specificity(), tRuleEntry{selector, declaration}});
 }
 
+void StyleSheet::keepColourConstants(const StyleParser2& parser) {
+    m_colourConstants.clear();
+    for (const auto& [name, value] : parser.constants()) {
+        if (const auto* colour = std::get_if<std::uint32_t>(&value.value); colour != nullptr && value.kind == Property::kColor)
+            m_colourConstants.emplace(name, *colour);
+    }
+}
+
+std::optional<std::uint32_t> StyleSheet::colourConstant(const std::string& name) const {
+    const auto found = m_colourConstants.find(name);
+    if (found == m_colourConstants.end())
+        return std::nullopt;
+    return found->second;
+}
+
 bool StyleSheet::load(const std::string& name) {
     bool loaded = false;
     if (const std::shared_ptr<GP::Stream> stream = m_owner.getResourceStream(name, kStyleSheetResource, true)) {
@@ -128,6 +143,7 @@ bool StyleSheet::load(const std::string& name) {
         if (parser.parseStream(stream.get(), name)) {
             postProcess(parser);
             m_imported = parser.imports();
+            keepColourConstants(parser);
             loaded = true;
         }
     }
@@ -141,6 +157,7 @@ bool StyleSheet::loadText(std::string_view text) {
     if (parsed) {
         postProcess(parser);
         m_imported = parser.imports();
+        keepColourConstants(parser);
     }
     m_candidates.clear();
     return parsed;

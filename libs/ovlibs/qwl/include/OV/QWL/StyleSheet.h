@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -80,6 +81,10 @@ public:
     ManagerContainer& owner() const { return m_owner; }
     const tIndex& ruleIndex() const { return m_index; }
     const std::set<std::string>& imported() const { return m_imported; }
+    // The colour a "@define" of the sheet (or of a sheet it imports) names, by the name without "$"; nothing for a
+    // name it does not define or defines as another kind of value. For what draws outside the widgets in the
+    // sheet's look (a window's menu bar).
+    std::optional<std::uint32_t> colourConstant(const std::string& name) const;
 
 private:
     struct tStaged {
@@ -96,12 +101,14 @@ private:
     };
 
     void indexIds();
+    void keepColourConstants(const StyleParser2& parser);
 
     ManagerContainer& m_owner;
     tIndex m_index;
     std::map<GP::InternedString, tIdBuckets, InternedHandleOrder> m_idBuckets;
     std::map<GP::InternedString, std::vector<tStaged>, InternedHandleOrder> m_staging;
     std::set<std::string> m_imported;
+    std::map<std::string, std::uint32_t, std::less<>> m_colourConstants;
     std::set<GP::InternedString, InternedHandleOrder> m_ancestorAttributes;
     std::unordered_map<const Widget*, std::map<GP::InternedString, tCandidates, InternedHandleOrder>> m_candidates;
 };
