@@ -182,6 +182,18 @@ TEST(Pictures, ReloadReadsInPlaceAndDropsWhatNoLongerReads) {
     EXPECT_EQ(b->pixels()[0], 0xFF00FFFFu);
 }
 
+TEST(Pictures, ReloadLeavesLinkedPicturesAsDecoded) {
+    LibraryScope library;
+    const UIA::PictureProperties properties;
+    const std::shared_ptr<UIA::Picture> linked =
+        library.container().pictureAtScale("midimapping/selection.png", properties, 1.0f);
+    ASSERT_NE(linked, nullptr);
+    const std::uint64_t opened = library.container().openedStreams(kPictureResource);
+    library.container().reloadPictures(1.0f);
+    EXPECT_EQ(library.container().openedStreams(kPictureResource), opened);
+    EXPECT_EQ(library.container().pictureAtScale("midimapping/selection.png", properties, 1.0f), linked);
+}
+
 TEST(Pictures, PictureSizesTheWidgetUnlessItsBordersAreFixed) {
     SkinnedLibrary library;
     library.skin().writePicture("knob.png", 12, 30, 0xFF808080);
