@@ -110,8 +110,10 @@ void AssigneryWindow::connectControllers() {
     ControllerManager* manager = AssigneryApp::controllerManager();
     if (manager == nullptr)
         return;
-    for (size_t i = 0; i < manager->getControllerCount(); ++i)
-        connectController(*manager->getController(i));
+    // A controller's picture is made when the controller is first selected (MainWidget::onSelectedControllerChanged),
+    // the selected one's now: the pictures of the families never shown take no memory and no time.
+    if (IController* selected = manager->getSelectedController())
+        connectController(*selected);
     MainWidget* widget = m_mainWidget.get();
     m_connections.emplace_back(manager->selectedControllerChanged.connect(
         [widget](int index) { widget->onSelectedControllerChanged(index); }));
@@ -120,6 +122,10 @@ void AssigneryWindow::connectControllers() {
 void AssigneryWindow::connectController(IController& controller) {
     if (!m_mainWidget)
         return;
+    if (const std::shared_ptr<ControllerWidget> made = controller.getWidget().lock();
+        made && m_mainWidget->controllerStack->indexOf(made.get()) >= 0)
+        return; // built at an earlier selection
+
     const std::shared_ptr<ControllerWidget> picture = controller.createWidget();
     if (!picture)
         return; // a family without a picture of its own

@@ -387,6 +387,8 @@ void MainWidget::onSelectedControllerChanged(std::int32_t index) {
     ControllerManager* manager = ControllerManager::existingInstance();
     IController* controller =
         manager != nullptr && index >= 0 ? manager->getController(std::size_t(index)) : nullptr;
+    if (controller != nullptr && m_owner != nullptr)
+        m_owner->connectController(*controller);
     const auto picture = controller != nullptr ? controller->getWidget().lock() : nullptr;
     if (controllerStack) {
         controllerStack->setCurrentWidget(picture.get());
@@ -579,7 +581,9 @@ void MainWidget::showSelection(const std::vector<std::string>& controlNames) {
             if (!layer)
                 continue;
             layer->addChild(frame, "SelectionWidget");
-            frame->sendToBack();
+            // Above the picture's panels, which paint their faces over whatever lies behind them: the frame draws
+            // only its edge round the label, and as a disabled widget it takes no pointer input from the controls.
+            frame->bringToFront();
             const bool frames = picture->framesSelection(name);
             if (frames || picture->framesMarkedSelection(name)) {
                 const QWL::Rect rect = picture->getControlLabelRect(name);

@@ -45,43 +45,6 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Label Spacer style=Spacer ""
       Stack Controller current=0
         Bar PlenaraDirixSPanel style=Group
-        Bar PlenaraDirixSPanel style=Group inactive
-        Bar PlenaraDirixSPanel style=Group inactive
-        Bar PlenaraDirixSPanel style=Group inactive
-        Bar BrakkaControllerPanel style=Group inactive
-        Bar BrakkaControllerMK2Panel style=Group inactive
-        Bar BrakkaControllerMK3Panel style=Group inactive
-        Bar BrakkaQuillPanel style=Group inactive
-        Bar BrakkaQuillMK2Panel style=Group inactive
-        Bar BrakkaQuillMK3Panel style=Group inactive
-        Bar BrakkaPlusPanel style=Group inactive
-        Bar BrakkaStudioPanel style=Group inactive
-        Bar BrakkaRovePanel style=Group inactive
-        Bar BrakkaRovePanel style=Group inactive
-        Bar BrakkaRovePanel style=Group inactive
-        Bar BrakkaRovePanel style=Group inactive
-        Bar SpindraDirixD2Panel style=Group inactive
-        Bar SpindraDirixD2Panel style=Group inactive
-        Bar SpindraDirixF1Panel style=Group inactive
-        Bar SpindraDirixF1Panel style=Group inactive
-        Bar SpindraDirixF1Panel style=Group inactive
-        Bar SpindraDirixF1Panel style=Group inactive
-        SpindraDirixS2Widget SpindraDirixS2Panel style=Group inactive
-        Bar SpindraDirixS2MK2Panel style=Group inactive
-        SpindraDirixS4Widget SpindraDirixS4Panel style=Group inactive
-        Bar SpindraDirixS4MK2Panel style=Group inactive
-        Bar SpindraDirixS5Panel style=Group inactive
-        Bar SpindraDirixS8Panel style=Group inactive
-        Bar SpindraDirixX1Panel style=Group inactive
-        Bar SpindraDirixX1Panel style=Group inactive
-        Bar SpindraDirixX1Panel style=Group inactive
-        Bar SpindraDirixX1Panel style=Group inactive
-        Bar SpindraDirixX1MK2Panel style=Group inactive
-        Bar SpindraDirixX1MK2Panel style=Group inactive
-        Bar SpindraDirixX1MK2Panel style=Group inactive
-        Bar SpindraDirixX1MK2Panel style=Group inactive
-        Bar SpindraDirixZ1Panel style=Group inactive
-        Bar SpindraDirixZ2Panel style=Group inactive
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader
@@ -239,6 +202,28 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
 )tree";
 
 } // namespace
+
+// Only the selected controller's picture is built with the window; another's is built when it is first selected,
+// and kept for the next time.
+TEST_F(MainWidgetTest, APictureIsBuiltWhenItsControllerIsFirstSelectedAndKept) {
+    const QWL::Stack& stack = *widget->controllerStack;
+    ASSERT_EQ(stack.getChildren().size(), 1u);
+    const std::shared_ptr<QWL::Widget> first = stack.getChildren().front();
+    const std::size_t other = manager->getControllerCount() - 1;
+    widget->selectControllerByIndex(std::int32_t(other));
+    settle();
+    ASSERT_EQ(stack.getChildren().size(), 2u);
+    const std::shared_ptr<QWL::Widget> made = stack.getChildren().back();
+    EXPECT_EQ(made->getId(), GP::InternedString::fromString(manager->getController(other)->getPanelName()));
+    EXPECT_EQ(stack.getCurrentIndex(), 1);
+    widget->selectControllerByIndex(0);
+    settle();
+    widget->selectControllerByIndex(std::int32_t(other));
+    settle();
+    ASSERT_EQ(stack.getChildren().size(), 2u);
+    EXPECT_EQ(stack.getChildren().front(), first);
+    EXPECT_EQ(stack.getChildren().back(), made);
+}
 
 TEST_F(MainWidgetTest, TheBuildMakesTheTreeWithItsIdsStylesOrderAndStates) {
     EXPECT_EQ(dumpTree(*window->getRootWidget()), kBuiltTree);
