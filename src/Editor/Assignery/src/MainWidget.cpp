@@ -579,7 +579,9 @@ void MainWidget::showSelection(const std::vector<std::string>& controlNames) {
             if (!layer)
                 continue;
             layer->addChild(frame, "SelectionWidget");
-            frame->sendToBack();
+            // Above the picture's panels, which paint their faces over whatever lies behind them: the frame draws
+            // only its edge round the label, and as a disabled widget it takes no pointer input from the controls.
+            frame->bringToFront();
             const bool frames = picture->framesSelection(name);
             if (frames || picture->framesMarkedSelection(name)) {
                 const QWL::Rect rect = picture->getControlLabelRect(name);
