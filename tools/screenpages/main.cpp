@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
         return printTree(argv[2]);
     if (argc < 2)
         return kUsage.refuse("no FOLDER");
+    if (argc == 2 && std::string(argv[1]) == "--tree")
+        return kUsage.refuseMissingValue(argv[1]);
     if (OV::GP::isOption(argv[1]))
         return kUsage.refuseArgument(argv[1]);
     if (argc > 2)
