@@ -9,6 +9,9 @@ import subprocess
 import sys
 import tempfile
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import footprint_common  # noqa: E402
+
 # What is no program of the suite: the test binaries, the benchmarks, the fuzz targets' seed replays and the test
 # peers by their suffixes, and the test fixtures named otherwise.
 NOT_PROGRAMS = ("_tests", "_bench", "_replay", "peer", "_testhost")
@@ -26,8 +29,12 @@ def programs(folder):
 
 
 def run(path, argument, scratch):
-    environment = dict(os.environ, DISPLAY="", OV_MESSAGEBOX="stderr", OV_PIPE_DIR=os.path.join(scratch, "pipes"),
-                       HOME=scratch, XDG_CONFIG_HOME=os.path.join(scratch, "config"), TMPDIR=scratch)
+    # Every folder of the suite below the scratch folder: a program that takes the option for something to do
+    # leaves the machine's folders as they were.
+    environment = dict(os.environ, DISPLAY="", OV_MESSAGEBOX="stderr")
+    for name, folder in footprint_common.PRIVATE_FOLDER_VARIABLES.items():
+        environment[name] = os.path.join(scratch, folder)
+        os.makedirs(environment[name], mode=0o700, exist_ok=True)
     work = os.path.join(scratch, "work")
     os.makedirs(work)
     try:
