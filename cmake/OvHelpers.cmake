@@ -176,10 +176,11 @@ function(ov_add_script_test name)
   endif()
 endfunction()
 
-# ov_add_tests(<library> [UNPRIVILEGED] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...] [ENVIRONMENT vars...])
+# ov_add_tests(<library> [UNPRIVILEGED] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...])
 # Builds <library>_tests from tests/*.cpp (less the sources under EXCLUDE_DIRS) and registers every test case with ctest, so
-# that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display. A test
-# source that needs the checkout's or the build's folders includes "OV/TestSupport/TestPaths.h".
+# that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP, no display and its
+# message boxes on standard error. A test source that needs the checkout's or the build's folders includes
+# "OV/TestSupport/TestPaths.h". UNPRIVILEGED labels every test "unprivileged" (see ov_add_script_test).
 # ov_test_precompiled_header_target(): the one target whose precompiled header every test binary reuses, made on
 # first call. It is a test binary's twin (an executable with their compile options and GoogleTest's usage
 # requirements, -fPIE alike), so the header fits them all: one 120 MB header and one compiler run per build instead of
@@ -206,7 +207,7 @@ function(ov_add_tests lib)
   if(NOT OV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "UNPRIVILEGED" "" "SOURCES;EXCLUDE_DIRS;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "UNPRIVILEGED" "" "SOURCES;EXCLUDE_DIRS;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES tests/*.cpp)
   endif()
@@ -233,12 +234,16 @@ function(ov_add_tests lib)
   if(ARG_UNPRIVILEGED)
     set(labels LABELS unprivileged)
   endif()
+  # Each property takes one value: the discovery writes the properties out as one flat list, where a list value (two
+  # variables in ENVIRONMENT) would run into the property names after it. The second variable is therefore a
+  # modification of its own.
   gtest_discover_tests(${lib}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES # parametrised cases are named by their name generators, not by their parameter's bytes
     PROPERTIES TIMEOUT 120
-               ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr;${ARG_ENVIRONMENT}"
+               ENVIRONMENT "DISPLAY="
+               ENVIRONMENT_MODIFICATION "OV_MESSAGEBOX=set:stderr"
                ${labels})
 endfunction()
 
