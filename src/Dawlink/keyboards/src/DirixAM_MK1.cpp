@@ -14,11 +14,11 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "devices/ControllerDevice.h"
-#include "focus/FocusControl.h"
-#include "midi/BMIDIDevice.h"
-#include "midi/MIDIDevice.h"
-#include "midi/MidiPacking.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
+#include "OV/QHL2/SERVER/midi/BMIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MidiPacking.h"
 
 #include <algorithm>
 #include <utility>

@@ -11,8 +11,8 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "devices/ControllerDevice.h"
-#include "focus/FocusControl.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
 
 #include <algorithm>
 #include <array>

@@ -10,10 +10,10 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "devices/PlenaraKeyboardDevice.h"
-#include "core/RequestWords.h"
-#include "focus/FocusControl.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/devices/PlenaraKeyboardDevice.h"
+#include "OV/QHL2/SERVER/core/RequestWords.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <array>
 #include <optional>

@@ -19,8 +19,8 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
-#include "devices/ControllerDevice.h"
-#include "midi/BMIDIDevice.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/midi/BMIDIDevice.h"
 
 #include <algorithm>
 #include <exception>

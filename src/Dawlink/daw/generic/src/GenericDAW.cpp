@@ -8,7 +8,7 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/Timestamp.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <algorithm>
 #include <array>

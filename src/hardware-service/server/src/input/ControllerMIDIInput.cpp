@@ -1,4 +1,4 @@
-#include "ControllerMIDIInput.h"
+#include "input/ControllerMIDIInput.h"
 
 #include "core/ServerTrace.h"
 

@@ -15,7 +15,7 @@
 
 #include "OV/GP/Signal.h"
 #include "OV/QHL2/MessageCodes.h"
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <array>
 #include <atomic>

@@ -15,8 +15,8 @@
 #include "OV/dawcontrol/generic_daw/DawStateConverter.h"
 
 #include "OV/GP/Signal.h"
-#include "ipc/InternalClient.h"
-#include "midi/MIDIParser.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/midi/MIDIParser.h"
 
 #include <cstdint>
 #include <functional>

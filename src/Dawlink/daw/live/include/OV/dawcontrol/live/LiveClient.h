@@ -15,7 +15,7 @@
 #include "OV/dawcontrol/live/ILiveClient.h"
 
 #include "OV/GP/Signal.h"
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <oscpack/osc/OscReceivedElements.h>
 

@@ -12,7 +12,7 @@
 #include "OV/dawcontrol/ClientInstances.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <cstdint>
 #include <list>

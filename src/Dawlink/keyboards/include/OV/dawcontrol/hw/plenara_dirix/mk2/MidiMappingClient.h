@@ -12,7 +12,7 @@
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DeviceTemplate.h"
 
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <cstdint>
 #include <list>
