@@ -13,6 +13,7 @@
 #include <atomic>
 #include <chrono>
 #include <latch>
+#include <mutex>
 #include <optional>
 
 namespace OV::dawcontrol {
@@ -32,7 +33,6 @@ Clock::time_point nextTickDeadline(Clock::time_point start) {
 struct ServiceThread::Core : std::enable_shared_from_this<Core> {
     boost::asio::io_context io;
     std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> work{io.get_executor()};
-    const std::shared_ptr<std::recursive_mutex> tickLock = std::make_shared<std::recursive_mutex>();
     GP::Signal<void()> tick;
     boost::asio::steady_timer timer{io}; // used on the service thread only
     std::atomic<uint64_t> ticks{0};
@@ -53,10 +53,7 @@ struct ServiceThread::Core : std::enable_shared_from_this<Core> {
         timer.expires_at(nextTickDeadline(start));
         scheduled.store(true);
         lastStart.store(start.time_since_epoch().count(), std::memory_order_relaxed);
-        {
-            const std::lock_guard hold(*tickLock);
-            tick();
-        }
+        tick();
         timer.async_wait([weak = weak_from_this()](const boost::system::error_code& error) {
             const std::shared_ptr<Core> core = weak.lock();
             if (!core || error == boost::asio::error::operation_aborted) {
@@ -66,36 +63,6 @@ struct ServiceThread::Core : std::enable_shared_from_this<Core> {
         });
     }
 };
-
-scoped_locked_connection::scoped_locked_connection(std::weak_ptr<std::recursive_mutex> tickLock,
-                                                   GP::Connection connection)
-    : m_tickLock(std::move(tickLock)), m_connection(std::move(connection)) {}
-
-scoped_locked_connection::~scoped_locked_connection() {
-    disconnect();
-}
-
-scoped_locked_connection::scoped_locked_connection(scoped_locked_connection&& other) noexcept
-    : m_tickLock(std::move(other.m_tickLock)), m_connection(std::exchange(other.m_connection, {})) {}
-
-scoped_locked_connection& scoped_locked_connection::operator=(scoped_locked_connection&& other) noexcept {
-    if (this != &other) {
-        disconnect();
-        m_tickLock = std::move(other.m_tickLock);
-        m_connection = std::exchange(other.m_connection, {});
-    }
-    return *this;
-}
-
-void scoped_locked_connection::disconnect() {
-    if (const std::shared_ptr<std::recursive_mutex> tickLock = m_tickLock.lock()) {
-        const std::lock_guard hold(*tickLock);
-        m_connection.disconnect();
-    } else {
-        m_connection.disconnect();
-    }
-    m_tickLock.reset();
-}
 
 std::shared_ptr<ServiceThread> ServiceThread::instance() {
     static std::mutex instanceMutex;
@@ -133,7 +100,7 @@ void ServiceThread::post(Job job) {
     boost::asio::post(m_core->io, std::move(guarded));
 }
 
-scoped_locked_connection ServiceThread::connectTick(Job function) {
+GP::ScopedConnection ServiceThread::connectTick(Job function) {
     GP::Connection connection = m_core->tick.connect([function = std::move(function)]() mutable {
         static_cast<void>(detail::runLogged("ServiceThread::tick()", function)); // logged; the other functions run
     });
@@ -142,7 +109,7 @@ scoped_locked_connection ServiceThread::connectTick(Job function) {
             core->runTick();
         }
     });
-    return scoped_locked_connection(m_core->tickLock, std::move(connection));
+    return connection;
 }
 
 void ServiceThread::sync() {

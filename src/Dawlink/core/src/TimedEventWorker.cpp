@@ -52,7 +52,7 @@ std::unique_ptr<ITimedEventWorker> makeTimedEventWorker(const TimedEventWorkerFa
 }
 
 TimerHolder::TimerHolder(std::shared_ptr<ServiceThread> serviceThread,
-                         std::shared_ptr<scoped_locked_connection> connection)
+                         std::shared_ptr<GP::ScopedConnection> connection)
     : m_serviceThread(std::move(serviceThread)), m_connection(std::move(connection)) {}
 
 TimerHolder::~TimerHolder() {
@@ -63,7 +63,7 @@ TimerHolder::~TimerHolder() {
 
 std::unique_ptr<TimerHolder> setTimer(std::function<void()> function) {
     std::shared_ptr<ServiceThread> serviceThread = ServiceThread::instance();
-    auto connection = std::make_shared<scoped_locked_connection>(serviceThread->connectTick(std::move(function)));
+    auto connection = std::make_shared<GP::ScopedConnection>(serviceThread->connectTick(std::move(function)));
     return std::make_unique<TimerHolder>(std::move(serviceThread), std::move(connection));
 }
 

@@ -117,7 +117,7 @@ TEST(ServiceThread, AConnectionTicksAtOnceAndAgainEveryPeriod) {
     const auto thread = ServiceThread::instance();
     Record record;
     std::atomic<int> ticks{0};
-    scoped_locked_connection connection = thread->connectTick([&] {
+    GP::ScopedConnection connection = thread->connectTick([&] {
         if (ticks.fetch_add(1) == 0) {
             record.add("tick");
         }
@@ -141,7 +141,7 @@ TEST_P(TickPeriod, TicksStartAPeriodApartAndMissedTicksAreNotMadeUp) {
     const auto thread = ServiceThread::instance();
     std::mutex mutex;
     std::vector<Clock::time_point> starts;
-    scoped_locked_connection connection = thread->connectTick([&] {
+    GP::ScopedConnection connection = thread->connectTick([&] {
         {
             const std::lock_guard hold(mutex);
             starts.push_back(thread->lastTickStart());
@@ -174,7 +174,7 @@ INSTANTIATE_TEST_SUITE_P(Work, TickPeriod,
 TEST(ServiceThread, WithoutTickFunctionsTheTimerStaysIdleUntilTheNextConnection) {
     const auto thread = ServiceThread::instance();
     std::atomic<int> ticks{0};
-    scoped_locked_connection connection = thread->connectTick([&] { ticks.fetch_add(1); });
+    GP::ScopedConnection connection = thread->connectTick([&] { ticks.fetch_add(1); });
     ASSERT_TRUE(waitUntil([&] { return ticks.load() >= 2; }, kDeadline));
     connection.disconnect();
     ASSERT_TRUE(waitUntil([&] { return !thread->isTickScheduled(); }, kDeadline)) << "the chain ends";
@@ -186,7 +186,7 @@ TEST(ServiceThread, WithoutTickFunctionsTheTimerStaysIdleUntilTheNextConnection)
 
     const int before = ticks.load();
     std::atomic<int> again{0};
-    scoped_locked_connection next = thread->connectTick([&] { again.fetch_add(1); });
+    GP::ScopedConnection next = thread->connectTick([&] { again.fetch_add(1); });
     ASSERT_TRUE(waitUntil([&] { return again.load() >= 2; }, kDeadline)) << "a new connection starts the chain";
     EXPECT_EQ(ticks.load(), before) << "the disconnected function is not called";
 }
@@ -196,7 +196,7 @@ TEST(ServiceThread, DisconnectReturnsOnlyWhenTheRunningTickHasFinished) {
     std::atomic<bool> entered{false};
     std::atomic<bool> proceed{false};
     std::atomic<bool> finished{false};
-    scoped_locked_connection connection = thread->connectTick([&] {
+    GP::ScopedConnection connection = thread->connectTick([&] {
         if (finished.load()) {
             return;
         }
@@ -216,7 +216,7 @@ TEST(ServiceThread, DisconnectReturnsOnlyWhenTheRunningTickHasFinished) {
 TEST(ServiceThread, ATickFunctionMayDisconnectItself) {
     const auto thread = ServiceThread::instance();
     std::atomic<int> calls{0};
-    scoped_locked_connection connection;
+    GP::ScopedConnection connection;
     std::mutex connecting;
     {
         const std::lock_guard hold(connecting); // the first tick waits until the connection is stored
@@ -235,8 +235,8 @@ TEST(ServiceThread, AFailingTickFunctionOrJobIsLoggedAndTheThreadRunsOn) {
     QHL2::Testing::TraceCapture trace({});
     const auto thread = ServiceThread::instance();
     std::atomic<int> healthyTicks{0};
-    scoped_locked_connection failing = thread->connectTick([] { throw std::runtime_error("tick broke"); });
-    scoped_locked_connection healthy = thread->connectTick([&] { healthyTicks.fetch_add(1); });
+    GP::ScopedConnection failing = thread->connectTick([] { throw std::runtime_error("tick broke"); });
+    GP::ScopedConnection healthy = thread->connectTick([&] { healthyTicks.fetch_add(1); });
     ASSERT_TRUE(waitUntil([&] { return healthyTicks.load() >= 3; }, kDeadline)) << "the other function still ticks";
     failing.disconnect();
     healthy.disconnect();
@@ -257,7 +257,7 @@ TEST(TimedEventWorker, StartThenStopRunsTheTickFunctionOnlyOnTheTicksBetweenThem
     const auto thread = ServiceThread::instance();
     std::atomic<int> workerTicks{0};
     std::atomic<int> otherTicks{0};
-    scoped_locked_connection keepsTicking = thread->connectTick([&] { otherTicks.fetch_add(1); });
+    GP::ScopedConnection keepsTicking = thread->connectTick([&] { otherTicks.fetch_add(1); });
     {
         TimedEventWorker worker([] {}, [&] { workerTicks.fetch_add(1); });
         const uint64_t ticksBefore = thread->tickCount();

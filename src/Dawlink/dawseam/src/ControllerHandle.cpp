@@ -1,13 +1,12 @@
 #include "OV/dawcontrol/ControllerHandle.h"
 
+#include "OV/QHL2/MessageCodes.h"
+
 namespace OV::dawcontrol {
 
 namespace {
 
 constexpr std::size_t kFocusNameLength = 6;
-// The keyboard application's two application ids.
-constexpr uint32_t kKeyboardApplication = QHL2::makeFourCC('O', 'v', 'P', 'D');
-constexpr uint32_t kKeyboardApplicationD = QHL2::makeFourCC('O', 'D', 'P', 'D');
 constexpr uint8_t kBrightLevel = 2;
 constexpr uint8_t kAvailableLevel = 0;
 
@@ -29,9 +28,7 @@ void setButtonLedState(IControllerHandle& handle, uint32_t led, bool bright, boo
 }
 
 bool isApplicationInstanceNamed(const QHL2::SERVER::ClientProperties& properties, std::string_view text) {
-    const bool keyboardApplication =
-        properties.owner == kKeyboardApplication || properties.owner == kKeyboardApplicationD;
-    return properties.transport == 1 && keyboardApplication &&
+    return properties.transport == 1 && QHL2::ClientCode::isKeyboardSoftware(properties.owner) &&
            std::string_view(properties.name).substr(0, kFocusNameLength) == text;
 }
 

@@ -11,9 +11,8 @@
 // The tick: every tick starts a 40 ms deadline before it calls the functions, so the period is 40 ms from the start
 // of one tick to the start of the next while the functions take less; longer work delays the next tick and missed
 // ticks are not made up. With no function connected the chain ends and the timer stays idle until the next
-// `connectTick`, which ticks at once. Tick functions run under the tick lock, which disconnection takes too, so a
-// disconnect returns only when the function is not running (from inside the function itself it proceeds: the lock
-// is recursive).
+// `connectTick`, which ticks at once. A tick function's connection is the signal's: disconnecting returns only when
+// the function is not running (from inside the function itself it returns at once).
 
 #include "OV/GP/Signal.h"
 
@@ -21,35 +20,12 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace boost::asio {
 class io_context;
 } // namespace boost::asio
 
 namespace OV::dawcontrol {
-
-// A tick function's connection that waits for a running tick when it disconnects: a weak reference to the tick lock
-// and the signal's connection. Disconnects on destruction; moving hands the connection over.
-class scoped_locked_connection {
-public:
-    scoped_locked_connection() = default;
-    scoped_locked_connection(std::weak_ptr<std::recursive_mutex> tickLock, GP::Connection connection);
-    ~scoped_locked_connection();
-    scoped_locked_connection(scoped_locked_connection&& other) noexcept;
-    scoped_locked_connection& operator=(scoped_locked_connection&& other) noexcept;
-    scoped_locked_connection(const scoped_locked_connection&) = delete;
-    scoped_locked_connection& operator=(const scoped_locked_connection&) = delete;
-
-    // Under the tick lock (while the service thread exists): the function is disconnected and not running when
-    // this returns, unless it is called from that function.
-    void disconnect();
-    bool connected() const { return m_connection.connected(); }
-
-private:
-    std::weak_ptr<std::recursive_mutex> m_tickLock;
-    GP::Connection m_connection;
-};
 
 class ServiceThread {
 public:
@@ -71,7 +47,8 @@ public:
     // jobs posted before it. An empty job is a bad-function-call failure on the service thread (caught and logged).
     void post(Job job);
     // Connects the function to the tick and ticks once at once, so that ticking starts without waiting for the timer.
-    scoped_locked_connection connectTick(Job function);
+    // The connection disconnects when it goes, after a running call of the function has returned.
+    GP::ScopedConnection connectTick(Job function);
     // Returns when everything posted before the call has run. Never on the service thread (it would wait for
     // itself): that is a programming fault and ends the process.
     void sync();
@@ -85,7 +62,7 @@ public:
     uint64_t tickCount() const;
     bool isTickScheduled() const;
     // When the last tick that ran the functions re-armed the timer: the start its period counts from, taken before
-    // the lock and the functions (which may begin later on a busy machine).
+    // the functions (which may begin later on a busy machine).
     std::chrono::steady_clock::time_point lastTickStart() const;
 
     struct Core;

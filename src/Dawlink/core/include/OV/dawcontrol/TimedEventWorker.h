@@ -50,7 +50,7 @@ private:
     Function m_eventFunction;
     Function m_tickFunction;
     std::shared_ptr<ServiceThread> m_serviceThread;
-    scoped_locked_connection m_tickConnection;
+    GP::ScopedConnection m_tickConnection;
     std::atomic<int32_t> m_pendingPosts{0};
 };
 
@@ -68,14 +68,14 @@ std::unique_ptr<ITimedEventWorker> makeTimedEventWorker(const TimedEventWorkerFa
 // function (waiting for a running tick).
 class TimerHolder {
 public:
-    TimerHolder(std::shared_ptr<ServiceThread> serviceThread, std::shared_ptr<scoped_locked_connection> connection);
+    TimerHolder(std::shared_ptr<ServiceThread> serviceThread, std::shared_ptr<GP::ScopedConnection> connection);
     ~TimerHolder();
     TimerHolder(TimerHolder&&) noexcept = default;
     TimerHolder& operator=(TimerHolder&&) noexcept = default;
 
 private:
     std::shared_ptr<ServiceThread> m_serviceThread;
-    std::shared_ptr<scoped_locked_connection> m_connection;
+    std::shared_ptr<GP::ScopedConnection> m_connection;
 };
 
 // The timer factory of the keyboards' device objects: runs the function on every tick of the service thread, the

@@ -98,7 +98,8 @@ public:
     // manager; nothing otherwise.
     virtual void setDawClient(std::shared_ptr<QHL2::SERVER::InternalClient> client) = 0;
     virtual void removeClient(uint64_t clientId) = 0;
-    // Connects the function to the controller's periodic tick; disconnect through the answer.
+    // Connects the function to the controller's periodic tick; disconnect through the answer: it returns after a
+    // running call of the function has ended (from inside the function, at once).
     virtual GP::Connection connectTick(std::function<void()> function) = 0;
     virtual bool isHoldFlagBSet() = 0;
     virtual bool isHoldFlagMSet() = 0;

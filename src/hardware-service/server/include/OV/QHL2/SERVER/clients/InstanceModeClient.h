@@ -20,9 +20,9 @@ namespace OV::QHL2::SERVER {
 
 class InstanceModeClient : public InternalClient {
 public:
-    static constexpr uint32_t kOwner = makeFourCC('S', 'r', 'v', 'c');
-    static constexpr uint32_t kClientCode = makeFourCC('I', 'n', 's', 't');
-    static constexpr uint32_t kType = makeFourCC('I', 'n', 's', 't');
+    static constexpr uint32_t kOwner = ClientCode::ServiceOwner;
+    static constexpr uint32_t kClientCode = ClientCode::InstanceSerial;
+    static constexpr uint32_t kType = ClientCode::InstanceType;
     static constexpr const char* kName = "Instance";
     // The notification the server sends 'Inst' clients when its client list changed: 'VNf' 'INST' 'Updt'.
     static constexpr uint32_t kListKey = makeFourCC('I', 'N', 'S', 'T');

@@ -23,9 +23,9 @@ namespace OV::QHL2::SERVER {
 
 class MappingClient : public InternalClient {
 public:
-    static constexpr uint32_t kOwner = makeFourCC('S', 'r', 'v', 'c');
-    static constexpr uint32_t kClientCode = makeFourCC('M', 'a', 'p', 'H');
-    static constexpr uint32_t kType = makeFourCC('S', 'M', 'a', 'p');
+    static constexpr uint32_t kOwner = ClientCode::ServiceOwner;
+    static constexpr uint32_t kClientCode = ClientCode::MappingSerial;
+    static constexpr uint32_t kType = ClientCode::MappingType;
     static constexpr uint32_t kFlags = 2; // MIDI usage 2
     static constexpr const char* kName = "MIDI Mapping";
 

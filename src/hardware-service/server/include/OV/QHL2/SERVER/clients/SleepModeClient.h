@@ -12,9 +12,9 @@ namespace OV::QHL2::SERVER {
 
 class SleepModeClient : public InternalClient {
 public:
-    static constexpr uint32_t kOwner = makeFourCC('S', 'r', 'v', 'c');
-    static constexpr uint32_t kClientCode = makeFourCC('S', 'l', 'p', 'H');
-    static constexpr uint32_t kType = makeFourCC('S', 'l', 'e', 'p');
+    static constexpr uint32_t kOwner = ClientCode::ServiceOwner;
+    static constexpr uint32_t kClientCode = ClientCode::SleepSerial;
+    static constexpr uint32_t kType = ClientCode::SleepType;
     static constexpr const char* kName = "Sleep Mode";
 
     // The controller is not owned; null is allowed (activate then does nothing).

@@ -23,12 +23,13 @@ class ControllerBase;
 inline constexpr uint32_t clientTypeCode(char a, char b, char c, char d) {
     return (uint32_t(uint8_t(a)) << 24) | (uint32_t(uint8_t(b)) << 16) | (uint32_t(uint8_t(c)) << 8) | uint8_t(d);
 }
-inline constexpr uint32_t kClientPrimary = clientTypeCode('p', 'r', 'm', 'y');
-inline constexpr uint32_t kClientSecondary = clientTypeCode('s', 'c', 'n', 'd');
-inline constexpr uint32_t kClientMidi = clientTypeCode('M', 'i', 'd', 'i');
-inline constexpr uint32_t kClientServiceMapping = clientTypeCode('S', 'M', 'a', 'p');
-inline constexpr uint32_t kClientSleep = clientTypeCode('S', 'l', 'e', 'p');
-inline constexpr uint32_t kClientInstance = clientTypeCode('I', 'n', 's', 't');
+// The client types the focus tells apart (QHL2::ClientCode).
+inline constexpr uint32_t kClientPrimary = ClientCode::PrimaryType;
+inline constexpr uint32_t kClientSecondary = ClientCode::SecondaryType;
+inline constexpr uint32_t kClientMidi = ClientCode::MidiType;
+inline constexpr uint32_t kClientServiceMapping = ClientCode::MappingType;
+inline constexpr uint32_t kClientSleep = ClientCode::SleepType;
+inline constexpr uint32_t kClientInstance = ClientCode::InstanceType;
 
 // The payload words of a client's focus request.
 inline constexpr uint32_t kFocusRequestStart = clientTypeCode('s', 't', 'r', 't');
