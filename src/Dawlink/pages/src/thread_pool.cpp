@@ -22,7 +22,7 @@ thread_pool::thread_pool(int threadCount) {
 }
 
 thread_pool::~thread_pool() {
-    OV_CHECK(!isWorkerThread());
+    OV_CHECK(!isCurrentThread());
     {
         std::unique_lock<std::mutex> hold(m_lock);
         m_idle.wait(hold, [this] { return m_pending.load() == 0; });
@@ -46,7 +46,7 @@ bool thread_pool::submit(function_wrapper task) {
     return true;
 }
 
-bool thread_pool::isWorkerThread() const {
+bool thread_pool::isCurrentThread() const {
     for (const OV::Platform::OwnedThread& worker : m_workers)
         if (worker.isCurrentThread())
             return true;

@@ -33,12 +33,12 @@ TEST(ThreadPoolTest, CountsPendingTasksUntilTheyFinish) {
     std::shared_future<void> opened = gate.get_future().share();
     std::promise<bool> onWorker;
     pool.submit([opened, &onWorker, &pool] {
-        onWorker.set_value(pool.isWorkerThread());
+        onWorker.set_value(pool.isCurrentThread());
         opened.wait();
     });
     pool.submit([] {});
     EXPECT_TRUE(onWorker.get_future().get());
-    EXPECT_FALSE(pool.isWorkerThread());
+    EXPECT_FALSE(pool.isCurrentThread());
     EXPECT_EQ(pool.pending(), 2);
     gate.set_value();
     std::promise<void> last;

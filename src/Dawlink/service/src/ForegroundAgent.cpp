@@ -3,7 +3,7 @@
 #include "OV/HWS2/AgentIdentity.h"
 #include "OV/HWS2/HWS2PlenaraAppModule.h"
 
-#include "devices/USBDevice.h"
+#include "OV/QHL2/SERVER/devices/USBDevice.h"
 
 #include "platform/devices/DeviceBackend.h"
 #include "platform/service/StopSignals.h"

@@ -48,7 +48,7 @@ public:
     // Tasks submitted since construction: the work handed to the workers, each submission waking one.
     std::uint64_t submittedCount() const { return m_submitted.load(); }
     // The calling thread is one of the workers.
-    bool isWorkerThread() const;
+    bool isCurrentThread() const;
 
 private:
     void serve();

@@ -15,6 +15,7 @@
 #include "OV/dawcontrol/ServiceThread.h"
 #include "ov/pic/Context.h"
 
+#include "OV/GP/Check.h"
 #include "OV/GP/InternedString.h"
 #include "OV/GP/Region.h"
 #include "OV/QHL2/ControllerBase.h"
@@ -85,8 +86,11 @@ public:
     // The pixels last handed to the display; read them only while the thread is stopped or idle.
     const UIA::Picture& lastFrame(unsigned index) const { return m_lastFrames.at(index); }
 
-    // One render pass (on the update thread).
+    // One render pass: on the update thread while it runs (a pass elsewhere would race its passes), on any thread
+    // while it is stopped.
     void renderAndSend() {
+        if (isRunning())
+            OV_DCHECK_RUNS_ON(*this);
         const bool full = m_fullRedraw.exchange(false);
         if (full) {
             for (UIA::Picture& frame : m_lastFrames)
