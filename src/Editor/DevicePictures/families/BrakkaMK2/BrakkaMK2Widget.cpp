@@ -225,7 +225,10 @@ void BrakkaMK2Widget::buildPads(QWL::Widget& parent) {
     groupMenu->aboutToOpen.connect(
         [this, menu = std::weak_ptr<QWL::ButtonMenu>(groupMenu)] { fillPageSetMenu(*this, kPadPages, menu); });
 
-    const auto pads = addBar(*groupPanel, "LowerRightPanel", kDown, kSubPanel, Sizing::Size);
+    // The pads take the group menu's breadth from the panel (a breadth of their own, 4 pixels less, was widened
+    // again by the panel at every pass, so that the picture's layout never settled); their length is theirs.
+    const auto pads = addBar(*groupPanel, "LowerRightPanel", kDown, kSubPanel, Sizing::Fixed);
+    pads->setLengthFromChildren();
     buildPadRows(*pads, [this](QWL::Widget& row, const std::string& control, const std::string& caption,
                                const std::string& childId) {
         return addControl(row, childId.c_str(), control, caption, "BRK2_button_pad");
