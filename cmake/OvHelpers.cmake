@@ -325,3 +325,14 @@ function(ov_add_bench lib)
     target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_DEPS} ovtestsupport ovbenchmain)
   endif()
 endfunction()
+
+# ov_pack_relative_relocations(<program>): links the program with packed relative relocations where the linker has
+# them. A program's pointer tables are relocated at every start; packed, that table is a few kilobytes instead of the
+# megabyte (24 bytes a pointer) that the loader reads at start and the process then keeps resident.
+function(ov_pack_relative_relocations target)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" OV_LINKER_PACKS_RELATIVE_RELOCS)
+  if(OV_LINKER_PACKS_RELATIVE_RELOCS)
+    target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
+  endif()
+endfunction()

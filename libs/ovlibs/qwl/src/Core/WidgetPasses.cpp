@@ -154,7 +154,9 @@ void Widget::takeDirtyRequestsOfSubtree() {
 }
 
 void Widget::collectDirtyRegion(GP::Region& out) {
-    const std::uint32_t bits = m_dirtyBits.exchange(0);
+    // Most widgets of a tree are clean at a tick: read first, and take the bits only when some are set (a locked
+    // exchange per widget was a fifth of the walk).
+    const std::uint32_t bits = m_dirtyBits.load(std::memory_order_relaxed) != 0 ? m_dirtyBits.exchange(0) : 0;
     GP::Region area;
     const int kind = getDirtyArea(area, bits);
     bool whole = false;

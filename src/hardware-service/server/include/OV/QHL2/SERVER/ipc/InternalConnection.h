@@ -42,7 +42,7 @@ public:
     bool sendsWithoutWaiting() const override { return true; }
     void onConnectionDropped() override;
     // Installs the server's per-client handler as the receiver's way to the server; in queued mode the first call
-    // starts the delivery thread.
+    // turns delivery on, starting the delivery thread only when messages wait already (else the first write does).
     void setReceiver(MessageHandler sendToServer) override;
     std::string name() const override { return "internal"; }
 
