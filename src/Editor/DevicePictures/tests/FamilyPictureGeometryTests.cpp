@@ -621,7 +621,7 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Brakka Quill MK2", unit<BrakkaQuillMK2Controller>(), {641, -1}, {620, -1}},
         FamilyCase{"Brakka Quill MK3", unit<BrakkaQuillMK3Controller>(), {653, -1}, {850, 440}, {Size}},
         FamilyCase{"Plenara Dirix S", firstUnit<PlenaraDirixController>(), {-1, 723}, {}},
-        FamilyCase{"Spindra Dirix D2", firstUnit<SpindraDirixD2Controller>(), {1045, 743}, {415, 800}, {Size}},
+        FamilyCase{"Spindra Dirix D2", firstUnit<SpindraDirixD2Controller>(), {1045, 743}, {415, 800}},
         FamilyCase{"Spindra Dirix F1", firstUnit<SpindraDirixF1Controller>(), {477, 573}, {}},
         FamilyCase{"Spindra Dirix X1", firstUnit<SpindraDirixX1Controller>(), {}, {}},
         FamilyCase{"Spindra Dirix X1 MK2",
