@@ -596,9 +596,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FamilyCase{"Brakka Controller", unit<BrakkaController>(), {641, 575}, {}},
         FamilyCase{"Brakka Controller MK2", unit<BrakkaMK2Controller>(), {-1, 575}, {}},
-        FamilyCase{
-            "Brakka Controller MK3", unit<BrakkaMK3StandardController>(), {653, 598}, {850, 780}, {LabelCut, Size}},
-        FamilyCase{"Brakka Plus", unit<BrakkaMK3PlusController>(), {653, 598}, {850, 780}, {LabelCut, Size}},
+        FamilyCase{"Brakka Controller MK3", unit<BrakkaMK3StandardController>(), {653, 598}, {850, 780}},
+        FamilyCase{"Brakka Plus", unit<BrakkaMK3PlusController>(), {653, 598}, {850, 780}},
         // The Studio's 58-wide labels of the knob-page buttons, the knobs and the left columns lie 56 and 57 apart,
         // the footswitches' 57.
         FamilyCase{"Brakka Studio",
