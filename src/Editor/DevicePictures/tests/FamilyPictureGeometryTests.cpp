@@ -618,7 +618,7 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Brakka Rove", firstUnit<BrakkaRoveController>(), {920, 770}, {920, 770}},
         FamilyCase{"Brakka Quill", unit<BrakkaQuillController>(), {641, -1}, {620, -1}},
         FamilyCase{"Brakka Quill MK2", unit<BrakkaQuillMK2Controller>(), {641, -1}, {620, -1}},
-        FamilyCase{"Brakka Quill MK3", unit<BrakkaQuillMK3Controller>(), {653, -1}, {850, 440}, {Size}},
+        FamilyCase{"Brakka Quill MK3", unit<BrakkaQuillMK3Controller>(), {653, -1}, {850, 440}},
         FamilyCase{"Plenara Dirix S", firstUnit<PlenaraDirixController>(), {-1, 723}, {}},
         FamilyCase{"Spindra Dirix D2", firstUnit<SpindraDirixD2Controller>(), {1045, 743}, {415, 800}},
         FamilyCase{"Spindra Dirix F1", firstUnit<SpindraDirixF1Controller>(), {477, 573}, {}},
