@@ -626,11 +626,12 @@ INSTANTIATE_TEST_SUITE_P(
         FamilyCase{"Spindra Dirix X1 MK2",
                    firstUnit<SpindraDirixX1MK2Controller>(),
                    {-1, 799},
-                   {327, 799},
-                   {Face, LabelOffPlate, Size},
+                   // The sheet's main panel is 800 wide, over the 327 it is built with.
+                   {800, 799},
+                   {},
                    -1,
                    // The X1 MK2's 58-wide labels of each deck's two columns lie 57 apart; the loop encoder's and the
-                   // load button's, and an FX assign button's and its LED's, meet by a pixel or two.
+                   // load button's meet by a pixel.
                    {{"ButtonFxonLeft", "PotiDrywetkLeft"},
                     {"ButtonFx1bLeft", "PotiFx1kLeft"},
                     {"ButtonFx2bLeft", "PotiFx2kLeft"},
@@ -648,8 +649,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ButtonMacroRight", "ButtonSyncRight"},
                     {"ButtonCueRight", "ButtonPlayRight"},
                     {"DialLooptLeft", "ButtonLoadLeft"},
-                    {"ButtonLoadRight", "DialLooptRight"},
-                    {"LedchainFx2ledRight", "ButtonFxassign1Right"}}},
+                    {"ButtonLoadRight", "DialLooptRight"}}},
         FamilyCase{"Spindra Dirix Z1", unit<SpindraDirixZ1Controller>(), {}, {337, 725}},
         FamilyCase{"Spindra Dirix Z2", unit<SpindraDirixZ2Controller>(), {}, {}},
         FamilyCase{"Spindra Dirix S2", unit<SpindraDirixS2Controller>(), {}, {}, {Face, LabelOverlap, TextCut}},
