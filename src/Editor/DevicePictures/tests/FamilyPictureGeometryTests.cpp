@@ -498,11 +498,12 @@ protected:
             }
     }
 
-    // Every text of the picture fits its box at the scale.
+    // Every text of the picture fits its box at the scale; a text without a colour is not painted (a face that keeps
+    // its control's name, as the S2's and S4's headphone and microphone knobs do).
     void checkTexts(ShownPicture& shown, std::uint32_t section, std::int32_t scale, Faults& faults) {
         forEachShown(*shown.picture(), [&](QWL::Widget& widget) {
             const std::string* text = paintedText(widget);
-            if (text == nullptr || text->empty())
+            if (text == nullptr || text->empty() || widget.getStyleColor("foreground-color", 0xFFFFFFFF) == 0)
                 return;
             UIA::Font* font = widget.getFont();
             if (font == nullptr)
@@ -652,9 +653,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"ButtonLoadRight", "DialLooptRight"}}},
         FamilyCase{"Spindra Dirix Z1", unit<SpindraDirixZ1Controller>(), {}, {337, 725}},
         FamilyCase{"Spindra Dirix Z2", unit<SpindraDirixZ2Controller>(), {}, {}},
-        FamilyCase{"Spindra Dirix S2", unit<SpindraDirixS2Controller>(), {}, {}, {Face, LabelOverlap, TextCut}},
-        FamilyCase{
-            "Spindra Dirix S4", unit<SpindraDirixS4Controller>(), {}, {}, {Face, LabelCut, LabelOverlap, TextCut}},
+        FamilyCase{"Spindra Dirix S2", unit<SpindraDirixS2Controller>(), {}, {}},
+        FamilyCase{"Spindra Dirix S4", unit<SpindraDirixS4Controller>(), {}, {}},
         FamilyCase{"Spindra Dirix S2 MK2", unit<SpindraDirixS2MK2Controller>(), {900, 650}, {900, 666}},
         // The S4 MK2's LED labels stacked 16 apart, the pitch and mode labels' arrows, the mixer's FX-assign pairs
         // 42 apart and the browse section's labels lie as the family's geometry places them.
