@@ -682,12 +682,12 @@ INSTANTIATE_TEST_SUITE_P(
                    unit<SpindraDirixS5Controller>(),
                    {1031, 682},
                    {890, 800},
-                   {Face, Size},
+                   {},
                    -1,
                    joined({{{"BtnArrowLeftC", "BtnArrowRightC"}},
                            neighbours({"BtnArrowLeftA", "BtnArrowRightA", "BtnS", "BtnQ", "BtnArrowLeftB",
                                        "BtnArrowRightB", "BtnArrowLeftD", "BtnArrowRightD"})})},
-        FamilyCase{"Spindra Dirix S8", unit<SpindraDirixS8Controller>(), {1045, 743}, {889, 800}, {Face, Size}}),
+        FamilyCase{"Spindra Dirix S8", unit<SpindraDirixS8Controller>(), {1045, 743}, {889, 800}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) {
         std::string name;
         for (const char ch : std::string(info.param.family))
