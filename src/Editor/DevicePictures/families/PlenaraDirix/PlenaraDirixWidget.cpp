@@ -6,6 +6,7 @@
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/Model.h"
 #include "OV/Editor/PlenaraDirixModels.h"
+#include "OV/Editor/StoredSettings.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/GP/Registry.h"
 #include "OV/QWL/Button.h"
@@ -184,7 +185,7 @@ void PlenaraDirixWidget::showNewFeaturesNotice() {
     notice->addCheckboxBar("Close", [](std::int32_t) {}, true);
     notice->addCheckboxBar(
         IModalOverlay::kCheckboxText,
-        [](std::int32_t ticked) { GP::registrySetInt(kNoticeSetting, ticked != 0 ? 1 : 0, GP::kRegistryScopeUser); },
+        [](std::int32_t ticked) { storeEditorSetting(kNoticeSetting, ticked != 0 ? 1 : 0, GP::kRegistryScopeUser); },
         true);
     newFeaturesNoticeShown = true;
     showOverlay(notice);
