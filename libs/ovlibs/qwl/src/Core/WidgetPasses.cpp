@@ -35,6 +35,8 @@ void Widget::attachWalk(Pane* pane, bool live) {
             pane->setInputWidget(nullptr);
             pane->dropFocus();
         }
+        if (live)
+            readStylesShownWith(*this);
         changeFlag(kWidgetLive, live);
         onLiveChanged(live);
         afterLiveChanged(live);
@@ -54,6 +56,7 @@ void Widget::layoutPass(Pane* pane, const Rect& parentClip, GP::Region& collecte
             if (parent != nullptr)
                 changeFlag(kWidgetInheritedActive, parent->isEffectivelyActive());
             if (!isLive()) {
+                readStylesShownWith(*this);
                 changeFlag(kWidgetLive, true);
                 onLiveChanged(true);
                 afterLiveChanged(true);

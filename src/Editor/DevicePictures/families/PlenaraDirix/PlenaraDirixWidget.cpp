@@ -121,7 +121,7 @@ void PlenaraDirixWidget::buildFooter() {
 }
 
 void PlenaraDirixWidget::afterLayout() {
-    const bool room = model != nullptr && model->getMapHandler().getKeyZones().zones().size() < kMaxKeyZones;
+    const bool room = model != nullptr && model->getMapHandler().getKeyZones().size() < kMaxKeyZones;
     insertKeyZoneButton->setEnabled(room);
     refreshKeyZoneNameEdit();
     if (getPane() != nullptr) {
