@@ -84,10 +84,10 @@ CASES = {
     "quill-mk2": Case("Quill picture end to end", "Brakka Quill MK2", "OVQL0001", "Brakka Quill MK2",
                       "ovpicture-brakka-quill-mk2.png", (3, 3, 13, 13), "F1", (420, 230), "Pad6", "pad-trigger"),
     # The X1 MK2: the plate round the printed "DIRIX X1 MK2"; the middle of the first hot cue's label (the main panel
-    # at (169, 10), the label at (240, 422), 58 by 20).
+    # at (169, 0), the label at (240, 466), 58 by 20).
     "x1-mk2": Case("X1 MK2 picture end to end", "Spindra Dirix X1 MK2", "OVX20001", "Spindra Dirix X1 MK2 - 1",
-                   "ovpicture-spindra-x1-mk2.png", (390, 562, 110, 24), "ButtonPlayLeft",
-                   (169 + 240 + 29, 10 + 422 + 10), "ButtonHotcue1Left"),
+                   "ovpicture-spindra-x1-mk2.png", (390, 598, 110, 24), "ButtonPlayLeft",
+                   (169 + 240 + 29, 0 + 466 + 10), "ButtonHotcue1Left"),
     # The X1 on its FX2 interface: the plate round the printed "DIRIX X1"; the middle of the label of side A's play
     # button, the last of its deck's first column.
     "x1": Case("X1 picture end to end", "Spindra Dirix X1 MK1", "OVX10001", "Spindra Dirix X1 - 1",

@@ -213,7 +213,7 @@ TEST_F(BrakkaQuillMK3Picture, TheFirstLayoutPassAfterBuildingForAConnectedUnitSk
         EXPECT_EQ(built->skipConnectionCheck, connected);
         built->afterLayout();
         EXPECT_EQ(built->checks, 0) << "not in a pane: nothing is checked";
-        Stage stage(built, {770, 440}, "BrakkaQuillMK3Panel");
+        Stage stage(built, {653, 440}, "BrakkaQuillMK3Panel");
         stage.settle();
         ASSERT_GT(built->passes, 0);
         EXPECT_EQ(built->checks, built->passes - (connected ? 1 : 0)) << connected;
@@ -237,9 +237,9 @@ TEST_F(BrakkaQuillMK3Picture, TheSheetPlacesEachAreaAndAClickSelectsIt) {
     QWL::Testing::LibraryScope library;
     ASSERT_TRUE(library.mainSheet().loadText("@import url(\"BrakkaQuillMK3.txt\");\n"));
     picture->allLabels = true;
-    Stage stage(picture, {770, 440}, "BrakkaQuillMK3Panel");
+    Stage stage(picture, {653, 440}, "BrakkaQuillMK3Panel");
     stage.settle();
-    EXPECT_EQ(picture->getSize().width, 770);
+    EXPECT_EQ(picture->getSize().width, 653);
     EXPECT_EQ(picture->getSize().height, 440);
     EXPECT_EQ(picture->getOuterMargin().top, 100);
     EXPECT_EQ(picture->getOuterMargin().left, 120);
@@ -249,15 +249,16 @@ TEST_F(BrakkaQuillMK3Picture, TheSheetPlacesEachAreaAndAClickSelectsIt) {
     };
     const QWL::Rect panel = find(*picture, {"MainPanel"})->getAbsoluteRect();
     const QWL::Point main{panel.left, panel.top};
-    for (const Placed& p : {Placed{"Brakka", {12, 31}}, Placed{"Navigation", {79, 75}}, Placed{"Step", {674, 31}},
-                            Placed{"Mute", {333, 376}}, Placed{"Touchstrip", {128, 214}}}) {
+    // Placed across to fit the picture's 653 pixels.
+    for (const Placed& p : {Placed{"Brakka", {10, 31}}, Placed{"Navigation", {67, 75}}, Placed{"Step", {573, 31}},
+                            Placed{"Mute", {283, 376}}, Placed{"Touchstrip", {109, 214}}}) {
         const QWL::Rect r = created().at(p.control)->getAbsoluteRect();
         EXPECT_EQ(r.left - main.x, p.at.x) << p.control;
         EXPECT_EQ(r.top - main.y, p.at.y) << p.control;
         EXPECT_EQ(r.right - r.left, 43) << p.control;
     }
     const QWL::Rect menu = picture->groupMenu->getAbsoluteRect();
-    EXPECT_EQ(menu.left - main.x, 404);
+    EXPECT_EQ(menu.left - main.x, 343);
     EXPECT_EQ(menu.top - main.y, 57);
     EXPECT_EQ(menu.right - menu.left, 193);
     stage.click(centreOf(*created().at("Pad7")));
@@ -271,7 +272,7 @@ TEST_F(BrakkaQuillMK3Picture, InTheEditorsLookEachLabelFillsItsArea) {
     QWL::Testing::LibraryScope library;
     ASSERT_TRUE(library.mainSheet().loadText("@import url(\"DefaultStyles.txt\");\n"));
     picture->allLabels = true;
-    Stage stage(picture, {770, 440}, "BrakkaQuillMK3Panel");
+    Stage stage(picture, {653, 440}, "BrakkaQuillMK3Panel");
     stage.settle();
     for (const auto& [name, area] : created()) {
         const QWL::Rect whole = area->getAbsoluteRect();

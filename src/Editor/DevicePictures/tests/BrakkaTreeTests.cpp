@@ -233,14 +233,14 @@ TEST_P(BrakkaMK3Tree, TheVariantsSheetPlacesTheLeavesInTheMainPanel) {
     ASSERT_FALSE(lines.empty());
     expectGoldenTree(lines, variant.golden);
     EXPECT_EQ(lines.front().rfind(std::string(variant.panel) + " Bar style=\"Group\" ", 0), 0u) << lines.front();
-    // The panel holds the whole plate (the main panel's leaves reach 762 by 716).
-    EXPECT_EQ(sizeOf(lines.front()), "780 x 740");
+    // The panel holds the whole plate, its leaves fitted into the panel's 653 by 598.
+    EXPECT_EQ(sizeOf(lines.front()), "653 x 598");
     EXPECT_EQ(sizeOf(lineAt(lines, {variant.panel, "MainPanel"})), "850 x 780");
     EXPECT_EQ(rectangleOf(leafLine(lines, "Encoder")).substr(0, 9), variant.encoder);
     EXPECT_EQ(rectangleOf(leafLine(lines, "FSwTip")).substr(0, 8), variant.tipSwitch);
     EXPECT_EQ(sizeOf(lineAt(lines, {"MainPanel", "TransportPanel"})), "300 x 300");
-    EXPECT_EQ(rectangleOf(lineAt(lines, {"TransportPanel", "TransportRow1"})), "0, 6, 300 x 26");
-    EXPECT_EQ(rectangleOf(lineAt(lines, {"TransportPanel", "TransportRow2"})), "0, 43, 300 x 26");
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"TransportPanel", "TransportRow1"})), "0, 5, 300 x 26");
+    EXPECT_EQ(rectangleOf(lineAt(lines, {"TransportPanel", "TransportRow2"})), "0, 34, 300 x 26");
     for (const char* group : {"GroupAGroupSelector", "GroupHGroupSelector"})
         EXPECT_EQ(sizeOf(lineAt(lines, {"MainPanel", group})), "55 x 33") << group;
     EXPECT_EQ(sizeOf(lineAt(lines, {"MainPanel", "KnobSelectionMenu"})), "193 x 28");
@@ -253,9 +253,9 @@ TEST_P(BrakkaMK3Tree, TheVariantsSheetPlacesTheLeavesInTheMainPanel) {
 
 INSTANTIATE_TEST_SUITE_P(
     Variants, BrakkaMK3Tree,
-    ::testing::Values(MK3Variant{"Brakka Controller MK3", "BrakkaControllerMK3Panel", "62, 353, ", "101, 14,",
+    ::testing::Values(MK3Variant{"Brakka Controller MK3", "BrakkaControllerMK3Panel", "48, 282, ", "86, 11, ",
                                  "brakka-mk3-tree.txt"},
-                      MK3Variant{"Brakka Plus", "BrakkaPlusPanel", "53, 353, ", "100, 2, ", "brakka-plus-tree.txt"}),
+                      MK3Variant{"Brakka Plus", "BrakkaPlusPanel", "48, 282, ", "85, 2, 5", "brakka-plus-tree.txt"}),
     [](const ::testing::TestParamInfo<MK3Variant>& info) {
         return std::string(info.param.panel);
     });

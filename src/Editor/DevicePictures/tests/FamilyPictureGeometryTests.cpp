@@ -108,7 +108,26 @@ struct FamilyCase {
     std::set<Fault> known = {};
     // The root's height in the last section where it differs from the others.
     std::int32_t lastSectionRootHeight = -1;
+    // Pairs of labels that the family's own geometry lays a few pixels over each other (their places and widths
+    // are the family's, and a neighbour's frame covers the edge of the other's); every other overlap is a fault.
+    std::vector<std::pair<std::string, std::string>> ownOverlaps = {};
 };
+
+// The labels of a row, each overlapping the next.
+std::vector<std::pair<std::string, std::string>> neighbours(std::initializer_list<const char*> row) {
+    std::vector<std::pair<std::string, std::string>> pairs;
+    for (auto at = row.begin(); at != row.end() && std::next(at) != row.end(); ++at)
+        pairs.emplace_back(*at, *std::next(at));
+    return pairs;
+}
+
+std::vector<std::pair<std::string, std::string>> joined(
+    std::initializer_list<std::vector<std::pair<std::string, std::string>>> parts) {
+    std::vector<std::pair<std::string, std::string>> all;
+    for (const auto& part : parts)
+        all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
 
 void PrintTo(const FamilyCase& c, std::ostream* out) {
     *out << c.family;
@@ -320,6 +339,33 @@ std::uint32_t pixelAt(const UIA::Picture& picture, std::int32_t x, std::int32_t 
     return picture.pixels()[std::size_t(y) * std::size_t(picture.width()) + std::size_t(x)];
 }
 
+// The colours round the device: the picture's surround (docs/look.md's window colour) and the canvas's black where
+// nothing is drawn.
+constexpr std::uint32_t kSurround = 0x1b1d21;
+constexpr std::uint32_t kUndrawn = 0x000000;
+constexpr int kSurroundTolerance = 2;
+
+// Whether the label hangs off the device's outline: a quarter or more of the pixels just round it (one logical
+// pixel out) show the surround instead of the plate.
+bool isOffTheDevice(const Drawing& drawing, const QWL::Rect& label) {
+    const std::int32_t s = drawing.scale;
+    const QWL::Rect inner{label.left * s, label.top * s, label.right * s, label.bottom * s};
+    const QWL::Rect outer{inner.left - s, inner.top - s, inner.right + s, inner.bottom + s};
+    std::int32_t ring = 0;
+    std::int32_t surround = 0;
+    for (std::int32_t y = std::max(outer.top, 0); y < std::min(outer.bottom, drawing.picture->height()); ++y)
+        for (std::int32_t x = std::max(outer.left, 0); x < std::min(outer.right, drawing.picture->width()); ++x) {
+            if (x >= inner.left && x < inner.right && y >= inner.top && y < inner.bottom)
+                continue;
+            ++ring;
+            const std::uint32_t pixel = pixelAt(*drawing.picture, x, y) & 0xFFFFFF;
+            if (colourDistance(pixel, kSurround) <= kSurroundTolerance ||
+                colourDistance(pixel, kUndrawn) <= kSurroundTolerance)
+                ++surround;
+        }
+    return ring > 0 && 4 * surround >= ring;
+}
+
 // The most frequent colour of the rectangle (logical units): the plate's.
 std::uint32_t plateColour(const Drawing& drawing, const QWL::Rect& rect) {
     std::map<std::uint32_t, int> counts;
@@ -364,7 +410,8 @@ protected:
         }
     }
 
-    void checkControls(ShownPicture& shown, std::uint32_t section, const Drawing& drawing, Faults& faults) {
+    void checkControls(const FamilyCase& c, ShownPicture& shown, std::uint32_t section, const Drawing& drawing,
+                       Faults& faults, std::set<std::pair<std::string, std::string>>& ownOverlapsSeen) {
         ControllerWidget& picture = *shown.picture();
         const QWL::Rect whole = picture.getAbsoluteRect();
         const QWL::Widget* main = findById(picture, "MainPanel");
@@ -415,6 +462,9 @@ protected:
                 plateRect = intersect(plateRect, main->getAbsoluteRect());
             if (!contains(plateRect, labelRect))
                 faults.add(Fault::LabelOffPlate, name + " " + describe(labelRect) + " " + at);
+            else if (isOffTheDevice(drawing, labelRect))
+                faults.add(Fault::LabelOffPlate,
+                           name + " " + describe(labelRect) + " outside the device's outline " + at);
             // The label's text: its line inside what the label shows.
             const auto& view = static_cast<const QWL::Button&>(*label);
             if (UIA::Font* font = view.getFont()) {
@@ -433,17 +483,27 @@ protected:
             }
         }
         for (std::size_t i = 0; i < labels.size(); ++i)
-            for (std::size_t j = i + 1; j < labels.size(); ++j)
-                if (!isEmpty(intersect(labels[i].second, labels[j].second)))
+            for (std::size_t j = i + 1; j < labels.size(); ++j) {
+                if (isEmpty(intersect(labels[i].second, labels[j].second)))
+                    continue;
+                const auto own = std::find_if(c.ownOverlaps.begin(), c.ownOverlaps.end(), [&](const auto& pair) {
+                    return (pair.first == labels[i].first && pair.second == labels[j].first) ||
+                           (pair.first == labels[j].first && pair.second == labels[i].first);
+                });
+                if (own != c.ownOverlaps.end())
+                    ownOverlapsSeen.insert(*own);
+                else
                     faults.add(Fault::LabelOverlap, labels[i].first + " " + describe(labels[i].second) + " and " +
                                                         labels[j].first + " " + describe(labels[j].second) + " " + at);
+            }
     }
 
-    // Every text of the picture fits its box at the scale.
+    // Every text of the picture fits its box at the scale; a text without a colour is not painted (a face that keeps
+    // its control's name, as the S2's and S4's headphone and microphone knobs do).
     void checkTexts(ShownPicture& shown, std::uint32_t section, std::int32_t scale, Faults& faults) {
         forEachShown(*shown.picture(), [&](QWL::Widget& widget) {
             const std::string* text = paintedText(widget);
-            if (text == nullptr || text->empty())
+            if (text == nullptr || text->empty() || widget.getStyleColor("foreground-color", 0xFFFFFFFF) == 0)
                 return;
             UIA::Font* font = widget.getFont();
             if (font == nullptr)
@@ -496,6 +556,7 @@ TEST_P(FamilyPictureGeometry, EveryControlShowsItsFaceAndItsLabelWholeAtBothScal
     ShownPicture shown(c);
     ASSERT_NE(shown.picture(), nullptr) << "the family has a picture of its own";
     Faults faults;
+    std::set<std::pair<std::string, std::string>> ownOverlapsSeen;
     const std::uint32_t sections = std::max<std::uint32_t>(1, shown.model().getSectionCount());
     std::size_t checkedControls = 0;
     for (std::uint32_t section = 0; section < sections; ++section) {
@@ -504,7 +565,7 @@ TEST_P(FamilyPictureGeometry, EveryControlShowsItsFaceAndItsLabelWholeAtBothScal
         const Drawing one = shown.draw(1);
         const Drawing two = shown.draw(2);
         for (const Drawing* drawing : {&one, &two}) {
-            checkControls(shown, section, *drawing, faults);
+            checkControls(c, shown, section, *drawing, faults, ownOverlapsSeen);
             checkTexts(shown, section, drawing->scale, faults);
         }
         checkScale(one, two, section, faults);
@@ -521,6 +582,9 @@ TEST_P(FamilyPictureGeometry, EveryControlShowsItsFaceAndItsLabelWholeAtBothScal
             list << "\n  ... " << where.size() - 25 << " more";
         ADD_FAILURE() << c.family << ": " << nameOf(fault) << " (" << where.size() << ")" << list.str();
     }
+    for (const auto& pair : c.ownOverlaps)
+        EXPECT_TRUE(ownOverlapsSeen.contains(pair))
+            << c.family << ": " << pair.first << " and " << pair.second << " no longer overlap; take them off the list";
     for (const Fault fault : c.known)
         EXPECT_TRUE(faults.found().contains(fault))
             << c.family << ": \"" << nameOf(fault) << "\" is mended; take it off the family's known faults";
@@ -533,34 +597,97 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FamilyCase{"Brakka Controller", unit<BrakkaController>(), {641, 575}, {}},
         FamilyCase{"Brakka Controller MK2", unit<BrakkaMK2Controller>(), {-1, 575}, {}},
-        FamilyCase{
-            "Brakka Controller MK3", unit<BrakkaMK3StandardController>(), {653, 598}, {850, 780}, {LabelCut, Size}},
-        FamilyCase{"Brakka Plus", unit<BrakkaMK3PlusController>(), {653, 598}, {850, 780}, {LabelCut, Size}},
-        FamilyCase{"Brakka Studio", unit<BrakkaStudioController>(), {895, 721}, {895, 721}, {LabelOverlap}},
+        FamilyCase{"Brakka Controller MK3", unit<BrakkaMK3StandardController>(), {653, 598}, {850, 780}},
+        FamilyCase{"Brakka Plus", unit<BrakkaMK3PlusController>(), {653, 598}, {850, 780}},
+        // The Studio's 58-wide labels of the knob-page buttons, the knobs and the left columns lie 56 and 57 apart,
+        // the footswitches' 57.
+        FamilyCase{"Brakka Studio",
+                   unit<BrakkaStudioController>(),
+                   {895, 721},
+                   {895, 721},
+                   {},
+                   -1,
+                   joined({neighbours({"Button1", "Button2", "Button3", "Button4", "Button5", "Button6", "Button7",
+                                       "Button8"}),
+                           neighbours({"EncoderKnob1", "EncoderKnob2", "EncoderKnob3", "EncoderKnob4", "EncoderKnob5",
+                                       "EncoderKnob6", "EncoderKnob7", "EncoderKnob8"}),
+                           {{"ButtonChannel", "ButtonPlugin"},
+                            {"ButtonArrange", "ButtonMix"},
+                            {"ButtonBrowse", "ButtonSampling"},
+                            {"ButtonAll", "ButtonAutowrite"},
+                            {"FSw2", "FSw1"}}})},
         FamilyCase{"Brakka Rove", firstUnit<BrakkaRoveController>(), {920, 770}, {920, 770}},
-        FamilyCase{"Brakka Quill", unit<BrakkaQuillController>(), {641, -1}, {620, -1}, {LabelCut}},
-        FamilyCase{"Brakka Quill MK2", unit<BrakkaQuillMK2Controller>(), {641, -1}, {620, -1}, {LabelCut}},
-        FamilyCase{"Brakka Quill MK3", unit<BrakkaQuillMK3Controller>(), {653, -1}, {850, 440}, {Size}},
+        FamilyCase{"Brakka Quill", unit<BrakkaQuillController>(), {641, -1}, {620, -1}},
+        FamilyCase{"Brakka Quill MK2", unit<BrakkaQuillMK2Controller>(), {641, -1}, {620, -1}},
+        FamilyCase{"Brakka Quill MK3", unit<BrakkaQuillMK3Controller>(), {653, -1}, {850, 440}},
         FamilyCase{"Plenara Dirix S", firstUnit<PlenaraDirixController>(), {-1, 723}, {}},
-        FamilyCase{"Spindra Dirix D2", firstUnit<SpindraDirixD2Controller>(), {1045, 743}, {415, 800}, {Size}},
+        FamilyCase{"Spindra Dirix D2", firstUnit<SpindraDirixD2Controller>(), {1045, 743}, {415, 800}},
         FamilyCase{"Spindra Dirix F1", firstUnit<SpindraDirixF1Controller>(), {477, 573}, {}},
         FamilyCase{"Spindra Dirix X1", firstUnit<SpindraDirixX1Controller>(), {}, {}},
         FamilyCase{"Spindra Dirix X1 MK2",
                    firstUnit<SpindraDirixX1MK2Controller>(),
                    {-1, 799},
-                   {327, 799},
-                   {Face, LabelOverlap, Size}},
+                   // The sheet's main panel is 800 wide, over the 327 it is built with.
+                   {800, 799},
+                   {},
+                   -1,
+                   // The X1 MK2's 58-wide labels of each deck's two columns lie 57 apart; the loop encoder's and the
+                   // load button's meet by a pixel.
+                   {{"ButtonFxonLeft", "PotiDrywetkLeft"},
+                    {"ButtonFx1bLeft", "PotiFx1kLeft"},
+                    {"ButtonFx2bLeft", "PotiFx2kLeft"},
+                    {"ButtonFx3bLeft", "PotiFx3kLeft"},
+                    {"PotiDrywetkRight", "ButtonFxonRight"},
+                    {"PotiFx1kRight", "ButtonFx1bRight"},
+                    {"PotiFx2kRight", "ButtonFx2bRight"},
+                    {"PotiFx3kRight", "ButtonFx3bRight"},
+                    {"ButtonHotcue1Left", "ButtonHotcue2Left"},
+                    {"ButtonHotcue3Left", "ButtonHotcue4Left"},
+                    {"ButtonMacroLeft", "ButtonSyncLeft"},
+                    {"ButtonCueLeft", "ButtonPlayLeft"},
+                    {"ButtonHotcue1Right", "ButtonHotcue2Right"},
+                    {"ButtonHotcue3Right", "ButtonHotcue4Right"},
+                    {"ButtonMacroRight", "ButtonSyncRight"},
+                    {"ButtonCueRight", "ButtonPlayRight"},
+                    {"DialLooptLeft", "ButtonLoadLeft"},
+                    {"ButtonLoadRight", "DialLooptRight"}}},
         FamilyCase{"Spindra Dirix Z1", unit<SpindraDirixZ1Controller>(), {}, {337, 725}},
         FamilyCase{"Spindra Dirix Z2", unit<SpindraDirixZ2Controller>(), {}, {}},
-        FamilyCase{"Spindra Dirix S2", unit<SpindraDirixS2Controller>(), {}, {}, {Face, LabelOverlap, TextCut}},
-        FamilyCase{
-            "Spindra Dirix S4", unit<SpindraDirixS4Controller>(), {}, {}, {Face, LabelCut, LabelOverlap, TextCut}},
+        FamilyCase{"Spindra Dirix S2", unit<SpindraDirixS2Controller>(), {}, {}},
+        FamilyCase{"Spindra Dirix S4", unit<SpindraDirixS4Controller>(), {}, {}},
         FamilyCase{"Spindra Dirix S2 MK2", unit<SpindraDirixS2MK2Controller>(), {900, 650}, {900, 666}},
-        FamilyCase{
-            "Spindra Dirix S4 MK2", unit<SpindraDirixS4MK2Controller>(), {900, 800}, {900, 800}, {LabelOverlap}, 700},
-        FamilyCase{
-            "Spindra Dirix S5", unit<SpindraDirixS5Controller>(), {1031, 682}, {890, 800}, {Face, LabelOverlap, Size}},
-        FamilyCase{"Spindra Dirix S8", unit<SpindraDirixS8Controller>(), {1045, 743}, {889, 800}, {Face, Size}}),
+        // The S4 MK2's LED labels stacked 16 apart, the pitch and mode labels' arrows, the mixer's FX-assign pairs
+        // 42 apart and the browse section's labels lie as the family's geometry places them.
+        FamilyCase{"Spindra Dirix S4 MK2",
+                   unit<SpindraDirixS4MK2Controller>(),
+                   {900, 800},
+                   {900, 800},
+                   {},
+                   700,
+                   {{"LedchainKeylockLedAc", "LedchainMasterLedAc"},
+                    {"LedchainOnairLedAc", "LedchainRemixLedAc"},
+                    {"Footswitch", "ButtonFx1mode"},
+                    {"ButtonFx1A", "ButtonFx2A"},
+                    {"ButtonFx1B", "ButtonFx2B"},
+                    {"ButtonFx1C", "ButtonFx2C"},
+                    {"ButtonFx1D", "ButtonFx2D"},
+                    {"ButtonMsize", "ButtonMdelete"},
+                    {"ButtonMrec", "ButtonMplay"},
+                    {"ButtonMmaster", "ButtonMquant"},
+                    {"ButtonMmaster", "ButtonMsnap"},
+                    {"ButtonMquant", "PotiEqmidB"},
+                    {"ButtonMsnap", "PotiEqmidA"}}},
+        // The S5's 40-wide labels of the mixer's FX-assign row lie 38 apart.
+        FamilyCase{"Spindra Dirix S5",
+                   unit<SpindraDirixS5Controller>(),
+                   {1031, 682},
+                   {890, 800},
+                   {},
+                   -1,
+                   joined({{{"BtnArrowLeftC", "BtnArrowRightC"}},
+                           neighbours({"BtnArrowLeftA", "BtnArrowRightA", "BtnS", "BtnQ", "BtnArrowLeftB",
+                                       "BtnArrowRightB", "BtnArrowLeftD", "BtnArrowRightD"})})},
+        FamilyCase{"Spindra Dirix S8", unit<SpindraDirixS8Controller>(), {1045, 743}, {889, 800}}),
     [](const ::testing::TestParamInfo<FamilyCase>& info) {
         std::string name;
         for (const char ch : std::string(info.param.family))

@@ -85,8 +85,8 @@ TEST_F(D2Picture, TheMainPanelHoldsTheEffectSectionThePageMenuAndTheDeckPlacedBy
     EXPECT_EQ(picture->getStyleName().view(), "Group");
     EXPECT_EQ(picture->mainPanel->getStyleName().view(), "SubPanel");
     EXPECT_EQ(picture->mainPanel->getPosition(), (QWL::Point{367, 10}));
-    // Built 415 by 800, laid out within the picture's 743 as high as the plate it shows.
-    EXPECT_EQ(picture->mainPanel->getSize(), (QWL::Size{415, 723}));
+    // 415 by 800 as built; the picture's 743 show the plate's 723-high body from y 10.
+    EXPECT_EQ(picture->mainPanel->getSize(), (QWL::Size{415, 800}));
     const auto expectArea = [&](const QWL::Widget& area, const Area& expected, const char* page, std::int32_t group) {
         SCOPED_TRACE(expected.name);
         EXPECT_EQ(area.getId().view(), "AssignableButton");

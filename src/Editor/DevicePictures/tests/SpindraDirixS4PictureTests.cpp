@@ -227,7 +227,7 @@ TEST_F(S4Picture, TheSheetGivesEachKindOfControlAndEachContainerItsSize) {
         {"s4_bar_btn_small", {58, 43}}, {"s4_bar_btn_cue", {58, 45}},  {"s4_bar_button_round", {58, 44}},
         {"s4_bar_fader", {58, 26}},
     };
-    const std::map<std::string, QWL::Size> byName{{"FootSw", {58, 29}}, {"HPMix", {58, 45}}, {"MicVol", {58, 45}}};
+    const std::map<std::string, QWL::Size> byName{{"FootSw", {58, 31}}, {"HPMix", {58, 45}}, {"MicVol", {58, 45}}};
     std::size_t sized = 0;
     for (std::uint32_t section = 0; section < 3; ++section) {
         show(section);
@@ -260,7 +260,7 @@ TEST_F(S4Picture, TheSheetGivesEachKindOfControlAndEachContainerItsSize) {
     EXPECT_EQ(childById(page(1), "PageRowUpper")->getSize().height, 420);
     EXPECT_EQ(childById(page(1), "PageRowLower")->getSize(), (QWL::Size{410, 160}));
     const QWL::Widget& master = *find(page(1), "MasterStrip");
-    EXPECT_EQ(master.getSize().width, 115);
+    EXPECT_EQ(master.getSize().width, 117);
     for (const auto& row : master.getChildren())
         if (row->getId().view() == "PageAssign") {
             EXPECT_EQ(row->getSize(), (QWL::Size{117, 46}));

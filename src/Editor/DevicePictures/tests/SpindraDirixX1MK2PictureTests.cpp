@@ -69,7 +69,7 @@ TEST_F(X1MK2Picture, OneMenuAndFortyEightAreasInTableOrderStyledByTheirControlsA
     EXPECT_EQ(picture->getStyleName().view(), "Group");
     EXPECT_EQ(picture->mainPanel->getId().view(), "MainPanel");
     EXPECT_EQ(picture->mainPanel->getStyleName().view(), "SubPanel");
-    EXPECT_EQ(picture->mainPanel->getPosition(), (QWL::Point{169, 10}));
+    EXPECT_EQ(picture->mainPanel->getPosition(), (QWL::Point{169, 0}));
     ASSERT_EQ(areas().size(), 49u);
     const QWL::Widget& menu = *areas()[0];
     EXPECT_EQ(menu.getId().view(), "PageSelectionMenu");
@@ -87,16 +87,17 @@ TEST_F(X1MK2Picture, OneMenuAndFortyEightAreasInTableOrderStyledByTheirControlsA
         styles.emplace_back(child.getStyleName().view());
     }
     EXPECT_EQ(styles, all());
-    // A few places of the sheet's table, with the narrower segment displays.
+    // A few places of the sheet's table, with the narrower segment displays; the FX assign buttons on the body, the
+    // controls below them 44 lower.
     struct Place {
         const char* control;
         QWL::Rect rect;
     };
     for (const Place& place :
          {Place{"ButtonFxonLeft", {240, 67, 298, 87}}, Place{"PotiFx3kRight", {359, 230, 417, 250}},
-          Place{"ButtonFxassign1Left", {27, 269, 85, 289}}, Place{"Ledchain7SegmentRight", {421, 299, 464, 319}},
-          Place{"DialBrowset", {328, 292, 386, 312}}, Place{"Touchstrip", {328, 386, 386, 406}},
-          Place{"ButtonPlayRight", {416, 529, 474, 549}}}) {
+          Place{"ButtonFxassign1Left", {238, 262, 296, 282}}, Place{"LedchainFx2ledRight", {418, 294, 476, 314}},
+          Place{"Ledchain7SegmentRight", {421, 343, 464, 363}}, Place{"DialBrowset", {328, 336, 386, 356}},
+          Place{"Touchstrip", {328, 430, 386, 450}}, Place{"ButtonPlayRight", {416, 573, 474, 593}}}) {
         SCOPED_TRACE(place.control);
         const QWL::Widget& widget = area(place.control);
         const QWL::Point at = widget.getPosition();
