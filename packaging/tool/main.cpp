@@ -11,8 +11,8 @@
 #include "OV/GP/CommandLine.h"
 #include "OV/Packaging/PackageFiles.h"
 
-#include <fstream>
 #include <cstddef>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <span>

@@ -99,9 +99,10 @@ struct Options {
     bool release = false;
 };
 
-constexpr OV::GP::ProgramUsage kUsage{"maptool", "usage: maptool dump --type TYPE [--unit N] [--out FILE]\n"
-                                                 "       maptool press --type TYPE [--unit N] --control ID [--release]\n"
-                                                 "       maptool types\n"};
+constexpr OV::GP::ProgramUsage kUsage{"maptool",
+                                      "usage: maptool dump --type TYPE [--unit N] [--out FILE]\n"
+                                      "       maptool press --type TYPE [--unit N] --control ID [--release]\n"
+                                      "       maptool types\n"};
 
 // The options after the command; nullopt when they were refused (the refusal is said).
 std::optional<Options> parse(int argc, char** argv) {

@@ -235,5 +235,6 @@ int main(int argc, char** argv) {
     if (command != "list" && command != "info" && command != "events" && command != "latency" && command != "stream") {
         return kUsage.refuseCommand(command);
     }
-    return kUsage.refuse(argc == 2 ? command + " needs a PATH" : "unexpected argument \"" + std::string(argv[argc - 1]) + "\"");
+    return kUsage.refuse(argc == 2 ? command + " needs a PATH"
+                                   : "unexpected argument \"" + std::string(argv[argc - 1]) + "\"");
 }
