@@ -5,10 +5,10 @@
 
 # Build time: libraries, test binaries and sanitizer binaries are unity builds (batches of OV_UNITY_BATCH sources;
 # ov_build_alone for a source that cannot share a batch), and the test binaries share one precompiled header of
-# GoogleTest, gmock and the common standard headers. The library sources that several sanitizer binaries compile in
-# are compiled once per sanitizer (ov_share_instrumented_sources). Test sources are optimised for debugging (-Og)
-# outside Debug builds: the code under test is the libraries, built with the build type's flags; the tests' own code
-# is mostly assertion macros, costly to optimise.
+# GoogleTest, gmock and the common standard headers (the sanitizer binaries one per sanitizer). The library sources
+# that several sanitizer binaries compile in are compiled once per sanitizer (ov_share_instrumented_sources). Test
+# sources are optimised for debugging (-Og) outside Debug builds: the code under test is the libraries, built with the
+# build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
 # Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
 # only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
 # information.
@@ -189,26 +189,36 @@ endfunction()
 # Builds <library>_tests from tests/*.cpp (less the sources under EXCLUDE_DIRS) and registers every test case with ctest, so
 # that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display. A test
 # source that needs the checkout's or the build's folders includes "OV/TestSupport/TestPaths.h".
-# ov_test_precompiled_header_target(): the one target whose precompiled header every test binary reuses, made on
-# first call. It is a test binary's twin (an executable with their compile options and GoogleTest's usage
-# requirements, -fPIE alike), so the header fits them all: one 120 MB header and one compiler run per build instead of
-# one per test binary, and one compiler-cache entry instead of one per test folder. A test binary whose own options
-# made the header unusable would stop the build (-Winvalid-pch under -Werror) rather than silently compile without it.
+# ov_test_precompiled_header_target([<sanitizers>]): the one target whose precompiled header every test binary reuses
+# (ov_test_pch), or every sanitizer test binary of those sanitizers (ov_tsan_pch, ov_asan_pch), made on first call. It
+# is a test binary's twin (an executable with their compile options and GoogleTest's usage requirements, -fPIE alike),
+# so the header fits them all: one 120 MB header and one compiler run per build instead of one per test binary, and
+# one compiler-cache entry instead of one per test folder. A test binary whose own options made the header unusable
+# would stop the build (-Winvalid-pch under -Werror) rather than silently compile without it.
 function(ov_test_precompiled_header_target)
-  if(TARGET ov_test_pch)
+  set(name ov_test_pch)
+  if(ARGC GREATER 0)
+    ov_sanitizer_short_name(${ARGV0} short)
+    set(name ov_${short}_pch)
+  endif()
+  if(TARGET ${name})
     return()
   endif()
-  set(source ${PROJECT_BINARY_DIR}/ov_test_pch/main.cpp)
+  set(source ${PROJECT_BINARY_DIR}/${name}/main.cpp)
   if(NOT EXISTS ${source})
     file(WRITE ${source} "// The test binaries' shared precompiled header is built with this program.\nint main() { return 0; }\n")
   endif()
-  add_executable(ov_test_pch EXCLUDE_FROM_ALL ${source})
-  set_target_properties(ov_test_pch PROPERTIES UNITY_BUILD OFF
-                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/ov_test_pch)
-  target_link_libraries(ov_test_pch PRIVATE GTest::gmock GTest::gtest pthread)
-  target_precompile_headers(ov_test_pch PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
-  ov_test_binary_options(ov_test_pch)
-  target_compile_options(ov_test_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  add_executable(${name} EXCLUDE_FROM_ALL ${source})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${name})
+  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest pthread)
+  target_precompile_headers(${name} PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
+  if(ARGC GREATER 0)
+    ov_instrumented_options(${name} ${ARGV0})
+    target_link_options(${name} PRIVATE -fsanitize=${ARGV0})
+  else()
+    ov_test_binary_options(${name})
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  endif()
 endfunction()
 
 function(ov_add_tests lib)
@@ -281,6 +291,9 @@ function(ov_add_sanitizer_tests target)
   set_target_properties(${target} PROPERTIES OV_INSTRUMENTED_SOURCES "${library_sources}")
   set_property(GLOBAL APPEND PROPERTY OV_SANITIZER_BINARIES ${target})
   ov_instrumented_options(${target} ${ARG_SANITIZE})
+  ov_test_precompiled_header_target(${ARG_SANITIZE})
+  ov_sanitizer_short_name(${ARG_SANITIZE} short)
+  target_precompile_headers(${target} REUSE_FROM ov_${short}_pch)
   target_compile_options(${target} PRIVATE ${ARG_COMPILE_OPTIONS})
   target_link_options(${target} PRIVATE -fsanitize=${ARG_SANITIZE})
   if(ARG_INCLUDE_DIRS)
