@@ -185,10 +185,11 @@ function(ov_add_script_test name)
   endif()
 endfunction()
 
-# ov_add_tests(<library> [UNPRIVILEGED] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...] [ENVIRONMENT vars...])
+# ov_add_tests(<library> [UNPRIVILEGED] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...])
 # Builds <library>_tests from tests/*.cpp (less the sources under EXCLUDE_DIRS) and registers every test case with ctest, so
-# that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP and no display. A test
-# source that needs the checkout's or the build's folders includes "OV/TestSupport/TestPaths.h".
+# that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP, no display and its
+# message boxes on standard error. A test source that needs the checkout's or the build's folders includes
+# "OV/TestSupport/TestPaths.h". UNPRIVILEGED labels every test "unprivileged" (see ov_add_script_test).
 # ov_test_precompiled_header_target([<sanitizers>]): the one target whose precompiled header every test binary reuses
 # (ov_test_pch), or every sanitizer test binary of those sanitizers (ov_tsan_pch, ov_asan_pch), made on first call. It
 # is a test binary's twin (an executable with their compile options and GoogleTest's usage requirements, -fPIE alike),
@@ -225,7 +226,7 @@ function(ov_add_tests lib)
   if(NOT OV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "UNPRIVILEGED" "" "SOURCES;EXCLUDE_DIRS;DEPS;ENVIRONMENT" ${ARGN})
+  cmake_parse_arguments(ARG "UNPRIVILEGED" "" "SOURCES;EXCLUDE_DIRS;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES tests/*.cpp)
   endif()
@@ -252,12 +253,16 @@ function(ov_add_tests lib)
   if(ARG_UNPRIVILEGED)
     set(labels LABELS unprivileged)
   endif()
+  # Each property takes one value: the discovery writes the properties out as one flat list, where a list value (two
+  # variables in ENVIRONMENT) would run into the property names after it. The second variable is therefore a
+  # modification of its own.
   gtest_discover_tests(${lib}_tests
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     NO_PRETTY_VALUES # parametrised cases are named by their name generators, not by their parameter's bytes
     PROPERTIES TIMEOUT 120
-               ENVIRONMENT "DISPLAY=;OV_MESSAGEBOX=stderr;${ARG_ENVIRONMENT}"
+               ENVIRONMENT "DISPLAY="
+               ENVIRONMENT_MODIFICATION "OV_MESSAGEBOX=set:stderr"
                ${labels})
 endfunction()
 
@@ -477,5 +482,16 @@ function(ov_add_bench lib)
     # another file's code inlined beside them.
     set_target_properties(${lib}_bench PROPERTIES UNITY_BUILD OFF)
     target_link_libraries(${lib}_bench PRIVATE ${lib} ${ARG_DEPS} ovtestsupport ovbenchmain)
+  endif()
+endfunction()
+
+# ov_pack_relative_relocations(<program>): links the program with packed relative relocations where the linker has
+# them. A program's pointer tables are relocated at every start; packed, that table is a few kilobytes instead of the
+# megabyte (24 bytes a pointer) that the loader reads at start and the process then keeps resident.
+function(ov_pack_relative_relocations target)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" OV_LINKER_PACKS_RELATIVE_RELOCS)
+  if(OV_LINKER_PACKS_RELATIVE_RELOCS)
+    target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
   endif()
 endfunction()

@@ -12,6 +12,7 @@
 #include "platform/devices/SimulatedDevice.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -33,6 +34,13 @@ enum FrameType : uint32_t {
 inline constexpr size_t kMaxFrameSize = 1024 * 1024;
 inline constexpr size_t kMaxTextLength = 512;
 inline constexpr size_t kMaxReportSize = 4097;
+
+// A reader's room for the longest frame, left unwritten: only the pages the frames it reads reach become resident.
+// Filled with zeros, the whole megabyte stayed resident in every reader, most of them only ever reading reports and
+// answers of a few bytes.
+inline std::unique_ptr<uint8_t[]> frameReadBuffer() {
+    return std::make_unique_for_overwrite<uint8_t[]>(kMaxFrameSize);
+}
 
 struct FrameHeader {
     static constexpr size_t kTypeOffset = 0;

@@ -382,18 +382,18 @@ private:
     }
 
     void run() {
-        std::vector<uint8_t> buffer(DeviceBus::kMaxFrameSize);
+        const std::unique_ptr<uint8_t[]> buffer = DeviceBus::frameReadBuffer();
         // One system call per read, and shutdown() wakes it; without it each read polls first.
         static_cast<void>(m_connection->setBlockingReads(kWaitForever));
         for (;;) {
-            const PipeResult result = m_connection->readFrame(buffer.data(), buffer.size(), kWaitForever);
+            const PipeResult result = m_connection->readFrame(buffer.get(), DeviceBus::kMaxFrameSize, kWaitForever);
             if (result.status == PipeStatus::TooLong) {
                 continue;
             }
             if (!result.ok()) {
                 break;
             }
-            const std::span<const uint8_t> frame(buffer.data(), result.bytes);
+            const std::span<const uint8_t> frame(buffer.get(), result.bytes);
             if (frame.size() < DeviceBus::FrameHeader::kSize) {
                 continue;
             }

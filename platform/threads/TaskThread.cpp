@@ -1,7 +1,7 @@
 #include "platform/threads/TaskThread.h"
 
-#include "platform/threads/ThreadCheck.h"
-
+#include <cstdio>
+#include <cstdlib>
 #include <utility>
 
 namespace OV::Platform {
@@ -11,7 +11,12 @@ TaskThread::TaskThread(std::string name) {
 }
 
 TaskThread::~TaskThread() {
-    OV_DCHECK_RUNS_OFF(*this);
+    // A task that destroyed its own TaskThread would leave the worker running on freed state: a fault of the
+    // program that ends it here, in every build (one comparison per TaskThread).
+    if (isCurrentThread()) {
+        std::fputs("TaskThread destroyed by one of its own tasks\n", stderr);
+        std::abort();
+    }
     stop();
 }
 

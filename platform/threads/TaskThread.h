@@ -13,8 +13,8 @@
 // - drain() waits for every task posted before the call; on the worker it returns at once (a task cannot wait for
 //   its own queue), and after stop() there is nothing left to wait for.
 // - A task never destroys its own TaskThread: the worker goes on using the TaskThread's queue once the task returns
-//   (debug builds check it). Code that must run on the worker says so with OV_DCHECK_RUNS_ON(worker)
-//   (platform/threads/ThreadCheck.h).
+//   (the destructor ends the process when it runs on the worker). Code that must run on the worker says so with
+//   OV_DCHECK_RUNS_ON(worker) (OV/GP/Check.h).
 
 #include "platform/threads/OwnedThread.h"
 

@@ -96,6 +96,44 @@ class CheckLayersTests(unittest.TestCase):
         status, lines = run_checker(tree, TABLE + "\n[exceptions]\nlow uses libs/high\n")
         self.assertEqual(status, 0, lines)
 
+    def test_a_shared_test_folder_lends_its_helpers_to_other_libraries_tests_only(self):
+        tree = dict(CLEAN_TREE)
+        tree["libs/low/tests/LowFixture.h"] = "#pragma once\n"
+        tree["libs/high/tests/HighTests.cpp"] = '#include "high/High.h"\n#include "LowFixture.h"\n'
+        tree["libs/high/CMakeLists.txt"] = ("ov_add_library(highlib DEPS middlelib)\nov_add_tests(highlib)\n"
+                                            "target_include_directories(highlib_tests PRIVATE "
+                                            "${PROJECT_SOURCE_DIR}/libs/low/tests)\n")
+        status, lines = run_checker(tree, TABLE + "\n[shared tests]\nlibs/low/tests\n")
+        self.assertEqual(status, 0, lines)
+        # The library itself (not its tests) still may not include the helper or add its folder.
+        tree["libs/high/src/High.cpp"] = '#include "high/High.h"\n#include "../../low/tests/LowFixture.h"\n'
+        tree["libs/high/CMakeLists.txt"] += "target_include_directories(highlib PRIVATE ${PROJECT_SOURCE_DIR}/libs/low/tests)\n"
+        status, lines = run_checker(tree, TABLE + "\n[shared tests]\nlibs/low/tests\n")
+        self.assertEqual(status, 1)
+        self.assertEqual(len(lines), 2, "\n".join(lines))
+        self.assertTrue(lines[0].startswith("libs/high/src/High.cpp:2:"), lines)
+        self.assertTrue(lines[1].startswith("libs/high/CMakeLists.txt:4: adds libs/low/tests/"), lines)
+
+    def test_the_agents_floors_refuse_an_upward_include_inside_the_agent(self):
+        # The repository's own table: the agent's core, below the DAW seam and the keyboards, includes a keyboard
+        # controller's header; the keyboards include the core's, as they may.
+        table = os.path.join(os.path.dirname(CHECKER), "layers.txt")
+        with open(table, encoding="utf-8") as text:
+            tree = {
+                "src/Dawlink/core/include/OV/dawcontrol/ServiceThread.h": "#pragma once\n",
+                "src/Dawlink/core/src/ServiceThread.cpp":
+                    '#include "OV/dawcontrol/ServiceThread.h"\n#include "OV/dawcontrol/hw/KeyboardController.h"\n',
+                "src/Dawlink/keyboards/include/OV/dawcontrol/hw/KeyboardController.h":
+                    '#pragma once\n#include "OV/dawcontrol/ServiceThread.h"\n',
+                "src/Dawlink/keyboards/src/KeyboardController.cpp": '#include "OV/dawcontrol/hw/KeyboardController.h"\n',
+            }
+            status, lines = run_checker(tree, text.read())
+        self.assertEqual(status, 1)
+        self.assertEqual(len(lines), 1, "\n".join(lines))
+        self.assertTrue(lines[0].startswith('src/Dawlink/core/src/ServiceThread.cpp:2: includes '
+                                            '"OV/dawcontrol/hw/KeyboardController.h"'), lines)
+        self.assertIn("upward include of floor agentkeyboards: floor agentcore may use", lines[0])
+
     def test_a_table_that_names_an_unknown_floor_is_refused(self):
         status, _ = run_checker(CLEAN_TREE, TABLE.replace("high    middle", "high    nowhere"))
         self.assertEqual(status, 2)

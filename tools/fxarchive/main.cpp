@@ -9,6 +9,7 @@
 #include "OV/BRKCOMMON/HOSTING/PluginArchive.h"
 #include "OV/BRKCOMMON/HOSTING/PluginManager.h"
 #include "OV/BRKCOMMON/HOSTING/PluginUIDFactories.h"
+#include "OV/GP/CommandLine.h"
 #include "OV/GP/StringUtils.h"
 
 #include <cstdio>
@@ -23,11 +24,8 @@ using namespace OV::HOSTING;
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: fxarchive dump [--manager] FILE|-\n"
-                 "       fxarchive example [--empty] [--out FILE]\n";
-    return 2;
-}
+constexpr OV::GP::ProgramUsage kUsage{"fxarchive", "usage: fxarchive dump [--manager] FILE|-\n"
+                                                   "       fxarchive example [--empty] [--out FILE]\n"};
 
 std::string quoted(const std::string& text) {
     std::string out = "\"";
@@ -97,13 +95,13 @@ int dump(const std::vector<std::string>& args) {
     for (const auto& arg : args) {
         if (arg == "--manager")
             manager = true;
-        else if (file.empty())
+        else if (file.empty() && !OV::GP::isOption(arg))
             file = arg;
         else
-            return usage();
+            return kUsage.refuseArgument(arg);
     }
     if (file.empty())
-        return usage();
+        return kUsage.refuse("dump needs a FILE");
     const std::string bytes = readAll(file);
     std::stringbuf source(bytes, std::ios_base::in);
     portable_binary_iarchive archive(source, kArchiveNoCodecvt);
@@ -159,10 +157,12 @@ int example(const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--empty")
             empty = true;
-        else if (args[i] == "--out" && i + 1 < args.size())
+        else if (args[i] == "--out" && i + 1 < args.size() && !OV::GP::isOption(args[i + 1]))
             out = args[++i];
+        else if (args[i] == "--out")
+            return kUsage.refuseMissingValue(args[i]);
         else
-            return usage();
+            return kUsage.refuseArgument(args[i]);
     }
     const std::string bytes = archivePluginCollection(empty ? PluginCollection() : exampleCollection());
     if (out.empty() || out == "-") {
@@ -181,8 +181,10 @@ int example(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (OV::GP::asksForHelp(argc, argv))
+        return kUsage.help();
     if (argc < 2)
-        return usage();
+        return kUsage.refuse("no command");
     const std::string command = argv[1];
     const std::vector<std::string> args(argv + 2, argv + argc);
     try {
@@ -194,5 +196,5 @@ int main(int argc, char** argv) {
         std::cerr << "fxarchive: " << error.what() << "\n";
         return 1;
     }
-    return usage();
+    return kUsage.refuseCommand(command);
 }

@@ -7,6 +7,7 @@
 //                                                                    sends, one message a line, in hex
 //   maptool types                                                    the device types it knows
 
+#include "OV/GP/CommandLine.h"
 #include "OV/QHL2/BrakkaHandlers.h"
 #include "OV/QHL2/DevicelessController.h"
 #include "OV/QHL2/Message.h"
@@ -98,34 +99,31 @@ struct Options {
     bool release = false;
 };
 
-int usage(const char* error) {
-    if (error != nullptr)
-        std::cerr << "maptool: " << error << "\n";
-    std::cerr << "usage: maptool dump --type TYPE [--unit N] [--out FILE]\n"
-                 "       maptool press --type TYPE [--unit N] --control ID [--release]\n"
-                 "       maptool types\n";
-    return 2;
-}
+constexpr OV::GP::ProgramUsage kUsage{"maptool", "usage: maptool dump --type TYPE [--unit N] [--out FILE]\n"
+                                                 "       maptool press --type TYPE [--unit N] --control ID [--release]\n"
+                                                 "       maptool types\n"};
 
-std::optional<Options> parse(int argc, char** argv, std::string& error) {
+// The options after the command; nullopt when they were refused (the refusal is said).
+std::optional<Options> parse(int argc, char** argv) {
     Options options;
     if (argc < 2) {
-        error = "no command";
+        kUsage.refuse("no command");
         return std::nullopt;
     }
     options.command = argv[1];
     for (int i = 2; i < argc; ++i) {
         const std::string_view argument = argv[i];
-        const auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
         if (argument == "--release") {
             options.release = true;
             continue;
         }
-        const char* text =
-            (argument == "--type" || argument == "--control" || argument == "--out" || argument == "--unit") ? value()
-                                                                                                             : nullptr;
+        if (argument != "--type" && argument != "--control" && argument != "--out" && argument != "--unit") {
+            kUsage.refuseArgument(argument);
+            return std::nullopt;
+        }
+        const char* text = OV::GP::optionValue(argc, argv, i);
         if (text == nullptr) {
-            error = "unknown or incomplete option: " + std::string(argument);
+            kUsage.refuseMissingValue(argument);
             return std::nullopt;
         }
         if (argument == "--type") {
@@ -138,7 +136,7 @@ std::optional<Options> parse(int argc, char** argv, std::string& error) {
             const std::string_view digits = text;
             const auto result = std::from_chars(digits.data(), digits.data() + digits.size(), options.unit);
             if (result.ec != std::errc() || result.ptr != digits.data() + digits.size() || options.unit > 255) {
-                error = "the unit is a number 0-255";
+                kUsage.refuse("the unit is a number 0-255");
                 return std::nullopt;
             }
         }
@@ -180,7 +178,7 @@ Message buttonEvent(uint32_t index, bool pressed) {
 
 int press(MapHandler& handler, RecordingProxy& proxy, const Options& options) {
     if (options.control.empty())
-        return usage("press needs --control");
+        return kUsage.refuse("press needs --control");
     // The handler looks on the current pages of its current section: every section is tried in turn, so that the
     // controls of the right deck of a DJ controller are found too.
     Assignment assignment;
@@ -207,20 +205,21 @@ int press(MapHandler& handler, RecordingProxy& proxy, const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    const std::optional<Options> options = parse(argc, argv, error);
+    if (OV::GP::asksForHelp(argc, argv))
+        return kUsage.help();
+    const std::optional<Options> options = parse(argc, argv);
     if (!options)
-        return usage(error.c_str());
+        return OV::GP::kUsageExitStatus;
     if (options->command == "types") {
         for (const DeviceType& type : deviceTypes())
             std::cout << type.name << "\n";
         return 0;
     }
     if (options->command != "dump" && options->command != "press")
-        return usage(("unknown command: " + options->command).c_str());
+        return kUsage.refuseCommand(options->command);
     const DeviceType* type = findType(options->type);
     if (type == nullptr)
-        return usage(options->type.empty() ? "no --type" : ("unknown type: " + options->type).c_str());
+        return kUsage.refuse(options->type.empty() ? "no --type" : "unknown type: " + options->type);
     try {
         RecordingProxy proxy;
         std::unique_ptr<MapHandler> handler = type->make(nullptr, static_cast<uint8_t>(options->unit));

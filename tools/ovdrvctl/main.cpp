@@ -8,6 +8,7 @@
 //   ovdrvctl stream PATH         stream settings: sample rate, buffer size, latency, channels, preset, status
 
 #include "OV/DeviceIds.h"
+#include "OV/GP/CommandLine.h"
 #include "platform/devices/DeviceBackend.h"
 #include "platform/devices/DeviceStatus.h"
 #include "platform/devices/LittleEndian.h"
@@ -199,8 +200,20 @@ int stream(const std::string& path) {
 
 } // namespace
 
+constexpr OV::GP::ProgramUsage kUsage{"ovdrvctl", "usage: ovdrvctl list [CLASS] | info PATH | events PATH [COUNT] | "
+                                                  "latency PATH [SECONDS] | stream PATH\n"};
+
 int main(int argc, char** argv) {
-    const std::string command = argc > 1 ? argv[1] : "";
+    if (OV::GP::asksForHelp(argc, argv)) {
+        return kUsage.help();
+    }
+    if (argc < 2) {
+        return kUsage.refuse("no command");
+    }
+    if (const char* option = OV::GP::firstOption(argc, argv)) {
+        return kUsage.refuseArgument(option);
+    }
+    const std::string command = argv[1];
     if (command == "list") {
         if (argc > 2) {
             return list({argv[2]});
@@ -219,7 +232,8 @@ int main(int argc, char** argv) {
     if (command == "stream" && argc == 3) {
         return stream(argv[2]);
     }
-    std::fprintf(stderr, "usage: ovdrvctl list [CLASS] | info PATH | events PATH [COUNT] | latency PATH [SECONDS] | "
-                         "stream PATH\n");
-    return 2;
+    if (command != "list" && command != "info" && command != "events" && command != "latency" && command != "stream") {
+        return kUsage.refuseCommand(command);
+    }
+    return kUsage.refuse(argc == 2 ? command + " needs a PATH" : "unexpected argument \"" + std::string(argv[argc - 1]) + "\"");
 }

@@ -15,12 +15,14 @@
 #include "OV/Dawlink/Settings/AMSettingsJson.h"
 #include "OV/Dawlink/Settings/MK2SettingsFile.h"
 #include "OV/Dawlink/Settings/SettingsFolder.h"
+#include "OV/GP/CommandLine.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <exception>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,17 +34,32 @@ namespace mk2 = OV::dawcontrol::hw::plenara_dirix::mk2::cmm;
 
 constexpr int kDone = 0;
 constexpr int kFailed = 1;
-constexpr int kUsage = 2;
+constexpr OV::GP::ProgramUsage kUsage{"ovkbsettings", "usage: ovkbsettings am-default\n"
+                                                      "       ovkbsettings am FILE\n"
+                                                      "       ovkbsettings am-save FILE\n"
+                                                      "       ovkbsettings am-encode FILE INDEX\n"
+                                                      "       ovkbsettings mk2-default\n"
+                                                      "       ovkbsettings mk2 FILE\n"
+                                                      "       ovkbsettings mk2-save FILE\n"};
 
-int usage() {
-    std::cerr << "usage: ovkbsettings am-default\n"
-                 "       ovkbsettings am FILE\n"
-                 "       ovkbsettings am-save FILE\n"
-                 "       ovkbsettings am-encode FILE INDEX\n"
-                 "       ovkbsettings mk2-default\n"
-                 "       ovkbsettings mk2 FILE\n"
-                 "       ovkbsettings mk2-save FILE\n";
-    return kUsage;
+// The number of arguments a command takes after its name; -1 for no command of the program.
+int argumentsOf(std::string_view command) {
+    if (command == "am-default" || command == "mk2-default")
+        return 0;
+    if (command == "am" || command == "am-save" || command == "mk2" || command == "mk2-save")
+        return 1;
+    return command == "am-encode" ? 2 : -1;
+}
+
+// Refuses the command line unless it is a command with its arguments, none of them an option.
+std::optional<int> refusal(std::span<char*> arguments) {
+    if (arguments.empty())
+        return kUsage.refuse("no command");
+    const int wanted = argumentsOf(arguments[0]);
+    if (wanted < 0)
+        return kUsage.refuseCommand(arguments[0]);
+    return kUsage.refuseUnlessArguments(arguments[0], arguments.subspan(1), std::size_t(wanted),
+                                        wanted == 2 ? "a FILE and an INDEX" : "a FILE");
 }
 
 boost::optional<cmm::Settings> readSettingsFile(const char* path) {
@@ -68,11 +85,11 @@ int printEncodings(const cmm::Settings& settings, std::string_view indexText) {
     std::size_t index = 0;
     for (const char c : indexText) {
         if (c < '0' || c > '9' || index > settings.templates.size())
-            return usage();
+            return kUsage.refuse("INDEX is a template's number");
         index = index * 10 + std::size_t(c - '0');
     }
     if (indexText.empty())
-        return usage();
+        return kUsage.refuse("INDEX is a template's number");
     if (index >= settings.templates.size()) {
         std::cerr << "ovkbsettings: no template " << indexText << " (the settings hold " << settings.templates.size()
                   << ")\n";
@@ -118,8 +135,6 @@ int runMK2(std::string_view command, std::span<char*> arguments) {
         std::cout << mk2::mk2SettingsToJson(mk2::Settings{});
         return kDone;
     }
-    if (arguments.size() != 2 || command == "mk2-default")
-        return usage();
     const auto settings = readMK2SettingsFile(arguments[1]);
     if (!settings) {
         std::cerr << "unreadable\n";
@@ -134,8 +149,8 @@ int runMK2(std::string_view command, std::span<char*> arguments) {
 }
 
 int run(std::span<char*> arguments) {
-    if (arguments.empty())
-        return usage();
+    if (const std::optional<int> refused = refusal(arguments))
+        return *refused;
     const std::string_view command = arguments[0];
     if (command == "mk2" || command == "mk2-default" || command == "mk2-save")
         return runMK2(command, arguments);
@@ -143,11 +158,6 @@ int run(std::span<char*> arguments) {
         std::cout << cmm::settingsToJson(cmm::Settings{});
         return kDone;
     }
-    const bool known = (command == "am" || command == "am-save") ? arguments.size() == 2
-                       : command == "am-encode"                  ? arguments.size() == 3
-                                                                 : false;
-    if (!known)
-        return usage();
     const auto settings = readSettingsFile(arguments[1]);
     if (!settings) {
         std::cerr << "unreadable\n";
@@ -166,6 +176,8 @@ int run(std::span<char*> arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (OV::GP::asksForHelp(argc, argv))
+        return kUsage.help();
     try {
         const int status = run(std::span<char*>(argv + 1, std::size_t(argc > 0 ? argc - 1 : 0)));
         std::cout.flush();

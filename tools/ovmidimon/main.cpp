@@ -9,6 +9,7 @@
 //
 // Exit status: 0, 1 for a port that is not there or cannot be reached, 2 for a bad command line.
 
+#include "OV/GP/CommandLine.h"
 #include "platform/midi/MidiLoopback.h"
 
 #include <chrono>
@@ -22,10 +23,8 @@ using namespace OV::Platform;
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: ovmidimon --list | [--count N] [--seconds S] [PORT] | --send PORT HEX...\n");
-    return 2;
-}
+constexpr OV::GP::ProgramUsage kUsage{
+    "ovmidimon", "usage: ovmidimon --list | [--count N] [--seconds S] [PORT] | --send PORT HEX...\n"};
 
 bool findPort(const std::string& name, LoopbackPortName& found) {
     for (const LoopbackPortName& port : listLoopbackPorts()) {
@@ -104,7 +103,7 @@ int monitor(const std::string& name, long count, double seconds) {
 int send(const std::string& name, const std::vector<std::string>& words) {
     std::vector<uint8_t> bytes;
     if (!parseHex(words, bytes) || bytes.empty()) {
-        return usage();
+        return kUsage.refuse("--send takes the message as hex bytes");
     }
     LoopbackPortName port;
     if (!findPort(name, port)) {
@@ -123,13 +122,16 @@ int send(const std::string& name, const std::vector<std::string>& words) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (OV::GP::asksForHelp(argc, argv)) {
+        return kUsage.help();
+    }
     std::vector<std::string> args(argv + 1, argv + argc);
     if (!args.empty() && args[0] == "--list") {
-        return args.size() == 1 ? list() : usage();
+        return args.size() == 1 ? list() : kUsage.refuseArgument(args[1]);
     }
     if (!args.empty() && args[0] == "--send") {
-        if (args.size() < 3) {
-            return usage();
+        if (args.size() < 3 || OV::GP::isOption(args[1])) {
+            return kUsage.refuse("--send needs a PORT and the message's hex bytes");
         }
         return send(args[1], std::vector<std::string>(args.begin() + 2, args.end()));
     }
@@ -137,18 +139,21 @@ int main(int argc, char** argv) {
     double seconds = -1;
     std::string name;
     for (size_t i = 0; i < args.size(); ++i) {
-        if ((args[i] == "--count" || args[i] == "--seconds") && i + 1 < args.size()) {
+        if (args[i] == "--count" || args[i] == "--seconds") {
+            if (i + 1 >= args.size()) {
+                return kUsage.refuseMissingValue(args[i]);
+            }
             char* end = nullptr;
             const double value = std::strtod(args[i + 1].c_str(), &end);
-            if (*end != '\0' || value < 0) {
-                return usage();
+            if (end == args[i + 1].c_str() || *end != '\0' || value < 0) {
+                return kUsage.refuse(args[i] + " takes a number, 0 or more");
             }
             (args[i] == "--count" ? count = long(value) : seconds = value);
             ++i;
-        } else if (name.empty() && args[i].rfind("--", 0) != 0) {
+        } else if (name.empty() && !OV::GP::isOption(args[i])) {
             name = args[i];
         } else {
-            return usage();
+            return kUsage.refuseArgument(args[i]);
         }
     }
     return monitor(name, count, seconds);

@@ -7,6 +7,7 @@
 #include "OV/Editor/EditorFileTypes.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/Check.h"
+#include "OV/GP/CommandLine.h"
 #include "OV/GP/FileTypes.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/Registry.h"
@@ -74,10 +75,7 @@ const char* describe(ConfigurationReadResult result) {
     return "?";
 }
 
-int usage() {
-    std::fprintf(stderr, "usage: ovmodels [--load FILE] [--save FILE] [--once]\n");
-    return 2;
-}
+constexpr GP::ProgramUsage kUsage{"ovmodels", "usage: ovmodels [--load FILE] [--save FILE] [--once]\n"};
 
 } // namespace
 
@@ -85,15 +83,20 @@ int main(int argc, char** argv) {
     std::optional<std::string> loadPath;
     std::optional<std::string> savePath;
     bool once = false;
+    if (GP::asksForHelp(argc, argv))
+        return kUsage.help();
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--load") == 0 && i + 1 < argc)
-            loadPath = argv[++i];
-        else if (std::strcmp(argv[i], "--save") == 0 && i + 1 < argc)
-            savePath = argv[++i];
-        else if (std::strcmp(argv[i], "--once") == 0)
+        const std::string_view option = argv[i];
+        if (option == "--load" || option == "--save") {
+            const char* file = GP::optionValue(argc, argv, i);
+            if (file == nullptr)
+                return kUsage.refuseMissingValue(option);
+            (option == "--load" ? loadPath : savePath) = file;
+        } else if (option == "--once") {
             once = true;
-        else
-            return usage();
+        } else {
+            return kUsage.refuseArgument(option);
+        }
     }
 
     // Before any thread exists, so that every thread leaves the stop signals to this one.

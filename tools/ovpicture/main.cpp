@@ -38,6 +38,7 @@
 #include "OV/Editor/EditorFileTypes.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/Check.h"
+#include "OV/GP/CommandLine.h"
 #include "OV/GP/FileTypes.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/Registry.h"
@@ -103,10 +104,20 @@ struct Options {
     bool valid = true;
 };
 
+constexpr GP::ProgramUsage kUsage{
+    "ovpicture", "usage: ovpicture [--family NAME] [--section N] [--scale N] [--png FILE] [--tree] [--attach]\n"};
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
+        const bool takesValue = std::strcmp(argv[i], "--family") == 0 || std::strcmp(argv[i], "--png") == 0 ||
+                                std::strcmp(argv[i], "--section") == 0 || std::strcmp(argv[i], "--scale") == 0;
+        const bool hasValue = i + 1 < argc && !GP::isOption(argv[i + 1]);
+        if (takesValue && !hasValue) {
+            kUsage.refuseMissingValue(argv[i]);
+            options.valid = false;
+            break;
+        }
         if (std::strcmp(argv[i], "--family") == 0 && hasValue) {
             options.family = argv[++i];
         } else if (std::strcmp(argv[i], "--png") == 0 && hasValue) {
@@ -132,11 +143,9 @@ Options parseOptions(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--attach") == 0) {
             options.attach = true;
         } else {
-            std::fprintf(stderr,
-                         "ovpicture: unknown argument \"%s\"\n"
-                         "usage: ovpicture [--family NAME] [--section N] [--scale N] [--png FILE] [--tree] [--attach]\n",
-                         argv[i]);
+            kUsage.refuseArgument(argv[i]);
             options.valid = false;
+            break;
         }
     }
     return options;
@@ -353,9 +362,11 @@ PictureModule g_module;
 } // namespace
 
 int main(int argc, char** argv) {
+    if (GP::asksForHelp(argc, argv))
+        return kUsage.help();
     g_module.options = parseOptions(argc, argv);
     if (!g_module.options.valid)
-        return 2;
+        return GP::kUsageExitStatus;
     GP::setUseDeviceNotifications(false);
     if (!GP::Init_GP(GP::fourCC('O', 'v', 'M', 'M'), nullptr)) {
         std::fprintf(stderr, "ovpicture: the base library did not start\n");

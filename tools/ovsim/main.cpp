@@ -52,6 +52,7 @@
 //
 // The device stays until "unplug", the end of input with --exit-at-eof, or the end of the process.
 
+#include "OV/GP/CommandLine.h"
 #include "OV/QHL2/AgentDevices.h"
 
 #include "DisplayScreens.h"
@@ -251,19 +252,12 @@ void sayDisplayWrite(const std::optional<Tools::DisplayWrite>& write) {
     say(line);
 }
 
-void printUsage(std::FILE* to) {
-    std::fprintf(to, "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] "
-                     "[--serial TEXT] [--midi-port NAME] [--feature HEX]... [--hex] [--screens FOLDER] "
-                     "[--exit-at-eof]\n"
-                     "  plugs a simulated unit into a host's simulated device bus and plays it with the commands on\n"
-                     "  standard input (report, event, feature, button, knob, encoder, pad, jog, sleep, unplug, ...);\n"
-                     "  tells what the host writes to it, briefly (--hex: every write in full)\n");
-}
-
-int usage() {
-    printUsage(stderr);
-    return 2;
-}
+constexpr OV::GP::ProgramUsage kUsage{
+    "ovsim", "usage: ovsim [--socket PATH] [--model NAME|0xPID] [--interface hid|class|fx2] [--serial TEXT] "
+             "[--midi-port NAME] [--feature HEX]... [--hex] [--screens FOLDER] [--exit-at-eof]\n"
+             "  plugs a simulated unit into a host's simulated device bus and plays it with the commands on\n"
+             "  standard input (report, event, feature, button, knob, encoder, pad, jog, sleep, unplug, ...);\n"
+             "  tells what the host writes to it, briefly (--hex: every write in full)\n"};
 
 } // namespace
 
@@ -277,27 +271,28 @@ int main(int argc, char** argv) {
     bool exitAtEof = false;
     bool fullHex = false;
     std::vector<std::vector<uint8_t>> features;
+    if (OV::GP::asksForHelp(argc, argv)) {
+        return kUsage.help();
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        const char* value = nullptr;
-        if (arg == "--help") {
-            printUsage(stdout);
-            return 0;
-        } else if (arg == "--exit-at-eof") {
+        const bool takesValue = arg == "--feature" || arg == "--socket" || arg == "--model" || arg == "--interface" ||
+                                arg == "--serial" || arg == "--midi-port" || arg == "--screens";
+        const char* value = takesValue ? OV::GP::optionValue(argc, argv, i) : nullptr;
+        if (takesValue && value == nullptr) {
+            return kUsage.refuseMissingValue(arg);
+        }
+        if (arg == "--exit-at-eof") {
             exitAtEof = true;
         } else if (arg == "--hex") {
             fullHex = true;
-        } else if (arg == "--feature" && (value = next()) != nullptr) {
+        } else if (arg == "--feature") {
             std::vector<uint8_t> report;
             if (!parseHexWord(value, report)) {
-                std::fprintf(stderr, "ovsim: --feature takes the report as hexadecimal digits, id first\n");
-                return 2;
+                return kUsage.refuse("--feature takes the report as hexadecimal digits, id first");
             }
             features.push_back(std::move(report));
-        } else if ((arg == "--socket" || arg == "--model" || arg == "--interface" || arg == "--serial" ||
-                    arg == "--midi-port" || arg == "--screens") &&
-                   (value = next()) != nullptr) {
+        } else if (takesValue) {
             (arg == "--socket"      ? socket
              : arg == "--model"     ? model
              : arg == "--interface" ? interfaceName
@@ -305,7 +300,7 @@ int main(int argc, char** argv) {
              : arg == "--screens"   ? screensFolder
                                     : midiPortName) = value;
         } else {
-            return usage();
+            return kUsage.refuseArgument(arg);
         }
     }
     const Tools::ModelInterface kind = interfaceName == "hid"     ? Tools::ModelInterface::HID
@@ -313,7 +308,7 @@ int main(int argc, char** argv) {
                                        : interfaceName == "fx2"   ? Tools::ModelInterface::FX2
                                                                   : Tools::ModelInterface(-1);
     if (int(kind) < 0) {
-        return usage();
+        return kUsage.refuse("--interface is hid, class or fx2");
     }
     const auto description = Tools::describeModel(model, kind, serial);
     if (!description) {

@@ -13,6 +13,7 @@
 // its client size); it prints "close requested" when the close button is pressed and "closed" when the editor
 // closed. Exit status: 0 done, 1 the plug-in did not load, has no editor or its editor did not open, 2 wrong usage.
 
+#include "OV/GP/CommandLine.h"
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/EditorBaseUIA.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
@@ -177,10 +178,7 @@ private:
     int& m_status;
 };
 
-int usage() {
-    std::fprintf(stderr, "usage: plugview [--parent WINDOW | --keep-open] FILE\n");
-    return 2;
-}
+constexpr GP::ProgramUsage kUsage{"plugview", "usage: plugview [--parent WINDOW | --keep-open] FILE\n"};
 
 bool parseWindow(const char* text, NativeWindowHandle& window) {
     char* end = nullptr;
@@ -196,24 +194,34 @@ bool parseWindow(const char* text, NativeWindowHandle& window) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (GP::asksForHelp(argc, argv)) {
+        return kUsage.help();
+    }
     Arguments arguments;
     int at = 1;
-    for (; at + 1 < argc && argv[at][0] == '-'; ++at) {
+    for (; at < argc && GP::isOption(argv[at]); ++at) {
         const std::string option = argv[at];
         if (option == "--keep-open" && arguments.parent == 0) {
             arguments.keepOpen = true;
         } else if (option == "--parent" && !arguments.keepOpen) {
+            if (at + 1 >= argc) {
+                return kUsage.refuseMissingValue(option);
+            }
             if (!parseWindow(argv[at + 1], arguments.parent)) {
-                std::fprintf(stderr, "plugview: \"%s\" is no window id\n", argv[at + 1]);
-                return usage();
+                return kUsage.refuse("\"" + std::string(argv[at + 1]) + "\" is no window id");
             }
             ++at;
+        } else if (option == "--keep-open" || option == "--parent") {
+            return kUsage.refuse("--parent and --keep-open exclude each other");
         } else {
-            return usage();
+            return kUsage.refuseArgument(option);
         }
     }
-    if (at + 1 != argc || argv[at][0] == '-') {
-        return usage();
+    if (at >= argc) {
+        return kUsage.refuse("no FILE");
+    }
+    if (at + 1 != argc) {
+        return kUsage.refuseArgument(argv[at + 1]);
     }
     arguments.file = argv[at];
     int status = 1;

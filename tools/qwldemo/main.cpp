@@ -28,6 +28,7 @@
 #include "TextPage.h"
 #include "ValuesPage.h"
 
+#include "OV/GP/CommandLine.h"
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Canvas.h"
 #include "OV/QWL/ManagerContainer.h"
@@ -69,10 +70,17 @@ struct Options {
     bool valid = true;
 };
 
+constexpr GP::ProgramUsage kUsage{"qwldemo", "usage: qwldemo [--page NAME] [--png FILE] [--design]\n"};
+
 Options parseOptions(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
-        const bool hasValue = i + 1 < argc;
+        const bool hasValue = i + 1 < argc && !GP::isOption(argv[i + 1]);
+        if ((std::strcmp(argv[i], "--page") == 0 || std::strcmp(argv[i], "--png") == 0) && !hasValue) {
+            kUsage.refuseMissingValue(argv[i]);
+            options.valid = false;
+            break;
+        }
         if (std::strcmp(argv[i], "--page") == 0 && hasValue) {
             options.page = argv[++i];
         } else if (std::strcmp(argv[i], "--png") == 0 && hasValue) {
@@ -80,10 +88,9 @@ Options parseOptions(int argc, char** argv) {
         } else if (std::strcmp(argv[i], "--design") == 0) {
             options.design = true;
         } else {
-            std::fprintf(stderr,
-                         "qwldemo: unknown argument \"%s\"\nusage: qwldemo [--page NAME] [--png FILE] [--design]\n",
-                         argv[i]);
+            kUsage.refuseArgument(argv[i]);
             options.valid = false;
+            break;
         }
     }
     return options;
@@ -315,6 +322,8 @@ DemoModule g_module;
 } // namespace
 
 int main(int argc, char** argv) {
+    if (GP::asksForHelp(argc, argv))
+        return kUsage.help();
     g_module.options = parseOptions(argc, argv);
     if (!g_module.options.valid)
         return 2;

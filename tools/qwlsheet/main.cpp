@@ -5,6 +5,7 @@
 // qwlsheet --selector TEXT: prints the selector as understood, with its location, and its specificity; the error
 // and exit status 1 when the text is not exactly one selector.
 
+#include "OV/GP/CommandLine.h"
 #include "OV/QWL/StyleParser2.h"
 #include "OV/QWL/WidgetLibrary.h"
 
@@ -15,10 +16,7 @@
 
 namespace {
 
-int usage() {
-    std::cerr << "usage: qwlsheet FILE\n       qwlsheet --selector TEXT\n";
-    return 2;
-}
+constexpr OV::GP::ProgramUsage kUsage{"qwlsheet", "usage: qwlsheet FILE\n       qwlsheet --selector TEXT\n"};
 
 int showSheet(const std::string& path) {
     OV::QWL::StyleParser2 parser;
@@ -62,9 +60,15 @@ int showSelector(const std::string& text) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 2 && std::strcmp(argv[1], "--selector") != 0)
+    if (OV::GP::asksForHelp(argc, argv))
+        return kUsage.help();
+    if (argc == 2 && !OV::GP::isOption(argv[1]))
         return showSheet(argv[1]);
     if (argc == 3 && std::strcmp(argv[1], "--selector") == 0)
         return showSelector(argv[2]);
-    return usage();
+    if (argc < 2)
+        return kUsage.refuse("no FILE");
+    if (std::strcmp(argv[1], "--selector") == 0)
+        return argc == 2 ? kUsage.refuseMissingValue(argv[1]) : kUsage.refuseArgument(argv[3]);
+    return kUsage.refuseArgument(OV::GP::isOption(argv[1]) ? argv[1] : argv[2]);
 }

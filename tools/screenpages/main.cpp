@@ -5,6 +5,7 @@
 // ovscreenpages --tree CASE: prints the laid-out widget tree of the agent's case CASE.
 
 #include "AgentPageCases.h"
+#include "OV/GP/CommandLine.h"
 #include "PngWriter.h"
 #include "ScreenPageFixtures.h"
 
@@ -15,6 +16,10 @@
 #include <system_error>
 
 namespace {
+
+constexpr OV::GP::ProgramUsage kUsage{"ovscreenpages", "usage: ovscreenpages FOLDER | --tree CASE\n"
+                                                       "  FOLDER: one PNG file per screen page case\n"
+                                                       "  --tree CASE: the laid-out widget tree of an agent case\n"};
 
 int printTree(const std::string& name) {
     const std::string tree = OV::ScreenPages::agentCaseTree(name);
@@ -33,12 +38,18 @@ int printTree(const std::string& name) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (OV::GP::asksForHelp(argc, argv))
+        return kUsage.help();
     if (argc == 3 && std::string(argv[1]) == "--tree")
         return printTree(argv[2]);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FOLDER | --tree CASE\n", argv[0]);
-        return 2;
-    }
+    if (argc < 2)
+        return kUsage.refuse("no FOLDER");
+    if (argc == 2 && std::string(argv[1]) == "--tree")
+        return kUsage.refuseMissingValue(argv[1]);
+    if (OV::GP::isOption(argv[1]))
+        return kUsage.refuseArgument(argv[1]);
+    if (argc > 2)
+        return kUsage.refuseArgument(argv[2]);
     const std::filesystem::path folder = argv[1];
     std::error_code error;
     std::filesystem::create_directories(folder, error);

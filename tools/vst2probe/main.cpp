@@ -10,6 +10,7 @@
 // Exit status: 0 done, 1 nothing was found or the effect did not load, 2 wrong usage.
 
 #include "OV/BRKCOMMON/HOSTING/PluginUIDFactories.h"
+#include "OV/GP/CommandLine.h"
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/PluginDiscovery.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
@@ -28,11 +29,8 @@ namespace {
 
 const HostIdentity kProbeIdentity{"OV vst2probe", 0};
 
-int usage() {
-    std::cerr << "usage: vst2probe [--validate] PATH...\n"
-                 "       vst2probe --impulse FILE [--id ID] [--blocks N] [--rate HZ]\n";
-    return 2;
-}
+constexpr OV::GP::ProgramUsage kUsage{"vst2probe", "usage: vst2probe [--validate] PATH...\n"
+                                                   "       vst2probe --impulse FILE [--id ID] [--blocks N] [--rate HZ]\n"};
 
 void printDescriptor(const PluginDescriptor& descriptor) {
     const auto& vst2 = dynamic_cast<const VST2PluginDescriptor&>(descriptor);
@@ -134,30 +132,32 @@ int impulse(const std::filesystem::path& file, std::uint32_t id, int blocks, flo
 } // namespace
 
 int main(int argc, char** argv) {
+    if (OV::GP::asksForHelp(argc, argv))
+        return kUsage.help();
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty())
-        return usage();
+        return kUsage.refuse("no PATH");
     if (args[0] == "--impulse") {
-        if (args.size() < 2)
-            return usage();
+        if (args.size() < 2 || OV::GP::isOption(args[1]))
+            return kUsage.refuseMissingValue(args[0]);
         std::uint32_t id = 0;
         int blocks = 100;
         float rate = 48000.0f;
         for (std::size_t i = 2; i + 1 < args.size() + 1; i += 2) {
+            if (args[i] != "--id" && args[i] != "--blocks" && args[i] != "--rate")
+                return kUsage.refuseArgument(args[i]);
             if (i + 1 >= args.size())
-                return usage();
+                return kUsage.refuseMissingValue(args[i]);
             char* end = nullptr;
             const std::string& value = args[i + 1];
             if (args[i] == "--id")
                 id = static_cast<std::uint32_t>(std::strtoll(value.c_str(), &end, 0));
             else if (args[i] == "--blocks")
                 blocks = static_cast<int>(std::strtol(value.c_str(), &end, 10));
-            else if (args[i] == "--rate")
-                rate = std::strtof(value.c_str(), &end);
             else
-                return usage();
+                rate = std::strtof(value.c_str(), &end);
             if (end == value.c_str() || *end != '\0' || blocks < 2 || rate <= 0.0f)
-                return usage();
+                return kUsage.refuse(args[i] + " takes a number (--blocks 2 or more, --rate above 0)");
         }
         return impulse(args[1], id, blocks, rate);
     }
@@ -166,10 +166,10 @@ int main(int argc, char** argv) {
     for (const auto& arg : args) {
         if (arg == "--validate")
             validate = true;
-        else if (arg.starts_with("--"))
-            return usage();
+        else if (OV::GP::isOption(arg))
+            return kUsage.refuseArgument(arg);
         else
             paths.push_back(arg);
     }
-    return paths.empty() ? usage() : discover(paths, validate);
+    return paths.empty() ? kUsage.refuse("no PATH") : discover(paths, validate);
 }

@@ -23,7 +23,9 @@ constexpr int kRounds = 15;
 
 class SinkClient : public Drivers::MidiClient {
 public:
-    void receiveMidi(uint8_t port, const uint8_t* bytes, size_t count) override {
+    // Never inlined: the compiler sees the client's class in this file and, guarding on the vtable entry, inlined
+    // it into the bare loop (so the bare loop made no call at all), which the driver, built apart, cannot.
+    [[gnu::noinline]] void receiveMidi(uint8_t port, const uint8_t* bytes, size_t count) override {
         m_sum += port + bytes[0] + count;
     }
     bool processAudio(const int32_t*, int32_t*, uint32_t, uint32_t) override { return true; }

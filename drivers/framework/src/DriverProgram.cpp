@@ -1,6 +1,7 @@
 #include "OV/Drivers/DriverProgram.h"
 
 #include "OV/DeviceIds.h"
+#include "OV/GP/CommandLine.h"
 #include "OV/Drivers/DebugPrint.h"
 #include "OV/Drivers/DriverHost.h"
 #include "OV/Drivers/SimulatedKeyboard.h"
@@ -17,6 +18,7 @@
 #include <cstring>
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <time.h>
@@ -47,36 +49,39 @@ struct Options {
     std::string folder;
 };
 
-void usage(const DriverBuild& build) {
-    std::printf("Usage: %.*s [--simulate] [--debug-level N] [--break-on-failure] [--folder PATH]\n",
-                int(build.name.size()), build.name.data());
-}
-
-bool parse(const DriverBuild& build, int argc, char** argv, Options& options) {
+// The exit status when the program ends after its command line: the usage asked for or a refused argument.
+std::optional<int> parse(const DriverBuild& build, int argc, char** argv, Options& options) {
+    const std::string text = "usage: " + std::string(build.name) +
+                             " [--simulate] [--debug-level N] [--break-on-failure] [--folder PATH]\n";
+    const GP::ProgramUsage usage(build.name, text);
+    if (GP::asksForHelp(argc, argv)) {
+        return usage.help();
+    }
     for (int i = 1; i < argc; ++i) {
         const std::string argument = argv[i];
         if (argument == "--simulate") {
             options.simulate = true;
         } else if (argument == "--break-on-failure") {
             options.breakOnFailure = true;
-        } else if (argument == "--debug-level" && i + 1 < argc) {
+        } else if (argument == "--debug-level" || argument == "--folder") {
+            const char* value = GP::optionValue(argc, argv, i);
+            if (value == nullptr) {
+                return usage.refuseMissingValue(argument);
+            }
+            if (argument == "--folder") {
+                options.folder = value;
+                continue;
+            }
             char* end = nullptr;
-            options.debugLevel = int(std::strtol(argv[++i], &end, 10));
-            if (end == argv[i] || *end != '\0') {
-                std::fprintf(stderr, "--debug-level wants a number\n");
-                return false;
+            options.debugLevel = int(std::strtol(value, &end, 10));
+            if (end == value || *end != '\0') {
+                return usage.refuse("--debug-level takes a number");
             }
-        } else if (argument == "--folder" && i + 1 < argc) {
-            options.folder = argv[++i];
         } else {
-            if (argument != "--help") {
-                std::fprintf(stderr, "unknown option: %s\n", argument.c_str());
-            }
-            usage(build);
-            return false;
+            return usage.refuseArgument(argument);
         }
     }
-    return true;
+    return std::nullopt;
 }
 
 // Keeps the real keyboards plugged: adds the new ones, removes the ones that left.
@@ -134,8 +139,8 @@ private:
 
 int runDriverProgram(const DriverBuild& build, int argc, char** argv) {
     Options options;
-    if (!parse(build, argc, argv, options)) {
-        return 2;
+    if (const std::optional<int> ended = parse(build, argc, argv, options)) {
+        return *ended;
     }
     // The driver's threads mostly wait (one per interface connection): one allocator pool keeps the memory of the
     // connections that ended in one place, where it can be handed back.

@@ -1,4 +1,5 @@
 #include "OV/QHL2/Message.h"
+#include "OV/QHL2/MessageCodes.h"
 
 #include <gtest/gtest.h>
 
@@ -381,6 +382,22 @@ TEST(MessageTest, AttachReplyReaders) {
     Message broken = replyWith(FourCC::True, 0xFFFFFFF0);
     EXPECT_EQ(broken.replySendPortName(), "ReqPipe");
     EXPECT_LE(broken.replyReceivePortName().size(), Message::kMaxNameCount);
+}
+
+// Owners, serials and types are told apart by their value: two owners (or two types, two serials) with one value
+// would make one client look like another. Codes of different kinds may share one (the instance client's serial
+// and type).
+TEST(ClientCodesTest, NoTwoCodesOfOneKindShareAValue) {
+    using namespace ClientCode;
+    const Named* shared = firstSharedValue({kClientCodes});
+    EXPECT_EQ(shared, nullptr) << shared->name << " has the value of an earlier code of its kind";
+    EXPECT_EQ(InstanceSerial, InstanceType);
+
+    constexpr Named twins[] = {{"first", Kind::Owner, 1}, {"other kind", Kind::Type, 1}, {"second", Kind::Owner, 1}};
+    ASSERT_NE(firstSharedValue({twins}), nullptr);
+    EXPECT_STREQ(firstSharedValue({twins})->name, "second");
+    constexpr Named more[] = {{"across lists", Kind::Type, 1}};
+    EXPECT_STREQ(firstSharedValue({std::span<const Named>(twins).first(2), more})->name, "across lists");
 }
 
 } // namespace

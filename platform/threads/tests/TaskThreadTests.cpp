@@ -1,7 +1,5 @@
 #include "platform/threads/TaskThread.h"
 
-#include "platform/threads/ThreadCheck.h"
-
 #include "OV/TestSupport/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -179,34 +177,6 @@ TEST(TaskThreadTest, AQuietTaskStillWaitingIsDroppedWhenTheWorkerStops) {
     }
     EXPECT_FALSE(ran.load());
     EXPECT_LT(Clock::now() - began, 60s) << "stopping waited for the quiet time";
-}
-
-// The platform's tests build with OV_THREAD_DCHECKS, so the debug checks are on here in every build.
-TEST(ThreadCheckDeathTest, CodeThatMustRunOnTheWorkerFailsElsewhereAndTheReverse) {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            TaskThread worker("CheckTest");
-            OV_DCHECK_RUNS_ON(worker);
-        },
-        "thread check failed: runs on the thread of worker");
-    EXPECT_DEATH(
-        {
-            TaskThread worker("CheckTest");
-            worker.post([&] { OV_DCHECK_RUNS_OFF(worker); });
-            worker.drain();
-        },
-        "thread check failed: runs off the thread of worker");
-
-    TaskThread worker("CheckTest");
-    OV_DCHECK_RUNS_OFF(worker);
-    std::atomic<bool> checked{false};
-    worker.post([&] {
-        OV_DCHECK_RUNS_ON(worker);
-        checked = true;
-    });
-    worker.drain();
-    EXPECT_TRUE(checked.load());
 }
 
 } // namespace

@@ -1851,6 +1851,32 @@ TEST_F(X11WindowStateTests, ANewWindowKnowsItsFrameBeforeItIsShown) {
     m_system->destroyWindow(window);
 }
 
+// A window's rectangle and frame are asked of the server once and then known from its events: asking again costs no
+// request until the window changes, and a move by another program is known once its configure event came.
+TEST_F(X11WindowStateTests, TheRectangleAndFrameAreKnownFromEventsWithoutAskingTheServerAgain) {
+    const ScreenRect placed{120, 140, 520, 440};
+    const NativeWindow window = normalWindow(placed);
+    const ScreenRect frame = m_system->frameExtents(window);
+    m_system->dispatch(m_sink);
+    const uint64_t before = m_system->requestsSent();
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(m_system->windowRect(window), placed);
+        EXPECT_EQ(m_system->frameExtents(window), frame);
+    }
+    EXPECT_EQ(m_system->requestsSent(), before) << "the rectangle and frame asked of the server again";
+
+    run("xdotool windowmove --sync " + hex(window) + " 300 200");
+    EXPECT_TRUE(pumpUntil([&] {
+        const auto rect = m_system->windowRect(window);
+        return rect && rect->right - rect->left == 400 && rect->bottom - rect->top == 300 && rect->left != placed.left;
+    })) << "the move seen";
+    const ScreenRect moved = *m_system->windowRect(window);
+    const std::string shown = run("xwininfo -id " + hex(window)).output;
+    EXPECT_EQ(moved.left, TestSupport::xwininfoField(shown, "Absolute upper-left X:")) << shown;
+    EXPECT_EQ(moved.top, TestSupport::xwininfoField(shown, "Absolute upper-left Y:")) << shown;
+    m_system->destroyWindow(window);
+}
+
 TEST_F(X11WindowStateTests, MinimisedOrMaximisedWindowsKeepTheirNormalRectangle) {
     struct Case {
         const char* name;

@@ -373,6 +373,12 @@ struct X11WindowSystem::State {
         std::optional<ScreenRect> normal;
         // The state the last Resized input told.
         WindowSizeState reportedState = WindowSizeState::Normal;
+        // The whole window's rectangle (strip included; root coordinates for a top-level window, the parent's for a
+        // subwindow) and the window manager's frame widths, as the server last told them: asked for once, then
+        // kept until an event or a request of this layer may have changed them, so that an idle window asks the
+        // server nothing.
+        mutable std::optional<ScreenRect> geometry;
+        mutable std::optional<ScreenRect> extents;
         bool isNormal() const { return !minimised && !maximised && !fullScreen; }
         WindowSizeState sizeState() const {
             return minimised ? WindowSizeState::Minimised
@@ -737,6 +743,20 @@ struct X11WindowSystem::State {
     // The window's client rectangle (below the strip of a menu bar) in root coordinates for a top-level window;
     // nullopt when the server does not know it.
     std::optional<ScreenRect> clientRect(NativeWindow window, const Record& record) const {
+        const auto whole = geometryOf(window, record);
+        if (!whole) {
+            return std::nullopt;
+        }
+        const int32_t height = whole->bottom - whole->top;
+        return ScreenRect{whole->left, whole->top + record.strip, whole->right,
+                          whole->top + record.strip + std::max(height - record.strip, 0)};
+    }
+
+    // The whole window's rectangle: the record's, else asked of the server and kept in the record.
+    std::optional<ScreenRect> geometryOf(NativeWindow window, const Record& record) const {
+        if (record.geometry) {
+            return record.geometry;
+        }
         Window rootReturn = 0;
         int x = 0;
         int y = 0;
@@ -751,8 +771,48 @@ struct X11WindowSystem::State {
             Window child = 0;
             XTranslateCoordinates(display, Window(window), root, 0, 0, &x, &y, &child);
         }
-        return ScreenRect{x, y + record.strip, x + int32_t(width),
-                          y + record.strip + std::max(int32_t(height) - record.strip, 0)};
+        record.geometry = ScreenRect{x, y, x + int32_t(width), y + int32_t(height)};
+        return record.geometry;
+    }
+
+    // What the server tells of a window that may move, change size, frame or parent: the kept rectangle and frame
+    // widths go, and are asked for again when next wanted. A top-level window that its frame moves hears of it
+    // through the window manager's configure event (ICCCM 4.1.5).
+    void forgetGeometry(const XEvent& event) {
+        NativeWindow changed = 0;
+        bool frame = false;
+        switch (event.type) {
+        case ConfigureNotify:
+            changed = event.xconfigure.window;
+            break;
+        case GravityNotify:
+            changed = event.xgravity.window;
+            break;
+        case MapNotify:
+            changed = event.xmap.window;
+            break;
+        case ReparentNotify:
+            changed = event.xreparent.window;
+            frame = true;
+            break;
+        case PropertyNotify:
+            if (event.xproperty.atom != atoms.netFrameExtents) {
+                return;
+            }
+            changed = event.xproperty.window;
+            frame = true;
+            break;
+        default:
+            return;
+        }
+        if (const Record* record = find(changed)) {
+            if (event.type != PropertyNotify) {
+                record->geometry.reset();
+            }
+            if (frame) {
+                record->extents.reset();
+            }
+        }
     }
 
     // Reads the window manager's states of a top-level window into its record (a window manager's view wins over
@@ -798,6 +858,9 @@ struct X11WindowSystem::State {
 
     // Moves and sizes the whole native window (with the strip of a menu bar) to the rectangle.
     void moveResize(NativeWindow window, const ScreenRect& rect) {
+        if (const Record* record = find(window)) {
+            record->geometry.reset();
+        }
         XMoveResizeWindow(display, Window(window), rect.left, rect.top, unsigned(std::max(rect.right - rect.left, 1)),
                           unsigned(std::max(rect.bottom - rect.top, 1)));
     }
@@ -948,6 +1011,10 @@ X11WindowSystem::X11WindowSystem(std::unique_ptr<State> state) : m_state(std::mo
 
 X11WindowSystem::~X11WindowSystem() = default;
 
+uint64_t X11WindowSystem::requestsSent() const {
+    return uint64_t(NextRequest(m_state->display)) - 1;
+}
+
 int X11WindowSystem::fd() const {
     return m_state->epoll;
 }
@@ -1096,6 +1163,7 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
     if (clipboard && clipboard->handle(event)) {
         return;
     }
+    forgetGeometry(event);
     const NativeWindow window = event.xany.window;
     WindowInput input;
     input.window = window;
@@ -1667,13 +1735,18 @@ ScreenRect X11WindowSystem::frameExtents(NativeWindow window) const {
     if (record == nullptr || record->parent != 0) {
         return {};
     }
+    if (record->extents) {
+        return *record->extents;
+    }
     // Left, right, top, bottom.
     const auto extents = cardinalProperty(s.display, Window(window), s.atoms.netFrameExtents, XA_CARDINAL);
     if (extents.size() < 4) {
+        record->extents = ScreenRect{};
         return {};
     }
     const auto width = [](unsigned long value) { return int32_t(std::min<unsigned long>(value, 10000)); };
-    return {width(extents[0]), width(extents[2]), width(extents[1]), width(extents[3])};
+    record->extents = ScreenRect{width(extents[0]), width(extents[2]), width(extents[1]), width(extents[3])};
+    return *record->extents;
 }
 
 bool X11WindowSystem::maximise(NativeWindow window) {
@@ -1825,24 +1898,8 @@ std::optional<ScreenRect> X11WindowSystem::windowRect(NativeWindow window) const
     if (record == nullptr) {
         return std::nullopt;
     }
-    Window rootReturn = 0;
-    int x = 0;
-    int y = 0;
-    unsigned width = 0;
-    unsigned height = 0;
-    unsigned border = 0;
-    unsigned depth = 0;
-    if (!XGetGeometry(s.display, Window(window), &rootReturn, &x, &y, &width, &height, &border, &depth)) {
-        return std::nullopt;
-    }
-    if (record->parent == 0) {
-        Window child = 0;
-        XTranslateCoordinates(s.display, Window(window), s.root, 0, 0, &x, &y, &child);
-    }
     // The strip of a menu bar is not the layer's: the rectangle is the client area's.
-    y += record->strip;
-    const int32_t clientHeight = std::max(int32_t(height) - record->strip, 0);
-    return ScreenRect{x, y, x + int32_t(width), y + clientHeight};
+    return s.clientRect(window, *record);
 }
 
 bool X11WindowSystem::setWindowRect(NativeWindow window, const ScreenRect& rect) {
@@ -1858,6 +1915,7 @@ bool X11WindowSystem::setWindowRect(NativeWindow window, const ScreenRect& rect)
         // differs, and the window hears of its new size as of any other.
         s.applySizeHints(Window(window), *record, width, height, 0, 0, 0, 0);
     }
+    record->geometry.reset();
     XMoveResizeWindow(s.display, Window(window), rect.left, rect.top - record->strip, unsigned(width),
                       unsigned(height));
     XFlush(s.display);
@@ -1883,6 +1941,7 @@ bool X11WindowSystem::showPicture(NativeWindow window, const PixelView& pixels) 
         return true;
     }
     if (record->layeredWidth != pixels.width || record->layeredHeight != pixels.height) {
+        record->geometry.reset();
         XResizeWindow(s.display, Window(window), unsigned(pixels.width), unsigned(pixels.height + record->strip));
     }
     if (!putPixels(window, pixels, {0, 0, pixels.width, pixels.height}, {0, 0})) {
@@ -1905,6 +1964,7 @@ bool X11WindowSystem::showStraightPicture(NativeWindow window, const PixelView& 
     }
     const bool resized = record->layeredWidth != pixels.width || record->layeredHeight != pixels.height;
     if (resized) {
+        record->geometry.reset();
         XResizeWindow(s.display, Window(window), unsigned(pixels.width), unsigned(pixels.height + record->strip));
     }
     XImage* image = s.imageFor(*record, pixels.width, pixels.height);
@@ -2038,6 +2098,8 @@ bool X11WindowSystem::setParent(NativeWindow window, NativeWindow parent) {
         XReparentWindow(s.display, Window(window), parent != 0 ? Window(parent) : s.root, 0, 0);
     }
     record->parent = parent;
+    record->geometry.reset();
+    record->extents.reset();
     XFlush(s.display);
     return true;
 }
@@ -2414,6 +2476,7 @@ bool X11WindowSystem::setTopStrip(NativeWindow window, int32_t height) {
         record->height = total;
         s.applySizeHints(Window(window), *record, 0, 0, 0, 0);
     }
+    record->geometry.reset();
     XResizeWindow(s.display, Window(window), unsigned(width), unsigned(std::max(total, 1)));
     XSync(s.display, False);
     return true;

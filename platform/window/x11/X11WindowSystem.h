@@ -107,6 +107,8 @@ public:
     uint64_t errorCount() const;
     // Waits for the server to have handled every request sent (XSync).
     void sync();
+    // The requests this connection has sent the server so far: what a call costs the server is the difference.
+    uint64_t requestsSent() const;
 
     struct State;
 

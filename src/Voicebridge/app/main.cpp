@@ -1,5 +1,6 @@
 // Voicebridge, the speech companion: speaks the texts the agent sends its accessibility clients.
 
+#include "OV/GP/CommandLine.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/Registry.h"
 #include "OV/Voicebridge/VoicebridgeApp.h"
@@ -27,6 +28,15 @@ int voicebridgeMain() {
 
 } // namespace OV
 
-int main() {
+int main(int argc, char** argv) {
+    constexpr OV::GP::ProgramUsage usage{"voicebridge", "usage: voicebridge\n"
+                                                        "  speaks the texts the agent sends its accessibility "
+                                                        "clients; it takes no arguments\n"};
+    if (OV::GP::asksForHelp(argc, argv)) {
+        return usage.help();
+    }
+    if (argc > 1) {
+        return usage.refuseArgument(argv[1]);
+    }
     return OV::voicebridgeMain();
 }

@@ -12,6 +12,8 @@
 
 #include "remotehost/RemoteSession.h"
 
+#include "OV/GP/CommandLine.h"
+
 #include "platform/midi/MidiBus.h"
 
 #include <cstdio>
@@ -24,10 +26,8 @@ using namespace OV;
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr, "usage: remotehost [--no-midi] [--transcript FILE] MODULE SCRIPT\n");
-    return 2;
-}
+constexpr GP::ProgramUsage kUsage{"remotehost", "usage: remotehost [--no-midi] [--transcript FILE] MODULE SCRIPT\n"
+                                                "  SCRIPT \"-\" reads the script from standard input\n"};
 
 } // namespace
 
@@ -35,19 +35,26 @@ int main(int argc, char** argv) {
     bool midi = true;
     std::string transcriptPath;
     std::vector<std::string> arguments;
+    if (GP::asksForHelp(argc, argv)) {
+        return kUsage.help();
+    }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--no-midi") == 0) {
             midi = false;
-        } else if (std::strcmp(argv[i], "--transcript") == 0 && i + 1 < argc) {
-            transcriptPath = argv[++i];
-        } else if (argv[i][0] == '-' && argv[i][1] == '-') {
-            return usage();
+        } else if (std::strcmp(argv[i], "--transcript") == 0) {
+            const char* file = GP::optionValue(argc, argv, i);
+            if (file == nullptr) {
+                return kUsage.refuseMissingValue(argv[i]);
+            }
+            transcriptPath = file;
+        } else if (GP::isOption(argv[i]) || arguments.size() == 2) {
+            return kUsage.refuseArgument(argv[i]);
         } else {
             arguments.emplace_back(argv[i]);
         }
     }
     if (arguments.size() != 2) {
-        return usage();
+        return kUsage.refuse("a MODULE and a SCRIPT are needed");
     }
     std::ifstream scriptFile;
     std::istream* script = &std::cin;

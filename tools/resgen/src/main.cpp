@@ -15,6 +15,7 @@
 // the two functions in NAMESPACE, where HEADER declares them.
 
 #include "DataSource.h"
+#include "OV/GP/CommandLine.h"
 #include "Manifest.h"
 #include "PictureEncoder.h"
 #include "PixelFont.h"
@@ -159,16 +160,20 @@ std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, co
 } // namespace
 
 int main(int argc, char** argv) {
+    constexpr OV::GP::ProgramUsage usage{
+        "ovresgen", "usage: ovresgen [--api HEADER NAMESPACE] MANIFEST FONT_FOLDER OUTPUT_FOLDER [SOURCE_FOLDER...]\n"};
+    if (OV::GP::asksForHelp(argc, argv))
+        return usage.help();
     TableApi api;
     if (argc > 3 && std::string(argv[1]) == "--api") {
         api = {argv[2], argv[3]};
         argc -= 3;
         argv += 3;
     }
-    if (argc < 4) {
-        std::cerr << "usage: ovresgen [--api HEADER NAMESPACE] MANIFEST FONT_FOLDER OUTPUT_FOLDER [SOURCE_FOLDER...]\n";
-        return 2;
-    }
+    if (const char* option = OV::GP::firstOption(argc, argv))
+        return usage.refuseArgument(option);
+    if (argc < 4)
+        return usage.refuse("a MANIFEST, a FONT_FOLDER and an OUTPUT_FOLDER are needed");
     try {
         const std::vector<ManifestEntry> entries = readManifest(argv[1]);
         const fs::path fontFolder = argv[2];

@@ -1,12 +1,17 @@
 // The signal/slot header: call order, disconnection (also from inside a slot), connections that outlive their
-// signal, and use from several threads.
+// signal, use from several threads, and a disconnect that waits for the slot running on another thread.
 
 #include "OV/GP/Signal.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -106,6 +111,88 @@ TEST(Signal, ConnectsDisconnectsAndEmitsFromSeveralThreads) {
     churn.join();
     EXPECT_GE(calls.load(), 6000) << "the steady slot saw every emission";
     EXPECT_EQ(signal.slotCount(), 1u);
+}
+
+// A slot running on another thread: entered, then held until the test lets it go or the deadline passes.
+class HeldSlot {
+public:
+    void run() {
+        std::unique_lock hold(m_mutex);
+        m_entered = true;
+        m_changed.notify_all();
+        m_changed.wait_for(hold, std::chrono::milliseconds(500), [&] { return m_released; });
+        m_finished = true;
+    }
+    void waitUntilEntered() {
+        std::unique_lock hold(m_mutex);
+        ASSERT_TRUE(m_changed.wait_for(hold, std::chrono::seconds(30), [&] { return m_entered; }));
+    }
+    void release() {
+        std::lock_guard hold(m_mutex);
+        m_released = true;
+        m_changed.notify_all();
+    }
+    bool finished() {
+        std::lock_guard hold(m_mutex);
+        return m_finished;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_entered = false;
+    bool m_released = false;
+    bool m_finished = false;
+};
+
+// Each way of ending a connection returns only after the slot's running call did. The slot is held until it is
+// released after the disconnect, or for half a second: a disconnect that does not wait returns while it runs.
+TEST(Signal, DisconnectingWaitsForTheSlotRunningOnAnotherThread) {
+    enum class Ending { Disconnect, ScopedConnectionGoes, DisconnectAll };
+    for (const Ending ending : {Ending::Disconnect, Ending::ScopedConnectionGoes, Ending::DisconnectAll}) {
+        SCOPED_TRACE(static_cast<int>(ending));
+        Signal<void()> signal;
+        HeldSlot slot;
+        std::optional<ScopedConnection> scoped;
+        Connection connection = signal.connect([&] { slot.run(); });
+        scoped.emplace(connection);
+        std::thread emitter([&] { signal(); });
+        slot.waitUntilEntered();
+        auto ended = std::async(std::launch::async, [&] {
+            switch (ending) {
+            case Ending::Disconnect:
+                connection.disconnect();
+                break;
+            case Ending::ScopedConnectionGoes:
+                scoped.reset();
+                break;
+            case Ending::DisconnectAll:
+                signal.disconnectAll();
+                break;
+            }
+            return slot.finished();
+        });
+        const bool finishedWhenDisconnectReturned = ended.get();
+        slot.release();
+        emitter.join();
+        EXPECT_TRUE(finishedWhenDisconnectReturned) << "the disconnect returned while the slot ran";
+        EXPECT_FALSE(connection.connected());
+    }
+}
+
+TEST(Signal, ASlotThatDisconnectsItselfOrIsDisconnectedFromItsOwnCallDoesNotWait) {
+    Signal<void()> signal;
+    Connection self;
+    int calls = 0;
+    self = signal.connect([&] {
+        ++calls;
+        self.disconnect(); // returns at once: the only caller is this thread
+    });
+    ScopedConnection nested = signal.connect([&] { signal.disconnectAll(); });
+    signal();
+    signal();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(signal.slotCount(), 0u);
 }
 
 } // namespace

@@ -222,6 +222,48 @@ TEST(BarTests, LengthAndBreadthFromChildren) {
     EXPECT_EQ(holder->getSize().height, 2 + 32 + 4) << "invisible children count for the breadth";
 }
 
+// A bar sized by its children inside a bar of its direction that is as broad as its broadest child: a wider sibling
+// makes the outer bar broader than the inner one, whose breadth stays its children's. The layout settles: the pass
+// after the settled one finds nothing to do, and the pane asks for no further tick.
+TEST(BarTests, ABarSizedByItsChildrenIsNotStretchedAndTheLayoutSettles) {
+    struct Case {
+        const char* name;
+        std::int32_t direction;
+        Size wide, inner;
+        Size innerSize;
+    };
+    const std::vector<Case> cases{
+        {"top to bottom", kDirectionTopToBottom, {270, 25}, {266, 20}, {266, 80}},
+        {"left to right", kDirectionLeftToRight, {25, 270}, {20, 266}, {80, 266}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BarTree tree(kDirectionLeftToRight, {600, 400});
+        auto outer = std::make_shared<Bar>();
+        outer->initBar(c.direction, nullptr);
+        outer->setMinimumSize({0, 0});
+        tree.bar->addChild(outer, "outer");
+        outer->setSizeFromChildren();
+        outer->addChild(TestWidget::make(c.wide), "wide");
+        auto inner = std::make_shared<Bar>();
+        inner->initBar(c.direction, nullptr);
+        inner->setMinimumSize({0, 0});
+        outer->addChild(inner, "inner");
+        inner->setSizeFromChildren();
+        std::vector<std::shared_ptr<TestWidget>> cells;
+        for (int i = 0; i < 4; ++i) {
+            cells.push_back(TestWidget::make(c.inner));
+            inner->addChild(cells.back(), "cell");
+        }
+        tree.settle();
+        EXPECT_EQ(inner->getSize(), c.innerSize) << "its own children's size, not the outer bar's breadth";
+        EXPECT_FALSE(tree.pane.needsTick()) << "no layout left for the next update";
+        const int layouts = cells.front()->layouts;
+        tree.settle();
+        EXPECT_EQ(cells.front()->layouts, layouts) << "a settled layout runs no pass";
+    }
+}
+
 TEST(BarTests, FlexibleChildOfAnExtendingBarIsReportedOncePerStyling) {
     std::vector<std::string> messages;
     const ErrorSinkToken token = addErrorSink([&](const std::string& m) { messages.push_back(m); });

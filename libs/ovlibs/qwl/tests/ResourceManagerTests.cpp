@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace OV::QWL {
@@ -113,6 +114,86 @@ TEST(StyleSheetLoading, SheetsImportsAndFailedLoads) {
     EXPECT_EQ(messages.messages().back(), missingMessage(library.skin().skin() / "stylesheets" / "missing.txt"));
 }
 
+// An import scoped to the widgets it styles is read when the first of them is shown, its rules in the place the
+// import gives them (the main sheet's rules before it win among equals, those after it lose), as if read at once.
+TEST(StyleSheetLoading, ImportsWhenShownWaitForTheirWidgetAndKeepTheirPlace) {
+    SkinnedLibrary library;
+    library.skin().writeSheet("main.txt", "Label { spacing: 2; }\n"
+                                          "@import url(\"panel.txt\") when-shown(#Panel, #OtherPanel);\n"
+                                          "@import url(\"unshown.txt\") when-shown(#Unshown);\n"
+                                          "Label { spacing: 9; margin: 1; }\n");
+    library.skin().writeSheet("panel.txt", "Label { spacing: 5; margin: 4; }\nBar#Panel Label { x: 7; }\n");
+    library.skin().writeSheet("unshown.txt", "Label { margin: 8; }\n");
+    StyledTree tree;
+    Testing::NamedWidget* outside = tree.root->add("Label", "l");
+    tree.pane.setStyleSheet("main.txt");
+    tree.settle();
+    EXPECT_EQ(library.container().openedStreams(kStyleSheetResource), 1u);
+    EXPECT_EQ(outside->getStyleInt("spacing", 0), 2);
+    EXPECT_EQ(outside->getStyleInt("margin", 0), 1);
+
+    // Shown: the import is read once, the tree restyles, and the rules stand where the import stands.
+    Testing::NamedWidget* panel = tree.root->add("Bar", "Panel");
+    Testing::NamedWidget* inside = panel->add("Label", "inner");
+    tree.settle();
+    EXPECT_EQ(library.container().openedStreams(kStyleSheetResource), 2u);
+    EXPECT_EQ(outside->getStyleInt("spacing", 0), 2);
+    EXPECT_EQ(outside->getStyleInt("margin", 0), 4);
+    EXPECT_EQ(inside->getStyleInt("x", 0), 7);
+    EXPECT_EQ(outside->getMargin().left, 4);
+    tree.root->add("Bar", "OtherPanel");
+    tree.settle();
+    EXPECT_EQ(library.container().openedStreams(kStyleSheetResource), 2u);
+    EXPECT_EQ(library.container().styleSheets().mainSheet().deferredImports(false),
+              std::vector<std::string>{"unshown.txt"});
+
+    // A reload reads again the imports shown so far, and only those.
+    library.skin().writeSheet("panel.txt", "Label { spacing: 5; margin: 6; }\n");
+    tree.pane.reloadStyles();
+    tree.settle();
+    EXPECT_EQ(library.container().openedStreams(kStyleSheetResource), 4u);
+    EXPECT_EQ(outside->getStyleInt("margin", 0), 6);
+    EXPECT_EQ(inside->getStyleInt("x", 0), 0);
+}
+
+// The same sheet read at once, for the ones above: a plain import and an import read when shown give one order.
+TEST(StyleSheetLoading, ImportsWhenShownAgreeWithPlainImports) {
+    SkinnedLibrary library;
+    library.skin().writeSheet("panel.txt", "Label { spacing: 5; margin: 4; }\n");
+    for (const char* scope : {"", " when-shown(#Panel)"}) {
+        SCOPED_TRACE(scope);
+        library.skin().writeSheet("main.txt", std::string("Label { spacing: 2; }\n@import url(\"panel.txt\")") +
+                                                  scope + ";\nLabel { spacing: 9; margin: 1; }\n");
+        StyledTree tree;
+        Testing::NamedWidget* label = tree.root->add("Bar", "Panel")->add("Label", "l");
+        tree.pane.setStyleSheet("main.txt");
+        tree.pane.reloadStyles();
+        tree.settle();
+        EXPECT_EQ(label->getStyleInt("spacing", 0), 2);
+        EXPECT_EQ(label->getStyleInt("margin", 0), 4);
+    }
+}
+
+TEST(StyleSheetLoading, ImportsWhenShownThatFailAreReported) {
+    SkinnedLibrary library;
+    library.skin().writeSheet("main.txt", "@import url(\"missing.txt\") when-shown(#Panel);\nLabel { margin: 1; }\n"
+                                          "@import url(\"bad.txt\") when-shown(Panel);\n");
+    StyledTree tree;
+    CollectedMessages messages;
+    tree.pane.setStyleSheet("main.txt");
+    Testing::NamedWidget* label = tree.root->add("Bar", "Panel")->add("Label", "l");
+    tree.settle();
+    EXPECT_EQ(label->getStyleInt("margin", 0), 1);
+    const std::vector<std::string> said = messages.messages();
+    const auto says = [&said](const std::string& text) {
+        return std::any_of(said.begin(), said.end(),
+                           [&text](const std::string& m) { return m.find(text) != std::string::npos; });
+    };
+    EXPECT_TRUE(says(":3 - ")) << ::testing::PrintToString(said);
+    EXPECT_TRUE(says(":1 - PARSER ERROR at line 1: Failed to import stylesheet missing.txt"))
+        << ::testing::PrintToString(said);
+}
+
 // ---------------------------------------------------------------------------------------------------------------
 // Pictures
 
@@ -180,6 +261,18 @@ TEST(Pictures, ReloadReadsInPlaceAndDropsWhatNoLongerReads) {
     const std::shared_ptr<UIA::Picture> b = library.container().pictureAtScale("b.png", properties, 1.0f);
     ASSERT_NE(b, nullptr);
     EXPECT_EQ(b->pixels()[0], 0xFF00FFFFu);
+}
+
+TEST(Pictures, ReloadLeavesLinkedPicturesAsDecoded) {
+    LibraryScope library;
+    const UIA::PictureProperties properties;
+    const std::shared_ptr<UIA::Picture> linked =
+        library.container().pictureAtScale("midimapping/selection.png", properties, 1.0f);
+    ASSERT_NE(linked, nullptr);
+    const std::uint64_t opened = library.container().openedStreams(kPictureResource);
+    library.container().reloadPictures(1.0f);
+    EXPECT_EQ(library.container().openedStreams(kPictureResource), opened);
+    EXPECT_EQ(library.container().pictureAtScale("midimapping/selection.png", properties, 1.0f), linked);
 }
 
 TEST(Pictures, PictureSizesTheWidgetUnlessItsBordersAreFixed) {

@@ -2,12 +2,14 @@
 // what the computed style and the getters read.
 
 #include "OV/QWL/Bar.h"
+#include "OV/QWL/StyleSheet.h"
 #include "OV/UIA/Font.h"
 #include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 namespace OV::QWL {
 namespace {
@@ -347,6 +349,21 @@ TEST_F(StyleModel, GettersByKind) {
     EXPECT_TRUE(found);
     // Without a "font" declaration the default font answers.
     EXPECT_EQ(label->getFont(), library.container().getFont(defaultFontDescription()));
+}
+
+TEST_F(StyleModel, ColourConstantsOfTheSheetAreKeptByName) {
+    ASSERT_TRUE(tree.load("@define $face #33373e; @define $alias $face; @define $size 4; @define $faint rgba(1,2,3,4);"
+                          " Label { width: $size; }"));
+    const StyleSheet& sheet = library.container().styleSheets().mainSheet();
+    EXPECT_EQ(sheet.colourConstant("face"), std::optional<std::uint32_t>(0xFF33373E));
+    EXPECT_EQ(sheet.colourConstant("alias"), std::optional<std::uint32_t>(0xFF33373E));
+    EXPECT_EQ(sheet.colourConstant("faint"), std::optional<std::uint32_t>(0x04010203));
+    EXPECT_EQ(sheet.colourConstant("size"), std::nullopt) << "a number is no colour";
+    EXPECT_EQ(sheet.colourConstant("missing"), std::nullopt);
+    // A sheet loaded anew keeps only its own constants.
+    ASSERT_TRUE(tree.load("@define $other #010203;"));
+    EXPECT_EQ(sheet.colourConstant("face"), std::nullopt);
+    EXPECT_EQ(sheet.colourConstant("other"), std::optional<std::uint32_t>(0xFF010203));
 }
 
 } // namespace

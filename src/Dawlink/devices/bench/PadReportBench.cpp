@@ -9,7 +9,7 @@
 #include "OV/TestSupport/AllocationCounter.h"
 #include "OV/TestSupport/RatioBench.h"
 
-#include "devices/HIDDevice.h"
+#include "OV/QHL2/SERVER/devices/HIDDevice.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 #include "OV/Dawlink/KeyboardDeviceParts.h"
 
-#include "core/ServerTrace.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "OV/Dawlink/PlenaraDirixMK2.h"
 
-#include "devices/UserDataRecord.h"
+#include "OV/QHL2/SERVER/devices/UserDataRecord.h"
 
 #include "OV/DeviceIds.h"
 

@@ -9,7 +9,7 @@
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "OV/TestSupport/Devices/PlenaraDirixMK2Unit.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
-#include "devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
 
 #include <string>
 

@@ -10,7 +10,7 @@
 #include "OV/QHL2/DeviceCatalog.h"
 #include "OV/UIA/Picture.h"
 
-#include "devices/USBDevice.h"
+#include "OV/QHL2/SERVER/devices/USBDevice.h"
 
 #include <algorithm>
 #include <chrono>

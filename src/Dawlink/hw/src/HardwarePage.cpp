@@ -67,4 +67,32 @@ void PDS2HardwarePage::updateShiftAndServerLeds() {
         handle.setButtonLedOff(kServerPageLed);
 }
 
+bool handlePDS2MixerButton(std::uint32_t button, bool pressed, const PDS2MixerButtonActions& actions) {
+    constexpr std::uint32_t kBankRightButton = 21, kBankLeftButton = 23, kMuteButton = 24, kSoloButton = 25,
+                            kLeftButton = 44, kUpButton = 45, kDownButton = 46, kRightButton = 47;
+    if (button <= 3)
+        return actions.strip(button + 4, pressed);
+    if (button <= 7)
+        return actions.strip(button - 4, pressed);
+    switch (button) {
+    case kBankRightButton:
+        return actions.bankRight(pressed);
+    case kBankLeftButton:
+        return actions.bankLeft(pressed);
+    case kMuteButton:
+    case kSoloButton:
+        return true;
+    case kLeftButton:
+        return actions.left(pressed);
+    case kUpButton:
+        return actions.up(pressed);
+    case kDownButton:
+        return actions.down(pressed);
+    case kRightButton:
+        return actions.right(pressed);
+    default:
+        return false;
+    }
+}
+
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk2

@@ -6,7 +6,7 @@
 
 #include "BarPage.h"
 
-#include "../../daw/tests/NeutralControllerHandle.h"
+#include "../../dawseam/tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/hw/HardwarePage.h"
 #include "ov/pic/Context.h"

@@ -12,8 +12,7 @@ inline constexpr uint32_t kSelectInstance = QHL2::makeCode('S', 's', 'i');
 
 // The keyboard software and the groove-box software, each in its full and its demo edition.
 inline bool isApplicationOwner(uint32_t owner) {
-    return owner == QHL2::makeFourCC('O', 'v', 'P', 'D') || owner == QHL2::makeFourCC('O', 'D', 'P', 'D') ||
-        owner == QHL2::makeFourCC('O', 'v', 'B', '2') || owner == QHL2::makeFourCC('O', 'D', 'B', '2');
+    return QHL2::ClientCode::isInstanceApplication(owner);
 }
 
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk1_AM::codes

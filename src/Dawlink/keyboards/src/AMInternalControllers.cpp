@@ -5,7 +5,7 @@
 #include "OV/dawcontrol/hw/gui/MonoPages.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/InstanceAnnouncements.h"
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 #include "ov/thread_pool.h"
 
 #include "OV/QHL2/DisplayPacking.h"

@@ -14,7 +14,6 @@ namespace {
 using QHL2::makeCode;
 using QHL2::makeFourCC;
 
-constexpr uint32_t kServiceOwner = makeFourCC('S', 'r', 'v', 'c');
 constexpr uint32_t kInstanceUpdate = makeFourCC('I', 'N', 'S', 'T');
 constexpr uint32_t kUpdated = makeFourCC('U', 'p', 'd', 't');
 constexpr uint32_t kClientIdByIndex = makeCode('c', 'g', 'I');
@@ -54,12 +53,13 @@ bool askName(const QHL2::SERVER::InternalClient& client, uint32_t clientId, std:
 } // namespace
 
 QHL2::SERVER::ClientProperties midiModeClientProperties() {
-    return {kServiceOwner, makeFourCC('M', 'a', 'p', 'H'), makeFourCC('S', 'M', 'a', 'p'), 0, 0, "MIDI Mapping"};
+    return {QHL2::ClientCode::ServiceOwner, QHL2::ClientCode::MappingSerial, QHL2::ClientCode::MappingType, 0, 0,
+            "MIDI Mapping"};
 }
 
 QHL2::SERVER::ClientProperties instanceModeClientProperties() {
-    return {kServiceOwner, makeFourCC('I', 'n', 's', 't'), makeFourCC('I', 'n', 's', 't'), 0, kInstanceClientFlags,
-            "Instance"};
+    return {QHL2::ClientCode::ServiceOwner, QHL2::ClientCode::InstanceSerial, QHL2::ClientCode::InstanceType, 0,
+            kInstanceClientFlags, "Instance"};
 }
 
 bool isHiddenClientName(std::string_view name) {

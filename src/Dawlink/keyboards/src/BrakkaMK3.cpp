@@ -10,8 +10,8 @@
 #include "OV/QHL2/LEDTables.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "focus/FocusControl.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <utility>
 

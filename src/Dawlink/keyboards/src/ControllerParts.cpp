@@ -8,7 +8,7 @@
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
-#include "core/RequestWords.h"
+#include "OV/QHL2/SERVER/core/RequestWords.h"
 
 #include <algorithm>
 #include <utility>

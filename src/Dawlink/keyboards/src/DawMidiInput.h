@@ -3,7 +3,7 @@
 // The MIDI input of the A/M keyboard controller: the server's per-port parsers, with every parsed 'MS' message
 // handed to one function (the controller's DAW-side forwarding) instead of the focus client.
 
-#include "input/ControllerMIDIInput.h"
+#include "OV/QHL2/SERVER/input/ControllerMIDIInput.h"
 
 #include <functional>
 #include <span>

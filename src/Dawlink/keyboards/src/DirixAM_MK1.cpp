@@ -6,6 +6,8 @@
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMDawControllers.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMTemplateBlock.h"
+#include "OV/dawcontrol/generic_daw/GenericDAW.h"
+#include "OV/dawcontrol/mcu/MackieControl.h"
 #include "OV/Dawlink/Settings/AMSettingsFile.h"
 #include "OV/Dawlink/WinMIDIDevice.h"
 
@@ -14,11 +16,11 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "devices/ControllerDevice.h"
-#include "focus/FocusControl.h"
-#include "midi/BMIDIDevice.h"
-#include "midi/MIDIDevice.h"
-#include "midi/MidiPacking.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
+#include "OV/QHL2/SERVER/midi/BMIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MidiPacking.h"
 
 #include <algorithm>
 #include <utility>
@@ -53,16 +55,6 @@ constexpr uint32_t kGiveUpCode = QHL2::makeCode('C', '-');
 constexpr uint32_t kDawSideCode = QHL2::makeCode('N', 's', 'A');
 constexpr uint32_t kFocusByNameCode = QHL2::makeCode('S', 's', 'F');
 constexpr uint32_t kMackieEnabled = QHL2::makeFourCC('M', 'C', 'U', 'e');
-
-ClientProperties dawControlClientProperties() {
-    return {QHL2::makeFourCC('G', 'D', 'A', 'W'), QHL2::makeFourCC('D', 'A', 'W', 'c'), QHL2::FourCC::Primary, 0, 2,
-            "Generic DAW"};
-}
-
-ClientProperties mackieControlClientProperties() {
-    return {QHL2::makeFourCC('M', 'C', 'U', 'D'), QHL2::makeFourCC('M', 'C', 'U', 'c'), QHL2::FourCC::Primary, 0, 2,
-            "MCU DAW"};
-}
 
 bool isKeptLight(uint32_t light) {
     return !isResettableLight(light);
@@ -251,11 +243,11 @@ void DirixAM_MK1<N>::createInternalClients(const std::shared_ptr<QHL2::SERVER::C
                                                      [this] { stepActiveTemplate(+1); });
     this->addInternalClient(shared, std::move(instance), 0);
     this->addInternalClient(shared, std::move(midi), 0);
-    if (const uint64_t dawControl = this->findClient(sameDawSideClientAs(dawControlClientProperties()))) {
+    if (const uint64_t dawControl = this->findClient(sameDawSideClientAs(generic_daw::genericDawClientProperties()))) {
         const std::lock_guard lock(dawClientsMutex);
         dawClients.push_back({dawControl, false});
     }
-    mcuClientId.store(this->findClient(sameDawSideClientAs(mackieControlClientProperties())));
+    mcuClientId.store(this->findClient(sameDawSideClientAs(mcu::mcuClientProperties(2))));
     midiModeClientId.store(this->findClient(sameClientAs(midiModeClientProperties())));
     instanceClientId.store(this->findClient(sameClientAs(instanceModeClientProperties())));
     this->applyMode(QHL2::FourCC::MIDI, false);

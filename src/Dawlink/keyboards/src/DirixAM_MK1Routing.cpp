@@ -10,9 +10,10 @@
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
+#include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "devices/ControllerDevice.h"
-#include "focus/FocusControl.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
 
 #include <algorithm>
 #include <array>
@@ -33,11 +34,9 @@ constexpr uint32_t kOctaveDown = 19;
 constexpr uint32_t kOctaveUp = 20;
 constexpr uint32_t kSelectButton = 33;
 constexpr uint32_t kLitBrightness = 2;
-constexpr uint32_t kInstanceMode = makeFourCC('I', 'n', 's', 't');
+using QHL2::SERVER::kModeInstance;
 constexpr uint32_t kRootKey = makeFourCC('R', 'K', 'e', 'y');
 constexpr uint32_t kAccessibilityValue = makeFourCC('A', 'C', 'C', 'e');
-constexpr uint32_t kKeyboardSoftware = makeFourCC('O', 'v', 'P', 'D');
-constexpr uint32_t kKeyboardSoftwareDemo = makeFourCC('O', 'D', 'P', 'D');
 constexpr uint32_t kSpeechRoutingCode = QHL2::makeCode('A', 's', 'T');
 constexpr uint32_t kClaimCode = QHL2::makeCode('D', 'A');
 constexpr uint32_t kReleaseCode = QHL2::makeCode('D', 'R');
@@ -269,7 +268,7 @@ template <int N> void DirixAM_MK1<N>::routeMidiMode(const QHL2::Message& event) 
             return;
         case kInstanceButton:
             if (shiftHeld.load()) {
-                this->applyMode(kInstanceMode, true);
+                this->applyMode(kModeInstance, true);
                 return;
             }
             daw.add(entry);
@@ -353,7 +352,7 @@ template <int N> void DirixAM_MK1<N>::routeApplicationMode(const QHL2::Message& 
                 focused.add(entry);
             } else if (shift) {
                 if (pressed) {
-                    this->applyMode(kInstanceMode, true);
+                    this->applyMode(kModeInstance, true);
                     return;
                 }
             } else if (dawFocus || !isGroupClaimed(6)) {
@@ -517,12 +516,12 @@ template <int N> void DirixAM_MK1<N>::refreshAfterFocusChange() {
         QHL2::SERVER::ClientProperties properties;
         QHL2::SERVER::ClientManager* const clients = this->clientManager();
         if (focus != 0 && clients != nullptr && clients->getClientProperties(this, focus, properties) &&
-            (properties.owner == kKeyboardSoftware || properties.owner == kKeyboardSoftwareDemo))
+            QHL2::ClientCode::isKeyboardSoftware(properties.owner))
             sendValue(focus, kAccessibilityValue, speech->isEnabled() ? 1 : 0);
     }
     const uint32_t mode = this->focusControl().mode();
     static_cast<void>(this->applyModeToDevice(mode == QHL2::FourCC::MIDI ? QHL2::FourCC::MIDI : QHL2::FourCC::App));
-    if (mode == QHL2::FourCC::MIDI || mode == kInstanceMode) {
+    if (mode == QHL2::FourCC::MIDI || mode == kModeInstance) {
         speechFocus.store(false);
         if (!anyDawClientActive())
             sendValue(mcuClientId.load(), makeFourCC('M', 'C', 'U', 'e'), 1);

@@ -8,7 +8,7 @@
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
-#include "focus/FocusControl.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
 
 namespace OV::dawcontrol::hw::plenara_dirix::mk1_AM {
 

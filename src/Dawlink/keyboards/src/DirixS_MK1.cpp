@@ -10,10 +10,10 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "devices/PlenaraKeyboardDevice.h"
-#include "core/RequestWords.h"
-#include "focus/FocusControl.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/devices/PlenaraKeyboardDevice.h"
+#include "OV/QHL2/SERVER/core/RequestWords.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <array>
 #include <optional>
@@ -26,18 +26,12 @@ namespace {
 using QHL2::makeFourCC;
 using QHL2::Message;
 
-constexpr uint32_t kGrooveBoxSoftware = makeFourCC('O', 'v', 'B', '2');
-constexpr uint32_t kGrooveBoxSoftwareDemo = makeFourCC('O', 'D', 'B', '2');
 constexpr uint32_t kHoldFlagBCode = QHL2::makeCode('D', 's', 'b');
 constexpr uint32_t kHoldFlagMCode = QHL2::makeCode('D', 's', 'm');
 constexpr uint32_t kGrooveBoxOwnButton = 9;
 constexpr uint32_t kClaimCode = QHL2::makeCode('D', 'A');
 constexpr uint32_t kReleaseCode = QHL2::makeCode('D', 'R');
 constexpr uint32_t kMackieControlValue = makeFourCC('M', 'C', 'U', 'e');
-
-bool isKeyboardSoftwareOwner(uint32_t owner) {
-    return owner == makeFourCC('O', 'v', 'P', 'D') || owner == makeFourCC('O', 'D', 'P', 'D');
-}
 
 // The row whose application values show dim or lit, and the LEDs of the transport that pass layer 0 through.
 constexpr std::array<int, 6> kRowLeds = {3, 4, 5, 6, 7, 8};
@@ -155,7 +149,7 @@ void DirixS_MK1::handleButtons(Message& event) {
     m_heldButtons.record(event, kButtonCount);
     if (focusIsGrooveBoxSoftware(true))
         sendButton9ToGrooveBoxSoftware(event);
-    if (focusControl().focusClient() != 0 && isKeyboardSoftwareOwner(focusControl().focusProperties().owner))
+    if (focusControl().focusClient() != 0 && QHL2::ClientCode::isKeyboardSoftware(focusControl().focusProperties().owner))
         splitKeyboardAppButtons(event);
     const uint64_t focus = focusControl().focusClient();
     forEachDawServer([&](DawControlServer& server) {
@@ -383,7 +377,7 @@ bool DirixS_MK1::focusIsGrooveBoxSoftware(bool withKindOne) const {
 }
 
 bool DirixS_MK1::focusIsGrooveBoxSoftware(const QHL2::SERVER::ClientProperties& properties, bool withKindOne) const {
-    const bool grooveBox = properties.owner == kGrooveBoxSoftware || properties.owner == kGrooveBoxSoftwareDemo;
+    const bool grooveBox = QHL2::ClientCode::isGrooveBoxSoftware(properties.owner);
     return grooveBox && (!withKindOne || properties.transport == 1);
 }
 

@@ -17,10 +17,11 @@
 
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/MessageCodes.h"
+#include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
-#include "devices/ControllerDevice.h"
-#include "midi/BMIDIDevice.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/midi/BMIDIDevice.h"
 
 #include <algorithm>
 #include <exception>
@@ -31,13 +32,9 @@ namespace OV::dawcontrol::hw::plenara_dirix::mk2 {
 
 namespace {
 
-using QHL2::makeFourCC;
 using QHL2::Message;
 
-constexpr uint32_t kInstanceMode = makeFourCC('I', 'n', 's', 't');
-constexpr uint32_t kSecondaryClient = makeFourCC('s', 'c', 'n', 'd');
-constexpr uint32_t kSleepClient = makeFourCC('S', 'l', 'e', 'p');
-constexpr uint32_t kMackieClientOwner = makeFourCC('M', 'C', 'U', 'D');
+using QHL2::SERVER::kModeInstance;
 constexpr uint32_t kVelocityOverrideLed = 41;
 constexpr uint8_t kVelocityOverrideLevel = 2;
 constexpr uint32_t kRecordedButtons = 70;
@@ -66,9 +63,9 @@ DirixS_MK2::DawServers dormantDawServers(IControllerHandle& handle) {
 }
 
 bool isApplicationClient(const QHL2::SERVER::ClientProperties& properties) {
-    const bool applicationType = properties.type == kSleepClient || properties.type == QHL2::FourCC::Primary ||
-        properties.type == kSecondaryClient;
-    return applicationType && properties.owner != kMackieClientOwner;
+    const bool applicationType = properties.type == QHL2::ClientCode::SleepType ||
+        properties.type == QHL2::ClientCode::PrimaryType || properties.type == QHL2::ClientCode::SecondaryType;
+    return applicationType && properties.owner != ClientCode::MackieOwner;
 }
 
 } // namespace
@@ -278,7 +275,7 @@ void DirixS_MK2::handleEncoders(Message& event) {
         }();
         if (QHL2::SERVER::ClientManager* clients = clientManager())
             clients->sendToClients(this, own, focusControl().focusClient(), 0);
-    } else if (focusControl().mode() != kInstanceMode) {
+    } else if (focusControl().mode() != kModeInstance) {
         DawControlServer* active = dawServerWithUnfocusedClient();
         ConsumedEntries entries(event);
         forwardWheelEvents(forwardingBlocks(), entries, active != nullptr ? *active : *m_mackieServer);
@@ -447,7 +444,7 @@ void DirixS_MK2::sendPageSetting() {
 // --- the controller's own operations ---
 
 void DirixS_MK2::reapplyMode(uint32_t mode) {
-    if (mode == QHL2::FourCC::MIDI || mode == kInstanceMode) {
+    if (mode == QHL2::FourCC::MIDI || mode == kModeInstance) {
         m_pageManager->setRunning(true);
         m_claimedGroups.store(0);
         m_spokenFocus.store(false);

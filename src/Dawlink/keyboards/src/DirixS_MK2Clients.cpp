@@ -9,8 +9,8 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "core/RequestWords.h"
-#include "focus/FocusControl.h"
+#include "OV/QHL2/SERVER/core/RequestWords.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
 
 #include <algorithm>
 
@@ -31,7 +31,7 @@ constexpr uint32_t kHoldFlagBCode = makeCode('D', 's', 'b');
 constexpr uint32_t kHoldFlagMCode = makeCode('D', 's', 'm');
 constexpr uint32_t kAccessibilityValue = makeFourCC('A', 'C', 'C', 'e');
 constexpr uint32_t kMackieControlValue = makeFourCC('M', 'C', 'U', 'e');
-constexpr uint32_t kInstanceModeCode = makeFourCC('I', 'n', 's', 't');
+using QHL2::SERVER::kModeInstance;
 constexpr int kDawLayerNumber = 0;
 constexpr int kClientLayerNumber = 1;
 constexpr uint8_t kDefaultLedColour = 31;
@@ -269,14 +269,14 @@ void DirixS_MK2::runLocalButtonFunctions(ConsumedEntries& entries) {
             break;
         case kInstanceModeButton:
             if (!spokenFocus) {
-                if (mode == kInstanceModeCode) {
+                if (mode == kModeInstance) {
                     m_pageManager->announceCurrentPage();
                 } else {
                     // The instance page becomes current when the focus notice reaches the instance-mode client on
                     // its own thread, which reads the list then: the client has the page announce itself after.
                     m_instanceAnnouncement.store(true);
-                    switchModeFromButton(kInstanceModeCode);
-                    if (focusControl().mode() != kInstanceModeCode)
+                    switchModeFromButton(kModeInstance);
+                    if (focusControl().mode() != kModeInstance)
                         m_instanceAnnouncement.store(false); // no instance-mode client took the keyboard
                 }
             }

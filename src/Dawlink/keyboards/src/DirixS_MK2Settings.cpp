@@ -9,8 +9,8 @@
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
-#include "core/RequestWords.h"
-#include "focus/FocusControl.h"
+#include "OV/QHL2/SERVER/core/RequestWords.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
 
 #include <algorithm>
 #include <cstring>

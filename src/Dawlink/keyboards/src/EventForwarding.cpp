@@ -7,7 +7,7 @@
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
-#include "focus/FocusControl.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +26,6 @@ constexpr std::size_t kTimestampLowOffset = 20;
 // The request size of an event message without entries: id, two header words and the count.
 constexpr uint32_t kEmptyEventRequestSize = 16;
 constexpr std::size_t kTypicalTakenCount = 128;
-constexpr uint32_t kInstanceMode = QHL2::makeFourCC('I', 'n', 's', 't');
 constexpr uint32_t kShiftButton = 15;
 
 std::size_t entryOffset(std::size_t entry) {
@@ -116,7 +115,7 @@ uint32_t blockedGroups(const ForwardingBlocks& blocks) {
     constexpr uint32_t kInstanceBlockedGroups = (1u << 2) | (1u << 3);
     if (blocks.spokenFocus)
         return 0xFFFFFFFF;
-    return blocks.claimedGroups | (blocks.deviceMode == kInstanceMode ? kInstanceBlockedGroups : 0);
+    return blocks.claimedGroups | (blocks.deviceMode == QHL2::SERVER::kModeInstance ? kInstanceBlockedGroups : 0);
 }
 
 } // namespace

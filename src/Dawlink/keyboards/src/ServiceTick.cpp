@@ -12,7 +12,7 @@ namespace {
 // itself (declared last, so that it goes first).
 struct TickHolder {
     std::shared_ptr<ServiceThread> thread;
-    scoped_locked_connection connection;
+    GP::ScopedConnection connection;
 };
 
 } // namespace

@@ -18,7 +18,7 @@
 #include "OV/Dawlink/AgentDirixMK1.h"
 #include "OV/DeviceIds.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
-#include "devices/PlenaraKeyboardDevice.h"
+#include "OV/QHL2/SERVER/devices/PlenaraKeyboardDevice.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"

@@ -9,7 +9,7 @@
 #include "OV/Dawlink/Settings/AMSettingsJson.h"
 #include "OV/Dawlink/Settings/SettingsExchange.h"
 
-#include "focus/FocusControl.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
-#include "focus/FocusControl.h"
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <gtest/gtest.h>
 

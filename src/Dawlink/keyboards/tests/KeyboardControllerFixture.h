@@ -17,7 +17,7 @@
 #include "OV/TestSupport/ColourScreenFrames.h"
 #include "OV/TestSupport/Devices/PlenaraDirixMK2Unit.h"
 #include "OV/TestSupport/GoldenPngSupport.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include "OV/dawcontrol/hw/gui/DisplayResources.h"
 

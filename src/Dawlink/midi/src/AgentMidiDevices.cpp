@@ -1,7 +1,7 @@
 #include "OV/Dawlink/AgentMidiDevices.h"
 
-#include "midi/BMIDIDevice.h"
-#include "midi/OSMIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/BMIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/OSMIDIDevice.h"
 
 namespace OV::QHL2::SERVER {
 

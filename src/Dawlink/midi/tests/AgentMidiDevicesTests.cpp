@@ -5,8 +5,8 @@
 #include "OV/Dawlink/AgentMidiDevices.h"
 
 #include "OV/TestSupport/IPCTestSupport.h"
-#include "midi/BMIDIDevice.h"
-#include "midi/OSMIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/BMIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/OSMIDIDevice.h"
 #include "platform/midi/MidiLoopback.h"
 
 #include <gtest/gtest.h>

@@ -3,9 +3,21 @@
 #include "ov/pic/Context.h"
 #include "ov/pic/Exception.h"
 
+#include "OV/GP/Check.h"
+
 #include <vector>
 
 namespace ov::pic {
+
+namespace {
+
+// The tables and hooks of a page that belongs to a context change on the context's worker only.
+void checkOnWorker(const Context* owner) {
+    if (owner != nullptr)
+        OV_DCHECK_RUNS_ON(*owner);
+}
+
+} // namespace
 
 Page::Page(InternedString id) : m_id(id) {}
 
@@ -20,6 +32,7 @@ bool Page::valueChanged(InternedString, const boost::any&) {
 }
 
 void Page::setText(InternedString key, std::string text) {
+    checkOnWorker(m_owner);
     const auto found = m_texts.find(key);
     if (found == m_texts.end()) {
         const std::string& stored = m_texts.emplace(key, std::move(text)).first->second;
@@ -35,6 +48,7 @@ void Page::setText(InternedString key, std::string text) {
 }
 
 void Page::setValue(InternedString key, boost::any value) {
+    checkOnWorker(m_owner);
     const auto found = m_values.find(key);
     if (found == m_values.end()) {
         const boost::any& stored = m_values.emplace(key, std::move(value)).first->second;
@@ -60,7 +74,7 @@ const boost::any* Page::value(InternedString key) const {
 }
 
 void Page::bindParameter(const ParameterBinding& binding) {
-    if (m_owner != nullptr && !m_owner->isWorkerThread()) {
+    if (m_owner != nullptr && !m_owner->isCurrentThread()) {
         // The bindings and subscriptions of a page that belongs to a context change on its worker only.
         m_owner->bindOnWorker(*this, binding);
         return;
@@ -105,6 +119,7 @@ void Page::subscribeParameter(const ParameterBinding& binding) {
 }
 
 void Page::handleParameterAdded(const Parameter& parameter) {
+    checkOnWorker(m_owner);
     // The hooks may bind further parameters, so the bindings of this id are taken before any hook runs.
     std::vector<ParameterBinding> matching;
     for (auto at = m_bindings.lower_bound(ParameterBinding{parameter.id(), static_cast<ValueKind>(INT32_MIN)});

@@ -13,13 +13,18 @@ View::View(InternedString id, const OV::GP::Rect& rectangle) : m_id(id), m_recta
     if (width < 0 || height < 0 || width > INT32_MAX || height > INT32_MAX ||
         !m_picture.setSize(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), true))
         throw std::invalid_argument("view rectangle is inverted or too large for a picture");
-    m_picture.fill(kBlankColour);
 }
 
 View::~View() = default;
 
 const OV::UIA::Picture& View::render(OV::GP::Rect& rectangle) const {
     std::lock_guard<std::recursive_mutex> hold(m_lock);
+    // The blank picture is painted when it is first asked for: the views of a model whose unit is away are never
+    // rendered, and a colour display's picture is half a megabyte of memory once written.
+    if (m_blank) {
+        m_picture.fill(kBlankColour);
+        m_blank = false;
+    }
     if (m_page != nullptr && m_dirty) {
         rectangle = m_rectangle;
         m_page->render(m_picture, rectangle, m_fullRedraw);

@@ -14,15 +14,23 @@ void logTaskFailure(std::string_view text) {
                            static_cast<int>(text.size()), text.data());
 }
 
-thread_pool::thread_pool(int threadCount) {
+thread_pool::thread_pool(int threadCount) : m_threadCount(threadCount) {
     OV_CHECK(threadCount >= 1);
-    m_workers.reserve(static_cast<std::size_t>(threadCount));
-    for (int i = 0; i < threadCount; ++i)
+}
+
+void thread_pool::startWorkers() {
+    if (m_started.load(std::memory_order_relaxed))
+        return;
+    // A start that failed part way (no thread could be made) goes on from where it stopped at the next submission.
+    m_workers.reserve(static_cast<std::size_t>(m_threadCount));
+    while (m_workers.size() < static_cast<std::size_t>(m_threadCount))
         m_workers.emplace_back("ThreadPool", [this] { serve(); });
+    // Set before the lock is let go: a worker takes the lock before its first task, so every task sees it set.
+    m_started.store(true, std::memory_order_release);
 }
 
 thread_pool::~thread_pool() {
-    OV_CHECK(!isWorkerThread());
+    OV_CHECK(!isCurrentThread());
     {
         std::unique_lock<std::mutex> hold(m_lock);
         m_idle.wait(hold, [this] { return m_pending.load() == 0; });
@@ -38,6 +46,7 @@ bool thread_pool::submit(function_wrapper task) {
         // Counted under the lock that the workers take to pop, and only once queued: a queue that cannot grow
         // throws with nothing counted, so the destructor never waits for a task that does not exist.
         std::lock_guard<std::mutex> hold(m_lock);
+        startWorkers();
         m_tasks.push_back(std::move(task));
         m_pending.fetch_add(1);
         m_submitted.fetch_add(1);
@@ -46,7 +55,10 @@ bool thread_pool::submit(function_wrapper task) {
     return true;
 }
 
-bool thread_pool::isWorkerThread() const {
+bool thread_pool::isCurrentThread() const {
+    // Before the first submission there are no workers; after it the list no longer changes.
+    if (!m_started.load(std::memory_order_acquire))
+        return false;
     for (const OV::Platform::OwnedThread& worker : m_workers)
         if (worker.isCurrentThread())
             return true;

@@ -146,5 +146,13 @@ TEST(IdentifiersTest, OwnClientNamesAreTheSevenClientNames) {
     EXPECT_EQ((std::vector<int>(kSMk1ClientLeds.begin(), kSMk1ClientLeds.end())), (std::vector<int>{3, 4, 5, 6, 7, 8}));
 }
 
+// The agent's own clients' codes beside those both services use: no owner, serial or type has the value of another
+// of its kind (the DAW clients share their serial on purpose: it is one code).
+TEST(AgentClientCodes, NoTwoCodesOfOneKindShareAValueWithTheSharedOnes) {
+    const QHL2::ClientCode::Named* shared =
+        QHL2::ClientCode::firstSharedValue({QHL2::ClientCode::kClientCodes, ClientCode::kAgentClientCodes});
+    EXPECT_EQ(shared, nullptr) << shared->name << " has the value of an earlier code of its kind";
+}
+
 } // namespace
 } // namespace OV::dawcontrol::testing

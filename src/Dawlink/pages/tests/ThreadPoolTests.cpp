@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -33,18 +35,42 @@ TEST(ThreadPoolTest, CountsPendingTasksUntilTheyFinish) {
     std::shared_future<void> opened = gate.get_future().share();
     std::promise<bool> onWorker;
     pool.submit([opened, &onWorker, &pool] {
-        onWorker.set_value(pool.isWorkerThread());
+        onWorker.set_value(pool.isCurrentThread());
         opened.wait();
     });
     pool.submit([] {});
     EXPECT_TRUE(onWorker.get_future().get());
-    EXPECT_FALSE(pool.isWorkerThread());
+    EXPECT_FALSE(pool.isCurrentThread());
     EXPECT_EQ(pool.pending(), 2);
     gate.set_value();
     std::promise<void> last;
     pool.submit([&last] { last.set_value(); });
     last.get_future().wait();
     // The task that set the promise is still finishing; the destructor waits for it.
+}
+
+// The agent makes a pool for every keyboard model it serves, units present or not: the threads start with the work.
+TEST(ThreadPoolTest, ThePoolStartsItsWorkersWithTheFirstTask) {
+    // The workers of this process, by their name; the pools of earlier tests were joined.
+    const auto workers = [] {
+        int count = 0;
+        for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+            std::ifstream comm(task.path() / "comm");
+            std::string name;
+            std::getline(comm, name);
+            count += name == "ThreadPool" ? 1 : 0;
+        }
+        return count;
+    };
+    ov::thread_pool pool(2);
+    EXPECT_EQ(workers(), 0) << "no worker before a task";
+    EXPECT_FALSE(pool.isCurrentThread());
+
+    std::promise<bool> onWorker;
+    pool.submit([&onWorker, &pool] { onWorker.set_value(pool.isCurrentThread()); });
+    EXPECT_TRUE(onWorker.get_future().get());
+    EXPECT_EQ(workers(), 2);
+    EXPECT_FALSE(pool.isCurrentThread());
 }
 
 TEST(ThreadPoolTest, APoolOfTwoThreadsRunsTwoTasksAtOnce) {

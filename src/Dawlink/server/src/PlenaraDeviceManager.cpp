@@ -8,8 +8,8 @@
 #include "OV/QHL2/SERVER/ControllerBase.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
 #include "OV/QHL2/SERVER/USBDeviceInfo.h"
-#include "controllers/ControllerDeviceProxy.h"
-#include "models/KeyboardModels.h"
+#include "OV/QHL2/SERVER/controllers/ControllerDeviceProxy.h"
+#include "OV/QHL2/SERVER/models/KeyboardModels.h"
 
 #include <array>
 #include <string>

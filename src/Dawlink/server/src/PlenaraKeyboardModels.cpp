@@ -3,8 +3,8 @@
 #include "OV/Dawlink/PlenaraDirixMK2.h"
 #include "OV/Dawlink/PlenaraKeyboards.h"
 
-#include "devices/ControllerDevice.h"
-#include "devices/HIDDevice.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/devices/HIDDevice.h"
 
 #include "NewDeviceUnlessGiven.h"
 

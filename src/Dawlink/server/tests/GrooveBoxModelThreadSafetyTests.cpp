@@ -6,10 +6,10 @@
 
 #include "OV/HWS2/PlenaraDeviceManager.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
-#include "catalogue/ModelCatalogue.h"
-#include "focus/FocusControl.h"
-#include "ipc/InternalClient.h"
-#include "models/DeviceButtons.h"
+#include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
+#include "OV/QHL2/SERVER/focus/FocusControl.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/models/DeviceButtons.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"

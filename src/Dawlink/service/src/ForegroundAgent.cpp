@@ -3,7 +3,7 @@
 #include "OV/HWS2/AgentIdentity.h"
 #include "OV/HWS2/HWS2PlenaraAppModule.h"
 
-#include "devices/USBDevice.h"
+#include "OV/QHL2/SERVER/devices/USBDevice.h"
 
 #include "platform/devices/DeviceBackend.h"
 #include "platform/service/StopSignals.h"
@@ -15,7 +15,8 @@ VAR1::ServiceProgram agentProgram() {
 }
 
 int agentProcessEntry(int argc, char** argv) {
-    switch (VAR1::actionOf(argc, argv)) {
+    const VAR1::CommandLineAction action = VAR1::actionOf(argc, argv);
+    switch (action) {
     case VAR1::CommandLineAction::RunService: {
         // The stop signals are blocked before the device bus starts its threads, so that SIGTERM reaches the
         // service shell's descriptor and not the default action in one of them.
@@ -32,8 +33,9 @@ int agentProcessEntry(int argc, char** argv) {
     case VAR1::CommandLineAction::Remove:
         static_cast<void>(VAR1::runRemove(agentProgram()));
         break;
+    case VAR1::CommandLineAction::Help:
     case VAR1::CommandLineAction::None:
-        break;
+        return VAR1::answerCommandLine(action, "dawlink", argc, argv);
     }
     return 0;
 }

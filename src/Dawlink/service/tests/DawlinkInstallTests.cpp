@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string_view>
 
 namespace {
 
@@ -59,8 +60,9 @@ protected:
 
 TEST_F(DawlinkInstallTest, OnlyASwitchCharacterFollowedByInstallOrRemoveActs) {
     OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_pipes.path());
-    for (const char* idle : {"install", "", "-instal", "--install", "-install now"}) {
-        EXPECT_EQ(run(idle), 0) << '"' << idle << '"';
+    // What names no action is refused (status 2) and --help prints the usage (status 0): neither does anything.
+    for (const char* idle : {"install", "", "-instal", "--install", "-install now", "--help"}) {
+        EXPECT_EQ(run(idle), std::string_view(idle) == "--help" ? 0 : 2) << '"' << idle << '"';
         EXPECT_FALSE(fs::exists(unitFile())) << '"' << idle << '"';
         EXPECT_FALSE(fs::exists(logFile())) << '"' << idle << '"' << " initialises nothing";
     }

@@ -14,9 +14,11 @@
 #include "OV/TestSupport/SettingsTestFolder.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/TestSupport/TestPaths.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -124,7 +126,14 @@ TEST_F(AgentModuleTest, SpokenTextsReachEachAttachedAccessibilityClientOnceInQue
     HWS2PlenaraAppModule module;
     ASSERT_TRUE(module.init());
     ASSERT_TRUE(module.start());
-    const std::multiset<std::string> names = threadNames();
+    // Each thread names itself once it runs: on a loaded machine that can come after start() returned.
+    std::multiset<std::string> names;
+    OV::TestSupport::waitUntil(
+        [&] {
+            names = threadNames();
+            return names.count("ServiceThread") == 1 && names.count("SpeechSynthCtl") == 1;
+        },
+        std::chrono::seconds(30));
     EXPECT_EQ(names.count("ServiceThread"), 1u);
     EXPECT_EQ(names.count("SpeechSynthCtl"), 1u);
 

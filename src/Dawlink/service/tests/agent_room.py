@@ -64,7 +64,10 @@ class Room:
         self.root = root
         self.pipes = os.path.join(root, "pipes")
         os.mkdir(self.pipes, 0o700)
+        # The program data too: the agent keeps its keyboards' settings folder there ("Plenara Dirix"), which it
+        # would otherwise make in the machine's folder.
         self.environment = dict(os.environ, OV_PIPE_DIR=self.pipes, OV_SETTINGS_DIR=os.path.join(root, "settings"),
+                                OV_PROGRAMDATA_DIR=os.path.join(root, "programdata"),
                                 XDG_STATE_HOME=os.path.join(root, "state"),
                                 XDG_CONFIG_HOME=os.path.join(root, "config"))
         self.environment.pop("NOTIFY_SOCKET", None)

@@ -21,10 +21,9 @@ boost::optional<cmm::Settings> loadAMSettings() {
 
 void saveAMSettings(const cmm::Settings& settings) {
     const fs::path file = settingsFilePath(kAMSettingsFileName);
-    if (file.empty())
-        return;
     // The controller goes on with its settings in memory whatever happened; the old file stays.
-    static_cast<void>(saveAMSettingsFile(file, settings));
+    static_cast<void>(detail::reportSettingsSave("A/M keyboard settings", file,
+                                                 file.empty() ? GP::Status{} : saveAMSettingsFile(file, settings)));
 }
 
 boost::optional<cmm::Settings> loadAMSettingsFile(const fs::path& file) {

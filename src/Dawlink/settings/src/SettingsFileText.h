@@ -21,4 +21,9 @@ std::optional<std::string> readSettingsFileText(const std::filesystem::path& fil
 // and a text longer than maxBytes (which the reader would refuse); then the old file stays.
 GP::Status replaceSettingsFileText(const std::filesystem::path& file, std::string_view text, std::size_t maxBytes);
 
+// The controllers' saves go on with the settings in memory whatever happens, so a save that failed is said in the
+// log, with what was saved, where and why: "the <what> could not be saved to <file>: <reason>; the old file stays".
+// An empty file is the settings folder that is not available. Answers whether the save succeeded.
+bool reportSettingsSave(std::string_view what, const std::filesystem::path& file, const GP::Status& saved);
+
 } // namespace OV::dawcontrol::detail

@@ -5,6 +5,7 @@
 #include "OV/Dawlink/Settings/SettingsFolder.h"
 #include "OV/GP/KnownFolders.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "platform/debugout/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,19 @@ TEST(AMSettingsFile, FailedSaveKeepsTheOldFile) {
     // A second name for the file: the saver refuses to replace a file with two names.
     const OV::TestSupport::ScratchFolder elsewhere;
     fs::create_hard_link(amFile(), elsewhere / "second-name");
-    saveAMSettings(Settings{});
+    {
+        // The controller goes on with its settings in memory, so the failure is said in the log, once.
+        const OV::Platform::DebugOutputCapture log;
+        saveAMSettings(Settings{});
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Dawlink.Settings: the A/M keyboard settings could not be saved to " +
+                                     amFile().string() + ": ",
+                                 0),
+                  0u)
+            << lines[0];
+        EXPECT_NE(lines[0].find("; the old file stays\n"), std::string::npos) << lines[0];
+    }
     EXPECT_EQ(contentOf(amFile()), old);
     fs::remove(elsewhere / "second-name");
 
@@ -97,8 +110,14 @@ TEST(AMSettingsFile, NoFolderNoSettingsAndNothingWritten) {
     fs::create_directories(OV::GP::knownFolderProgramData());
     OV::TestSupport::writeTextFile(OV::GP::knownFolderProgramData() / kKeyboardSettingsFolderName, "x");
     EXPECT_FALSE(loadAMSettings());
+    const OV::Platform::DebugOutputCapture log;
     saveAMSettings(samples::richSettings());
     EXPECT_EQ(contentOf(OV::GP::knownFolderProgramData() / kKeyboardSettingsFolderName), "x");
+    const auto lines = log.lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("the A/M keyboard settings could not be saved: the keyboard settings folder is not available"),
+              std::string::npos)
+        << lines[0];
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "OV/Dawlink/Settings/MK2SettingsTree.h"
 #include "OV/Dawlink/Settings/SettingsFolder.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "platform/debugout/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
@@ -428,7 +429,11 @@ fs::path mk2File() {
 TEST(MK2SettingsFile, SavedSettingsLoadBackAndTheFileIsTheirText) {
     EXPECT_FALSE(loadMK2Settings()) << "no file yet";
     const Settings settings = samples::richSettings();
-    EXPECT_TRUE(writeMK2Settings(settings));
+    {
+        const OV::Platform::DebugOutputCapture log;
+        EXPECT_TRUE(writeMK2Settings(settings));
+        EXPECT_TRUE(log.lines().empty()) << "a save that succeeds logs nothing";
+    }
     ASSERT_FALSE(mk2File().empty());
     EXPECT_EQ(mk2File().filename(), "Plenara Dirix MK2 Settings.dat");
     EXPECT_EQ(contentOf(mk2File()), mk2SettingsToJson(settings));
@@ -450,7 +455,17 @@ TEST(MK2SettingsFile, FailedSaveKeepsTheOldFileAndAnswersFalse) {
     const std::string old = contentOf(mk2File());
     const OV::TestSupport::ScratchFolder elsewhere;
     fs::create_hard_link(mk2File(), elsewhere / "second-name");
-    EXPECT_FALSE(writeMK2Settings(Settings{}));
+    {
+        const OV::Platform::DebugOutputCapture log;
+        EXPECT_FALSE(writeMK2Settings(Settings{}));
+        const auto lines = log.lines();
+        ASSERT_EQ(lines.size(), 1u) << "a failed save is said once in the log";
+        EXPECT_EQ(lines[0].rfind("Dawlink.Settings: the MK2 keyboard settings could not be saved to " +
+                                     mk2File().string() + ": ",
+                                 0),
+                  0u)
+            << lines[0];
+    }
     EXPECT_EQ(contentOf(mk2File()), old);
     fs::remove(elsewhere / "second-name");
 

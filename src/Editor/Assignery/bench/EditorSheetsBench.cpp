@@ -1,10 +1,12 @@
 // The editor's look on every change of sheet: the editor started headless in this process (settings, runtime and
 // pipe folders of its own; no hardware service), then, per iteration, every editor sheet read and parsed again
-// (DefaultStyles.txt with the popup menus' and the design tool's sheets it imports) and the main window's computed
-// styles built anew by a layout pass over its whole tree, which is style-dirty after the reload.
+// (DefaultStyles.txt with the popup menus' and the design tool's sheets it imports, and the family sheets of the
+// pictures shown so far) and the main window's computed styles built anew by a layout pass over its whole tree,
+// which is style-dirty after the reload.
 //
 // Goal: at most a quarter of one 40 ms tick of the editor. Counters: ms (one reload and restyle), sheets_ms (of it the
-// reading and parsing), widgets (styled per iteration), tick_percent and goal_met.
+// reading and parsing), widgets (in the window's tree), family_sheets (family sheets read, of those waiting until
+// their picture shows), tick_percent and goal_met.
 
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryAppModule.h"
@@ -105,6 +107,8 @@ void BM_EditorSheetsAndMainWindowStyles(benchmark::State& state) {
     state.counters["ms"] = ms;
     state.counters["sheets_ms"] = reading / double(state.iterations());
     state.counters["widgets"] = countWidgets(*window->getRootWidget());
+    const OV::QWL::StyleSheet& sheet = OV::QWL::ManagerContainer::instance()->styleSheets().mainSheet();
+    state.counters["family_sheets"] = double(sheet.deferredImports(true).size());
     state.counters["tick_percent"] = 100.0 * ms / kTickMilliseconds;
     state.counters["goal_met"] = ms <= kGoalTicks * kTickMilliseconds ? 1 : 0;
 }

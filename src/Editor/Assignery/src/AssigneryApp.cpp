@@ -11,6 +11,7 @@
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/MixpanelTracker.h"
 #include "OV/Editor/Model.h"
+#include "OV/Editor/StoredSettings.h"
 #include "OV/GP/CrashHandler.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/MessageBox.h"
@@ -268,9 +269,9 @@ void AssigneryApp::exit(bool initOk) {
         ControllerManager* manager = controllerManager();
         if (manager != nullptr) {
             if (IController* selected = manager->getSelectedController())
-                GP::registrySetString(kSelectedController, selected->getName(), GP::kRegistryScopeUser);
+                storeEditorSetting(kSelectedController, selected->getName(), GP::kRegistryScopeUser);
         }
-        GP::registrySetBool(kShowAllLabelsSetting, showAllLabels, GP::kRegistryScopeUser);
+        storeEditorSetting(kShowAllLabelsSetting, showAllLabels, GP::kRegistryScopeUser);
         // The pending usage counters go out with the end event; the statistics end before the models go.
         m_usageTracker->exit();
         // A window that outlived the loop goes before the models it shows.

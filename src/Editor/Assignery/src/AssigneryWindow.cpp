@@ -10,16 +10,44 @@
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/Registry.h"
+#include "OV/QWL/ManagerContainer.h"
 #include "OV/QWL/Stack.h"
+#include "OV/QWL/StyleSheet.h"
+#include "OV/UIA/AppModule.h"
+#include "OV/UIA/Application.h"
 #include "OV/UIA/EventTimerManager.h"
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowEvents.h"
 #include "OV/UIA/WindowImpl.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <optional>
 #include <utility>
 
 namespace OV {
+
+namespace {
+
+// The menu bar and its drop-downs in the sheet's look: the colours its "$menu..." constants name, the window
+// layer's own for any it leaves out.
+UIA::MenuColours menuColoursOf(const QWL::StyleSheet& sheet) {
+    UIA::MenuColours colours;
+    const auto take = [&sheet](const char* name, std::uint32_t& colour) {
+        if (const std::optional<std::uint32_t> given = sheet.colourConstant(name))
+            colour = *given;
+    };
+    take("menuFace", colours.face);
+    take("menuFrame", colours.frame);
+    take("menuSeparator", colours.separator);
+    take("menuText", colours.text);
+    take("menuGreyedText", colours.greyedText);
+    take("menuHotFace", colours.hotFace);
+    take("menuHotText", colours.hotText);
+    return colours;
+}
+
+} // namespace
 
 AssigneryWindow::AssigneryWindow() = default;
 
@@ -46,6 +74,11 @@ void AssigneryWindow::build() {
     m_root->addChild(m_mainWidget, "MainWidget");
     m_root->setCurrentWidget(m_mainWidget.get());
     setStyleSheet(kStyleSheet);
+    // The bar the window is given when it is made is drawn in the sheet's look.
+    UIA::Application* application = UIA::getApplication();
+    QWL::ManagerContainer* container = QWL::ManagerContainer::instance();
+    if (application != nullptr && container != nullptr)
+        application->setMenuColours(menuColoursOf(container->styleSheets().mainSheet()));
 
     UIA::WindowDescription description;
     description.setTitle(kTitle);
@@ -77,8 +110,10 @@ void AssigneryWindow::connectControllers() {
     ControllerManager* manager = AssigneryApp::controllerManager();
     if (manager == nullptr)
         return;
-    for (size_t i = 0; i < manager->getControllerCount(); ++i)
-        connectController(*manager->getController(i));
+    // A controller's picture is made when the controller is first selected (MainWidget::onSelectedControllerChanged),
+    // the selected one's now: the pictures of the families never shown take no memory and no time.
+    if (IController* selected = manager->getSelectedController())
+        connectController(*selected);
     MainWidget* widget = m_mainWidget.get();
     m_connections.emplace_back(manager->selectedControllerChanged.connect(
         [widget](int index) { widget->onSelectedControllerChanged(index); }));
@@ -87,6 +122,10 @@ void AssigneryWindow::connectControllers() {
 void AssigneryWindow::connectController(IController& controller) {
     if (!m_mainWidget)
         return;
+    if (const std::shared_ptr<ControllerWidget> made = controller.getWidget().lock();
+        made && m_mainWidget->controllerStack->indexOf(made.get()) >= 0)
+        return; // built at an earlier selection
+
     const std::shared_ptr<ControllerWidget> picture = controller.createWidget();
     if (!picture)
         return; // a family without a picture of its own
@@ -170,7 +209,9 @@ bool AssigneryWindow::onEvent(std::uint32_t code, void* data) {
         break;
     case UIA::kSizeChangedEventCode:
         if (m_mainWidget && nativeHandle() != 0) {
-            m_mainWidget->updateControllerScrollBar(size(UIA::kRectFrame).height);
+            // The room the picture has is the client area's: the frame's height counts the title and the menu bar
+            // too, which took a picture a little taller than the client area for one that fits.
+            m_mainWidget->updateControllerScrollBar(size(UIA::kRectClient).height);
             m_mainWidget->requestLayout();
         }
         break;

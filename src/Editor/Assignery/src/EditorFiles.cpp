@@ -7,6 +7,7 @@
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/EditorFileTypes.h"
 #include "OV/Editor/Model.h"
+#include "OV/Editor/StoredSettings.h"
 #include "OV/GP/FileTypes.h"
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/MessageBox.h"
@@ -57,7 +58,7 @@ bool folderFromSetting(const char* setting, std::filesystem::path& folder) {
 }
 
 void storeFolderSetting(const char* setting, const std::filesystem::path& folder) {
-    GP::registrySetString(setting, folder.string(), GP::kRegistryScopeUser);
+    storeEditorSetting(setting, folder.string(), GP::kRegistryScopeUser);
 }
 
 // A load or save that the user asked for and that failed: said once, with the file's path.

@@ -387,6 +387,8 @@ void MainWidget::onSelectedControllerChanged(std::int32_t index) {
     ControllerManager* manager = ControllerManager::existingInstance();
     IController* controller =
         manager != nullptr && index >= 0 ? manager->getController(std::size_t(index)) : nullptr;
+    if (controller != nullptr && m_owner != nullptr)
+        m_owner->connectController(*controller);
     const auto picture = controller != nullptr ? controller->getWidget().lock() : nullptr;
     if (controllerStack) {
         controllerStack->setCurrentWidget(picture.get());
@@ -579,7 +581,9 @@ void MainWidget::showSelection(const std::vector<std::string>& controlNames) {
             if (!layer)
                 continue;
             layer->addChild(frame, "SelectionWidget");
-            frame->sendToBack();
+            // Above the picture's panels, which paint their faces over whatever lies behind them: the frame draws
+            // only its edge round the label, and as a disabled widget it takes no pointer input from the controls.
+            frame->bringToFront();
             const bool frames = picture->framesSelection(name);
             if (frames || picture->framesMarkedSelection(name)) {
                 const QWL::Rect rect = picture->getControlLabelRect(name);
@@ -651,13 +655,20 @@ void MainWidget::fitWindowToController() {
         updateControllerScrollBar(height);
     }
     centreControllerPicture();
-    if (showLabelsBar && controllerPanel && controllerStack) {
-        const ControllerWidget* picture = shownControllerWidget();
-        const std::int32_t top =
-            picture != nullptr ? picture->getStyleInt("labels-switch-top", kLabelsSwitchTop) : kLabelsSwitchTop;
-        showLabelsBar->setPosition({controllerPanel->getSize().width - showLabelsBar->getSize().width - 24,
-                                    controllerStack->getPosition().y + top});
-    }
+    placeShowLabelsBar();
+}
+
+void MainWidget::placeShowLabelsBar() {
+    if (!showLabelsBar || !controllerPanel || !header)
+        return;
+    // At the right end of the device header, in the room its buttons leave, so that it covers no part of any
+    // device picture, however wide, and stays in view while a tall picture scrolls.
+    const QWL::Point& panelAt = controllerPanel->getPosition();
+    const QWL::Point& headerAt = header->getPosition();
+    const QWL::Size& headerSize = header->getSize();
+    const QWL::Size& barSize = showLabelsBar->getSize();
+    showLabelsBar->setPosition({panelAt.x + headerAt.x + headerSize.width - header->getMargin().right - barSize.width,
+                                panelAt.y + headerAt.y + (headerSize.height - barSize.height) / 2});
 }
 
 void MainWidget::centreControllerPicture() {
@@ -705,19 +716,25 @@ void MainWidget::updateControllerScrollBar(std::int32_t availableHeight) {
 }
 
 void MainWidget::placeControllerScrollBar() {
-    if (!isShown(controllerScrollBar.get()) || !controllerStack || m_owner == nullptr || m_owner->nativeHandle() == 0)
+    if (!isShown(controllerScrollBar.get()) || !controllerStack || !controllerPanel || m_owner == nullptr ||
+        m_owner->nativeHandle() == 0)
         return;
+    // In the main widget's coordinates, which start inside its margins (the bar is its child, the stack the
+    // controller panel's): down the stack's right edge from its top to the foot of the client area less the margins
+    // below the stack, the part of the stack the window shows. Its range is the stack's whole height, so that its
+    // end shows the picture's foot.
+    const QWL::Point& panelAt = controllerPanel->getPosition();
     const QWL::Point& stackAt = controllerStack->getPosition();
     const QWL::Size& stackSize = controllerStack->getSize();
-    const UIA::MonitorRect work = workAreaOfForegroundMonitor();
     const UIA::WindowSize client = m_owner->size(UIA::kRectClient);
-    const UIA::WindowSize outer = m_owner->size(UIA::kRectFrame);
+    const std::int32_t top = panelAt.y + stackAt.y;
+    const std::int32_t foot =
+        client.height - getMargin().top - getMargin().bottom - controllerPanel->getMargin().bottom;
     const std::int32_t barWidth = controllerScrollBar->getSize().width;
-    const std::int32_t barHeight = work.bottom + client.height - work.top - stackAt.y - outer.height;
-    controllerScrollBar->setPosition(QWL::Point{stackAt.x + stackSize.width - barWidth, stackAt.y});
+    const std::int32_t barHeight = std::max(0, foot - top);
+    controllerScrollBar->setPosition(QWL::Point{panelAt.x + stackAt.x + stackSize.width - barWidth, top});
     controllerScrollBar->setSize({barWidth, barHeight});
-    ControllerWidget* picture = shownControllerWidget();
-    controllerScrollBar->setRange(picture != nullptr ? picture->getSize().height : 0, barHeight);
+    controllerScrollBar->setRange(shownControllerWidget() != nullptr ? stackSize.height : 0, barHeight);
     controllerScrollBar->bringToFront();
 }
 

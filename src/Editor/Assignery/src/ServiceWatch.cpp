@@ -9,6 +9,7 @@
 #include "OV/Assignery/MainWindowContent.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
+#include "OV/Editor/StoredSettings.h"
 #include "OV/GP/Registry.h"
 
 #include <string>
@@ -53,7 +54,7 @@ void AssigneryApp::handleServiceStateChange() {
     }
     traceApp("Service: SHUT DOWN.");
     if (IController* selected = manager->getSelectedController())
-        GP::registrySetString(kSelectedController, selected->getName(), GP::kRegistryScopeUser);
+        storeEditorSetting(kSelectedController, selected->getName(), GP::kRegistryScopeUser);
     for (size_t i = 0; i < manager->getControllerCount(); ++i) {
         Model* model = manager->getController(i)->getModel();
         if (model != nullptr && model->isConnected()) {

@@ -165,7 +165,9 @@ keyword_answer templateSelectedName(anyrpc::Value&) { return answer(selectedMode
 keyword_answer pageAdd(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
     const uint32_t pageSet = number(arguments, 1);
-    selectedModel().addPage(pageSet, name);
+    // A page set the template does not have is ignored; a page the configuration file cannot hold fails.
+    if (std::string refusal; !selectedModel().addPage(pageSet, name, &refusal) && !refusal.empty())
+        throw std::runtime_error(refusal);
     return done();
 }
 

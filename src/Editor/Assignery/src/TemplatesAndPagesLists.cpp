@@ -425,6 +425,12 @@ void TemplatesAndPages::showPageContextMenu(const std::weak_ptr<PageList>& weakL
 
 // --- commands ---
 
+// An add the list or the configuration file's budget refused: said with the model's message.
+void TemplatesAndPages::showRefusal(const std::string& message) {
+    GP::showMessageBox(message.c_str(), message.size(), GP::kMessageBoxButtonsOk, GP::kMessageBoxResultOk,
+                       GP::kMessageBoxIconWarning, nullptr);
+}
+
 void TemplatesAndPages::newTemplate() {
     Model* model = selectedModel();
     if (model == nullptr)
@@ -433,8 +439,7 @@ void TemplatesAndPages::newTemplate() {
     if (const std::size_t at = name.find("%1%"); at != std::string::npos)
         name.replace(at, 3, std::to_string(model->getTemplateCount() + 1));
     if (std::string message; !model->addTemplate(name, &message)) {
-        GP::showMessageBox(message.c_str(), message.size(), GP::kMessageBoxButtonsOk, GP::kMessageBoxResultOk,
-                           GP::kMessageBoxIconWarning, nullptr);
+        showRefusal(message);
         return;
     }
     if (const std::shared_ptr<TemplateList> list = m_templates.lock()) {
@@ -448,8 +453,11 @@ void TemplatesAndPages::newTemplate() {
 }
 
 void TemplatesAndPages::newPage(std::uint32_t pageSet, std::uint64_t pageCount) {
-    if (Model* model = selectedModel())
-        model->addPage(pageSet, model->getPageName(pageSet, std::uint32_t(pageCount)));
+    Model* model = selectedModel();
+    if (model == nullptr)
+        return;
+    if (std::string message; !model->addPage(pageSet, model->getPageName(pageSet, std::uint32_t(pageCount)), &message))
+        showRefusal(message);
 }
 
 void TemplatesAndPages::onTemplateListMenuCommand(const std::weak_ptr<EditingRowList>& weakList) {
@@ -473,12 +481,14 @@ void TemplatesAndPages::duplicateMarked(const std::weak_ptr<EditingRowList>& wea
     const std::uint64_t last = *marks.rbegin();
     if (isTemplateList(list.get())) {
         if (std::string message; !model->duplicateTemplates(marks, &message))
-            GP::showMessageBox(message.c_str(), message.size(), GP::kMessageBoxButtonsOk, GP::kMessageBoxResultOk,
-                               GP::kMessageBoxIconWarning, nullptr);
+            showRefusal(message);
         list->setMarked(-1);
         model->selectTemplate(last + 1);
     } else if (const std::shared_ptr<PageList> pages = findPageList(list.get())) {
-        model->duplicatePages(pages->getPageSet(), marks);
+        if (std::string message; !model->duplicatePages(pages->getPageSet(), marks, &message)) {
+            showRefusal(message);
+            return;
+        }
         list->setMarked(-1);
         model->selectPage(pages->getPageSet(), last + 1);
     } else {
@@ -524,7 +534,10 @@ void TemplatesAndPages::pastePages(const std::weak_ptr<EditingRowList>& weakList
     if (!model->canPastePages(pageSet))
         return;
     const std::uint64_t row = list->marks().empty() ? 0 : *list->marks().rbegin() + 1;
-    model->pastePages(pageSet, row);
+    if (std::string message; !model->pastePages(pageSet, row, &message)) {
+        showRefusal(message);
+        return;
+    }
     const std::uint64_t after = model->getPageCount(pageSet);
     if (after <= before)
         return;

@@ -15,6 +15,7 @@
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"
 #include "OV/UIA/AppModule.h"
+#include "OV/UIA/Application.h"
 #include "platform/window/HeadlessWindowSystem.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace OV::AssigneryTesting {
@@ -167,6 +169,21 @@ inline constexpr std::int32_t kStartClientWidth = 1519;
 
 inline constexpr std::chrono::seconds kProgramDeadline{30};
 inline constexpr int kProgramDeadlineMs = 30'000;
+
+// Turns the editor's loop (the test is its UI thread) until the condition holds or the deadline passes; the
+// condition's answer at the end. An idle editor's loop sleeps until something happens: a timer of the loop's own
+// wakes it every 20 ms, so that a condition that waits on another program or on the clock is asked again.
+inline bool loopUntil(UIA::Application& app, const std::function<bool()>& condition,
+                      std::chrono::milliseconds within = kProgramDeadline) {
+    const auto deadline = std::chrono::steady_clock::now() + within;
+    std::optional<uint64_t> timer;
+    std::function<void()> arm = [&] { timer = app.startTimer(20'000, [&arm] { arm(); }); };
+    arm();
+    app.runModalLoop([&] { return condition() || std::chrono::steady_clock::now() > deadline; });
+    if (timer)
+        app.stopTimer(*timer);
+    return condition();
+}
 
 // The built editor copied into the folder beside a skin whose main sheet is the text, for the end-to-end tests that
 // run it as its designers do; the copy's path. With the editor's sheets, the text's rules come first (so that they

@@ -1,6 +1,6 @@
 // What the editor shows whole, headless with its own sheets and pictures: the inspector's captions on the key zone
-// page of the keyboard show their texts uncut, no label of a picture lies under the "Show all labels" switch
-// that the window lays over the picture's top right corner, and every text of every family's picture fits its box at
+// page of the keyboard show their texts uncut, the "Show all labels" switch covers no part of any picture, every
+// family's picture fits the window or scrolls to its foot, and every text of every family's picture fits its box at
 // scale 1 and at scale 2, as does the switch's text inside its ring with the look's padding.
 
 #include "DialogTestSupport.h"
@@ -9,6 +9,9 @@
 
 #include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/QWL/Scrollbar.h"
+#include "OV/UIA/Monitors.h"
+#include "OV/UIA/WindowEvents.h"
 #include "OV/Editor/PlenaraDirixModels.h"
 #include "OV/UIA/Font.h"
 
@@ -97,8 +100,8 @@ constexpr const char* kSwitchFamilies[] = {
     "Spindra Dirix S8",      "Spindra Dirix D2",     "Spindra Dirix X1 MK2", "Spindra Dirix Z1",
 };
 
-// With all labels shown, the switch covers none of them, on the picture of each family that offers the switch as the
-// editor first shows it (the window fitted to it).
+// With all labels shown, the switch covers no part of the picture (it stands in the device header), on the picture of
+// each family that offers the switch as the editor first shows it (the window fitted to it).
 class ShowAllLabelsSwitch : public EditorTextsWhole, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(ShowAllLabelsSwitch, CoversNoLabelOfThePicture) {
@@ -109,6 +112,8 @@ TEST_P(ShowAllLabelsSwitch, CoversNoLabelOfThePicture) {
     widget->showLabelsSwitcher->setIndex(1, true);
     settle();
     const QWL::Rect bar = screenRect(*widget->showLabelsBar);
+    EXPECT_FALSE(bar.intersects(screenRect(*picture))) << "the switch lies over the picture";
+    EXPECT_FALSE(bar.intersects(screenRect(*widget->controllerStack)));
     forEachShownWidget(*picture, [&](QWL::Widget& shown) {
         const std::string* text = shownText(shown);
         if (text == nullptr || text->empty())
@@ -141,6 +146,93 @@ TEST_F(EditorTextsWhole, EveryFamilyThatOffersTheSwitchIsChecked) {
     }
     EXPECT_GE(offering, std::ssize(kSwitchFamilies)) << "each listed family offers the switch";
 }
+
+// Every family's picture is seen whole in the window the editor fits to it: on a 1920 by 1080 work area it fits the
+// window or its scroll bar brings its foot into view, and it is as wide as the window shows it; on a 1366 by 768
+// work area the tall ones scroll to their foot.
+struct WorkArea {
+    std::int32_t width;
+    std::int32_t height;
+    bool wholeWidth; // the window is wide enough for every picture
+};
+
+class PictureInView : public EditorTextsWhole, public ::testing::WithParamInterface<WorkArea> {
+protected:
+    void SetUp() override {
+        const WorkArea& area = GetParam();
+        auto& headless = Platform::headlessWindowSystem();
+        const Platform::ScreenRect work{0, 0, area.width, area.height};
+        const Platform::ScreenRect screen{0, 0, area.width, area.height + 28};
+        headless.setMonitors({{screen, work}}, screen, work);
+        UIA::clearMonitorList();
+        EditorTextsWhole::SetUp();
+    }
+    void TearDown() override {
+        EditorTextsWhole::TearDown();
+        const Platform::ScreenRect work{0, 0, 1920, 1080};
+        const Platform::ScreenRect screen{0, 0, 1920, 1108};
+        Platform::headlessWindowSystem().setMonitors({{screen, work}}, screen, work);
+        UIA::clearMonitorList();
+    }
+    // The layout passes, and the size notice that a window system sends after the fit resized the window (the
+    // headless one sends none).
+    void settleResized() {
+        settle();
+        const UIA::WindowSize client = window->size(UIA::kRectClient);
+        const QWL::Size& content = window->getRootWidget()->getSize();
+        if (content.width != client.width || content.height != client.height) {
+            std::int32_t state = 0;
+            window->onEvent(UIA::kSizeChangedEventCode, &state);
+        }
+        settle();
+    }
+};
+
+TEST_P(PictureInView, EveryFamilysPictureFitsOrScrollsToItsFoot) {
+    int seen = 0;
+    for (std::size_t index = 0; index < manager->getControllerCount(); ++index) {
+        const std::string name = manager->getController(index)->getDisplayName();
+        SCOPED_TRACE(name);
+        widget->selectControllerByIndex(std::int32_t(index));
+        settleResized();
+        settleResized();
+        ControllerWidget* picture = widget->shownControllerWidget();
+        if (picture == nullptr)
+            continue;
+        ++seen;
+        const UIA::WindowSize client = window->size(UIA::kRectClient);
+        const QWL::Rect shown = screenRect(*picture);
+        ASSERT_GT(shown.bottom - shown.top, 200) << "the picture has its size";
+        EXPECT_GE(shown.top, screenRect(*widget->header).bottom) << "below the device header";
+        if (GetParam().wholeWidth) {
+            EXPECT_LE(shown.right, screenRect(*widget->controllerPanel).right) << "cut at the right";
+        }
+        QWL::Scrollbar& bar = *widget->controllerScrollBar;
+        if (shown.bottom <= client.height - widget->getMargin().bottom) {
+            EXPECT_FALSE(bar.isActive()) << "a scroll bar beside a picture that fits";
+            continue;
+        }
+        ASSERT_TRUE(bar.isActive() && bar.isVisible())
+            << "the foot at " << shown.bottom << " lies below the client area's " << client.height
+            << " with no scroll bar";
+        // The main widget's margin below the panel stays clear.
+        const std::int32_t foot = client.height - widget->getMargin().bottom;
+        const QWL::Rect track = screenRect(bar);
+        EXPECT_EQ(track.bottom, foot) << "the bar runs to the foot of what the window shows";
+        bar.setPosition(bar.getTotal() - bar.getPage(), true);
+        settleResized();
+        EXPECT_LE(screenRect(*picture).bottom, foot) << "the bar's end shows the picture's foot";
+        bar.setPosition(0, true);
+        settleResized();
+    }
+    EXPECT_GE(seen, 20) << "every family's picture was looked at";
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkAreas, PictureInView,
+                         ::testing::Values(WorkArea{1920, 1080, true}, WorkArea{1366, 768, false}),
+                         [](const ::testing::TestParamInfo<WorkArea>& info) {
+                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height);
+                         });
 
 // The text of a one-text panel that paints it along its width as it is (no shortening of its own), or null.
 template <class T> const std::string* wholeText(const QWL::Widget& widget) {
@@ -222,9 +314,13 @@ TEST_P(ScaledTextsWhole, TheShowAllLabelsSwitchsTextKeepsItsPaddingInsideTheRing
     UIA::Font* font = switcher.getFont();
     ASSERT_NE(font, nullptr);
     font->setScale(float(scale));
+    // The ring lies along the switch's edge, 3 pixels deep; the text, in the middle of its margins, keeps 8 pixels
+    // from the ring's inside on either side.
     const QWL::Margins& margin = switcher.getMargin();
-    const std::int32_t ring = (switcher.getSize().width - margin.left - margin.right) * scale;
-    EXPECT_GE(ring - font->textWidth(switcher.getText()), 2 * 8 * scale);
+    const std::int32_t text = font->textWidth(switcher.getText());
+    const std::int32_t insideRing = (switcher.getSize().width - 2 * 3) * scale;
+    EXPECT_LE(text, (switcher.getSize().width - margin.left - margin.right) * scale) << "the text fits its margins";
+    EXPECT_GE(insideRing - text, 2 * 8 * scale);
     EXPECT_LE(switcher.getSize().width, widget->showLabelsBar->getSize().width);
 }
 

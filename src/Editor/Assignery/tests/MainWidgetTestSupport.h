@@ -8,6 +8,7 @@
 #include "OV/TestSupport/ModelTestSupport.h"
 
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/DeviceHeader.h"
 #include "OV/Assignery/MainWidget.h"
 #include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/Editor/ControllerManager.h"
@@ -223,6 +224,24 @@ protected:
             window->onEvent(UIA::kSizeChangedEventCode, &state);
             window->update(dirty);
         }
+    }
+    // The "Show all labels" switch stands at the right end of the device header, inside its margins, and lies
+    // clear of the pictures' stack.
+    void expectSwitchAtTheHeadersRightEnd() const {
+        // The bar's place counts from the main widget's inside, its margins aside; it is placed while it is
+        // inactive too, which its absolute rectangle does not follow.
+        const QWL::Point& origin = widget->getAbsolutePosition();
+        const QWL::Margins& inside = widget->getMargin();
+        const QWL::Point& at = widget->showLabelsBar->getPosition();
+        const QWL::Size& size = widget->showLabelsBar->getSize();
+        const std::int32_t left = origin.x + inside.left + at.x;
+        const std::int32_t top = origin.y + inside.top + at.y;
+        const QWL::Rect bar{left, top, left + size.width, top + size.height};
+        const QWL::Rect header = widget->header->getAbsoluteRect();
+        const QWL::Margins& margin = widget->header->getMargin();
+        EXPECT_EQ(bar.right, header.right - margin.right);
+        EXPECT_EQ(bar.top - header.top, header.bottom - bar.bottom) << "in the middle of the header's height";
+        EXPECT_FALSE(bar.intersects(widget->controllerStack->getAbsoluteRect()));
     }
     // The one monitor of the headless display, its work area `work`.
     static void setWorkArea(Platform::ScreenRect work) {

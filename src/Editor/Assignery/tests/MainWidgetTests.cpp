@@ -45,43 +45,6 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
         Label Spacer style=Spacer ""
       Stack Controller current=0
         Bar PlenaraDirixSPanel style=Group
-        Bar PlenaraDirixSPanel style=Group inactive
-        Bar PlenaraDirixSPanel style=Group inactive
-        Bar PlenaraDirixSPanel style=Group inactive
-        Bar BrakkaControllerPanel style=Group inactive
-        Bar BrakkaControllerMK2Panel style=Group inactive
-        Bar BrakkaControllerMK3Panel style=Group inactive
-        Bar BrakkaQuillPanel style=Group inactive
-        Bar BrakkaQuillMK2Panel style=Group inactive
-        Bar BrakkaQuillMK3Panel style=Group inactive
-        Bar BrakkaPlusPanel style=Group inactive
-        Bar BrakkaStudioPanel style=Group inactive
-        Bar BrakkaRovePanel style=Group inactive
-        Bar BrakkaRovePanel style=Group inactive
-        Bar BrakkaRovePanel style=Group inactive
-        Bar BrakkaRovePanel style=Group inactive
-        Bar SpindraDirixD2Panel style=Group inactive
-        Bar SpindraDirixD2Panel style=Group inactive
-        Bar SpindraDirixF1Panel style=Group inactive
-        Bar SpindraDirixF1Panel style=Group inactive
-        Bar SpindraDirixF1Panel style=Group inactive
-        Bar SpindraDirixF1Panel style=Group inactive
-        SpindraDirixS2Widget SpindraDirixS2Panel style=Group inactive
-        Bar SpindraDirixS2MK2Panel style=Group inactive
-        SpindraDirixS4Widget SpindraDirixS4Panel style=Group inactive
-        Bar SpindraDirixS4MK2Panel style=Group inactive
-        Bar SpindraDirixS5Panel style=Group inactive
-        Bar SpindraDirixS8Panel style=Group inactive
-        Bar SpindraDirixX1Panel style=Group inactive
-        Bar SpindraDirixX1Panel style=Group inactive
-        Bar SpindraDirixX1Panel style=Group inactive
-        Bar SpindraDirixX1Panel style=Group inactive
-        Bar SpindraDirixX1MK2Panel style=Group inactive
-        Bar SpindraDirixX1MK2Panel style=Group inactive
-        Bar SpindraDirixX1MK2Panel style=Group inactive
-        Bar SpindraDirixX1MK2Panel style=Group inactive
-        Bar SpindraDirixZ1Panel style=Group inactive
-        Bar SpindraDirixZ2Panel style=Group inactive
     Bar InspectorPanel style=Panel
       Stack InspectorHeaderStack current=0
         Bar InspectorHeader
@@ -239,6 +202,28 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
 )tree";
 
 } // namespace
+
+// Only the selected controller's picture is built with the window; another's is built when it is first selected,
+// and kept for the next time.
+TEST_F(MainWidgetTest, APictureIsBuiltWhenItsControllerIsFirstSelectedAndKept) {
+    const QWL::Stack& stack = *widget->controllerStack;
+    ASSERT_EQ(stack.getChildren().size(), 1u);
+    const std::shared_ptr<QWL::Widget> first = stack.getChildren().front();
+    const std::size_t other = manager->getControllerCount() - 1;
+    widget->selectControllerByIndex(std::int32_t(other));
+    settle();
+    ASSERT_EQ(stack.getChildren().size(), 2u);
+    const std::shared_ptr<QWL::Widget> made = stack.getChildren().back();
+    EXPECT_EQ(made->getId(), GP::InternedString::fromString(manager->getController(other)->getPanelName()));
+    EXPECT_EQ(stack.getCurrentIndex(), 1);
+    widget->selectControllerByIndex(0);
+    settle();
+    widget->selectControllerByIndex(std::int32_t(other));
+    settle();
+    ASSERT_EQ(stack.getChildren().size(), 2u);
+    EXPECT_EQ(stack.getChildren().front(), first);
+    EXPECT_EQ(stack.getChildren().back(), made);
+}
 
 TEST_F(MainWidgetTest, TheBuildMakesTheTreeWithItsIdsStylesOrderAndStates) {
     EXPECT_EQ(dumpTree(*window->getRootWidget()), kBuiltTree);
@@ -451,8 +436,7 @@ TEST_F(MainWidgetTest, ThePanelTakesThePicturesWidthTheWindowGrowsWithinTheWorkA
                   c.pictureLeft);
         EXPECT_EQ(test->picture->getSize().width,
                   c.pictureWidth > 0 ? c.pictureWidth : widget->controllerStack->getSize().width);
-        EXPECT_EQ(widget->showLabelsBar->getPosition().x,
-                  widget->controllerPanel->getSize().width - widget->showLabelsBar->getSize().width - 24);
+        expectSwitchAtTheHeadersRightEnd();
     }
 }
 
@@ -469,9 +453,7 @@ TEST_F(MainWidgetTest, TheWindowFitsThePictureWithin1266PixelsOnANarrowWorkAreaA
     EXPECT_EQ(client.height, panel + widget->getMargin().top + widget->getMargin().bottom);
     EXPECT_GE(widget->controllerPanel->getSize().width, TestPicture::kSize.width);
     EXPECT_FALSE(widget->controllerScrollBar->isActive()) << "the picture fits";
-    EXPECT_EQ(widget->showLabelsBar->getPosition().x,
-              widget->controllerPanel->getSize().width - widget->showLabelsBar->getSize().width - 24);
-    EXPECT_EQ(widget->showLabelsBar->getPosition().y, widget->controllerStack->getPosition().y + 24);
+    expectSwitchAtTheHeadersRightEnd();
 
     // A picture taller than the work area: the window takes the room there is, the scroll bar the visible part.
     test->picture->resize({600, 1200});
@@ -482,13 +464,17 @@ TEST_F(MainWidgetTest, TheWindowFitsThePictureWithin1266PixelsOnANarrowWorkAreaA
     EXPECT_EQ(tall.height, 740 - (frame.height - client.height));
     const QWL::Scrollbar& bar = *widget->controllerScrollBar;
     ASSERT_TRUE(bar.isActive());
-    const std::int32_t visible = 740 + tall.height - widget->controllerStack->getPosition().y -
-                                 window->size(UIA::kRectFrame).height;
+    // Down the stack's right edge, from its top to the client area's foot less the margins below the stack.
+    const QWL::Rect stack = widget->controllerStack->getAbsoluteRect();
+    const QWL::Rect track = bar.getAbsoluteRect();
+    const std::int32_t visible =
+        tall.height - widget->getMargin().bottom - widget->controllerPanel->getMargin().bottom - stack.top;
+    EXPECT_EQ(track.top, stack.top);
+    EXPECT_EQ(track.right, stack.right);
     EXPECT_EQ(bar.getSize().height, visible);
-    EXPECT_EQ(bar.getTotal(), 1200);
+    EXPECT_EQ(bar.getTotal(), widget->controllerStack->getSize().height);
+    EXPECT_GE(bar.getTotal(), 1200);
     EXPECT_EQ(bar.getPage(), visible);
-    EXPECT_EQ(bar.QWL::Widget::getPosition().x + bar.getSize().width,
-              widget->controllerStack->getPosition().x + widget->controllerStack->getSize().width);
     for (const auto& sibling : widget->getChildren()) {
         if (sibling.get() != &bar) {
             EXPECT_GT(bar.getZIndex(), sibling->getZIndex()) << "in front of " << sibling->getId().view();
@@ -508,6 +494,42 @@ TEST_F(MainWidgetTest, TheWindowFitsThePictureWithin1266PixelsOnANarrowWorkAreaA
     EXPECT_EQ(widget->controllerStack->getReservedSpace().y, 0) << "a new selection starts at the top";
     settle();
     EXPECT_FALSE(widget->controllerScrollBar->isActive());
+}
+
+// A picture a little taller than the room the work area leaves the client area, though not taller than the whole
+// window with its frame and menu bar: it scrolls, and a resize of the window (which the window system reports after
+// the fit, and whenever the user resizes it) keeps its scroll bar where the user left it.
+TEST_F(MainWidgetTest, APictureJustTallerThanTheClientAreaKeepsItsScrollBarWhenTheWindowIsResized) {
+    setWorkArea({0, 0, 1024, 740});
+    const int index = addTestController();
+    manager->selectController(size_t(index));
+    settle();
+    const UIA::WindowSize client = window->size(UIA::kRectClient);
+    const UIA::WindowSize frame = window->size(UIA::kRectFrame);
+    const std::int32_t chrome = frame.height - client.height;
+    ASSERT_GT(chrome, 1) << "the window has a frame or a menu bar above its client area";
+    const std::int32_t room = 740 - chrome - widget->getMargin().top - widget->getMargin().bottom -
+                              widget->header->getSize().height;
+    test->picture->resize({600, room + chrome / 2});
+    manager->selectController(0);
+    manager->selectController(size_t(index));
+    settle();
+    ASSERT_EQ(window->size(UIA::kRectClient).height, 740 - chrome) << "the window takes the room there is";
+    ASSERT_TRUE(widget->controllerScrollBar->isActive());
+
+    // At the bar's end the picture's foot is in view, and stays there through a resize.
+    QWL::Scrollbar& bar = *widget->controllerScrollBar;
+    const std::int32_t end = bar.getTotal() - bar.getPage();
+    ASSERT_GT(end, 0);
+    bar.setPosition(end, true);
+    settle();
+    std::int32_t state = 0;
+    window->onEvent(UIA::kSizeChangedEventCode, &state);
+    EXPECT_TRUE(bar.isActive()) << "the picture's foot lies below the client area";
+    settle();
+    ASSERT_TRUE(bar.isActive());
+    EXPECT_EQ(bar.getPosition(), end) << "the resize kept the scroll position";
+    EXPECT_LE(test->picture->getAbsoluteRect().bottom, window->size(UIA::kRectClient).height);
 }
 
 TEST_F(MainWidgetTest, TheWheelReachesThePageSetsOnlyOverTheirListWhileThePictureHasNoScrollBar) {

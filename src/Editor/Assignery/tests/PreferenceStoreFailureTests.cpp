@@ -8,7 +8,9 @@
 #include "OV/Assignery/AutomationKeywords.h"
 #include "OV/Assignery/PreferenceWidget.h"
 #include "OV/Automation/RobotServer.h"
+#include "OV/Editor/StoredSettings.h"
 #include "OV/GP/Registry.h"
+#include "OV/QHL2/HWLog.h"
 #include "OV/QWL/Dialog.h"
 #include "OV/QWL/Stack.h"
 #include "OV/QWL/Switcher.h"
@@ -16,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +128,42 @@ TEST(PreferenceStoreFailures, TheKeywordFailsThePageSaysSoOnceAndTheStoredValueS
         ASSERT_TRUE(again.started());
         EXPECT_TRUE(again.app().isWrapTemplateAndPageLists());
     }
+}
+
+// The settings the editor keeps on the way (the selected controller and the labels switch at exit, the folders last
+// used, a notice's tick) are not asked for by the user, so nothing is shown; a store that fails is said in the log
+// with the value's name and reason.
+TEST(PreferenceStoreFailures, SettingsKeptOnTheWayThatCannotBeStoredAreLogged) {
+    EditorWorld world;
+    const std::filesystem::path folder = world.settingsFolder() / "user" / "Software" / "Orvanta" / "Assignery";
+    const std::filesystem::path logFile = world.settingsFolder() / "editor.log";
+    std::FILE* log = std::fopen(logFile.c_str(), "w");
+    ASSERT_NE(log, nullptr);
+    {
+        EditorStart start;
+        ASSERT_TRUE(start.started());
+        ASSERT_TRUE(storeEditorSetting("ShowAllLabels", false, GP::kRegistryScopeUser));
+        ASSERT_TRUE(std::filesystem::is_regular_file(folder / ".values"));
+        start.app().showAllLabels = true;
+        std::filesystem::rename(folder / ".values", folder / "kept");
+        std::filesystem::create_directory(folder / ".values");
+        QHL2::setLogOutput(2, log); // the stream of thresholds 0 and 1
+        QHL2::setLogLevel(1);
+        EXPECT_FALSE(storeEditorSetting("ConfigurationFolder", std::string("/somewhere"), GP::kRegistryScopeUser));
+        start.end(); // stores the labels switch on the way out
+        QHL2::setLogOutput(0);
+        QHL2::setLogLevel(2);
+        std::filesystem::remove(folder / ".values");
+        std::filesystem::rename(folder / "kept", folder / ".values");
+    }
+    std::fclose(log);
+    std::ifstream stream(logFile);
+    const std::string text{std::istreambuf_iterator<char>(stream), {}};
+    EXPECT_NE(text.find("Settings: ConfigurationFolder was not stored: "), std::string::npos) << text;
+    EXPECT_NE(text.find("Settings: ShowAllLabels was not stored: "), std::string::npos) << text;
+    bool stored = true;
+    EXPECT_TRUE(EditorWorld::readBool("ShowAllLabels", stored));
+    EXPECT_FALSE(stored) << "the stored value stays";
 }
 
 } // namespace

@@ -85,9 +85,7 @@ protected:
     }
 
     bool loopUntil(const std::function<bool()>& condition) {
-        const auto deadline = Clock::now() + kProgramDeadline;
-        start->app().runModalLoop([&] { return condition() || Clock::now() > deadline; });
-        return condition();
+        return AssigneryTesting::loopUntil(start->app(), condition);
     }
 
     // Drags the slider's thumb to past the slider's right end: with xdotool on the X server, else as the pointer

@@ -117,9 +117,7 @@ TEST_F(AssigneryServiceWatchDevicehost, ConnectTakesTheUnitForTheEditorAndTheHea
     LargeHeader& header = *app.mainWindow()->mainWidget()->header;
     // The window's own loop: its ticks run the job pump and the header's timer.
     const auto loopUntil = [&app](const std::function<bool()>& condition) {
-        const auto deadline = Clock::now() + kProgramDeadline;
-        app.runModalLoop([&] { return condition() || Clock::now() > deadline; });
-        return condition();
+        return AssigneryTesting::loopUntil(app, condition);
     };
 
     manager.selectController(size_t(manager.indexOfController(&controller)));

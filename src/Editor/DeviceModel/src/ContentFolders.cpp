@@ -3,6 +3,7 @@
 #include "OV/Editor/ContentFolders.h"
 
 #include "OV/Editor/EditorFileTypes.h"
+#include "OV/Editor/StoredSettings.h"
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/Registry.h"
 #include "OV/GP/StringUtils.h"
@@ -41,7 +42,7 @@ void splitFactoryContentList(std::string_view text, std::set<std::string>& names
 void storeFactoryContentSetting(const IModel& model, const std::set<std::string>& names) {
     std::string text;
     joinFactoryContentList(names, text);
-    GP::registrySetString(getFactoryContentName(model).c_str(), text, GP::kRegistryScopeUser);
+    storeEditorSetting(getFactoryContentName(model).c_str(), text, GP::kRegistryScopeUser);
 }
 
 } // namespace

@@ -112,12 +112,36 @@ void Model::selectPreviousPage(uint32_t pageSet) {
     currentPageChanged(pageSet, false);
 }
 
-void Model::addPage(uint32_t pageSet, const std::string& name) {
+std::string Model::budgetRefusal() const {
+    return m_addedTemplateCheck ? m_addedTemplateCheck(*this, nullptr) : std::string();
+}
+
+bool Model::addPage(uint32_t pageSet, const std::string& name, std::string* refusal) {
     if (!isValidPageSet(pageSet))
-        return;
-    changeCurrentPage([&] { getMapHandler().addPageToCollection(pageSet, name, true); });
+        return false;
+    std::string why;
+    changeCurrentPage([&] {
+        QHL2::MapHandler& handler = getMapHandler();
+        const uint64_t before = getPageCount(pageSet);
+        const uint64_t previous = getSelectedPageIndex(pageSet);
+        handler.addPageToCollection(pageSet, name, true);
+        if (getPageCount(pageSet) <= before)
+            return;
+        why = budgetRefusal();
+        if (why.empty())
+            return;
+        // The added page is the current one: it goes, and the page current before comes back.
+        handler.removeCurrentPageLocked(pageSet);
+        handler.selectSectionPage(pageSet, static_cast<uint32_t>(previous), false);
+    });
+    if (!why.empty()) {
+        if (refusal != nullptr)
+            *refusal = std::move(why);
+        return false;
+    }
     pageListChanged(pageSet, false);
     currentPageChanged(pageSet, false);
+    return true;
 }
 
 void Model::deletePage(uint32_t pageSet) {
@@ -149,8 +173,11 @@ void Model::deletePages(uint32_t pageSet, const std::set<uint64_t>& indices) {
     currentPageChanged(pageSet, false);
 }
 
-template <class NextPage> void Model::insertPages(uint32_t pageSet, uint64_t position, NextPage&& nextPage) {
+template <class NextPage>
+bool Model::insertPages(uint32_t pageSet, uint64_t position, NextPage&& nextPage, std::string* refusal) {
     const uint32_t section = selectionSection();
+    const uint64_t first = position;
+    const uint64_t previous = isValidPageSet(pageSet) ? getSelectedPageIndex(pageSet) : 0;
     bool saved = false;
     bool added = false;
     while (!pageSetIsFull(pageSet)) {
@@ -166,23 +193,42 @@ template <class NextPage> void Model::insertPages(uint32_t pageSet, uint64_t pos
             added = true;
         }
     }
+    // Checked once for all of them: the check prints the whole configuration.
+    std::string why = added ? budgetRefusal() : std::string();
+    if (!why.empty()) {
+        QHL2::MapHandler& handler = getMapHandler();
+        for (uint64_t taken = first; taken < position; ++taken) {
+            handler.selectSectionPage(pageSet, static_cast<uint32_t>(first), false);
+            handler.removeCurrentPageLocked(pageSet);
+        }
+        handler.selectSectionPage(pageSet, static_cast<uint32_t>(previous), false);
+        added = false;
+    }
     // The saved selection comes back even when no page could be added.
     if (saved)
         reselectByName(previousSelection[section], section);
-    if (!added)
-        return;
-    pageListChanged(pageSet, false);
-    currentPageChanged(pageSet, false);
+    if (!why.empty()) {
+        if (refusal != nullptr)
+            *refusal = std::move(why);
+        return false;
+    }
+    if (added) {
+        pageListChanged(pageSet, false);
+        currentPageChanged(pageSet, false);
+    }
+    return true;
 }
 
-void Model::duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices) {
+bool Model::duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices, std::string* refusal) {
     if (!isValidPageSet(pageSet) || indices.empty())
-        return;
+        return true;
     QHL2::MapHandler& handler = getMapHandler();
     const uint64_t count = getPageCount(pageSet);
     auto index = indices.begin();
     pugi::xml_document copy;
-    insertPages(pageSet, *indices.rbegin() + 1, [&]() -> pugi::xml_node {
+    return insertPages(
+        pageSet, *indices.rbegin() + 1,
+        [&]() -> pugi::xml_node {
         while (index != indices.end() && *index >= count)
             ++index;
         if (index == indices.end())
@@ -192,7 +238,8 @@ void Model::duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices) 
         handler.selectSectionPage(pageSet, static_cast<uint32_t>(*index++), false);
         QHL2::writeCurrentPageXml(handler, pageSet, root);
         return root;
-    });
+        },
+        refusal);
 }
 
 void Model::movePage(uint32_t pageSet, uint64_t from, uint64_t to) {
@@ -239,11 +286,12 @@ void Model::copyPages(uint32_t pageSet, const std::set<uint64_t>& indices) {
         pageClipboardKey = getPageSetClipboardKey(pageSet);
 }
 
-void Model::pastePages(uint32_t pageSet, uint64_t position) {
+bool Model::pastePages(uint32_t pageSet, uint64_t position, std::string* refusal) {
     if (!canPastePages(pageSet))
-        return;
+        return true;
     pugi::xml_node page = pageClipboardDocument.first_child().first_child();
-    insertPages(pageSet, position, [&page] { return std::exchange(page, page.next_sibling()); });
+    return insertPages(
+        pageSet, position, [&page] { return std::exchange(page, page.next_sibling()); }, refusal);
 }
 
 } // namespace OV

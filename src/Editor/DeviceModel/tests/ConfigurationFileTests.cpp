@@ -410,4 +410,45 @@ TEST_F(ConfigurationLimitsTest, TemplatesAddedUntilTheFileIsFullAreSavedAndReadB
     }
 }
 
+// Pages keep to the budget as templates do: with a file a little larger than the configuration, pages are added until
+// the budget refuses one; a duplicate and a paste of pages are refused whole; what the models hold is written and read
+// back with every page.
+TEST_F(ConfigurationLimitsTest, PagesAddedUntilTheFileIsFullAreRefusedWholeAndWhatIsHeldIsReadBack) {
+    ASSERT_EQ(manager->writeConfiguration(file), ConfigurationWriteResult::Written);
+    const QHL2::XmlFileLimits budget = QHL2::XmlFileLimits::forBytes(std::filesystem::file_size(file) + (64u << 10));
+    manager->setConfigurationLimits(budget);
+    Model& model = mk2();
+    std::string refusal;
+    uint64_t pages = model.getPageCount(0);
+    while (model.addPage(0, "Added " + std::to_string(pages + 1), &refusal)) {
+        ++pages;
+        ASSERT_LT(pages, QHL2::kMaxPagesPerCollection) << "the budget refuses before the page set's own limit";
+    }
+    EXPECT_EQ(refusal, configurationFullMessage(budget));
+    EXPECT_EQ(model.getPageCount(0), pages) << "a refused add changes nothing";
+    EXPECT_GT(pages, 1u);
+    EXPECT_EQ(model.getSelectedPageIndex(0), pages - 1) << "the page current before stays current";
+
+    refusal.clear();
+    EXPECT_FALSE(model.duplicatePages(0, {0, 1}, &refusal));
+    EXPECT_EQ(refusal, configurationFullMessage(budget));
+    EXPECT_EQ(model.getPageCount(0), pages);
+    std::vector<std::string> before;
+    model.getPageNames(0, before);
+    model.copyPages(0, {0, 1});
+    ASSERT_TRUE(model.canPastePages(0));
+    refusal.clear();
+    EXPECT_FALSE(model.pastePages(0, 1, &refusal));
+    EXPECT_EQ(refusal, configurationFullMessage(budget));
+    std::vector<std::string> after;
+    model.getPageNames(0, after);
+    EXPECT_EQ(after, before) << "the pages inserted go again; the others are where they were";
+
+    ASSERT_EQ(manager->writeConfiguration(file, &refusal), ConfigurationWriteResult::Written) << refusal;
+    EXPECT_LE(std::filesystem::file_size(file), budget.maxBytes);
+    model.deletePages(0, {1});
+    ASSERT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Read);
+    EXPECT_EQ(model.getPageCount(0), pages);
+}
+
 } // namespace

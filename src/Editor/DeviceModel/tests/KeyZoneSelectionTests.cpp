@@ -16,6 +16,7 @@ namespace OV {
 namespace {
 
 using KeyZone = QHL2::Plenara::DirixMK1::KeyZone;
+using KeyZones = QHL2::Plenara::DirixMK1::KeyZones;
 using Scope = SelectionContentUpdateScope;
 using Range = std::pair<int, int>;
 
@@ -34,7 +35,8 @@ protected:
     }
     std::vector<Range> ranges() {
         std::vector<Range> out;
-        for (const KeyZone& zone : handler().getKeyZones().zones())
+        const KeyZones held = handler().getKeyZones();
+        for (const KeyZone& zone : held.zones())
             out.emplace_back(zone.lowerKey(), zone.upperKey());
         return out;
     }
@@ -128,7 +130,8 @@ TEST_F(KeyZoneSelection, EachEditChangesTheTemplateSelectsItsZoneAndNotifiesWith
         GP::ScopedConnection watch = m.selectionContentUpdated.connect([&sent](Scope s) { sent.push_back(s); });
         c.edit(m);
         std::vector<Range> after;
-        for (const KeyZone& zone : m.getMapHandler().getKeyZones().zones())
+        const KeyZones held = m.getMapHandler().getKeyZones();
+        for (const KeyZone& zone : held.zones())
             after.emplace_back(zone.lowerKey(), zone.upperKey());
         EXPECT_EQ(after, c.ranges) << c.what;
         EXPECT_EQ(m.selectedKeyZoneIndices(), c.selectedAfter) << c.what;

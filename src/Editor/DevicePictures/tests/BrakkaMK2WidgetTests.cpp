@@ -233,6 +233,23 @@ TEST_F(BrakkaMK2SheetPicture, ThePanelSitsAtItsOuterMarginsInTheControllerPanel)
     EXPECT_EQ(picture->getSize().height, 575);
 }
 
+// The picture's layout comes to rest in one update, with the pad pages on (the group menu, wider than the pads, over
+// them) and off: nothing is left for the next tick, which an idle editor would otherwise spend laying it out again.
+TEST_F(BrakkaMK2SheetPicture, ItsLayoutSettlesWithThePadPagesOnAndOff) {
+    for (const bool padPages : {true, false}) {
+        SCOPED_TRACE(padPages ? "pad pages on" : "pad pages off");
+        model.setPageSetEnabled(1, padPages, 0);
+        picture->setPageWidgetVisible(1, padPages);
+        Stage stage(picture, {900, 720}, kPanelId);
+        stage.settle();
+        EXPECT_FALSE(stage.pane.needsTick()) << "a layout pass asked for again";
+        const auto* pads = find(*picture, {"PanelSouth", "LowerRightGroupPanel", "LowerRightPanel"});
+        ASSERT_NE(pads, nullptr);
+        EXPECT_EQ(pads->getSize().width, 266) << "the pads' own breadth";
+        stage.pane.setRootWidget(nullptr, kPanelId);
+    }
+}
+
 // With pad pages off, so that the assignable group buttons show; the transport plate off, then lit as a template
 // that lets the transport drive the host lights it on a service of 1.5.0.
 TEST_F(BrakkaMK2SheetPicture, PaintsTheTransportPlateOffAndLit) {

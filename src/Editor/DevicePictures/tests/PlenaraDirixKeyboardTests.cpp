@@ -29,6 +29,7 @@ namespace OV {
 namespace {
 
 using KeyZone = QHL2::Plenara::DirixMK1::KeyZone;
+using KeyZones = QHL2::Plenara::DirixMK1::KeyZones;
 using KeyType = PlenaraDirixKeys::KeyType;
 using PictureTesting::Stage;
 using Range = std::pair<int, int>;
@@ -65,7 +66,8 @@ protected:
     }
     std::vector<Range> ranges() {
         std::vector<Range> out;
-        for (const KeyZone& zone : handler().getKeyZones().zones())
+        const KeyZones held = handler().getKeyZones();
+        for (const KeyZone& zone : held.zones())
             out.emplace_back(zone.lowerKey(), zone.upperKey());
         return out;
     }

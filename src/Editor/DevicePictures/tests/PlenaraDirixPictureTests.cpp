@@ -329,13 +329,13 @@ TEST_F(KeyboardPicture, AZoneCanBeAddedUntilTheTemplateHoldsSixteen) {
     auto picture = std::make_shared<PlenaraDirixWidget>(model());
     Stage stage(picture, {1045, 723}, "PlenaraDirixSPanel");
     QHL2::Plenara::DirixMK1::MapHandler& handler = model().getMapHandler();
-    while (handler.getKeyZones().zones().size() < 15)
+    while (handler.getKeyZones().size() < 15)
         handler.addKeyZone();
     picture->requestLayout();
     stage.settle();
     EXPECT_TRUE(picture->insertKeyZoneButton->isEffectivelyEnabled()) << "15 zones";
     handler.addKeyZone();
-    ASSERT_EQ(handler.getKeyZones().zones().size(), 16u);
+    ASSERT_EQ(handler.getKeyZones().size(), 16u);
     picture->requestLayout();
     stage.settle();
     EXPECT_FALSE(picture->insertKeyZoneButton->isEffectivelyEnabled()) << "16 zones";

@@ -5,9 +5,9 @@
 #include "Json.h"
 #include "Tracker.h"
 
+#include "OV/GP/Check.h"
 #include "OV/GP/Digest.h"
 #include "OV/GP/ThreadControl.h"
-#include "platform/threads/ThreadCheck.h"
 
 #include <algorithm>
 

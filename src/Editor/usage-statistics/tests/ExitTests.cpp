@@ -4,6 +4,9 @@
 
 #include "OV/TestSupport/FolderTestSupport.h"
 
+#include <cstdlib>
+#include <string>
+
 using namespace ov::uret;
 using namespace ov::uret::testing;
 using namespace std::chrono_literals;
@@ -33,6 +36,12 @@ TEST_F(UretTest, AProgramEndingWithoutShutdownExitsWithinItsWindow) {
     OV::TestSupport::ScratchFolder scratch;
     OV::TestSupport::ScopedEnvironment environment;
     environment.set("OV_URET_CHILD_STAMP", (scratch / "stamp").string());
+    // The child ends while its upload hangs: the exit window gives up the worker and its TLS connection by design,
+    // so the leak checker of a sanitizer build would fail the child's exit for what the process abandons as it ends.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    std::string options = given != nullptr ? given : "";
+    options += options.empty() ? "detect_leaks=0" : ":detect_leaks=0";
+    environment.set("ASAN_OPTIONS", options);
 
     const ChildOutcome child = runChildTest("UretChild.DISABLED_EndsWithoutShutdown");
     const int64_t ended = steadyNowNs();

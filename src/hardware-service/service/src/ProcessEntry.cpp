@@ -1,5 +1,6 @@
 #include "OV/VAR1/ProcessEntry.h"
 
+#include "OV/GP/CommandLine.h"
 #include "OV/GP/ModuleHandle.h"
 #include "OV/GP/Registry.h"
 #include "OV/VAR1/HardwareService.h"
@@ -99,8 +100,26 @@ CommandLineAction actionOf(int argc, char** argv) {
     if (argc <= 1) {
         return CommandLineAction::RunService;
     }
+    if (GP::asksForHelp(argc, argv)) {
+        return CommandLineAction::Help;
+    }
     const std::string line = commandLineOf(argc, argv);
     return line.empty() ? CommandLineAction::None : parseCommandLine(line);
+}
+
+int answerCommandLine(CommandLineAction action, std::string_view program, int argc, char** argv) {
+    const std::string name(program);
+    const std::string text = "usage: " + name + " [-install | -remove]\n" +
+                             "  without an argument: runs the service in the foreground, as the service manager "
+                             "starts it\n"
+                             "  -install: writes the service's systemd unit; -remove: removes it (any switch "
+                             "character, any letter case)\n";
+    const GP::ProgramUsage usage(name, text);
+    if (action == CommandLineAction::Help) {
+        return usage.help();
+    }
+    const std::string line = commandLineOf(argc, argv);
+    return line.empty() ? usage.refuse("an empty argument names nothing") : usage.refuseArgument(line);
 }
 
 int runServiceInForeground(const ServiceProgram& program) {
@@ -153,17 +172,19 @@ int runRemove() {
 }
 
 int processEntry(int argc, char** argv) {
-    switch (actionOf(argc, argv)) {
+    const CommandLineAction action = actionOf(argc, argv);
+    switch (action) {
     case CommandLineAction::RunService:
         return runServiceInForeground();
     case CommandLineAction::Install:
         return runInstall();
     case CommandLineAction::Remove:
         return runRemove();
+    case CommandLineAction::Help:
     case CommandLineAction::None:
         break;
     }
-    return 0;
+    return answerCommandLine(action, "devicehost", argc, argv);
 }
 
 } // namespace OV::VAR1

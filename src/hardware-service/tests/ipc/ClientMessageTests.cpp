@@ -264,7 +264,7 @@ TEST_F(ClientMessageTest, OnlyTheClientsOwnUserMayActForIt) {
         {"same user, another process", PeerIdentity{200, 1000, 1000}, true},
         {"super-user", PeerIdentity{300, 0, 0}, true},
         {"in-service caller", std::nullopt, true},
-        {"another user", PeerIdentity{400, 65534, 65534}, false},
+        {"another user", PeerIdentity{400, OV::TestSupport::strangerId(), OV::TestSupport::strangerId()}, false},
     };
     for (const Case& c : cases) {
         const CurrentPeerScope scope(c.peer);
@@ -274,7 +274,7 @@ TEST_F(ClientMessageTest, OnlyTheClientsOwnUserMayActForIt) {
     }
     // Subscriptions follow the same rule.
     client.entry->kind = IPCServer::kSubscription;
-    const CurrentPeerScope stranger(PeerIdentity{400, 65534, 65534});
+    const CurrentPeerScope stranger(PeerIdentity{400, OV::TestSupport::strangerId(), OV::TestSupport::strangerId()});
     Message detach = request(Codes::Detach);
     EXPECT_FALSE(server.handleSubscriberMessage(0, detach, client.entry));
     EXPECT_EQ(server.clients().size(), 1u);

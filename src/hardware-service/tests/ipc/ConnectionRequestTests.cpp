@@ -254,7 +254,7 @@ TEST_F(ConnectionRequestTest, DeviceCommandsOnTheMainPortActOnlyForAClientOfTheS
         return read.word(20);
     };
     {
-        const CurrentPeerScope stranger(PeerIdentity{200, 65534, 65534});
+        const CurrentPeerScope stranger(PeerIdentity{200, OV::TestSupport::strangerId(), OV::TestSupport::strangerId()});
         Message set = request(Codes::SetEventThreshold, {kPadBoxType, 9});
         EXPECT_TRUE(dispatch(set)) << "recognised";
     }

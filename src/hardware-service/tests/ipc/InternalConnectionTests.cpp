@@ -118,6 +118,34 @@ TEST(InternalConnectionTest, KeepAlivesAreAnsweredForTheClientInBothModes) {
     }
 }
 
+// The service makes a queued connection for every in-service client of every model at start, units present or
+// not: a connection without traffic holds no thread until its first message.
+TEST(InternalConnectionTest, AQueuedConnectionStartsItsThreadWithItsFirstMessage) {
+    auto client = std::make_shared<RecordingClient>();
+    InternalConnection connection(client, Mode::Queued);
+    ServerSide server;
+    const size_t before = processThreadCount();
+    connection.setReceiver(server.handler());
+    EXPECT_EQ(processThreadCount(), before) << "no delivery thread before a message";
+
+    Message message = eventMessage(3);
+    ASSERT_TRUE(connection.send(message));
+    client->waitForArrivals(1);
+    const auto arrivals = client->arrivals();
+    ASSERT_EQ(arrivals.size(), 1u);
+    EXPECT_NE(arrivals[0].thread, std::this_thread::get_id()) << "delivered on the connection's own thread";
+    connection.close();
+
+    // A message queued before delivery was turned on is delivered once it is.
+    auto early = std::make_shared<RecordingClient>();
+    InternalConnection waiting(early, Mode::Queued);
+    Message first = eventMessage(4);
+    ASSERT_TRUE(waiting.send(first));
+    waiting.setReceiver(server.handler());
+    early->waitForArrivals(1);
+    EXPECT_EQ(early->arrivals()[0].word, 4u);
+}
+
 TEST(InternalConnectionTest, AFullQueueDropsAndCountsTheRestAndKeepsTheOrder) {
     auto client = std::make_shared<RecordingClient>();
     InternalConnection connection(client, Mode::Queued);

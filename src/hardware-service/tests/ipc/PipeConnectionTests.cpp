@@ -186,7 +186,7 @@ TEST_F(PipeConnectionTest, AClientClosingOnlyItsNotificationPipeIsDroppedWithout
 
 TEST_F(PipeConnectionTest, ANotificationPipeOfAnotherUserIsRefused) {
     // A connection attached by another user than the one that created the pipe.
-    SERVER::IPCConnection stranger{"OVHWTest0002", PeerIdentity{1, 65534, 65534}};
+    SERVER::IPCConnection stranger{"OVHWTest0002", PeerIdentity{1, OV::TestSupport::strangerId(), OV::TestSupport::strangerId()}};
     Message attach = attachRequest(3);
     stranger.openReceivePorts(
         attach, [](uint64_t, Message&) { return true; }, {}, 0);

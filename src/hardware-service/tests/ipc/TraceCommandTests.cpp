@@ -195,7 +195,7 @@ TEST_F(TraceCommandTest, TheLogFileIsNeverOpenedThroughALink) {
 TEST_F(TraceCommandTest, OnlyTheServicesUsersMayChangeTheSettings) {
     settings().setTraceReportLevel(3);
     ASSERT_TRUE(textCommand(kSet, "IPC"));
-    const CurrentPeerScope stranger(PeerIdentity{1, 65534, 65534});
+    const CurrentPeerScope stranger(PeerIdentity{1, OV::TestSupport::strangerId(), OV::TestSupport::strangerId()});
     EXPECT_TRUE(command(kSetLevel, {0})) << "recognised";
     EXPECT_TRUE(textCommand(kSet, "Device"));
     EXPECT_TRUE(command(kSetDestination, {4, 2}));

@@ -123,9 +123,8 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
         {"OVBusAccept", 1},     // the simulated device bus: device creators connecting
         {"OVBusNotices", 1},    // the simulated device bus: arrivals and removals handed to the service
         {"ovdrvwatch", 1},      // arrivals and removals of the user-space drivers' interfaces
-        // The queued in-service clients of the single-unit models, made when their classes are registered: the
-        // instance clients and the queued mapping clients, one delivery thread each.
-        {"InternConn", 16},
+        // The queued in-service clients of the single-unit models, made when their classes are registered, hold no
+        // delivery thread ("InternConn") until a message comes for them.
     };
     EXPECT_TRUE(waitUntil([&] { return threadsOf(service.pid()) == threads; }));
     EXPECT_EQ(threadsOf(service.pid()), threads);

@@ -111,8 +111,9 @@ TEST_F(DevicehostProgramTest, InstallAndRemoveWriteAndDeleteTheUnitInTheConfigur
     OV::GP::shutdownRegistry();
     const std::string unit = units + "/Devicehost.service";
 
-    EXPECT_EQ(run({"-frobnicate"}), 0);
-    EXPECT_FALSE(std::filesystem::exists(unit));
+    EXPECT_EQ(run({"-frobnicate"}), 2) << "an unknown switch is refused";
+    EXPECT_EQ(run({"--help"}), 0);
+    EXPECT_FALSE(std::filesystem::exists(unit)) << "neither writes the unit";
 
     EXPECT_EQ(run({"-install"}), 0);
     ASSERT_TRUE(std::filesystem::exists(unit));

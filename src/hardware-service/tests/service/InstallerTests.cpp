@@ -129,6 +129,15 @@ TEST(ProcessEntry, TheCommandLineIsASwitchCharacterAndOneWord) {
     EXPECT_EQ(commandLineOf(3, const_cast<char**>(argv)), "-install now");
 }
 
+TEST(ProcessEntry, HelpAmongTheArgumentsAsksForTheUsageAndAnythingElseNamesNothing) {
+    const char* help[] = {"devicehost", "-install", "--help"};
+    EXPECT_EQ(actionOf(3, const_cast<char**>(help)), CommandLineAction::Help) << "nothing is installed";
+    const char* unknown[] = {"devicehost", "--frob"};
+    EXPECT_EQ(actionOf(2, const_cast<char**>(unknown)), CommandLineAction::None);
+    const char* install[] = {"devicehost", "-install"};
+    EXPECT_EQ(actionOf(2, const_cast<char**>(install)), CommandLineAction::Install);
+}
+
 TEST(InstallerLogText, StepEntriesNameTheirErrorCodes) {
     struct Case {
         int step;

@@ -60,6 +60,8 @@ public:
     void wake();
 
     bool isRunning() const { return m_running.load(); }
+    // The calling thread is the update thread.
+    bool isCurrentThread() const { return m_thread.isCurrentThread(); }
     // An LED refresh was asked for and no cycle has served it yet.
     bool isLEDRefreshPending() const { return m_ledRefresh.load() != 0; }
     ControllerBase* controller() const { return m_controller.load(); }

@@ -5,7 +5,10 @@
 // A message id holds a code of two or three characters in its low 24 bits (first character in bits 23-16, a
 // two-character code has 0 in bits 7-0) and the protocol version in its top 8 bits.
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 
 namespace OV::QHL2 {
 
@@ -130,8 +133,88 @@ inline constexpr uint32_t Keys = makeFourCC('K', 'e', 'y', 's');        // value
 inline constexpr uint32_t ClientCount = makeFourCC('#', 'C', 'l', 'n'); // value id: the device's client count
 inline constexpr uint32_t AtClients = makeFourCC('@', 'C', 'l', 'n');   // value id
 inline constexpr uint32_t EditorApplication = makeFourCC('O', 'v', 'M', 'M');
-inline constexpr uint32_t MMap = makeFourCC('M', 'M', 'a', 'p');        // payload of Codes::TemplatesSaved
+inline constexpr uint32_t MMap = makeFourCC('M', 'M', 'a', 'p'); // payload of Codes::TemplatesSaved
 } // namespace FourCC
+
+// The clients' four-character codes that both services use: a client's owner (the application that attached, or
+// the service for its in-service clients), its serial (the in-service clients bring their own) and its type. The
+// agent's own clients' codes are in OV/dawcontrol/Identifiers.h. kClientCodes lists each with its kind; codes of
+// different kinds may share a value (the instance client's serial and type are both 'Inst'), codes of one kind
+// never do.
+namespace ClientCode {
+// Owners.
+inline constexpr uint32_t ServiceOwner = makeFourCC('S', 'r', 'v', 'c');
+inline constexpr uint32_t KeyboardSoftware = makeFourCC('O', 'v', 'P', 'D');
+inline constexpr uint32_t KeyboardSoftwareDemo = makeFourCC('O', 'D', 'P', 'D');
+inline constexpr uint32_t GrooveBoxSoftware = makeFourCC('O', 'v', 'B', '2');
+inline constexpr uint32_t GrooveBoxSoftwareDemo = makeFourCC('O', 'D', 'B', '2');
+inline constexpr uint32_t Editor = FourCC::EditorApplication;
+// Serials of the in-service clients.
+inline constexpr uint32_t MappingSerial = makeFourCC('M', 'a', 'p', 'H');
+inline constexpr uint32_t SleepSerial = makeFourCC('S', 'l', 'p', 'H');
+inline constexpr uint32_t InstanceSerial = makeFourCC('I', 'n', 's', 't');
+// Types.
+inline constexpr uint32_t PrimaryType = FourCC::Primary;
+inline constexpr uint32_t SecondaryType = makeFourCC('s', 'c', 'n', 'd'); // the agent's DAW clients
+inline constexpr uint32_t MidiType = FourCC::MidiClient;
+inline constexpr uint32_t MappingType = makeFourCC('S', 'M', 'a', 'p');
+inline constexpr uint32_t SleepType = makeFourCC('S', 'l', 'e', 'p');
+inline constexpr uint32_t InstanceType = makeFourCC('I', 'n', 's', 't');
+
+// The maker's applications that open instances: the keyboard software and the groove-box software, each in its
+// full and its demo edition.
+constexpr bool isKeyboardSoftware(uint32_t owner) {
+    return owner == KeyboardSoftware || owner == KeyboardSoftwareDemo;
+}
+constexpr bool isGrooveBoxSoftware(uint32_t owner) {
+    return owner == GrooveBoxSoftware || owner == GrooveBoxSoftwareDemo;
+}
+constexpr bool isInstanceApplication(uint32_t owner) {
+    return isKeyboardSoftware(owner) || isGrooveBoxSoftware(owner);
+}
+
+enum class Kind { Owner, Serial, Type };
+struct Named {
+    const char* name;
+    Kind kind;
+    uint32_t value;
+};
+inline constexpr Named kClientCodes[] = {
+    {"ServiceOwner", Kind::Owner, ServiceOwner},
+    {"KeyboardSoftware", Kind::Owner, KeyboardSoftware},
+    {"KeyboardSoftwareDemo", Kind::Owner, KeyboardSoftwareDemo},
+    {"GrooveBoxSoftware", Kind::Owner, GrooveBoxSoftware},
+    {"GrooveBoxSoftwareDemo", Kind::Owner, GrooveBoxSoftwareDemo},
+    {"Editor", Kind::Owner, Editor},
+    {"MappingSerial", Kind::Serial, MappingSerial},
+    {"SleepSerial", Kind::Serial, SleepSerial},
+    {"InstanceSerial", Kind::Serial, InstanceSerial},
+    {"PrimaryType", Kind::Type, PrimaryType},
+    {"SecondaryType", Kind::Type, SecondaryType},
+    {"MidiType", Kind::Type, MidiType},
+    {"MappingType", Kind::Type, MappingType},
+    {"SleepType", Kind::Type, SleepType},
+    {"InstanceType", Kind::Type, InstanceType},
+};
+
+// The first code of the lists whose value an earlier code of the same kind has; null when no two codes of one kind
+// share a value.
+constexpr const Named* firstSharedValue(std::initializer_list<std::span<const Named>> lists) {
+    const Named* shared = nullptr;
+    std::size_t index = 0;
+    for (const std::span<const Named> list : lists)
+        for (const Named& code : list) {
+            std::size_t earlier = 0;
+            for (const std::span<const Named> other : lists)
+                for (const Named& before : other)
+                    if (earlier++ < index && shared == nullptr && before.kind == code.kind &&
+                        before.value == code.value)
+                        shared = &code;
+            ++index;
+        }
+    return shared;
+}
+} // namespace ClientCode
 
 // Connection error codes kept by a connection and sent by servers in an attach reply.
 namespace ErrorCode {

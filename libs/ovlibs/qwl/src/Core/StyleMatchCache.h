@@ -15,5 +15,8 @@ void forgetStyleMatches(const Widget& widget);
 void forgetWidgetStyle(const Widget& widget);
 // Whether the main sheet reads the attribute on an ancestor of a styled widget (true without a library).
 bool styleReadsOnAncestors(GP::InternedString attribute);
+// A widget about to be shown: the main sheet's imports that wait for its id are read, and its pane's tree is then
+// styled again, since their rules may style any widget.
+void readStylesShownWith(const Widget& widget);
 
 } // namespace OV::QWL

@@ -35,6 +35,8 @@ void Widget::attachWalk(Pane* pane, bool live) {
             pane->setInputWidget(nullptr);
             pane->dropFocus();
         }
+        if (live)
+            readStylesShownWith(*this);
         changeFlag(kWidgetLive, live);
         onLiveChanged(live);
         afterLiveChanged(live);
@@ -54,6 +56,7 @@ void Widget::layoutPass(Pane* pane, const Rect& parentClip, GP::Region& collecte
             if (parent != nullptr)
                 changeFlag(kWidgetInheritedActive, parent->isEffectivelyActive());
             if (!isLive()) {
+                readStylesShownWith(*this);
                 changeFlag(kWidgetLive, true);
                 onLiveChanged(true);
                 afterLiveChanged(true);
@@ -151,7 +154,9 @@ void Widget::takeDirtyRequestsOfSubtree() {
 }
 
 void Widget::collectDirtyRegion(GP::Region& out) {
-    const std::uint32_t bits = m_dirtyBits.exchange(0);
+    // Most widgets of a tree are clean at a tick: read first, and take the bits only when some are set (a locked
+    // exchange per widget was a fifth of the walk).
+    const std::uint32_t bits = m_dirtyBits.load(std::memory_order_relaxed) != 0 ? m_dirtyBits.exchange(0) : 0;
     GP::Region area;
     const int kind = getDirtyArea(area, bits);
     bool whole = false;

@@ -83,6 +83,15 @@ bool styleReadsOnAncestors(GP::InternedString attribute) {
     return list == nullptr || list->mainSheet().readsOnAncestors(attribute);
 }
 
+void readStylesShownWith(const Widget& widget) {
+    StyleSheetList* list = styleSheetList();
+    Pane* pane = widget.getPane();
+    if (list == nullptr || pane == nullptr || !list->mainSheet().readImportsShownWith(widget.getId()))
+        return;
+    if (const std::shared_ptr<Widget>& root = pane->getRootWidget())
+        root->markStyleDirty();
+}
+
 void forgetWidgetStyle(const Widget& widget) {
     if (StyleSheetList* list = styleSheetList())
         list->forgetWidget(&widget);

@@ -28,6 +28,13 @@ std::int32_t breadthExtent(const Widget& child, bool horizontal) {
     return lengthExtent(child, !horizontal);
 }
 
+// A child bar that computes this extent from its own children would only set it back in its own pass, and its
+// parent's next pass would stretch it again: the layout would never settle.
+bool stretchedAlong(const Widget& child, bool horizontalAxis) {
+    const auto* bar = dynamic_cast<const Bar*>(&child);
+    return bar == nullptr || !bar->sizesItselfAlong(horizontalAxis);
+}
+
 bool knownDirection(std::int32_t direction) {
     return direction == kDirectionLeftToRight || direction == kDirectionTopToBottom ||
            direction == kDirectionBottomToTop || direction == kDirectionRightToLeft;
@@ -90,6 +97,7 @@ Bar& Bar::setLengthFromChildren() {
 
 Bar& Bar::setBreadthFromChildren() {
     m_breadthHook = [](Bar& bar) { bar.computeBreadthFromChildren(); };
+    m_breadthByExtend = true;
     setAfterLayoutFunction([](Bar& bar) { bar.computeBreadthFromChildren(); });
     m_lengthByExtend = false;
     return *this;
@@ -97,16 +105,19 @@ Bar& Bar::setBreadthFromChildren() {
 
 Bar& Bar::setSizeFromChildren() {
     m_breadthHook = [](Bar& bar) { bar.computeBreadthFromChildren(); };
+    m_breadthByExtend = true;
     return setLengthFromChildren();
 }
 
 Bar& Bar::setSizeLimitsFromChildren() {
     m_breadthHook = [](Bar& bar) { bar.computeSizeLimitsFromChildren(); };
+    m_breadthByExtend = false;
     return setLengthFromChildren();
 }
 
 Bar& Bar::setBreadthLimitsFromChildren() {
     m_breadthHook = [](Bar& bar) { bar.computeSizeLimitsFromChildren(); };
+    m_breadthByExtend = false;
     setAfterLayoutFunction([](Bar& bar) { bar.computeSizeLimitsFromChildren(); });
     m_lengthByExtend = false;
     return *this;
@@ -203,25 +214,29 @@ void Bar::arrangeChildren(std::int32_t direction, std::int32_t spacing) {
         switch (direction) {
         case kDirectionLeftToRight:
             child->setPosition({run + outer.left, outer.top});
-            child->setHeight(innerHeight - outer.bottom - outer.top);
+            if (stretchedAlong(*child, false))
+                child->setHeight(innerHeight - outer.bottom - outer.top);
             run += child->getSize().width + outer.right + outer.left + spacing;
             break;
         case kDirectionTopToBottom:
             child->setPosition({outer.left, run + outer.top});
-            child->setWidth(innerWidth - outer.right - outer.left);
+            if (stretchedAlong(*child, true))
+                child->setWidth(innerWidth - outer.right - outer.left);
             run += outer.bottom + outer.top + child->getSize().height + spacing;
             break;
         case kDirectionBottomToTop: {
             const std::int32_t top = edge - outer.bottom - child->getSize().height;
             child->setPosition({outer.left, top});
-            child->setWidth(innerWidth - outer.right - outer.left);
+            if (stretchedAlong(*child, true))
+                child->setWidth(innerWidth - outer.right - outer.left);
             edge = top - outer.top - spacing;
             break;
         }
         default: { // right to left
             const std::int32_t left = edge - child->getSize().width - outer.right;
             child->setPosition({left, outer.top});
-            child->setHeight(innerHeight - outer.bottom - outer.top);
+            if (stretchedAlong(*child, false))
+                child->setHeight(innerHeight - outer.bottom - outer.top);
             edge = left - outer.left - spacing;
             break;
         }

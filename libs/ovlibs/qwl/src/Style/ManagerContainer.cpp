@@ -289,6 +289,9 @@ void ManagerContainer::loadPictureInto(std::shared_ptr<UIA::Picture>& slot, cons
 }
 
 void ManagerContainer::reloadPictures(float scale) {
+    // Pictures linked into the program never change: only a skin folder's files are read again.
+    if (m_source != kSourceSkin)
+        return;
     for (auto entry = m_pictures.begin(); entry != m_pictures.end();) {
         loadPictureInto(entry->second, entry->first.first, entry->first.second, scale);
         // A picture that no longer reads is dropped, so that the next request tries again.

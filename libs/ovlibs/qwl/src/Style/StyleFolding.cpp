@@ -236,39 +236,27 @@ tDeclaration derived(GP::InternedString name, StyleParser2::tValue value, std::i
 
 } // namespace
 
-void StyleSheet::postProcess(const StyleParser2& parser) {
-    const FoldNames& n = foldNames();
+void StyleSheet::postProcess(StyleParser2& parser) {
+    m_rules = parser.takeRules();
+    rebuildIndex();
+}
+
+void StyleSheet::rebuildIndex() {
     m_index.clear();
     m_staging.clear();
     m_ancestorAttributes.clear();
-    for (const StyleParser2::tRule& rule : parser.rules()) {
-        for (const StyleRule& selector : rule.selectors)
-            for (const StyleRule::tAncestor& ancestor : selector.ancestors())
-                for (const auto& [attribute, conditions] : ancestor.element.attributes)
-                    m_ancestorAttributes.insert(attribute);
-        FoldState fold;
-        for (const tDeclaration& declaration : rule.declarations) {
-            fold.apply(declaration);
-            addDeclaration(rule.selectors, declaration);
+    // The sheet's rules with each import read when shown in its place: the rules read before it, then its own.
+    auto next = m_rules.cbegin();
+    for (const tDeferredImport& deferred : m_deferred) {
+        const auto place = m_rules.cbegin() + static_cast<std::ptrdiff_t>(std::min(deferred.position, m_rules.size()));
+        if (place > next) {
+            foldRules(next, place);
+            next = place;
         }
-        const auto pictureOf = [this](const std::string& name, const UIA::PictureProperties& properties) {
-            return name.empty() ? LazyPicture() : m_owner.makeLazyPicture(name, properties);
-        };
-        if (fold.image)
-            addDeclaration(rule.selectors,
-                           derived(n.picture, pictureOf(*fold.image, fold.pictureProperties), Property::kPicture));
-        if (fold.dyeMask)
-            addDeclaration(rule.selectors, derived(n.dyeMaskPicture, pictureOf(*fold.dyeMask, fold.dyeMaskProperties),
-                                                   Property::kPicture));
-        if (fold.pictureDisplacementGiven)
-            addDeclaration(rule.selectors, derived(n.pictureDisplacement, fold.pictureDisplacement, Property::kPoint));
-        if (fold.textDisplacementGiven)
-            addDeclaration(rule.selectors, derived(n.textDisplacement, fold.textDisplacement, Property::kPoint));
-        if (const auto description = fold.fontDescription())
-            addDeclaration(rule.selectors, derived(n.font, m_owner.getFont(*description), Property::kFont));
-        for (const tDeclaration& side : expandedSides(rule.declarations))
-            addDeclaration(rule.selectors, side);
+        if (deferred.read)
+            foldRules(deferred.rules.cbegin(), deferred.rules.cend());
     }
+    foldRules(next, m_rules.cend());
     for (auto& [property, staged] : m_staging) {
         // Descending specificity, the first declared first among equals.
         std::stable_sort(staged.begin(), staged.end(),
@@ -280,6 +268,41 @@ void StyleSheet::postProcess(const StyleParser2& parser) {
     }
     m_staging.clear();
     indexIds();
+}
+
+void StyleSheet::foldRules(std::vector<StyleParser2::tRule>::const_iterator begin,
+                           std::vector<StyleParser2::tRule>::const_iterator end) {
+    const FoldNames& n = foldNames();
+    for (auto rule = begin; rule != end; ++rule) {
+        for (const StyleRule& selector : rule->selectors)
+            for (const StyleRule::tAncestor& ancestor : selector.ancestors())
+                for (const auto& [attribute, conditions] : ancestor.element.attributes)
+                    m_ancestorAttributes.insert(attribute);
+        FoldState fold;
+        for (const tDeclaration& declaration : rule->declarations) {
+            fold.apply(declaration);
+            addDeclaration(rule->selectors, declaration);
+        }
+        const auto pictureOf = [this](const std::string& name, const UIA::PictureProperties& properties) {
+            return name.empty() ? LazyPicture() : m_owner.makeLazyPicture(name, properties);
+        };
+        if (fold.image)
+            addDeclaration(rule->selectors,
+                           derived(n.picture, pictureOf(*fold.image, fold.pictureProperties), Property::kPicture));
+        if (fold.dyeMask)
+            addDeclaration(rule->selectors, derived(n.dyeMaskPicture,
+                                                    pictureOf(*fold.dyeMask, fold.dyeMaskProperties),
+                                                    Property::kPicture));
+        if (fold.pictureDisplacementGiven)
+            addDeclaration(rule->selectors,
+                           derived(n.pictureDisplacement, fold.pictureDisplacement, Property::kPoint));
+        if (fold.textDisplacementGiven)
+            addDeclaration(rule->selectors, derived(n.textDisplacement, fold.textDisplacement, Property::kPoint));
+        if (const auto description = fold.fontDescription())
+            addDeclaration(rule->selectors, derived(n.font, m_owner.getFont(*description), Property::kFont));
+        for (const tDeclaration& side : expandedSides(rule->declarations))
+            addDeclaration(rule->selectors, side);
+    }
 }
 
 } // namespace OV::QWL

@@ -6,7 +6,10 @@
 #include "OV/QWL/ComputedStyle.h"
 #include "OV/QWL/ManagerContainer.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
+#include <set>
 
 namespace OV::QWL {
 
@@ -121,16 +124,48 @@ void StyleSheet::addDeclaration(const std::vector<StyleRule>& selectors,
         staged.push_back(tStaged{selector.specificity(), tRuleEntry{selector, declaration}});
 }
 
+void StyleSheet::keepColourConstants(const StyleParser2& parser) {
+    m_colourConstants.clear();
+    for (const auto& [name, value] : parser.constants()) {
+        if (const auto* colour = std::get_if<std::uint32_t>(&value.value); colour != nullptr && value.kind == Property::kColor)
+            m_colourConstants.emplace(name, *colour);
+    }
+}
+
+std::optional<std::uint32_t> StyleSheet::colourConstant(const std::string& name) const {
+    const auto found = m_colourConstants.find(name);
+    if (found == m_colourConstants.end())
+        return std::nullopt;
+    return found->second;
+}
+
 bool StyleSheet::load(const std::string& name) {
+    // The imports shown before are read again with the sheet.
+    std::set<std::string> shown;
+    for (const tDeferredImport& deferred : m_deferred)
+        if (deferred.read)
+            shown.insert(deferred.path);
+    std::vector<tDeferredImport> previous = std::move(m_deferred);
+    m_deferred.clear();
     bool loaded = false;
     if (const std::shared_ptr<GP::Stream> stream = m_owner.getResourceStream(name, kStyleSheetResource, true)) {
-        StyleParser2 parser(this);
+        StyleParser2 parser(this, true);
         if (parser.parseStream(stream.get(), name)) {
+            for (tDeferredImport& deferred : m_deferred)
+                if (shown.contains(deferred.path))
+                    readDeferred(deferred);
             postProcess(parser);
             m_imported = parser.imports();
+            keepColourConstants(parser);
             loaded = true;
         }
     }
+    if (!loaded)
+        m_deferred = std::move(previous);
+    m_deferredByScope.clear();
+    for (std::size_t i = 0; i < m_deferred.size(); ++i)
+        for (const GP::InternedString id : m_deferred[i].scope)
+            m_deferredByScope[id].push_back(i);
     m_candidates.clear();
     return loaded;
 }
@@ -139,11 +174,67 @@ bool StyleSheet::loadText(std::string_view text) {
     StyleParser2 parser(this);
     const bool parsed = parser.processString(text);
     if (parsed) {
+        m_deferred.clear();
+        m_deferredByScope.clear();
         postProcess(parser);
         m_imported = parser.imports();
+        keepColourConstants(parser);
     }
     m_candidates.clear();
     return parsed;
+}
+
+void StyleSheet::deferImport(const std::string& path, const std::vector<std::string>& scope, std::size_t position,
+                             const std::string& source, std::int32_t line) {
+    tDeferredImport deferred;
+    deferred.path = path;
+    for (const std::string& id : scope)
+        deferred.scope.push_back(GP::InternedString::fromString(id));
+    deferred.position = position;
+    deferred.source = source;
+    deferred.line = line;
+    m_deferred.push_back(std::move(deferred));
+}
+
+bool StyleSheet::readDeferred(tDeferredImport& deferred) {
+    deferred.read = true;
+    StyleParser2 parser(this);
+    const std::shared_ptr<GP::Stream> stream = m_owner.getResourceStream(deferred.path, kStyleSheetResource, true);
+    if (!stream || !parser.parseStream(stream.get(), deferred.path)) {
+        StyleParser2::reportError(deferred.source, deferred.line,
+                                  fmt::format("PARSER ERROR at line {}: Failed to import stylesheet {}", deferred.line,
+                                              deferred.path));
+        return false;
+    }
+    deferred.rules = parser.takeRules();
+    return true;
+}
+
+bool StyleSheet::readImportsShownWith(GP::InternedString id) {
+    const auto waiting = m_deferredByScope.find(id);
+    if (waiting == m_deferredByScope.end())
+        return false;
+    bool changed = false;
+    for (const std::size_t index : waiting->second) {
+        tDeferredImport& deferred = m_deferred[index];
+        if (!deferred.read)
+            changed = readDeferred(deferred) || changed;
+    }
+    // Each import is read once: the id asks no more.
+    m_deferredByScope.erase(waiting);
+    if (changed) {
+        rebuildIndex();
+        m_candidates.clear();
+    }
+    return changed;
+}
+
+std::vector<std::string> StyleSheet::deferredImports(bool read) const {
+    std::vector<std::string> paths;
+    for (const tDeferredImport& deferred : m_deferred)
+        if (deferred.read == read)
+            paths.push_back(deferred.path);
+    return paths;
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -722,7 +722,24 @@ bool StyleGrammar::import(Position& p) {
     expect(whiteSpace(q), q, "WS");
     std::string path;
     expect(url(q, path), q, "URL");
-    m_parser.onImport(static_cast<std::int32_t>(m_line), path);
+    // "when-shown(#Id, ...)": the sheet's rules are needed only once a widget of one of the ids is shown.
+    std::vector<std::string> scope;
+    Position r = q;
+    whiteSpace(r);
+    if (literalAnyCase(r, "when-shown")) {
+        whiteSpace(r);
+        expect(openParenthesis(r), r, "(");
+        do {
+            expect(literal(r, '#'), r, "#");
+            std::string id;
+            expect(identifier(r, id), r, "Identifier");
+            scope.push_back(std::move(id));
+            whiteSpace(r);
+        } while (comma(r));
+        expect(closeParenthesis(r), r, ")");
+        q = r;
+    }
+    m_parser.onImport(static_cast<std::int32_t>(m_line), path, scope);
     p = q;
     return true;
 }

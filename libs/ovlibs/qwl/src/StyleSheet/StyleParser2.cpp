@@ -53,7 +53,8 @@ std::string parserMessage(std::int32_t line, const std::string& text) {
 } // namespace
 
 StyleParser2::StyleParser2() = default;
-StyleParser2::StyleParser2(StyleSheet* owner) : m_owner(owner) {}
+StyleParser2::StyleParser2(StyleSheet* owner, bool deferScopedImports)
+    : m_owner(owner), m_deferScopedImports(deferScopedImports) {}
 StyleParser2::~StyleParser2() = default;
 
 bool StyleParser2::runGrammar(std::string_view text, const std::string& sourceName) {
@@ -131,7 +132,12 @@ bool StyleParser2::parseFile(const std::string& path) {
     return parseStream(&stream, StyleSheetPaths::fileName(path));
 }
 
-void StyleParser2::onImport(std::int32_t line, const std::string& path) {
+void StyleParser2::onImport(std::int32_t line, const std::string& path, const std::vector<std::string>& scope) {
+    if (!scope.empty() && m_deferScopedImports && m_owner != nullptr && !StyleSheetPaths::isAbsolute(path)) {
+        m_owner->deferImport(path, scope, m_rules.size(), m_currentPath, line);
+        m_imports.insert(StyleSheetPaths::withForwardSlashes(path));
+        return;
+    }
     const std::string savedPath = m_currentPath;
     const std::int32_t savedEncoding = m_encoding;
     const std::string key = StyleSheetPaths::withForwardSlashes(path);

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -345,6 +346,54 @@ TEST_F(MenuBarTests, MainWindowAttachesTheInstalledBar) {
     EXPECT_EQ(implOf(window).menuBar(), m_bar.handle);
     EXPECT_GT(headless().topStrip(window.nativeHandle()), 0);
     EXPECT_EQ(window.size(kRectClient), (WindowSize{300, 200}));
+}
+
+// How many pixels of the picture have the colour.
+size_t pixelsOf(const Platform::WindowPicture& picture, uint32_t colour) {
+    return size_t(std::count(picture.pixels.begin(), picture.pixels.end(), colour));
+}
+
+TEST_F(MenuBarTests, BarAndDropDownsTakeTheApplicationsColours) {
+    // A dark look set before the main window exists reaches its bar; one set afterwards redraws it.
+    MenuColours dark;
+    dark.face = 0xFF33373E;
+    dark.frame = 0xFF8A9099;
+    dark.separator = 0xFF737B86;
+    dark.text = 0xFFE8EAED;
+    dark.greyedText = 0xFFADB4BE;
+    dark.hotFace = 0xFF284468;
+    dark.hotText = 0xFFE8EAED;
+    m_application->setMenuColours(dark);
+    m_application->installMenuBar(m_bar);
+    MenuWindow window;
+    createWindowFromDescription(window, placed(400, 200));
+    const auto strip = headless().stripPicture(window.nativeHandle());
+    ASSERT_TRUE(strip);
+    const size_t whole = strip->pixels.size();
+    EXPECT_GT(pixelsOf(*strip, dark.face), whole / 2) << "the bar's face";
+    EXPECT_EQ(pixelsOf(*strip, dark.separator), size_t(strip->width)) << "the line under the bar";
+    EXPECT_GT(pixelsOf(*strip, dark.text), 10u) << "the titles";
+    EXPECT_EQ(pixelsOf(*strip, MenuColours{}.face), 0u) << "nothing of the light face";
+
+    // The open title and its drop-down.
+    click(window, titlePoint(window, 1));
+    ASSERT_TRUE(MenuTracker::instance().isOpen());
+    const auto opened = headless().stripPicture(window.nativeHandle());
+    EXPECT_GT(pixelsOf(*opened, dark.hotFace), 100u) << "the open title";
+    const auto windows = MenuTracker::instance().openWindows();
+    ASSERT_EQ(windows.size(), 1u);
+    const auto drop = headless().picture(windows.front());
+    ASSERT_TRUE(drop);
+    EXPECT_GT(pixelsOf(*drop, dark.face), drop->pixels.size() / 2) << "the drop-down's face";
+    EXPECT_GE(pixelsOf(*drop, dark.frame), size_t(2 * (drop->width + drop->height) - 4)) << "its outline";
+    EXPECT_GT(pixelsOf(*drop, dark.text), 10u) << "its items";
+    EXPECT_EQ(pixelsOf(*drop, MenuColours{}.face), 0u);
+    MenuTracker::instance().close();
+
+    MenuColours light;
+    m_application->setMenuColours(light);
+    const auto redrawn = headless().stripPicture(window.nativeHandle());
+    EXPECT_GT(pixelsOf(*redrawn, light.face), whole / 2) << "the bar is drawn again in the colours set";
 }
 
 TEST_F(MenuBarTests, OpeningAsksTheMenuThenEveryItemWithoutASubmenu) {

@@ -33,18 +33,11 @@ constexpr uint16_t kPanCommands = 72;
 constexpr uint16_t kMeterLeftCommands = 80;
 constexpr uint16_t kMeterRightCommands = 88;
 
-// The plug-in instances whose name the plug-in's focus-follow text can name.
-constexpr std::array<uint32_t, 4> kPluginOwners = {QHL2::makeFourCC('O', 'v', 'P', 'D'),
-                                                   QHL2::makeFourCC('O', 'D', 'P', 'D'),
-                                                   QHL2::makeFourCC('O', 'v', 'B', '2'),
-                                                   QHL2::makeFourCC('O', 'D', 'B', '2')};
 constexpr std::size_t kNamePrefixLength = 6;
 
+// The plug-in instances (of the maker's applications) whose name the plug-in's focus-follow text can name.
 bool isPluginInstanceNamed(const QHL2::SERVER::ClientProperties& properties, std::string_view text) {
-    bool plugin = false;
-    for (const uint32_t owner : kPluginOwners)
-        plugin = plugin || properties.owner == owner;
-    if (!plugin || properties.transport != 1)
+    if (!QHL2::ClientCode::isInstanceApplication(properties.owner) || properties.transport != 1)
         return false;
     return std::string_view(properties.name).substr(0, kNamePrefixLength) == text;
 }
@@ -108,22 +101,14 @@ CubaseClient::CubaseClient(CubaseServer& server, int32_t controllerType)
     : InternalClient(kAppId, kCategory, kCubaseClientName), m_server(server), m_handle(server.handle()) {
     m_deviceAttached.store(m_handle.isDeviceOpen());
     m_callback = makeControllerCallback(controllerType, *this, m_handle);
-    m_tickConnection = m_handle.connectTick([gate = m_tickGate, this] {
-        const std::lock_guard hold(gate->lock);
-        if (gate->open)
-            refreshLeds();
-    });
+    m_tickConnection = m_handle.connectTick([this] { refreshLeds(); });
     // The table is complete before the server hands the client its first command.
     fillCommandTable();
     m_server.setCommandHandler(this, [this](const SysexMessage& message) { dispatchCommand(message); });
 }
 
 CubaseClient::~CubaseClient() {
-    {
-        const std::lock_guard hold(m_tickGate->lock);
-        m_tickGate->open = false;
-    }
-    m_tickConnection.disconnect();
+    m_tickConnection.disconnect(); // after a running refresh has returned
     m_callback.reset();
     m_server.dropCommandHandler(this);
 }

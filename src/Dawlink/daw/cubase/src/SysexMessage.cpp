@@ -1,7 +1,7 @@
 #include "OV/dawcontrol/cubase/SysexMessage.h"
 
 #include "OV/DeviceIds.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <array>
 #include <cstring>

@@ -4,13 +4,13 @@
 // (control changes on its DAW port, LEDs, attached and removed clients, focus and mode requests), and a page
 // manager that keeps the pages it is given and routes events to the current one.
 
-#include "../../tests/NeutralControllerHandle.h"
+#include "../../../dawseam/tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
 #include "OV/GP/Signal.h"
-#include "ipc/InternalClient.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <array>
 #include <bitset>

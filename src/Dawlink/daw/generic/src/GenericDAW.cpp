@@ -8,7 +8,7 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/Timestamp.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <algorithm>
 #include <array>
@@ -22,17 +22,11 @@ using QHL2::Message;
 using QHL2::SERVER::ClientProperties;
 using QHL2::makeFourCC;
 
-constexpr uint32_t kGenericDawOwner = makeFourCC('G', 'D', 'A', 'W');
 constexpr uint32_t kGreetingAnswered = makeFourCC('L', 'O', 'B', 'K');
 constexpr uint8_t kHighestVersion = 3;
 constexpr uint8_t kDawControlChange = 0xBF;
 constexpr uint8_t kPacketKind = 2;
 constexpr uint32_t kInstanceTransport = 1;
-
-bool isApplicationOwner(uint32_t owner) {
-    return owner == makeFourCC('O', 'v', 'P', 'D') || owner == makeFourCC('O', 'D', 'P', 'D') ||
-        owner == makeFourCC('O', 'v', 'B', '2') || owner == makeFourCC('O', 'D', 'B', '2');
-}
 
 bool isInstanceText(const DawEvent& event) {
     const auto* state = std::get_if<DawState>(&event);
@@ -42,11 +36,11 @@ bool isInstanceText(const DawEvent& event) {
 } // namespace
 
 ClientProperties genericDawClientProperties() {
-    return {kGenericDawOwner, makeFourCC('D', 'A', 'W', 'c'), QHL2::FourCC::Primary, 0, 2, kGenericDawClientName};
+    return {ClientCode::GenericDawOwner, ClientCode::DawSerial, QHL2::ClientCode::PrimaryType, 0, 2, kGenericDawClientName};
 }
 
 bool isGenericDawClient(const ClientProperties& properties) {
-    return properties.owner == kGenericDawOwner;
+    return properties.owner == ClientCode::GenericDawOwner;
 }
 
 uint8_t negotiatedVersion(uint8_t greeted, int32_t keyboardType) {
@@ -176,10 +170,8 @@ std::shared_ptr<GenericDAWClient> GenericDAWClient::make(GenericDAWServer& serve
     auto client = std::make_shared<GenericDAWClient>(server, keyboardType, version);
     const std::weak_ptr<GenericDAWClient> weak = client;
     if (dynamic_cast<PDS2GenericDAWCallback*>(client->m_callback.get()) != nullptr)
-        client->m_tickConnection = client->m_handle.connectTick([weak] {
-            if (const auto alive = weak.lock())
-                static_cast<PDS2GenericDAWCallback&>(*alive->m_callback).updateLeds();
-        });
+        client->m_tickConnection = client->m_handle.connectTick(
+            [raw = client.get()] { static_cast<PDS2GenericDAWCallback&>(*raw->m_callback).updateLeds(); });
     server.setEventSink([weak](const DawEvent& event) {
         const auto alive = weak.lock();
         if (alive)
@@ -210,7 +202,7 @@ void GenericDAWClient::onDawEvent(const DawEvent& event) {
 void GenericDAWClient::focusInstance(const std::string& text) {
     const uint64_t instance = m_handle.findClientId([&text](const ClientProperties& properties) {
         const std::size_t compared = std::min<std::size_t>(6, properties.name.size());
-        return properties.transport == kInstanceTransport && isApplicationOwner(properties.owner) &&
+        return properties.transport == kInstanceTransport && QHL2::ClientCode::isInstanceApplication(properties.owner) &&
             std::string_view(properties.name).substr(0, compared) == text;
     });
     m_handle.setPluginClient(instance);

@@ -231,7 +231,6 @@ constexpr const char* kMixerLogChannel = "Dlnk.hwpage";
 constexpr int32_t kGenericDawKind = 4;
 constexpr double kEncoderScale = 50.0;
 constexpr float kShiftScale = 0.2f;
-constexpr uint32_t kLastPageButton = 47;
 constexpr int64_t kLastTrackSlot = 7;
 
 void logPageFailure(const char* method, const char* detail) {
@@ -386,31 +385,12 @@ bool MixerPDS2::bankRight(bool pressed) {
 }
 
 bool MixerPDS2::handleButton(std::uint32_t button, bool pressed) {
-    if (button > kLastPageButton)
-        return false;
-    if (button <= 3)
-        return trackButton(button + 4, pressed);
-    if (button <= 7)
-        return trackButton(button - 4, pressed);
-    switch (button) {
-    case kBankRightButton:
-        return bankRight(pressed);
-    case kBankLeftButton:
-        return bankLeft(pressed);
-    case kMuteButton:
-    case kSoloButton:
-        return true; // the modifiers of the track buttons
-    case kLeftButton:
-        return trackLeft(pressed);
-    case kRightButton:
-        return trackRight(pressed);
-    case kUpButton:
-        return upButton(pressed);
-    case kDownButton:
-        return downButton(pressed);
-    default:
-        return false;
-    }
+    return hw::plenara_dirix::mk2::handlePDS2MixerButton(
+        button, pressed,
+        {[this](std::uint32_t strip, bool down) { return trackButton(strip, down); },
+         [this](bool down) { return bankRight(down); }, [this](bool down) { return bankLeft(down); },
+         [this](bool down) { return trackLeft(down); }, [this](bool down) { return upButton(down); },
+         [this](bool down) { return downButton(down); }, [this](bool down) { return trackRight(down); }});
 }
 
 void MixerPDS2::updateLeds() {

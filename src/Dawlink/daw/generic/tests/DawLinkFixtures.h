@@ -5,15 +5,15 @@
 // outgoing bytes, the LEDs the integrations set, the held buttons, the periodic tick, and a page manager that keeps
 // its pages without drawing them. Also a worker factory whose posts and ticks the test runs by hand.
 
-#include "../../tests/NeutralControllerHandle.h"
+#include "../../../dawseam/tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/TimedEventWorker.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
 #include "OV/GP/Signal.h"
-#include "ipc/InternalClient.h"
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <algorithm>
 #include <bit>

@@ -111,7 +111,7 @@ void BM_TickLatenessUnderSizeFlood(benchmark::State& state) {
         return;
     }
     TickRecorder recorder;
-    scoped_locked_connection ticking = thread->connectTick([&] {
+    GP::ScopedConnection ticking = thread->connectTick([&] {
         const Clock::time_point start = thread->lastTickStart();
         const Clock::time_point workStart = Clock::now();
         server->tick();

@@ -3,14 +3,14 @@
 // then the client's tick (the paced track-info requests, a size that waited). Built with clang, -fsanitize=fuzzer,
 // address, by scripts/fuzz; its seeds are written by live_osc_seeds.py.
 
-#include "../../tests/NeutralControllerHandle.h"
+#include "../../../dawseam/tests/NeutralControllerHandle.h"
 
 #include "OV/dawcontrol/live/LiveClient.h"
 #include "OV/dawcontrol/live/LiveServer.h"
 #include "OV/dawcontrol/live/OSCDatagramReader.h"
 
 #include "OV/GP/Signal.h"
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>

@@ -22,16 +22,9 @@ namespace OV::dawcontrol::live {
 
 namespace {
 
-using QHL2::makeFourCC;
 using Kind = Track::Kind;
 
 using detail::kLogChannel;
-using detail::kLiveOwner;
-constexpr uint32_t kLiveSerial = makeFourCC('D', 'A', 'W', 'c');
-constexpr uint32_t kSecondaryClient = makeFourCC('s', 'c', 'n', 'd');
-constexpr uint32_t kSleepClient = makeFourCC('S', 'l', 'e', 'p');
-constexpr std::array<uint32_t, 4> kInstanceApplications = {makeFourCC('O', 'v', 'P', 'D'), makeFourCC('O', 'D', 'P', 'D'),
-                                                           makeFourCC('O', 'v', 'B', '2'), makeFourCC('O', 'D', 'B', '2')};
 constexpr std::size_t kInstanceNameLength = 6;
 constexpr int32_t kWireNormalTrack = 5; // the track-info request's type of a normal track
 constexpr int32_t kWireReturnTrack = 3;
@@ -131,8 +124,7 @@ std::size_t clipSlotTotal(const Tracks& tracks) {
 }
 
 bool isInstanceClient(const QHL2::SERVER::ClientProperties& properties, const std::string& instance) {
-    const bool application = std::find(kInstanceApplications.begin(), kInstanceApplications.end(),
-                                       properties.owner) != kInstanceApplications.end();
+    const bool application = QHL2::ClientCode::isInstanceApplication(properties.owner);
     return application && properties.transport == 1 &&
         std::string_view(properties.name).substr(0, kInstanceNameLength) == instance;
 }
@@ -155,29 +147,21 @@ private:
 ILiveClient::~ILiveClient() = default;
 
 LiveClient::LiveClient(LiveServer& server, int32_t controllerType)
-    : InternalClient(kLiveOwner, kLiveSerial, kLiveClientName), m_server(server), m_handle(server.handle()),
+    : InternalClient(ClientCode::LiveOwner, ClientCode::DawSerial, kLiveClientName), m_server(server), m_handle(server.handle()),
       m_controllerType(controllerType) {
-    m_properties.type = kSecondaryClient;
+    m_properties.type = QHL2::ClientCode::SecondaryType;
     m_callback = makeControllerCallback(controllerType, *this, m_handle);
     if (m_callback == nullptr)
         m_stateCallback = std::make_unique<StateCallback>(*this);
     m_server.setClientForwarder([this](const osc::ReceivedMessage& message) { onOscMessage(message); },
                                 [this] { endMirrorBatch(); });
     fillAddressTable();
-    m_tickConnection = m_handle.connectTick([gate = m_tickGate, this] {
-        const std::lock_guard hold(gate->lock);
-        if (gate->open)
-            onTick();
-    });
+    m_tickConnection = m_handle.connectTick([this] { onTick(); });
     m_server.sender().sendAddress("/script/init");
 }
 
 LiveClient::~LiveClient() {
-    {
-        const std::lock_guard hold(m_tickGate->lock);
-        m_tickGate->open = false;
-    }
-    m_tickConnection.disconnect();
+    m_tickConnection.disconnect(); // after a running tick has returned
     m_server.clearClientForwarder();
     m_handle.setPluginClient(0);
     m_callback.reset();
@@ -613,7 +597,7 @@ void LiveClient::onConnectionStateChanged(bool focused) {
 void LiveClient::selectInstance(const std::string& instance) {
     if (instance == kGrooveBoxInstanceName) {
         const uint64_t sleepClient = m_handle.findClientId(
-            [](const QHL2::SERVER::ClientProperties& properties) { return properties.type == kSleepClient; });
+            [](const QHL2::SERVER::ClientProperties& properties) { return properties.type == QHL2::ClientCode::SleepType; });
         if (sleepClient != 0 && sleepClient == m_handle.focusClientId()) {
             QHL2::Message clientMode(QHL2::Codes::ClientMode, QHL2::WordFrame::kValueOffset);
             clientMode.setWord(QHL2::WordFrame::kSubjectOffset, 1);

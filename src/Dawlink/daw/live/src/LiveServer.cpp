@@ -3,6 +3,7 @@
 #include "LiveLinkCodes.h"
 
 #include "OV/dawcontrol/ControllerHandle.h"
+#include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/live/LiveClient.h"
 
 #include "OV/QHL2/MessageCodes.h"
@@ -16,13 +17,12 @@ namespace {
 
 using QHL2::makeFourCC;
 
-using detail::kLiveOwner;
 constexpr uint32_t kInstanceListKey = makeFourCC('I', 'N', 'S', 'T');
 constexpr uint32_t kInstanceListChanged = makeFourCC('U', 'p', 'd', 't');
 
 uint64_t liveClientId(IControllerHandle& handle) {
     return handle.findClientId(
-        [](const QHL2::SERVER::ClientProperties& properties) { return properties.owner == kLiveOwner; });
+        [](const QHL2::SERVER::ClientProperties& properties) { return properties.owner == ClientCode::LiveOwner; });
 }
 
 } // namespace

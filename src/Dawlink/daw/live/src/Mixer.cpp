@@ -239,8 +239,9 @@ template class Mixer<hw::plenara_dirix::mk2::PDS2HardwarePage>;
 
 namespace {
 namespace pds2 {
+// The buttons the LEDs follow (handlePDS2MixerButton knows them all).
 constexpr std::uint32_t kBankRightButton = 21, kBankLeftButton = 23, kMuteButton = 24, kSoloButton = 25,
-                        kPreviousTrackButton = 44, kPanButton = 45, kVolumeButton = 46, kNextTrackButton = 47;
+                        kPanButton = 45, kVolumeButton = 46;
 constexpr std::uint32_t kMuteLed = 0, kSoloLed = 1, kFirstColumnLed = 2, kSceneDownLed = 12, kSceneUpLed = 11,
                         kBankLeftLed = 32, kBankRightLed = 33;
 } // namespace pds2
@@ -282,30 +283,13 @@ void MixerPDS2::setActive(bool active) {
 }
 
 bool MixerPDS2::handleButton(std::uint32_t button, bool pressed) {
-    using namespace pds2;
-    if (button <= 3)
-        return trackButton(button + 4, pressed);
-    if (button <= 7)
-        return trackButton(button - 4, pressed);
-    switch (button) {
-    case kBankRightButton:
-        return bankRightButton(pressed);
-    case kBankLeftButton:
-        return bankLeftButton(pressed);
-    case kMuteButton:
-    case kSoloButton:
-        return true; // the modifiers of the display buttons
-    case kPreviousTrackButton:
-        return previousTrackButton(pressed);
-    case kPanButton:
-        return panFocusButton(pressed);
-    case kVolumeButton:
-        return volumeFocusButton(pressed);
-    case kNextTrackButton:
-        return nextTrackButton(pressed);
-    default:
-        return false;
-    }
+    // The arrows: previous track, pan focus, volume focus, next track.
+    return hw::plenara_dirix::mk2::handlePDS2MixerButton(
+        button, pressed,
+        {[this](std::uint32_t strip, bool down) { return trackButton(strip, down); },
+         [this](bool down) { return bankRightButton(down); }, [this](bool down) { return bankLeftButton(down); },
+         [this](bool down) { return previousTrackButton(down); }, [this](bool down) { return panFocusButton(down); },
+         [this](bool down) { return volumeFocusButton(down); }, [this](bool down) { return nextTrackButton(down); }});
 }
 
 void MixerPDS2::updateLedsFrom(const Tracks& tracks) {

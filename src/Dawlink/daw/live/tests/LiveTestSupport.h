@@ -4,13 +4,13 @@
 // text ("/live/arm i1 i0 i0", "/live/volume i4 i0 f1"), OSC packets built as the script would send them, and a
 // controller handle with a client table that delivers messages to in-process clients at once.
 
-#include "../../tests/NeutralControllerHandle.h"
+#include "../../../dawseam/tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
 #include "OV/GP/Signal.h"
 #include "OV/TestSupport/WaitTestSupport.h"
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 #include <oscpack/osc/OscReceivedElements.h>

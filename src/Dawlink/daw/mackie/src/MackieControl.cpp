@@ -10,9 +10,7 @@ namespace OV::dawcontrol::mcu {
 
 namespace {
 
-using QHL2::makeFourCC;
 
-constexpr uint32_t kMackieOwner = makeFourCC('M', 'C', 'U', 'D');
 constexpr uint32_t kPlayButton = 12, kCycleButton = 13, kStopButton = 16, kRecordButton = 17, kLeftButton = 44,
                    kUpButton = 45, kDownButton = 46, kRightButton = 47;
 constexpr uint32_t kPlayLed = 29, kStopLed = 31, kRecordLed = 30, kCycleLed = 24, kLeftLed = 10, kRightLed = 13,
@@ -30,11 +28,11 @@ void sendWordToDawPort(IControllerHandle& handle, uint32_t word) {
 } // namespace
 
 QHL2::SERVER::ClientProperties mcuClientProperties(uint32_t flags) {
-    return {kMackieOwner, makeFourCC('M', 'C', 'U', 'c'), QHL2::FourCC::Primary, 0, flags, kMackieClientName};
+    return {ClientCode::MackieOwner, ClientCode::MackieSerial, QHL2::ClientCode::PrimaryType, 0, flags, kMackieClientName};
 }
 
 bool isMackieControlClient(const QHL2::SERVER::ClientProperties& properties) {
-    return properties.owner == kMackieOwner;
+    return properties.owner == ClientCode::MackieOwner;
 }
 
 // --- V-OZ2 server ---

@@ -4,6 +4,8 @@
 // makes it with one thread: then the tasks run one at a time, in the order in which they were submitted, and a task
 // submitted after another from the same thread sees the other's effects.
 //
+// - The workers start with the first submission: a pool that is never given a task (that of a unit that is away)
+//   holds no thread.
 // - submit() may be called from any thread, the workers' own tasks included; no submission is refused while the
 //   pool lives.
 // - An exception that leaves a task is caught and logged (level 2, channel "Dlnk.pic"); the worker goes on with the
@@ -34,13 +36,14 @@ void logTaskFailure(std::string_view text);
 
 class thread_pool {
 public:
-    // Starts threadCount workers (at least one). Throws std::system_error when no thread can be made.
+    // A pool of threadCount workers (at least one), started by the first submit().
     explicit thread_pool(int threadCount);
     ~thread_pool();
     thread_pool(const thread_pool&) = delete;
     thread_pool& operator=(const thread_pool&) = delete;
 
-    // Queues the task; answers true (kept for the callers that look at a submission's success).
+    // Queues the task; answers true (kept for the callers that look at a submission's success). The first call
+    // starts the workers and throws std::system_error, queuing nothing, when no thread can be made.
     bool submit(function_wrapper task);
 
     // Tasks submitted and not yet finished.
@@ -48,9 +51,11 @@ public:
     // Tasks submitted since construction: the work handed to the workers, each submission waking one.
     std::uint64_t submittedCount() const { return m_submitted.load(); }
     // The calling thread is one of the workers.
-    bool isWorkerThread() const;
+    bool isCurrentThread() const;
 
 private:
+    // Under m_lock: starts the workers unless they run.
+    void startWorkers();
     void serve();
     void runTask(function_wrapper task);
 
@@ -61,7 +66,9 @@ private:
     std::atomic<std::uint64_t> m_submitted{0};
     std::deque<function_wrapper> m_tasks;
     bool m_stopping = false;
-    std::vector<OV::Platform::OwnedThread> m_workers; // last: started once the members above exist
+    const int m_threadCount;
+    std::atomic<bool> m_started{false};               // the workers run: m_workers no longer changes
+    std::vector<OV::Platform::OwnedThread> m_workers; // started by the first submission
 };
 
 } // namespace ov

@@ -5,6 +5,7 @@
 #include "OV/DevicePictures/PageSetMenu.h"
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/Model.h"
+#include "OV/Editor/StoredSettings.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/GP/FormatText.h"
 #include "OV/GP/Registry.h"
@@ -319,7 +320,7 @@ void BrakkaStudioWidget::showTouchSensitivityNotice() {
         "Close", [](std::int32_t) {}, true);
     notice->addCheckboxBar(
         IModalOverlay::kCheckboxText,
-        [](std::int32_t ticked) { GP::registrySetInt(kNoticeSetting, ticked != 0 ? 1 : 0, GP::kRegistryScopeUser); },
+        [](std::int32_t ticked) { storeEditorSetting(kNoticeSetting, ticked != 0 ? 1 : 0, GP::kRegistryScopeUser); },
         true);
     noticeShown = true;
     showOverlay(notice);

@@ -6,6 +6,7 @@
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/Model.h"
 #include "OV/Editor/PlenaraDirixModels.h"
+#include "OV/Editor/StoredSettings.h"
 #include "OV/Editor/WidgetPropertyNames.h"
 #include "OV/GP/Registry.h"
 #include "OV/QWL/Button.h"
@@ -120,7 +121,7 @@ void PlenaraDirixWidget::buildFooter() {
 }
 
 void PlenaraDirixWidget::afterLayout() {
-    const bool room = model != nullptr && model->getMapHandler().getKeyZones().zones().size() < kMaxKeyZones;
+    const bool room = model != nullptr && model->getMapHandler().getKeyZones().size() < kMaxKeyZones;
     insertKeyZoneButton->setEnabled(room);
     refreshKeyZoneNameEdit();
     if (getPane() != nullptr) {
@@ -184,7 +185,7 @@ void PlenaraDirixWidget::showNewFeaturesNotice() {
     notice->addCheckboxBar("Close", [](std::int32_t) {}, true);
     notice->addCheckboxBar(
         IModalOverlay::kCheckboxText,
-        [](std::int32_t ticked) { GP::registrySetInt(kNoticeSetting, ticked != 0 ? 1 : 0, GP::kRegistryScopeUser); },
+        [](std::int32_t ticked) { storeEditorSetting(kNoticeSetting, ticked != 0 ? 1 : 0, GP::kRegistryScopeUser); },
         true);
     newFeaturesNoticeShown = true;
     showOverlay(notice);

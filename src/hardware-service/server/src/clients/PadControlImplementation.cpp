@@ -12,7 +12,6 @@ namespace OV::QHL2::SERVER {
 namespace {
 
 constexpr const char* kTraceCategory = "Pad.Compensation";
-constexpr uint32_t kSleepClientType = makeFourCC('S', 'l', 'e', 'p');
 
 constexpr uint32_t kKeyPadCompensation = makeFourCC('P', 'a', 'd', 'C');
 constexpr uint32_t kKeyVelocityCurve = makeFourCC('P', 'a', 'd', 'V');
@@ -169,7 +168,7 @@ void PadControlImplementation::processPadData(std::span<const uint16_t, PadDetec
         m_detector.reset();
     }
     uint32_t focusType = 0;
-    if (!m_controller.focusClientType(focusType) || focusType == kSleepClientType) {
+    if (!m_controller.focusClientType(focusType) || focusType == ClientCode::SleepType) {
         return;
     }
     // Every entry preset: pad 0, kind Pressure, value 0.

@@ -1,4 +1,4 @@
-#include "ERPDecoder.h"
+#include "conditioning/ERPDecoder.h"
 
 #include "core/ServerTrace.h"
 

@@ -1,4 +1,4 @@
-#include "JogPushCalibrator.h"
+#include "conditioning/JogPushCalibrator.h"
 
 #include "core/ServerTrace.h"
 

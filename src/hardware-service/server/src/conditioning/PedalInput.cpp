@@ -1,4 +1,4 @@
-#include "PedalInput.h"
+#include "conditioning/PedalInput.h"
 
 #include "core/ServerTrace.h"
 

@@ -1,4 +1,4 @@
-#include "PotiCalibrator.h"
+#include "conditioning/PotiCalibrator.h"
 
 #include "core/ServerTrace.h"
 

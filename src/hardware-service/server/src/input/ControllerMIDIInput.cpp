@@ -1,4 +1,4 @@
-#include "ControllerMIDIInput.h"
+#include "input/ControllerMIDIInput.h"
 
 #include "core/ServerTrace.h"
 
@@ -12,7 +12,6 @@ namespace {
 
 constexpr uint32_t kModeMIDI = makeFourCC('M', 'I', 'D', 'I');
 constexpr uint32_t kMidiClient = makeFourCC('M', 'i', 'd', 'i');
-constexpr uint32_t kServiceMappingClient = makeFourCC('S', 'M', 'a', 'p');
 
 // Host transport notes and the LED bit each one drives.
 struct TransportNote {
@@ -108,7 +107,7 @@ void ControllerMIDIInput::onFX2MIDIInput(uint8_t kind, std::span<const uint8_t> 
         const MIDIFocus focus = m_owner.midiFocus();
         const bool forwarding =
             focus.clientId != 0 && ((focus.clientType == kMidiClient && (focus.midiInputMask & kind) != 0) ||
-                                    (focus.clientType == kServiceMappingClient && kind == kSecondKind));
+                                    (focus.clientType == ClientCode::MappingType && kind == kSecondKind));
         if (forwarding) {
             forward(focus.clientId, kind, stamp);
         }

@@ -1,4 +1,4 @@
-#include "EventMessages.h"
+#include "input/EventMessages.h"
 
 #include <cstring>
 

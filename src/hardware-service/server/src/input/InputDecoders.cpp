@@ -1,4 +1,4 @@
-#include "InputDecoders.h"
+#include "input/InputDecoders.h"
 
 #include "core/ServerTrace.h"
 

@@ -1,4 +1,4 @@
-#include "ProxyEventBatcher.h"
+#include "input/ProxyEventBatcher.h"
 
 #include "devices/DeviceEvent.h"
 

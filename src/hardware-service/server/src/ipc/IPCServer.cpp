@@ -42,13 +42,12 @@ std::shared_ptr<Connection> holdingController(std::shared_ptr<Connection> connec
     return std::shared_ptr<Connection>(std::move(held), shared);
 }
 
-constexpr uint32_t kInstanceClientType = makeFourCC('I', 'n', 's', 't');
 constexpr std::chrono::milliseconds kQuietBeforeReturningMemory{1000};
 
 // The in-service clients (mapping, sleep, instance) bring their client numbers: 'MapH', 'SlpH', 'Inst'.
 bool bringsItsClientNumber(const ClientProperties& properties) {
-    return properties.type == makeFourCC('S', 'M', 'a', 'p') || properties.type == makeFourCC('S', 'l', 'e', 'p') ||
-           properties.type == kInstanceClientType;
+    return properties.type == ClientCode::MappingType || properties.type == ClientCode::SleepType ||
+           properties.type == ClientCode::InstanceType;
 }
 
 // One counter for every kind of entry, so that serials never repeat while the service runs.
@@ -397,7 +396,7 @@ void IPCServer::forEachEntryOfDevice(const ControllerBase* device,
 void IPCServer::updateClients(const ControllerBase* device) {
     forEachEntryOfDevice(device, [this](const EntryPointer& entry) {
         const ClientProperties properties = propertiesOf(entry);
-        if (properties.type != kInstanceClientType && (properties.flags & kClientFlagWantsUpdates) == 0) {
+        if (properties.type != ClientCode::InstanceType && (properties.flags & kClientFlagWantsUpdates) == 0) {
             return;
         }
         if (std::shared_ptr<Connection> connection = connectionOf(entry)) {

@@ -164,7 +164,11 @@ void InternalConnection::setReceiver(MessageHandler sendToServer) {
     std::lock_guard lock(core.mutex);
     if (!core.running) {
         core.running = true;
-        core.startThread(m_core);
+        // The thread starts with the first message, not here: the clients of a unit that is away never get one,
+        // and the service would start (and after a second end) a thread for each of them.
+        if (core.count > 0) {
+            core.startThread(m_core);
+        }
     }
 }
 

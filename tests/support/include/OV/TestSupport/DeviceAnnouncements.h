@@ -7,7 +7,7 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/Connection.h"
-#include "core/RequestText.h"
+#include "OV/QHL2/SERVER/core/RequestText.h"
 
 #include <ostream>
 #include <string>

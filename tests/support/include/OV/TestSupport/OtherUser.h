@@ -13,6 +13,12 @@
 
 namespace OV::TestSupport {
 
+// An account id that is neither this process's user nor the super-user: "nobody", or the id below it when the tests
+// themselves run as "nobody". For peers a test makes up as another user.
+inline uid_t strangerId() {
+    return geteuid() == NobodyId ? NobodyId - 1 : NobodyId;
+}
+
 // True when the user can enter the folder (search rights on it and on every folder above it). A child process
 // that becomes the user asks; only the super-user can answer for another user.
 inline bool userCanReach(const std::filesystem::path& folder, uid_t user = NobodyId) {

@@ -45,6 +45,8 @@ protected:
         m_usb = makeSimulatedKeyboard(ovpdsm2usbBuild());
         m_device = m_host->plug(m_usb);
         ASSERT_TRUE(m_device);
+        // An interface is listed by its class, which its socket's whole name carries: a shortened name is not.
+        OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_folder, m_device->path());
         m_backend = std::make_shared<Platform::SimulatedBus>();
     }
 

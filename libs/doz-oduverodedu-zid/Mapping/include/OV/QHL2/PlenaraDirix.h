@@ -100,7 +100,10 @@ public:
     KeyZones();
 
     size_t size() const { return m_zones.size(); }
-    std::span<const KeyZone> zones() const { return m_zones; }
+    // A view of this set's zones; not of a temporary set, which would be gone before the view is read (a loop over
+    // getKeyZones().zones() read freed memory).
+    std::span<const KeyZone> zones() const& { return m_zones; }
+    std::span<const KeyZone> zones() const&& = delete;
     const KeyZone& operator[](size_t index) const { return m_zones[index]; }
 
     void clear() { m_zones.clear(); }

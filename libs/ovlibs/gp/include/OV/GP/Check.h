@@ -9,6 +9,11 @@
 // (OV_DCHECK_ON, or the compiler's own sanitizer macros); elsewhere it is compiled out, its condition still
 // compiled but never run. Conditions must not have effects the program relies on.
 //
+// OV_DCHECK_RUNS_ON(owner) and OV_DCHECK_RUNS_OFF(owner) are debug checks of the thread code runs on, against an
+// owner with isCurrentThread() (an OwnedThread, a TaskThread, the agent's service thread, a thread pool, a display
+// update thread): the code runs on the owner's thread (state only that thread touches), or never there (it would
+// wait for that thread, or end it).
+//
 // Failures that outside input or the system can cause (a missing file, a refused peer, a malformed message) are
 // never checks: they are reported as an OV::GP::Expected or Status (OV/GP/Expected.h).
 
@@ -46,3 +51,6 @@ namespace OV::GP {
             static_cast<void>(cond);                                                                                   \
     } while (false)
 #endif
+
+#define OV_DCHECK_RUNS_ON(owner) OV_DCHECK((owner).isCurrentThread())
+#define OV_DCHECK_RUNS_OFF(owner) OV_DCHECK(!(owner).isCurrentThread())

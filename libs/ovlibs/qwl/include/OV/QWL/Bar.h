@@ -2,9 +2,9 @@
 
 // The library's linear layout container: a bar lines its children up along its length axis in one of four
 // directions with a fixed spacing, can hand the remaining length to one flexible child, stretches every child across
-// its breadth axis and can take its own length, breadth or size limits from its children (through its breadth hook
-// and its after-layout hook). Children that are inactive or out of flow (free position, popup layers) are left where
-// they are.
+// its breadth axis (a child bar that sizes that extent from its own children excepted) and can take its own length,
+// breadth or size limits from its children (through its breadth hook and its after-layout hook). Children that are
+// inactive or out of flow (free position, popup layers) are left where they are.
 
 #include "OV/QWL/Widget.h"
 
@@ -68,6 +68,11 @@ public:
     std::int32_t getSpacing() const { return m_spacing; }
     std::int32_t getFlex() const { return m_flex; }
     bool isLengthByExtend() const { return m_lengthByExtend; }
+    // Whether the bar computes its width (horizontal axis) or its height itself from its children, so that a parent
+    // bar that stretches its children across leaves that extent alone.
+    bool sizesItselfAlong(bool horizontalAxis) const {
+        return horizontalAxis == isHorizontal() ? m_lengthByExtend : m_breadthByExtend;
+    }
     bool isHorizontal() const { return isHorizontalDirection(m_direction); }
     static bool isHorizontalDirection(std::int32_t direction) {
         return direction == kDirectionLeftToRight || direction == kDirectionRightToLeft;
@@ -79,6 +84,8 @@ private:
     std::int32_t m_flex = -1;
     Hook m_breadthHook;
     bool m_lengthByExtend = false;
+    // The breadth hook sets the breadth from the children (not only its limits).
+    bool m_breadthByExtend = false;
 };
 
 } // namespace OV::QWL

@@ -99,7 +99,7 @@ public:
     // (Re)loads one picture into the slot; a failed read empties it, a missing resource leaves it.
     void loadPictureInto(std::shared_ptr<UIA::Picture>& slot, const std::string& name,
                          const UIA::PictureProperties& properties, float scale);
-    // Reloads every cached picture in place at the scale.
+    // Reloads every cached picture of a skin folder in place at the scale; linked pictures stay as decoded.
     void reloadPictures(float scale);
 
     // --- manifest ---

@@ -117,8 +117,10 @@ public:
     };
 
     StyleParser2();
-    // A parse for the sheet: relative imports are opened through the sheet's resource manager.
-    explicit StyleParser2(StyleSheet* owner);
+    // A parse for the sheet: relative imports are opened through the sheet's resource manager. With
+    // deferScopedImports, an import scoped to the widgets it styles ("when-shown") is handed to the sheet unread,
+    // at its place among the rules; otherwise it is read at once like any other.
+    explicit StyleParser2(StyleSheet* owner, bool deferScopedImports = false);
     ~StyleParser2();
     StyleParser2(const StyleParser2&) = delete;
     StyleParser2& operator=(const StyleParser2&) = delete;
@@ -140,7 +142,8 @@ public:
 
     // --- called by the grammar ---
 
-    void onImport(std::int32_t line, const std::string& path);
+    // The import of the path; the scope names the ids of "when-shown", empty for a plain import.
+    void onImport(std::int32_t line, const std::string& path, const std::vector<std::string>& scope = {});
     void onDefine(std::int32_t line, const tConstant& constant);
     tPropertyValue resolveConstant(const std::string& name, std::int32_t line);
     void addRule(tRule rule) { m_rules.push_back(std::move(rule)); }
@@ -163,6 +166,7 @@ public:
     // --- results ---
 
     const std::vector<tRule>& rules() const { return m_rules; }
+    std::vector<tRule> takeRules() { return std::move(m_rules); }
     const std::map<std::string, tPropertyValue>& constants() const { return m_constants; }
     // Import paths with "\" read as "/".
     const std::set<std::string>& imports() const { return m_imports; }
@@ -175,6 +179,7 @@ private:
     bool runGrammar(std::string_view text, const std::string& sourceName);
 
     StyleSheet* m_owner = nullptr;
+    bool m_deferScopedImports = false;
     std::vector<tRule> m_rules;
     std::map<std::string, tPropertyValue> m_constants;
     std::int32_t m_encoding = kPlain;

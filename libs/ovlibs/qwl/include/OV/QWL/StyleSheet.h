@@ -14,6 +14,7 @@
 #include <list>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <unordered_map>
@@ -61,12 +62,24 @@ public:
     // specificity, the first added first among equals.
     void addDeclaration(const std::vector<StyleRule>& selectors, const StyleParser2::tDeclaration& declaration);
     // Reads, parses and folds the named sheet resource; false (previous rules kept) when it cannot be opened or
-    // parsed. The candidate cache is cleared either way.
+    // parsed. The candidate cache is cleared either way. Its imports scoped to the widgets they style
+    // ("when-shown") wait until one of those widgets is shown, except those read before, which are read again.
     bool load(const std::string& name);
     // The same for a sheet given as text.
     bool loadText(std::string_view text);
-    // Rebuilds both indexes from the parser's rules, folding compound declarations.
-    void postProcess(const StyleParser2& parser);
+    // Keeps the parser's rules and rebuilds both indexes from them, folding compound declarations.
+    void postProcess(StyleParser2& parser);
+
+    // --- imports read when shown ---
+
+    // Called by the parser: the import of the path waits, at its place after the first rules read so far.
+    void deferImport(const std::string& path, const std::vector<std::string>& scope, std::size_t position,
+                     const std::string& source, std::int32_t line);
+    // Reads the waiting imports scoped to the id, with every rule in its place; true when the rules changed (the
+    // candidate cache is then cleared). Cheap for an id no import waits for.
+    bool readImportsShownWith(GP::InternedString id);
+    // The waiting imports' paths, and those read.
+    std::vector<std::string> deferredImports(bool read) const;
 
     // --- cache ---
 
@@ -80,6 +93,10 @@ public:
     ManagerContainer& owner() const { return m_owner; }
     const tIndex& ruleIndex() const { return m_index; }
     const std::set<std::string>& imported() const { return m_imported; }
+    // The colour a "@define" of the sheet (or of a sheet it imports) names, by the name without "$"; nothing for a
+    // name it does not define or defines as another kind of value. For what draws outside the widgets in the
+    // sheet's look (a window's menu bar).
+    std::optional<std::uint32_t> colourConstant(const std::string& name) const;
 
 private:
     struct tStaged {
@@ -95,13 +112,34 @@ private:
         std::unordered_map<GP::InternedString, std::vector<std::uint32_t>> byId;
     };
 
+    // An import read when one of the scope's ids is shown; its rules, once read, follow the sheet's first
+    // `position` rules.
+    struct tDeferredImport {
+        std::string path;
+        std::vector<GP::InternedString> scope;
+        std::size_t position = 0;
+        std::string source;
+        std::int32_t line = 0;
+        bool read = false;
+        std::vector<StyleParser2::tRule> rules;
+    };
+
     void indexIds();
+    void keepColourConstants(const StyleParser2& parser);
+    bool readDeferred(tDeferredImport& deferred);
+    void foldRules(std::vector<StyleParser2::tRule>::const_iterator begin,
+                   std::vector<StyleParser2::tRule>::const_iterator end);
+    void rebuildIndex();
 
     ManagerContainer& m_owner;
     tIndex m_index;
     std::map<GP::InternedString, tIdBuckets, InternedHandleOrder> m_idBuckets;
     std::map<GP::InternedString, std::vector<tStaged>, InternedHandleOrder> m_staging;
     std::set<std::string> m_imported;
+    std::map<std::string, std::uint32_t, std::less<>> m_colourConstants;
+    std::vector<StyleParser2::tRule> m_rules;
+    std::vector<tDeferredImport> m_deferred;
+    std::unordered_map<GP::InternedString, std::vector<std::size_t>> m_deferredByScope;
     std::set<GP::InternedString, InternedHandleOrder> m_ancestorAttributes;
     std::unordered_map<const Widget*, std::map<GP::InternedString, tCandidates, InternedHandleOrder>> m_candidates;
 };

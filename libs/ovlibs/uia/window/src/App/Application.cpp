@@ -184,4 +184,11 @@ void Application::installMenuBar(const HMenuBar& bar) {
     collectAccelerators(bar.handle, *m_acceleratorMap);
 }
 
+void Application::setMenuColours(const MenuColours& colours) {
+    m_menuColours = colours;
+    if (m_mainWindow != nullptr && m_mainWindow->impl() != nullptr) {
+        m_mainWindow->impl()->setMenuColours(colours);
+    }
+}
+
 } // namespace OV::UIA

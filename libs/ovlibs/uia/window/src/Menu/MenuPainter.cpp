@@ -24,14 +24,6 @@ constexpr int32_t kMenuArrowColumn = 18; // the submenu arrow's column at the ri
 constexpr int32_t kMenuMinimumPopupWidth = 120;
 constexpr int32_t kMenuBorder = 1;
 
-constexpr uint32_t kMenuFace = 0xFFF0F0F0;
-constexpr uint32_t kMenuFrame = 0xFF808080;
-constexpr uint32_t kMenuSeparatorLine = 0xFFC0C0C0;
-constexpr uint32_t kMenuText = 0xFF000000;
-constexpr uint32_t kMenuGreyedText = 0xFFA0A0A0;
-constexpr uint32_t kMenuHotFace = 0xFF3070C0;
-constexpr uint32_t kMenuHotText = 0xFFFFFFFF;
-
 size_t utf8Length(unsigned char lead) {
     if (lead >= 0xF0) {
         return 4;
@@ -194,48 +186,48 @@ void MenuPainter::drawLabel(Picture& picture, const PictureRect& rect, const Men
     }
 }
 
-void MenuPainter::drawBar(Picture& picture, const MenuLayout& layout, int hot) const {
+void MenuPainter::drawBar(Picture& picture, const MenuLayout& layout, int hot, const MenuColours& colours) const {
     picture.setSize(std::max(layout.width, 1), layout.height, false);
-    picture.fill(kMenuFace);
-    picture.drawHorizontalLine(0, layout.height - 1, layout.width, kMenuSeparatorLine);
+    picture.fill(colours.face);
+    picture.drawHorizontalLine(0, layout.height - 1, layout.width, colours.separator);
     for (size_t r = 0; r < layout.rows.size(); ++r) {
         const MenuRow& row = layout.rows[r];
         const bool isHot = int(r) == hot && (row.item.flags & kMenuItemGreyed) == 0;
         if (isHot) {
-            picture.fillRect(row.rect.x0, row.rect.y0, row.rect.width(), row.rect.height(), kMenuHotFace);
+            picture.fillRect(row.rect.x0, row.rect.y0, row.rect.width(), row.rect.height(), colours.hotFace);
         }
-        const uint32_t colour = isHot                                     ? kMenuHotText
-                                : (row.item.flags & kMenuItemGreyed) != 0 ? kMenuGreyedText
-                                                                          : kMenuText;
+        const uint32_t colour = isHot                                     ? colours.hotText
+                                : (row.item.flags & kMenuItemGreyed) != 0 ? colours.greyedText
+                                                                          : colours.text;
         const PictureRect text{row.rect.x0 + px(kMenuBarPadding), row.rect.y0, row.rect.x1 - px(kMenuBarPadding) + 1,
                                row.rect.y1};
         drawLabel(picture, text, row.item, colour, false);
     }
 }
 
-void MenuPainter::drawPopup(Picture& picture, const MenuLayout& layout, int hot) const {
+void MenuPainter::drawPopup(Picture& picture, const MenuLayout& layout, int hot, const MenuColours& colours) const {
     picture.setSize(layout.width, layout.height, false);
-    picture.fill(kMenuFace);
-    picture.drawRect(0, 0, layout.width, layout.height, kMenuFrame);
+    picture.fill(colours.face);
+    picture.drawRect(0, 0, layout.width, layout.height, colours.frame);
     int32_t lastColumn = -1;
     for (size_t r = 0; r < layout.rows.size(); ++r) {
         const MenuRow& row = layout.rows[r];
         if (lastColumn >= 0 && row.rect.x0 != lastColumn) {
             // A new column: a line down its left side.
-            picture.drawVerticalLine(row.rect.x0 - 1, kMenuBorder, layout.height - 2 * kMenuBorder, kMenuSeparatorLine);
+            picture.drawVerticalLine(row.rect.x0 - 1, kMenuBorder, layout.height - 2 * kMenuBorder, colours.separator);
         }
         lastColumn = row.rect.x0;
         if (row.item.kind == MenuItemInfo::Separator) {
             picture.drawHorizontalLine(row.rect.x0 + 2, row.rect.y0 + px(kMenuSeparatorHeight) / 2,
-                                       row.rect.width() - 4, kMenuSeparatorLine);
+                                       row.rect.width() - 4, colours.separator);
             continue;
         }
         const bool greyed = (row.item.flags & kMenuItemGreyed) != 0;
         const bool isHot = int(r) == hot && !greyed;
         if (isHot) {
-            picture.fillRect(row.rect.x0, row.rect.y0, row.rect.width(), row.rect.height(), kMenuHotFace);
+            picture.fillRect(row.rect.x0, row.rect.y0, row.rect.width(), row.rect.height(), colours.hotFace);
         }
-        const uint32_t colour = isHot ? kMenuHotText : greyed ? kMenuGreyedText : kMenuText;
+        const uint32_t colour = isHot ? colours.hotText : greyed ? colours.greyedText : colours.text;
         if ((row.item.flags & kMenuItemChecked) != 0) {
             // A tick in the check column.
             const int32_t x = row.rect.x0 + px(6);

@@ -5,6 +5,7 @@
 
 #include "OV/UIA/Font.h"
 #include "OV/UIA/HMenu.h"
+#include "OV/UIA/MenuColours.h"
 #include "OV/UIA/Picture.h"
 
 #include <cstdint>
@@ -55,8 +56,8 @@ public:
     // One column after another (an item with the new-column flag starts one), each as wide as its widest item.
     MenuLayout layoutPopup(MenuHandle popup) const;
     // hot: the row under the pointer or open, -1 for none.
-    void drawBar(Picture& picture, const MenuLayout& layout, int hot) const;
-    void drawPopup(Picture& picture, const MenuLayout& layout, int hot) const;
+    void drawBar(Picture& picture, const MenuLayout& layout, int hot, const MenuColours& colours) const;
+    void drawPopup(Picture& picture, const MenuLayout& layout, int hot, const MenuColours& colours) const;
 
 private:
     int32_t px(int32_t value) const;

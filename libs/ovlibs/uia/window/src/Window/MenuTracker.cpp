@@ -116,7 +116,8 @@ bool MenuTracker::openMenu(MenuHandle menu, Platform::ScreenPoint at) {
 
 void MenuTracker::draw(const OpenMenu& open) const {
     Picture picture;
-    MenuPainter::forScale(open.scale).drawPopup(picture, open.layout, open.hot);
+    MenuPainter::forScale(open.scale)
+        .drawPopup(picture, open.layout, open.hot, m_window != nullptr ? m_window->menuColours() : MenuColours{});
     if (picture.pixels() == nullptr) {
         return;
     }

@@ -228,6 +228,7 @@ void createWindowFromDescription(StandaloneWindow& window, const WindowDescripti
         application->setMainWindow(&window);
         // The program's bar, installed before its main window was made.
         if (application->menuBar().handle != 0 && window.impl() != nullptr) {
+            window.impl()->setMenuColours(application->menuColours());
             window.impl()->setMenuBar(application->menuBar());
         }
     }

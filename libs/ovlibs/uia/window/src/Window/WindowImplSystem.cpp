@@ -731,6 +731,14 @@ void WindowImplSystem::setMenuBar(const HMenuBar& menuBar) {
     }
 }
 
+void WindowImplSystem::setMenuColours(const MenuColours& colours) {
+    if (colours == m_menuColours) {
+        return;
+    }
+    m_menuColours = colours;
+    drawMenuBar();
+}
+
 MenuPainter& WindowImplSystem::menuPainter() const {
     return MenuPainter::forScale(getDpiScale());
 }
@@ -745,7 +753,7 @@ void WindowImplSystem::drawMenuBar() {
         return;
     }
     Picture picture;
-    menuPainter().drawBar(picture, menuBarLayout(), MenuTracker::instance().openBarItem(*this));
+    menuPainter().drawBar(picture, menuBarLayout(), MenuTracker::instance().openBarItem(*this), m_menuColours);
     if (picture.pixels() != nullptr) {
         Platform::windowSystem().putStripPixels(m_native,
                                                 {picture.pixels(), picture.width(), picture.height(), picture.width()});

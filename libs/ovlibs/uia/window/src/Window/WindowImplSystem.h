@@ -5,6 +5,7 @@
 
 #include "OV/UIA/DeviceContext.h"
 #include "OV/UIA/HMenu.h"
+#include "OV/UIA/MenuColours.h"
 #include "OV/UIA/WindowBase.h"
 
 #include "platform/window/WindowSystem.h"
@@ -126,6 +127,7 @@ protected:
     uint8_t m_cursorSet = 0;
     uint8_t m_mixedDpiHosting = 0;
     MenuHandle m_menu = 0;
+    MenuColours m_menuColours;
     // Owns the implementation between the native window's end and the deletion.
     std::unique_ptr<WindowImpl> m_self;
 };
@@ -203,6 +205,9 @@ public:
 
     // The bar above the client area: attached, replaced (the old bar is destroyed) or taken away with handle 0.
     void setMenuBar(const HMenuBar& menuBar) override;
+    // The colours of the bar and its drop-downs; a change redraws the bar.
+    void setMenuColours(const MenuColours& colours) override;
+    const MenuColours& menuColours() const { return m_menuColours; }
     // The bar's layout over the window's width, and drawing it into its strip.
     MenuLayout menuBarLayout() const;
     void drawMenuBar();

@@ -3,7 +3,7 @@
 // What the agent's keyboard and groove-box device classes share: the user data block they keep in feature report
 // 0xD0, the pedal command report, the pedal mode change, and the level-1 change trace.
 
-#include "devices/HIDDevice.h"
+#include "OV/QHL2/SERVER/devices/HIDDevice.h"
 
 #include <array>
 #include <atomic>

@@ -4,7 +4,7 @@
 // conversions rounding exact halves to the even neighbour (Devicehost's round them away from zero), and the
 // keyboard's button-LED interface.
 
-#include "devices/PlenaraKeyboardDevice.h"
+#include "OV/QHL2/SERVER/devices/PlenaraKeyboardDevice.h"
 
 #include <cstdint>
 #include <functional>

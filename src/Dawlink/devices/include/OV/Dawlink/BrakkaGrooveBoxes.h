@@ -14,10 +14,10 @@
 #include "OV/Dawlink/AgentDeviceParts.h"
 #include "OV/Dawlink/GrooveBoxHandlers.h"
 
-#include "devices/BulkDisplayImplementation.h"
-#include "devices/ControllerDevice.h"
-#include "devices/DeviceScreens.h"
-#include "devices/LEDReports.h"
+#include "OV/QHL2/SERVER/devices/BulkDisplayImplementation.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/devices/DeviceScreens.h"
+#include "OV/QHL2/SERVER/devices/LEDReports.h"
 
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/LEDTables.h"

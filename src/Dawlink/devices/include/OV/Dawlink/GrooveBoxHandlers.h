@@ -3,7 +3,7 @@
 // The two control handlers only the agent's groove boxes use, beside the server library's family: the pad list of
 // input report 2 and the pedal input of report 1.
 
-#include "devices/ControlHandlers.h"
+#include "OV/QHL2/SERVER/devices/ControlHandlers.h"
 
 #include <cstdint>
 

@@ -6,8 +6,8 @@
 
 #include "OV/Dawlink/AgentDeviceParts.h"
 
-#include "devices/ControlHandlers.h"
-#include "devices/ControllerDevice.h"
+#include "OV/QHL2/SERVER/devices/ControlHandlers.h"
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
 
 #include "OV/QHL2/MessageCodes.h"
 

@@ -8,9 +8,9 @@
 
 #include "OV/Dawlink/KeyboardDeviceParts.h"
 
-#include "devices/BulkDisplayImplementation.h"
-#include "devices/DeviceScreens.h"
-#include "devices/LEDReports.h"
+#include "OV/QHL2/SERVER/devices/BulkDisplayImplementation.h"
+#include "OV/QHL2/SERVER/devices/DeviceScreens.h"
+#include "OV/QHL2/SERVER/devices/LEDReports.h"
 
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/LEDTables.h"

@@ -7,8 +7,8 @@
 
 #include "OV/Dawlink/KeyboardDeviceParts.h"
 
-#include "devices/DeviceScreens.h"
-#include "devices/LEDReports.h"
+#include "OV/QHL2/SERVER/devices/DeviceScreens.h"
+#include "OV/QHL2/SERVER/devices/LEDReports.h"
 
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/LEDTables.h"

@@ -4,7 +4,7 @@
 // and the first-generation keyboard use their own USB MIDI interface, the Quill MK3 and the Plus a virtual port on
 // the bus "Devicehost" under the product's port name, the other keyboards none.
 
-#include "midi/MIDIDevice.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include <memory>
 

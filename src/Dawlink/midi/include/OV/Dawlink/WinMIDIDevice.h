@@ -8,7 +8,7 @@
 // The grouping, merging and naming are pure functions over (id, caps name) lists, so that they are tested apart
 // from any system.
 
-#include "midi/MIDIParser.h"
+#include "OV/QHL2/SERVER/midi/MIDIParser.h"
 
 #include <cstdint>
 #include <memory>

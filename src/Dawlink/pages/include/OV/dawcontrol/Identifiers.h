@@ -9,6 +9,7 @@
 // during static initialisation (the pool is created on first use); one inline definition serves every unit.
 
 #include "OV/GP/InternedString.h"
+#include "OV/QHL2/MessageCodes.h"
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,28 @@ inline const std::string kLogicClientName = "Apple Logic Pro";
 inline const std::string kCubaseClientName = "Steinberg Cubase";
 inline const std::string kGenericDawClientName = "Generic DAW";
 inline const std::string kMackieClientName = "MCU DAW";
+
+// The agent's own clients' four-character codes (owner, serial and type), beside the ones both services use
+// (QHL2::ClientCode in OV/QHL2/MessageCodes.h). kAgentClientCodes lists each with its kind.
+namespace ClientCode {
+using QHL2::ClientCode::Kind;
+using QHL2::ClientCode::Named;
+inline constexpr uint32_t LiveOwner = QHL2::makeFourCC('L', 'i', 'v', 'e');
+inline constexpr uint32_t CubaseOwner = QHL2::makeFourCC('C', 'u', 'b', 's');
+inline constexpr uint32_t GenericDawOwner = QHL2::makeFourCC('G', 'D', 'A', 'W');
+inline constexpr uint32_t MackieOwner = QHL2::makeFourCC('M', 'C', 'U', 'D');
+// The DAW clients' serial (Live, Cubase and the generic DAW), and Mackie Control's.
+inline constexpr uint32_t DawSerial = QHL2::makeFourCC('D', 'A', 'W', 'c');
+inline constexpr uint32_t MackieSerial = QHL2::makeFourCC('M', 'C', 'U', 'c');
+inline constexpr Named kAgentClientCodes[] = {
+    {"LiveOwner", Kind::Owner, LiveOwner},
+    {"CubaseOwner", Kind::Owner, CubaseOwner},
+    {"GenericDawOwner", Kind::Owner, GenericDawOwner},
+    {"MackieOwner", Kind::Owner, MackieOwner},
+    {"DawSerial", Kind::Serial, DawSerial},
+    {"MackieSerial", Kind::Serial, MackieSerial},
+};
+} // namespace ClientCode
 
 // In-process client names of the V-OZ2 keyboard.
 inline const std::string kMidiMappingClientName = "MIDI Mapping";

@@ -62,7 +62,8 @@ public:
     View& findView(InternedString id);
     Parameter* findParameter(InternedString id);
 
-    bool isWorkerThread() const { return m_pool.isWorkerThread(); }
+    // The calling thread is the context's worker.
+    bool isCurrentThread() const { return m_pool.isCurrentThread(); }
     // Operations handed to the worker since construction.
     std::uint64_t tasksSubmitted() const { return m_pool.submittedCount(); }
 

@@ -27,8 +27,8 @@ public:
     // What a new view's picture holds: opaque dark grey.
     static constexpr std::uint32_t kBlankColour = 0xFF131313;
 
-    // A picture of the rectangle's size, every pixel kBlankColour; dirty, no page. Throws std::invalid_argument
-    // when the rectangle is inverted or too large for a picture.
+    // A picture of the rectangle's size, every pixel kBlankColour (painted at the first render); dirty, no page.
+    // Throws std::invalid_argument when the rectangle is inverted or too large for a picture.
     View(InternedString id, const OV::GP::Rect& rectangle);
     ~View();
     View(const View&) = delete;
@@ -59,6 +59,7 @@ private:
     // The render state: changed by render() through the read-only interface, always under the lock.
     mutable bool m_dirty = true;
     mutable bool m_fullRedraw = false;
+    mutable bool m_blank = true; // the picture is still to be painted kBlankColour (at the first render)
     mutable OV::UIA::Picture m_picture;
     Page* m_page = nullptr;
     OV::GP::ScopedConnection m_pageConnection;

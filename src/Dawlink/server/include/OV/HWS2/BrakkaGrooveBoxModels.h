@@ -9,10 +9,10 @@
 // - the MK3's MIDI leaves through the unit's own MIDI interface on port index 1, the Quill MK3's and the Plus's
 //   through their virtual ports; the Plus takes the standalone device mode "STA ".
 
-#include "clients/InstanceModeClient.h"
-#include "clients/SleepModeClient.h"
-#include "controllers/ControllerDeviceProxy.h"
-#include "models/ModelClients.h"
+#include "OV/QHL2/SERVER/clients/InstanceModeClient.h"
+#include "OV/QHL2/SERVER/clients/SleepModeClient.h"
+#include "OV/QHL2/SERVER/controllers/ControllerDeviceProxy.h"
+#include "OV/QHL2/SERVER/models/ModelClients.h"
 
 #include "OV/QHL2/DisplayDrawers.h"
 #include "OV/UIA/Picture.h"

@@ -6,7 +6,7 @@
 // objects). They create no in-process client and leave the device mode to their callers (applyModeToDevice).
 // The first-generation S keyboard is the hardware service's model over the agent's device of it.
 
-#include "controllers/ControllerDeviceProxy.h"
+#include "OV/QHL2/SERVER/controllers/ControllerDeviceProxy.h"
 
 #include <cstdint>
 #include <memory>

@@ -63,8 +63,9 @@ public:
     QWL::Stack* rootStack() const { return m_root.get(); }
     // The content of the root stack; null before build.
     MainWidget* mainWidget() const { return m_mainWidget.get(); }
-    // What build does for each controller of the registry: its picture joins the controller stack under its panel
-    // name with its signals connected, and its model's signals reach the main widget. After build.
+    // A controller's picture joins the controller stack under its panel name with its signals connected (once: a
+    // controller that has its picture keeps it), when the controller is first selected; a model's signals reach the
+    // main widget, for every model at build. After build.
     void connectController(IController& controller);
     void connectModel(Model& model);
 

@@ -52,9 +52,6 @@ public:
     static constexpr std::int32_t kControllerScrollStep = 8;
     // The frame around a selected control's label reaches this far beyond it.
     static constexpr std::int32_t kSelectionFrameGrowth = 2;
-    // The "Show all labels" switch lies this far below the controller stack's top, unless the picture's sheet names
-    // a top of its own ("labels-switch-top") where its controls reach up under the switch.
-    static constexpr std::int32_t kLabelsSwitchTop = 24;
     // Host ticks of the widget timer: it fires at every tick.
     static constexpr std::int32_t kTimerTicks = 2;
 
@@ -120,6 +117,8 @@ public:
     void fitWindowToController();
     // Places the shown picture in the middle of the controller stack when the stack is wider than the picture.
     void centreControllerPicture();
+    // The "Show all labels" switch at the right end of the device header.
+    void placeShowLabelsBar();
     void updateControllerScrollBar(std::int32_t availableHeight);
     void placeControllerScrollBar();
     void onControllerScroll();

@@ -124,6 +124,7 @@ public:
     // ---- commands ----
     void newTemplate();
     void newPage(std::uint32_t pageSet, std::uint64_t pageCount);
+    static void showRefusal(const std::string& message);
     // Export: one save dialog per marked template.
     void onTemplateListMenuCommand(const std::weak_ptr<EditingRowList>& list);
     void duplicateMarked(const std::weak_ptr<EditingRowList>& list);

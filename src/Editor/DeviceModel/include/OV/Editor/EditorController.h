@@ -79,8 +79,9 @@ public:
 
     // Takes the family's master (created by the first controller of the family) and the unit's instance model.
     explicit IControllerWithMCSModelsAndWidget(uint32_t unit = 0);
-    // Drops the unit's instance from the master (which destroys it) and, as the family's last controller, the
-    // master, after it left the manager's list.
+    // As the unit's last controller, drops the unit's instance from the master (which destroys it); as the
+    // family's last controller, the master, after it left the manager's list. Two controllers of one unit share its
+    // instance, which lives as long as either.
     ~IControllerWithMCSModelsAndWidget() override;
 
     IControllerWithMCSModelsAndWidget(const IControllerWithMCSModelsAndWidget&) = delete;
@@ -133,6 +134,9 @@ protected:
     Instance* instance = nullptr;
 
 private:
+    // The unit whose instance this controller shows, as constructed: read without the instance, which another
+    // controller may have let go.
+    uint32_t m_unit = 0;
     const FamilyPictureMaker* findPictureMaker() const {
         return m_pictureMakers != nullptr ? m_pictureMakers->find(getDisplayName()) : nullptr;
     }

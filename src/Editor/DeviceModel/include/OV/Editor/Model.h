@@ -339,14 +339,16 @@ public:
     void selectPage(uint32_t pageSet, uint64_t index);
     void selectNextPage(uint32_t pageSet);
     void selectPreviousPage(uint32_t pageSet);
-    void addPage(uint32_t pageSet, const std::string& name);
+    // The page adds keep to the configuration file's budget as template adds do: a page the file cannot hold goes
+    // again, false, with the check's message in refusal when given.
+    bool addPage(uint32_t pageSet, const std::string& name, std::string* refusal = nullptr);
     void deletePage(uint32_t pageSet);
     void deletePages(uint32_t pageSet, const std::set<uint64_t>& indices);
-    void duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices);
+    bool duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices, std::string* refusal = nullptr);
     void movePage(uint32_t pageSet, uint64_t from, uint64_t to);
     void setPageName(uint32_t pageSet, uint32_t index, const std::string& name);
     void copyPages(uint32_t pageSet, const std::set<uint64_t>& indices);
-    void pastePages(uint32_t pageSet, uint64_t position);
+    bool pastePages(uint32_t pageSet, uint64_t position, std::string* refusal = nullptr);
     bool canPastePages(uint32_t pageSet) const;
     std::string getPageSetClipboardKey(uint32_t pageSet) const;
     // Shows another device section (a section below the map handler's count; others change nothing), then
@@ -423,9 +425,13 @@ private:
     template <class Change> void changeCurrentPage(Change&& change);
     bool isValidPageSet(uint32_t pageSet) const;
     // Inserts the pages nextPage yields (elements whose first child is a page; an empty node ends) from position on,
-    // while the page set has room. The current section, saved before the first insertion, is rebuilt; the page
+    // while the page set has room, and takes them out again when the configuration file's budget refuses them
+    // (false, the message in refusal). The current section, saved before the first insertion, is rebuilt; the page
     // signals follow when a page was added.
-    template <class NextPage> void insertPages(uint32_t pageSet, uint64_t position, NextPage&& nextPage);
+    template <class NextPage>
+    bool insertPages(uint32_t pageSet, uint64_t position, NextPage&& nextPage, std::string* refusal);
+    // The added-template check's message for the lists as they are; empty when the file holds them or no check is set.
+    std::string budgetRefusal() const;
     // The page set holds as many pages as its maximum allows.
     bool pageSetIsFull(uint32_t pageSet) const;
     // The colour-on or colour-off index of the first LED child of every entry's action 0 (entries without skipped).

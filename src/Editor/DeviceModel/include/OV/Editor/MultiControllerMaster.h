@@ -103,6 +103,8 @@ public:
     std::multimap<uint32_t, PendingController> pendingDevices;
     // Waiting device name -> unit.
     std::map<std::string, uint32_t> pendingIds;
+    // Unit -> the editor controllers that show its instance: the instance goes with the last of them.
+    std::map<uint32_t, uint32_t> unitControllers;
     std::recursive_mutex masterMutex;
     std::mutex callbackMutex;
     std::atomic<IControllerManager*> manager{nullptr};

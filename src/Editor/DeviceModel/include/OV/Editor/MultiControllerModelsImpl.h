@@ -388,12 +388,15 @@ void IMultiControllerMaster<Derived, B, Instance, S, C, M>::runInstancesChanged(
 // ---- editor controllers ----
 
 template <class Master, class Instance, class Widget>
-IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::IControllerWithMCSModelsAndWidget(uint32_t unit) {
+IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::IControllerWithMCSModelsAndWidget(uint32_t unit)
+    : m_unit(unit) {
     if (sharedMaster == nullptr)
         sharedMaster = std::make_unique<Master>();
     master = sharedMaster.get();
     try {
+        std::lock_guard lock(master->masterMutex);
         instance = master->getInstanceModel(unit);
+        ++master->unitControllers[unit];
     } catch (...) {
         if (masterRefCount == 0)
             sharedMaster.reset();
@@ -404,11 +407,14 @@ IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::IControllerWithMCSM
 
 template <class Master, class Instance, class Widget>
 IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::~IControllerWithMCSModelsAndWidget() {
-    const uint32_t unit = instance->getUnitIndex();
     std::shared_ptr<typename Master::InstanceType> dropped;
     {
         std::lock_guard lock(master->masterMutex);
-        dropped = master->takeInstance(unit);
+        if (const auto holders = master->unitControllers.find(m_unit);
+            holders != master->unitControllers.end() && --holders->second == 0) {
+            master->unitControllers.erase(holders);
+            dropped = master->takeInstance(m_unit);
+        }
         --masterRefCount;
     }
     dropped.reset();

@@ -2,8 +2,8 @@
 
 // The entry of a service program of the suite (Devicehost's, and the agent's through the same code). Without arguments
 // it runs as the service in the foreground, the way the service manager starts it. With a switch character followed by
-// "install" or "remove" (any letter case) it installs or removes itself as a systemd unit and exits; anything else
-// exits at once.
+// "install" or "remove" (any letter case) it installs or removes itself as a systemd unit and exits. "--help" prints
+// the usage and ends with 0; anything else is refused with the usage and ends with 2, doing nothing.
 
 #include "OV/VAR1/ServiceIdentity.h"
 
@@ -13,15 +13,18 @@
 
 namespace OV::VAR1 {
 
-enum class CommandLineAction { RunService, Install, Remove, None };
+enum class CommandLineAction { RunService, Install, Remove, Help, None };
 
 // The command line's first character is skipped unseen; the rest is compared as a whole, ignoring letter case.
 CommandLineAction parseCommandLine(const std::string& commandLine);
 // The arguments after the program name, joined by blanks.
 std::string commandLineOf(int argc, char** argv);
-// The action of a program's arguments: the service runs only without any; an empty argument is a command line of
-// its own, which names nothing.
+// The action of a program's arguments: the service runs only without any; "--help" among them asks for the usage; an
+// empty argument is a command line of its own, which names nothing.
 CommandLineAction actionOf(int argc, char** argv);
+// The answer to a command line that asks for the usage (Help: on standard output, status 0) or names nothing (None:
+// the refusal on standard error, status 2); program is the name the usage and the messages give.
+int answerCommandLine(CommandLineAction action, std::string_view program, int argc, char** argv);
 
 class ServiceModule;
 

@@ -2,7 +2,7 @@
 
 // Collects the DeviceEvents a handler or a device sends, for the tests to compare.
 
-#include "devices/DeviceEvent.h"
+#include "OV/QHL2/SERVER/devices/DeviceEvent.h"
 
 #include <mutex>
 #include <ostream>

@@ -4,7 +4,7 @@
 // plug into it.
 
 #include "OV/DeviceIds.h"
-#include "core/ServerTrace.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
 
 #include "platform/devices/DeviceStatus.h"
 #include "platform/devices/DriverControlCodes.h"

@@ -5,7 +5,7 @@
 
 #include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
-#include "devices/HIDDisplayImplementation.h"
+#include "OV/QHL2/SERVER/devices/HIDDisplayImplementation.h"
 
 #include "OV/UIA/Picture.h"
 

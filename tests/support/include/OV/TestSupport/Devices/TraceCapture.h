@@ -3,7 +3,7 @@
 // The server trace written to a log file in a private folder for one test, with the categories given enabled at
 // report level 1; back to the start state afterwards.
 
-#include "core/ServerTrace.h"
+#include "OV/QHL2/SERVER/ServerTrace.h"
 
 #include "OV/TestSupport/IPCTestSupport.h"
 

@@ -9,6 +9,7 @@
 #include "OV/UIA/EventTimerManager.h"
 #include "OV/UIA/HMenu.h"
 #include "OV/UIA/IApplication.h"
+#include "OV/UIA/MenuColours.h"
 
 #include <chrono>
 #include <cstdint>
@@ -94,6 +95,10 @@ public:
     // installMenuBar fills from every item reachable from the bar.
     HMenuBar& menuBar() { return m_menuBar; }
     void installMenuBar(const HMenuBar& bar);
+    // The colours of the program's bar and its drop-downs: given to the main window with the bar, and to the main
+    // window at once when it exists.
+    void setMenuColours(const MenuColours& colours);
+    const MenuColours& menuColours() const { return m_menuColours; }
     AcceleratorManagerImplMap& acceleratorMap() { return *m_acceleratorMap; }
     // The queue behind postToUIThread, for posters that may outlive the application: once the application is
     // gone their posts are refused.
@@ -119,6 +124,7 @@ private:
     bool m_quit = false;
     EventTimerManager m_eventTimerManager;
     HMenuBar m_menuBar;
+    MenuColours m_menuColours;
     std::unique_ptr<AcceleratorManagerImplMap> m_acceleratorMap = std::make_unique<AcceleratorManagerImplMap>();
 };
 

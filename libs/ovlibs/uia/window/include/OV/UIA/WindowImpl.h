@@ -4,6 +4,7 @@
 // system's input into events for the facade and the application, paints, and answers the window's DPI. The
 // facade forwards its operations here.
 
+#include "OV/UIA/MenuColours.h"
 #include "OV/UIA/Picture.h"
 
 #include <cstdint>
@@ -126,6 +127,8 @@ public:
     // Attaches the bar above the client area; the window owns it from then on and destroys the bar it replaces.
     // No effect for child windows.
     virtual void setMenuBar(const HMenuBar&) {}
+    // The colours the bar and its drop-downs are drawn in.
+    virtual void setMenuColours(const MenuColours&) {}
     // Whether characters typed with Alt held may fire the accelerators of bare keys.
     virtual void setSysCharAccelerators(bool) {}
 

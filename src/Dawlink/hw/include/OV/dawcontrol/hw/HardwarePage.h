@@ -8,6 +8,7 @@
 #include "OV/GP/InternedString.h"
 
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace ov::pic {
@@ -119,5 +120,22 @@ protected:
     // The LEDs every V-OZ2 page lights on its update before its own: shift and the server page's.
     void updateShiftAndServerLeds();
 };
+
+// The buttons of a V-OZ2 mixer page, the same on every DAW's: the eight display buttons select their channel
+// strip (the right display's four, buttons 0 to 3, show strips 4 to 7; the left display's, 4 to 7, strips 0 to 3),
+// the bank buttons (21 right, 23 left) and the four arrows (44 left, 45 up, 46 down, 47 right) have the page's
+// meaning, mute and solo (24, 25) are the display buttons' modifiers.
+struct PDS2MixerButtonActions {
+    std::function<bool(std::uint32_t strip, bool pressed)> strip;
+    std::function<bool(bool pressed)> bankRight;
+    std::function<bool(bool pressed)> bankLeft;
+    std::function<bool(bool pressed)> left;
+    std::function<bool(bool pressed)> up;
+    std::function<bool(bool pressed)> down;
+    std::function<bool(bool pressed)> right;
+};
+// The action of the button; true for a modifier (the page reads it while a display button is pressed), false for
+// a button the mixer pages do not use.
+bool handlePDS2MixerButton(std::uint32_t button, bool pressed, const PDS2MixerButtonActions& actions);
 
 } // namespace OV::dawcontrol::hw::plenara_dirix::mk2

@@ -15,6 +15,7 @@
 #include "OV/dawcontrol/ServiceThread.h"
 #include "ov/pic/Context.h"
 
+#include "OV/GP/Check.h"
 #include "OV/GP/InternedString.h"
 #include "OV/GP/Region.h"
 #include "OV/QHL2/ControllerBase.h"
@@ -44,7 +45,7 @@ public:
     static constexpr std::int64_t kMinimumIntervalMicroseconds = 40000;
     static constexpr std::uint32_t kOpaqueBlack = 0xFF000000;
 
-    // Stopped; both last frames opaque black.
+    // Stopped; both last frames opaque black (painted when first read or sent).
     UpdateThread(Controller& controller, ov::pic::Context& context)
         : m_controller(controller), m_context(context), m_serviceThread(ServiceThread::instance()),
           m_redrawTrigger(m_serviceThread->ioContext(), kMinimumDelayMicroseconds, kMinimumIntervalMicroseconds,
@@ -56,10 +57,10 @@ public:
         m_width = 480;
         m_height = 272;
         m_displayNames = kKeyboardViews;
-        for (UIA::Picture& frame : m_lastFrames) {
+        // Painted black when first read or sent: a model whose unit is away never does either, and each frame is
+        // half a megabyte of memory once written.
+        for (UIA::Picture& frame : m_lastFrames)
             frame.setSize(m_width, m_height, true);
-            frame.fill(kOpaqueBlack);
-        }
     }
 
     ~UpdateThread() override { QHL2::ControllerUpdateThread::setRunning(false); }
@@ -83,15 +84,23 @@ public:
         return index < m_displayNames.size() ? m_displayNames[index] : GP::InternedString::empty();
     }
     // The pixels last handed to the display; read them only while the thread is stopped or idle.
-    const UIA::Picture& lastFrame(unsigned index) const { return m_lastFrames.at(index); }
+    const UIA::Picture& lastFrame(unsigned index) const {
+        paintUnsentFrames(kOpaqueBlack);
+        return m_lastFrames.at(index);
+    }
 
-    // One render pass (on the update thread).
+    // One render pass: on the update thread while it runs (a pass elsewhere would race its passes), on any thread
+    // while it is stopped.
     void renderAndSend() {
+        if (isRunning())
+            OV_DCHECK_RUNS_ON(*this);
         const bool full = m_fullRedraw.exchange(false);
         if (full) {
             for (UIA::Picture& frame : m_lastFrames)
                 frame.fill(0);
+            m_framesUnpainted = false;
         }
+        paintUnsentFrames(kOpaqueBlack);
         for (unsigned index = 0; index < 2; ++index) {
             GP::Rect rectangle{};
             const ov::pic::View* view = m_context.getView(m_displayNames[index]).get();
@@ -115,9 +124,19 @@ protected:
     void handleRequest(std::uint32_t /*mask*/) override { renderAndSend(); }
 
 private:
+    // Paints both last frames in the colour unless they were painted already.
+    void paintUnsentFrames(std::uint32_t colour) const {
+        if (!m_framesUnpainted)
+            return;
+        for (UIA::Picture& frame : m_lastFrames)
+            frame.fill(colour);
+        m_framesUnpainted = false;
+    }
+
     Controller& m_controller;
     ov::pic::Context& m_context;
-    std::array<UIA::Picture, 2> m_lastFrames;
+    mutable std::array<UIA::Picture, 2> m_lastFrames;
+    mutable bool m_framesUnpainted = true; // the frames are still to be painted opaque black
     std::atomic<bool> m_fullRedraw{true};
     std::int32_t m_width = 0;
     std::int32_t m_height = 0;

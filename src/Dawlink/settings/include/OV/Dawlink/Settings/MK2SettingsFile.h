@@ -23,7 +23,7 @@ inline constexpr std::size_t kMaxMK2SettingsSize = 8u * 1024 * 1024;
 // unreadable, a link or not valid settings. Logs nothing.
 boost::optional<Settings> loadMK2Settings();
 // Replaces the file at settingsFilePath with the settings; true only when the file was replaced. A save that fails
-// keeps the old file.
+// keeps the old file and is logged with its reason.
 bool writeMK2Settings(const Settings& settings);
 
 // Parses the whole stream (at most kMaxMK2SettingsSize bytes, well-formed UTF-8, a byte-order mark skipped) and

@@ -15,7 +15,7 @@
 
 #include "OV/GP/Signal.h"
 #include "OV/QHL2/MessageCodes.h"
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <array>
 #include <atomic>
@@ -41,8 +41,8 @@ struct CommandHash {
 
 class CubaseClient final : public ICubaseClient, public QHL2::SERVER::InternalClient {
 public:
-    static constexpr uint32_t kAppId = QHL2::makeFourCC('C', 'u', 'b', 's');
-    static constexpr uint32_t kCategory = QHL2::makeFourCC('D', 'A', 'W', 'c');
+    static constexpr uint32_t kAppId = ClientCode::CubaseOwner;
+    static constexpr uint32_t kCategory = ClientCode::DawSerial;
 
     using Handler = std::function<void(const SysexMessage&)>;
     enum Channel : int { kLeftChannel = 0, kRightChannel = 1 };
@@ -121,12 +121,6 @@ public:
     void onConnectionStateChanged(bool focus) override;
 
 private:
-    // The tick's share of the client: a refresh runs only while the client lives, and the destructor waits for
-    // one that runs.
-    struct TickGate {
-        std::recursive_mutex lock;
-        bool open = true;
-    };
     using SlotWrite = void (*)(Track& record, const SysexMessage& message);
 
     void send(uint8_t number, uint8_t value = 127);
@@ -152,7 +146,7 @@ private:
     std::atomic<bool> m_hasFocus{false};
     IControllerHandle& m_handle;
     std::unique_ptr<CubaseCallback> m_callback;
-    std::shared_ptr<TickGate> m_tickGate = std::make_shared<TickGate>();
+    // refreshLeds on the controller's tick; the destructor's disconnect waits for one that runs.
     GP::Connection m_tickConnection;
 };
 

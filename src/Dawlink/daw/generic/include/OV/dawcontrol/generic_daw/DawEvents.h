@@ -10,7 +10,7 @@
 // The decoders turn one message into one DawEvent; what they cannot use they answer invalid, and every caller drops
 // an invalid result.
 
-#include "midi/MIDIParser.h"
+#include "OV/QHL2/SERVER/midi/MIDIParser.h"
 
 #include <cstdint>
 #include <variant>

@@ -15,8 +15,8 @@
 #include "OV/dawcontrol/generic_daw/DawStateConverter.h"
 
 #include "OV/GP/Signal.h"
-#include "ipc/InternalClient.h"
-#include "midi/MIDIParser.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/midi/MIDIParser.h"
 
 #include <cstdint>
 #include <functional>
@@ -90,9 +90,9 @@ public:
     GenericDAWClient(GenericDAWServer& server, int32_t keyboardType, uint8_t version);
     ~GenericDAWClient() override;
 
-    // The client made and wired: the server's event sink and the keyboard's tick reach it through a weak
-    // reference, so that neither the DAW's MIDI nor a tick can run into a client that the keyboard's stop or a
-    // farewell destroys meanwhile (each call holds the client while it runs).
+    // The client made and wired: the server's event sink reaches it through a weak reference, so that the DAW's MIDI
+    // cannot run into a client that the keyboard's stop or a farewell destroys meanwhile (each call holds the client
+    // while it runs); the keyboard's tick through its connection, which the destructor ends after a running tick.
     static std::shared_ptr<GenericDAWClient> make(GenericDAWServer& server, int32_t keyboardType, uint8_t version);
 
     void setDeviceActive(bool active) override { m_deviceActive.store(active); }

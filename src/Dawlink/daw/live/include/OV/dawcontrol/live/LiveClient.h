@@ -15,7 +15,7 @@
 #include "OV/dawcontrol/live/ILiveClient.h"
 
 #include "OV/GP/Signal.h"
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <oscpack/osc/OscReceivedElements.h>
 
@@ -237,13 +237,7 @@ private:
     std::size_t m_nextReturnInfo = 0;
     std::size_t m_returnInfoEnd = 0;
     std::size_t m_infoRequestsLeft = kInfoRequestsPerTick; // the tick's share left
-    // The tick's share of the client: onTick runs only while the client lives, and the destructor waits for one
-    // that runs (disconnecting from the controller's tick signal does not wait for it).
-    struct TickGate {
-        std::recursive_mutex lock;
-        bool open = true;
-    };
-    std::shared_ptr<TickGate> m_tickGate = std::make_shared<TickGate>();
+    // onTick on the controller's tick; the destructor's disconnect waits for one that runs.
     GP::Connection m_tickConnection;
 };
 

@@ -17,8 +17,8 @@
 #include "OV/dawcontrol/mcu/McuProtocol.h"
 
 #include "OV/QHL2/ControllerCallback.h"
-#include "ipc/InternalClient.h"
-#include "midi/MIDIParser.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/midi/MIDIParser.h"
 
 #include <cstdint>
 #include <functional>

@@ -19,7 +19,7 @@
 
 #include "OV/GP/Signal.h"
 #include "OV/QHL2/LEDInterface.h"
-#include "models/KeyboardModels.h"
+#include "OV/QHL2/SERVER/models/KeyboardModels.h"
 
 #include <atomic>
 #include <cstdint>

@@ -15,7 +15,7 @@
 #include "OV/dawcontrol/hw/gui/MonoPages.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMInternalControllers.h"
 
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <cstdint>
 #include <functional>

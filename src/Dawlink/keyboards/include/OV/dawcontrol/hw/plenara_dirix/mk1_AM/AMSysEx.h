@@ -7,7 +7,7 @@
 // A sender answers nothing when the message went out, else why not. The sender the controller holds while the
 // device is not running answers "no port": a transfer that did not reach the keyboard never counts as sent.
 
-#include "midi/MIDIParser.h"
+#include "OV/QHL2/SERVER/midi/MIDIParser.h"
 #include "ov/nonnull_function.h"
 
 #include <cstdint>

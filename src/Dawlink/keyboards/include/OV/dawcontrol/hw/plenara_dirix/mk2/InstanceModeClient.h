@@ -12,7 +12,7 @@
 #include "OV/dawcontrol/ClientInstances.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <cstdint>
 #include <list>
@@ -40,9 +40,9 @@ std::vector<ClientInstance> listedInstances(std::vector<ClientInstance> entries,
 
 class InstanceModeClient final : public QHL2::SERVER::InternalClient {
 public:
-    static constexpr uint32_t kOwner = QHL2::makeFourCC('S', 'r', 'v', 'c');
-    static constexpr uint32_t kClientCode = QHL2::makeFourCC('I', 'n', 's', 't');
-    static constexpr uint32_t kType = QHL2::makeFourCC('I', 'n', 's', 't');
+    static constexpr uint32_t kOwner = QHL2::ClientCode::ServiceOwner;
+    static constexpr uint32_t kClientCode = QHL2::ClientCode::InstanceSerial;
+    static constexpr uint32_t kType = QHL2::ClientCode::InstanceType;
     // Bit 2: the client wants the server's client-list updates.
     static constexpr uint32_t kFlags = 4;
 

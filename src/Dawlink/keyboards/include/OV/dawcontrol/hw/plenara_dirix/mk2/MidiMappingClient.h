@@ -12,7 +12,7 @@
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DeviceTemplate.h"
 
-#include "ipc/InternalClient.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <cstdint>
 #include <list>
@@ -23,9 +23,9 @@ class DirixS_MK2;
 
 class MidiMappingClient final : public QHL2::SERVER::InternalClient {
 public:
-    static constexpr uint32_t kOwner = QHL2::makeFourCC('S', 'r', 'v', 'c');
-    static constexpr uint32_t kClientCode = QHL2::makeFourCC('M', 'a', 'p', 'H');
-    static constexpr uint32_t kType = QHL2::makeFourCC('S', 'M', 'a', 'p');
+    static constexpr uint32_t kOwner = QHL2::ClientCode::ServiceOwner;
+    static constexpr uint32_t kClientCode = QHL2::ClientCode::MappingSerial;
+    static constexpr uint32_t kType = QHL2::ClientCode::MappingType;
     // MIDI usage 2 in bits 0-1.
     static constexpr uint32_t kFlags = 2;
 
