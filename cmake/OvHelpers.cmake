@@ -5,9 +5,10 @@
 
 # Build time: libraries, test binaries and sanitizer binaries are unity builds (batches of OV_UNITY_BATCH sources;
 # ov_build_alone for a source that cannot share a batch), and the test binaries share one precompiled header of
-# GoogleTest, gmock and the common standard headers. Test sources are optimised for debugging (-Og) outside Debug
-# builds: the code under test is the libraries, built with the build type's flags; the tests' own code is mostly
-# assertion macros, costly to optimise.
+# GoogleTest, gmock and the common standard headers (the sanitizer binaries one per sanitizer). The library sources
+# that several sanitizer binaries compile in are compiled once per sanitizer (ov_share_instrumented_sources). Test
+# sources are optimised for debugging (-Og) outside Debug builds: the code under test is the libraries, built with the
+# build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
 # Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
 # only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
 # information.
@@ -152,6 +153,14 @@ function(ov_instrumented_options target sanitizers)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
 endfunction()
 
+# ov_sanitizer_short_name(<sanitizers> <variable>): tsan for thread, asan for address,undefined.
+function(ov_sanitizer_short_name sanitizers var)
+  string(REPLACE "address,undefined" "asan" short "${sanitizers}")
+  string(REPLACE "thread" "tsan" short "${short}")
+  string(MAKE_C_IDENTIFIER "${short}" short)
+  set(${var} ${short} PARENT_SCOPE)
+endfunction()
+
 # ov_add_script_test(<name> TIMEOUT <seconds> SCRIPT <path> [INTERPRETER <program>] [UNPRIVILEGED] [ARGS args...]): an
 # end-to-end script run by Python 3 (or the given interpreter), without a display and with message boxes on standard
 # error. Exit status 77 marks the test skipped; the script prints why. Nothing is added without tests or an
@@ -181,26 +190,36 @@ endfunction()
 # that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP, no display and its
 # message boxes on standard error. A test source that needs the checkout's or the build's folders includes
 # "OV/TestSupport/TestPaths.h". UNPRIVILEGED labels every test "unprivileged" (see ov_add_script_test).
-# ov_test_precompiled_header_target(): the one target whose precompiled header every test binary reuses, made on
-# first call. It is a test binary's twin (an executable with their compile options and GoogleTest's usage
-# requirements, -fPIE alike), so the header fits them all: one 120 MB header and one compiler run per build instead of
-# one per test binary, and one compiler-cache entry instead of one per test folder. A test binary whose own options
-# made the header unusable would stop the build (-Winvalid-pch under -Werror) rather than silently compile without it.
+# ov_test_precompiled_header_target([<sanitizers>]): the one target whose precompiled header every test binary reuses
+# (ov_test_pch), or every sanitizer test binary of those sanitizers (ov_tsan_pch, ov_asan_pch), made on first call. It
+# is a test binary's twin (an executable with their compile options and GoogleTest's usage requirements, -fPIE alike),
+# so the header fits them all: one 120 MB header and one compiler run per build instead of one per test binary, and
+# one compiler-cache entry instead of one per test folder. A test binary whose own options made the header unusable
+# would stop the build (-Winvalid-pch under -Werror) rather than silently compile without it.
 function(ov_test_precompiled_header_target)
-  if(TARGET ov_test_pch)
+  set(name ov_test_pch)
+  if(ARGC GREATER 0)
+    ov_sanitizer_short_name(${ARGV0} short)
+    set(name ov_${short}_pch)
+  endif()
+  if(TARGET ${name})
     return()
   endif()
-  set(source ${PROJECT_BINARY_DIR}/ov_test_pch/main.cpp)
+  set(source ${PROJECT_BINARY_DIR}/${name}/main.cpp)
   if(NOT EXISTS ${source})
     file(WRITE ${source} "// The test binaries' shared precompiled header is built with this program.\nint main() { return 0; }\n")
   endif()
-  add_executable(ov_test_pch EXCLUDE_FROM_ALL ${source})
-  set_target_properties(ov_test_pch PROPERTIES UNITY_BUILD OFF
-                        RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/ov_test_pch)
-  target_link_libraries(ov_test_pch PRIVATE GTest::gmock GTest::gtest pthread)
-  target_precompile_headers(ov_test_pch PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
-  ov_test_binary_options(ov_test_pch)
-  target_compile_options(ov_test_pch PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  add_executable(${name} EXCLUDE_FROM_ALL ${source})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/${name})
+  target_link_libraries(${name} PRIVATE GTest::gmock GTest::gtest pthread)
+  target_precompile_headers(${name} PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
+  if(ARGC GREATER 0)
+    ov_instrumented_options(${name} ${ARGV0})
+    target_link_options(${name} PRIVATE -fsanitize=${ARGV0})
+  else()
+    ov_test_binary_options(${name})
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  endif()
 endfunction()
 
 function(ov_add_tests lib)
@@ -254,15 +273,32 @@ endfunction()
 # sanitizers (thread; address,undefined), linking the rest as it is built, registered with ctest as <name> (timeout
 # 120 s unless given). Under ThreadSanitizer a report fails the test (TSAN_OPTIONS halt_on_error=1 exitcode=66)
 # unless ENVIRONMENT sets TSAN_OPTIONS itself. Not built when the whole build is sanitized (OV_SANITIZE) or without
-# tests.
+# tests. The library sources among SOURCES (those outside tests/ folders) that other sanitizer binaries compile too are
+# compiled once for all of them (ov_share_instrumented_sources).
 function(ov_add_sanitizer_tests target)
   cmake_parse_arguments(ARG "" "SANITIZE;TEST;TIMEOUT" "SOURCES;INCLUDE_DIRS;DEPS;COMPILE_OPTIONS;ARGS;ENVIRONMENT"
                         ${ARGN})
   if(NOT OV_BUILD_TESTS OR OV_SANITIZE)
     return()
   endif()
-  add_executable(${target} ${ARG_SOURCES})
+  set(sources)
+  set(library_sources)
+  foreach(source IN LISTS ARG_SOURCES)
+    get_filename_component(source ${source} ABSOLUTE)
+    list(APPEND sources ${source})
+    file(RELATIVE_PATH relative ${PROJECT_SOURCE_DIR} ${source})
+    string(FIND "${source}" "${PROJECT_BINARY_DIR}/" in_build)
+    if(NOT relative MATCHES "(^|/)tests/" AND NOT relative MATCHES "^\\.\\./" AND NOT in_build EQUAL 0)
+      list(APPEND library_sources ${source})
+    endif()
+  endforeach()
+  add_executable(${target} ${sources})
+  set_target_properties(${target} PROPERTIES OV_INSTRUMENTED_SOURCES "${library_sources}")
+  set_property(GLOBAL APPEND PROPERTY OV_SANITIZER_BINARIES ${target})
   ov_instrumented_options(${target} ${ARG_SANITIZE})
+  ov_test_precompiled_header_target(${ARG_SANITIZE})
+  ov_sanitizer_short_name(${ARG_SANITIZE} short)
+  target_precompile_headers(${target} REUSE_FROM ov_${short}_pch)
   target_compile_options(${target} PRIVATE ${ARG_COMPILE_OPTIONS})
   target_link_options(${target} PRIVATE -fsanitize=${ARG_SANITIZE})
   if(ARG_INCLUDE_DIRS)
@@ -281,6 +317,129 @@ function(ov_add_sanitizer_tests target)
   endif()
   add_test(NAME ${ARG_TEST} COMMAND ${target} ${ARG_ARGS})
   set_tests_properties(${ARG_TEST} PROPERTIES TIMEOUT ${ARG_TIMEOUT} ENVIRONMENT "${environment}")
+endfunction()
+
+# ov_share_instrumented_sources(): the library sources that several sanitizer binaries compile in with the same
+# instrumentation are compiled once, into object libraries that those binaries link in their place. Called once, at
+# the end of the top-level CMakeLists.txt, when every binary and its options are known.
+# The same instrumentation: equal compile options and definitions, the warnings they turn off aside (the object
+# library turns off those of all its binaries) and the binaries' test-data folders (OV_TEST_*), which their tests
+# read. Each object library holds the sources of one folder that the same binaries compile in, so that its unity
+# batches never mix folders and a binary links only the instrumented sources it compiled before. A source with compile
+# properties of its own in a binary's folder stays in each binary. The object library compiles with the include
+# folders and libraries of all its binaries.
+function(ov_instrumented_definitions binary var)
+  get_target_property(definitions ${binary} COMPILE_DEFINITIONS)
+  if(NOT definitions)
+    set(definitions)
+  endif()
+  list(FILTER definitions EXCLUDE REGEX "^OV_TEST_")
+  set(${var} "${definitions}" PARENT_SCOPE)
+endfunction()
+
+function(ov_instrumented_kind binary var)
+  get_target_property(options ${binary} COMPILE_OPTIONS)
+  list(FILTER options EXCLUDE REGEX "^-Wno-")
+  ov_instrumented_definitions(${binary} definitions)
+  set(${var} "${options}|${definitions}" PARENT_SCOPE)
+endfunction()
+
+function(ov_share_instrumented_sources)
+  get_property(binaries GLOBAL PROPERTY OV_SANITIZER_BINARIES)
+  # The binaries of each instrumented source, per kind of instrumentation.
+  foreach(binary IN LISTS binaries)
+    ov_instrumented_kind(${binary} kind)
+    string(MD5 kind_${binary} "${kind}")
+    get_target_property(sources ${binary} OV_INSTRUMENTED_SOURCES)
+    foreach(source IN LISTS sources)
+      string(MD5 id "${kind_${binary}}${source}")
+      list(APPEND binaries_${id} ${binary})
+    endforeach()
+  endforeach()
+  set(property_names COMPILE_OPTIONS COMPILE_DEFINITIONS COMPILE_FLAGS INCLUDE_DIRECTORIES OBJECT_DEPENDS)
+  set(groups)
+  foreach(binary IN LISTS binaries)
+    get_target_property(sources ${binary} OV_INSTRUMENTED_SOURCES)
+    foreach(source IN LISTS sources)
+      string(MD5 id "${kind_${binary}}${source}")
+      list(LENGTH binaries_${id} count)
+      list(GET binaries_${id} 0 first)
+      if(count LESS 2 OR NOT first STREQUAL binary)
+        continue()
+      endif()
+      set(shareable TRUE)
+      foreach(user IN LISTS binaries_${id})
+        foreach(name IN LISTS property_names)
+          get_source_file_property(value ${source} TARGET_DIRECTORY ${user} ${name})
+          if(value)
+            set(shareable FALSE)
+          endif()
+        endforeach()
+      endforeach()
+      if(NOT shareable)
+        continue()
+      endif()
+      get_filename_component(folder ${source} DIRECTORY)
+      string(MD5 group "${binaries_${id}}|${kind_${binary}}|${folder}")
+      if(NOT DEFINED group_sources_${group})
+        list(APPEND groups ${group})
+        set(group_binaries_${group} ${binaries_${id}})
+        set(group_folder_${group} ${folder})
+      endif()
+      list(APPEND group_sources_${group} ${source})
+    endforeach()
+  endforeach()
+  foreach(group IN LISTS groups)
+    set(users ${group_binaries_${group}})
+    list(GET users 0 first)
+    get_target_property(options ${first} COMPILE_OPTIONS)
+    list(FILTER options EXCLUDE REGEX "^-Wno-")
+    ov_instrumented_definitions(${first} definitions)
+    set(include_dirs)
+    set(libraries)
+    foreach(user IN LISTS users)
+      get_target_property(user_options ${user} COMPILE_OPTIONS)
+      list(FILTER user_options INCLUDE REGEX "^-Wno-")
+      list(APPEND options ${user_options})
+      get_target_property(user_include_dirs ${user} INCLUDE_DIRECTORIES)
+      if(user_include_dirs)
+        list(APPEND include_dirs ${user_include_dirs})
+      endif()
+      get_target_property(user_libraries ${user} LINK_LIBRARIES)
+      foreach(library IN LISTS user_libraries)
+        if(TARGET ${library})
+          get_target_property(type ${library} TYPE)
+          if(NOT type STREQUAL "OBJECT_LIBRARY")
+            list(APPEND libraries ${library})
+          endif()
+        endif()
+      endforeach()
+    endforeach()
+    list(REMOVE_DUPLICATES options)
+    list(REMOVE_DUPLICATES include_dirs)
+    list(REMOVE_DUPLICATES libraries)
+    # Named by the first binary's sanitizers and the folder: ov_tsan_src_Dawlink_pages_src.
+    string(REGEX MATCH "-fsanitize=([^;]*)" _ "${options}")
+    ov_sanitizer_short_name("${CMAKE_MATCH_1}" short)
+    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${group_folder_${group}})
+    string(MAKE_C_IDENTIFIER "ov_${short}_${folder}" name)
+    set(unique ${name})
+    set(n 2)
+    while(TARGET ${unique})
+      set(unique ${name}_${n})
+      math(EXPR n "${n} + 1")
+    endwhile()
+    add_library(${unique} OBJECT ${group_sources_${group}})
+    set_target_properties(${unique} PROPERTIES COMPILE_OPTIONS "${options}" COMPILE_DEFINITIONS "${definitions}"
+                                               INCLUDE_DIRECTORIES "${include_dirs}")
+    target_link_libraries(${unique} PRIVATE ${libraries})
+    foreach(user IN LISTS users)
+      get_target_property(user_sources ${user} SOURCES)
+      list(REMOVE_ITEM user_sources ${group_sources_${group}})
+      set_target_properties(${user} PROPERTIES SOURCES "${user_sources}")
+      target_link_libraries(${user} PRIVATE ${unique})
+    endforeach()
+  endforeach()
 endfunction()
 
 # ov_add_fuzzer(<name> SOURCES files... [DEPS libs...] [INCLUDE_DIRS dirs...]): a libFuzzer target, built in the fuzz
