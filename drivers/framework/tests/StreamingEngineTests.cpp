@@ -177,8 +177,11 @@ TEST_F(StreamingEngine, RequestsTakeTheirFrames) {
     StreamingClient& client = startClient();
     ASSERT_TRUE(waitUntil([&] { return m_usb->isoOutput(kIsoOutEndpoint).startFrames.size() >= 10; }, 20s));
     client.stop();
+    // One picture of the output endpoint, then the input's, which leads it: requests may still complete after the
+    // stop, between two readings.
+    const auto output = m_usb->isoOutput(kIsoOutEndpoint);
+    const auto& frames = output.startFrames;
     const auto inputs = m_usb->isoOutput(kIsoInEndpoint).startFrames;
-    const auto frames = m_usb->isoOutput(kIsoOutEndpoint).startFrames;
     ASSERT_GE(inputs.size(), frames.size());
     EXPECT_GE(inputs[0], before + 100);
     for (size_t i = 1; i < frames.size(); ++i) {
@@ -186,8 +189,7 @@ TEST_F(StreamingEngine, RequestsTakeTheirFrames) {
         EXPECT_EQ(frames[i], inputs[i] + 2 + 2) << "the input's frames, then 2";
     }
     EXPECT_EQ(frames[0], inputs[0] + 2 + 2);
-    const auto lengths = m_usb->isoOutput(kIsoOutEndpoint).packetLengths;
-    EXPECT_EQ(lengths.size(), frames.size() * 16) << "2 ms of microframe packets a request";
+    EXPECT_EQ(output.packetLengths.size(), frames.size() * 16) << "2 ms of microframe packets a request";
 }
 
 // With the output on its own requests, each packet carries the frames the 16.16 feedback rate gives: 6.5 frames a
