@@ -112,10 +112,6 @@ void Model::selectPreviousPage(uint32_t pageSet) {
     currentPageChanged(pageSet, false);
 }
 
-std::string Model::budgetRefusal() const {
-    return m_addedTemplateCheck ? m_addedTemplateCheck(*this, nullptr) : std::string();
-}
-
 bool Model::addPage(uint32_t pageSet, const std::string& name, std::string* refusal) {
     if (!isValidPageSet(pageSet))
         return false;

@@ -69,6 +69,10 @@ void Model::selectPreviousTemplate() {
     templateChanged(false);
 }
 
+std::string Model::budgetRefusal() const {
+    return m_addedTemplateCheck ? m_addedTemplateCheck(*this, nullptr) : std::string();
+}
+
 bool Model::addTemplate(const std::string& name, std::string* refusal) {
     const auto refuse = [refusal](std::string why) {
         if (refusal != nullptr)
@@ -83,7 +87,7 @@ bool Model::addTemplate(const std::string& name, std::string* refusal) {
     const std::vector<SelectionList> taken = takeAllSelections();
     const uint64_t previousIndex = getSelectedTemplateIndex();
     const bool added = handler.addTemplate(name, true);
-    if (std::string why = added && m_addedTemplateCheck ? m_addedTemplateCheck(*this, nullptr) : "";
+    if (std::string why = added ? budgetRefusal() : std::string();
         !why.empty()) {
         handler.deleteTemplate(handler.getCurrentTemplateIndexLocked());
         handler.selectTemplate(previousIndex, false);
@@ -126,7 +130,7 @@ bool Model::duplicateTemplates(const std::set<uint64_t>& indices, std::string* r
             if (!QHL2::duplicateTemplate(getMapHandler(), *index, position, name, false, last))
                 continue;
             // A copy is checked once made, with the list as it now is; one the configuration cannot hold goes again.
-            if (std::string why = m_addedTemplateCheck ? m_addedTemplateCheck(*this, nullptr) : std::string();
+            if (std::string why = budgetRefusal();
                 !why.empty()) {
                 getMapHandler().deleteTemplate(position);
                 if (refusal != nullptr)
@@ -171,7 +175,7 @@ bool Model::openTemplateFile(const std::filesystem::path& path, bool asNewTempla
     }
     bool ok = QHL2::TemplateCollectionFile(handler).importTemplateFromFile(path);
     // A new template is checked once read, with the list as it now is: one the configuration cannot hold goes again.
-    if (std::string why = ok && asNewTemplate && m_addedTemplateCheck ? m_addedTemplateCheck(*this, nullptr) : "";
+    if (std::string why = ok && asNewTemplate ? budgetRefusal() : std::string();
         !why.empty()) {
         ok = false;
         if (refusal != nullptr)
