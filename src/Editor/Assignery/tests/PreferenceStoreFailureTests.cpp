@@ -22,7 +22,6 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace OV;
@@ -71,9 +70,9 @@ TEST(PreferenceStoreFailures, TheKeywordFailsThePageSaysSoOnceAndTheStoredValueS
     if (::geteuid() != 0) {
         failures.push_back({"read-only folder", "Permission denied",
                             [](const std::filesystem::path& folder, const std::function<void()>& run) {
-                                ::chmod(folder.c_str(), 0555);
+                                std::filesystem::permissions(folder, std::filesystem::perms(0555));
                                 run();
-                                ::chmod(folder.c_str(), 0755);
+                                std::filesystem::permissions(folder, std::filesystem::perms(0755));
                             }});
     } else {
         std::cout << "The read-only settings folder is not tried: the super-user writes into it.\n";

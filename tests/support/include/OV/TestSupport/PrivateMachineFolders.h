@@ -12,7 +12,6 @@
 #include <array>
 #include <filesystem>
 #include <string_view>
-#include <sys/stat.h>
 
 namespace OV::TestSupport {
 
@@ -45,7 +44,8 @@ public:
         for (const auto& variable : kPrivateFolderVariables) {
             const std::filesystem::path folder = m_root / std::filesystem::path(variable.folder);
             std::filesystem::create_directories(folder);
-            ::chmod(folder.c_str(), 0700); // the runtime and pipe folders must be the user's alone
+            // The runtime and pipe folders must be the user's alone.
+            std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
             m_environment.set(std::string(variable.name), folder.string());
         }
     }
