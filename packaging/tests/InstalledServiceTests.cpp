@@ -9,8 +9,8 @@
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/IPCTestSupport.h"
-#include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
+#include "OV/TestSupport/SocketTestSupport.h"
 #include "OV/TestSupport/TestPaths.h"
 
 #include <gtest/gtest.h>
@@ -107,8 +107,8 @@ TEST(InstalledServiceTest, BothInstalledServicesStartAndServeInTheFoldersTheirUn
         const std::string own = state.path() / fs::path(service.program).filename();
         environment.set("XDG_STATE_HOME", own).set("XDG_CONFIG_HOME", own + "/config");
         environment.set("OV_MACHINE_SETTINGS_DIR", (state.path() / "orvanta/settings").string());
-        running.push_back(std::make_unique<OV::QHL2::IPCTesting::ChildProcess>(
-            staged.path(service.program).string(), std::vector<std::string>{}));
+        running.push_back(std::make_unique<OV::QHL2::IPCTesting::ChildProcess>(staged.path(service.program).string(),
+                                                                               std::vector<std::string>{}));
         ASSERT_TRUE(running.back()->started()) << service.program;
         EXPECT_TRUE(OV::QHL2::IPCTesting::waitUntil(
             [&] {

@@ -21,8 +21,8 @@ std::string normalizeInterfaceClass(std::string_view interfaceClass) {
 }
 
 uint32_t DeviceHandle::ioControlWithDescriptors(uint32_t code, std::span<const uint8_t> input,
-                                               std::span<const int> descriptors, std::span<uint8_t> output,
-                                               uint32_t& returned, int timeoutMs, const StopEvent* abort) {
+                                                std::span<const int> descriptors, std::span<uint8_t> output,
+                                                uint32_t& returned, int timeoutMs, const StopEvent* abort) {
     if (!descriptors.empty()) {
         returned = 0;
         return DeviceStatus::kNotSupported;
@@ -33,7 +33,8 @@ uint32_t DeviceHandle::ioControlWithDescriptors(uint32_t code, std::span<const u
 namespace {
 
 GP::Unexpected<GP::Error> notHid(const char* what) {
-    return GP::unexpected(std::errc::operation_not_supported, std::string(what) + " of an interface that is no HID interface");
+    return GP::unexpected(std::errc::operation_not_supported,
+                          std::string(what) + " of an interface that is no HID interface");
 }
 
 } // namespace

@@ -6,9 +6,9 @@
 #include "platform/pipes/PipeFolder.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <cerrno>
 #include <dirent.h>
 #include <poll.h>
 #include <set>
@@ -64,8 +64,7 @@ private:
 } // namespace
 
 std::unique_ptr<DriverInterfaceHandle> DriverInterfaceHandle::open(const std::string& socketPath,
-                                                                   const std::string& fileName,
-                                                                   uint32_t* openStatus) {
+                                                                   const std::string& fileName, uint32_t* openStatus) {
     if (openStatus != nullptr) {
         *openStatus = kStatusDeviceNotConnected;
     }
@@ -166,9 +165,8 @@ uint32_t DriverInterfaceHandle::ioControlWithDescriptors(uint32_t code, std::spa
             continue;
         }
         // Another caller reads: wait for the answer it hands over, for the abort, or for the reader to leave.
-        pollfd fds[3] = {{event.fd(), POLLIN, 0},
-                         {abort != nullptr ? abort->fd() : -1, POLLIN, 0},
-                         {m_readerFree.fd(), POLLIN, 0}};
+        pollfd fds[3] = {
+            {event.fd(), POLLIN, 0}, {abort != nullptr ? abort->fd() : -1, POLLIN, 0}, {m_readerFree.fd(), POLLIN, 0}};
         const int wait = deadline < 0 ? -1 : int(std::max<int64_t>(0, deadline - nowMs()));
         const int ready = ::poll(fds, 3, wait);
         if (ready < 0 && errno == EINTR) {
@@ -248,8 +246,8 @@ void DriverInterfaceHandle::dispatch(std::span<const uint8_t> frame) {
     }
     waiting.returned = uint32_t(copied);
     const uint32_t converted = deviceStatusFromNtStatus(status);
-    waiting.status = output.size() > waiting.output.size() && converted == 0 ? DeviceStatus::kInsufficientBuffer
-                                                                             : converted;
+    waiting.status =
+        output.size() > waiting.output.size() && converted == 0 ? DeviceStatus::kInsufficientBuffer : converted;
     waiting.done = true;
     waiting.event->set();
     m_waiting.erase(found);
@@ -345,9 +343,9 @@ void DriverInterfaces::watchLoop() {
     alignas(inotify_event) char buffer[16 * 1024];
     while (!m_stop.isSet()) {
         if (folderWatch < 0) {
-            folderWatch = ::inotify_add_watch(inotify.get(), m_folder.c_str(),
-                                              IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF |
-                                                  IN_ONLYDIR);
+            folderWatch =
+                ::inotify_add_watch(inotify.get(), m_folder.c_str(),
+                                    IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_ONLYDIR);
             if (folderWatch >= 0) {
                 // Sockets made before the watch began are announced as arrivals.
                 DIR* dir = ::opendir(m_folder.c_str());

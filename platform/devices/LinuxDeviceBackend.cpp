@@ -479,10 +479,9 @@ std::unique_ptr<DeviceHandle> LinuxDeviceBackend::open(std::string_view path) {
 }
 
 void LinuxDeviceBackend::listenersChanged(bool any) {
-    m_driverInterfaces.watch(any ? DriverInterfaces::Notify([this](const DeviceInterfaceEvent& event) {
-        notifyListeners(event);
-    })
-                                 : nullptr);
+    m_driverInterfaces.watch(
+        any ? DriverInterfaces::Notify([this](const DeviceInterfaceEvent& event) { notifyListeners(event); })
+            : nullptr);
     if (any && !m_watcher.isStarted() && m_udev) {
         // Without the udev daemon the monitor simply stays quiet.
         udev_monitor* monitor = m_udev->newMonitor(m_udev->context, "udev");

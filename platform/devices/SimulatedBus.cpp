@@ -180,8 +180,8 @@ public:
         return m_node->description.reportDescriptor;
     }
     GP::Status getInputReport(std::span<uint8_t> report) override {
-        const GP::Expected<size_t> answered = reportRequest(SimulatedRequestOp::GetInputReport, report, report,
-                                                            "HID input report");
+        const GP::Expected<size_t> answered =
+            reportRequest(SimulatedRequestOp::GetInputReport, report, report, "HID input report");
         if (!answered) {
             return GP::unexpected(answered.error());
         }
@@ -444,10 +444,9 @@ private:
 SimulatedBus::SimulatedBus() = default;
 
 void SimulatedBus::listenersChanged(bool any) {
-    m_driverInterfaces.watch(any ? DriverInterfaces::Notify([this](const DeviceInterfaceEvent& event) {
-        notifyListeners(event);
-    })
-                                 : nullptr);
+    m_driverInterfaces.watch(
+        any ? DriverInterfaces::Notify([this](const DeviceInterfaceEvent& event) { notifyListeners(event); })
+            : nullptr);
 }
 
 SimulatedBus::~SimulatedBus() {

@@ -102,7 +102,7 @@ FileDialogAnswer ZenityFileDialog::show(const FileDialogRequest& request) {
 }
 
 FileDialogAnswer ZenityFileDialog::showCancellable(const FileDialogRequest& request,
-                                                  FileDialogCancellation& cancellation) {
+                                                   FileDialogCancellation& cancellation) {
     if (cancellation.cancelled()) {
         return std::nullopt;
     }

@@ -23,8 +23,8 @@ struct FileDialogFilter {
 
 struct FileDialogRequest {
     FileDialogMode mode = FileDialogMode::Open;
-    std::string title;        // UTF-8; empty: the provider's own title
-    std::string initialPath;  // UTF-8; a folder, or a file when initialIsFolder is false
+    std::string title;       // UTF-8; empty: the provider's own title
+    std::string initialPath; // UTF-8; a folder, or a file when initialIsFolder is false
     bool initialIsFolder = false;
     std::vector<FileDialogFilter> filters;
     std::optional<size_t> preselectedFilter; // index into filters

@@ -17,7 +17,7 @@ GP::Expected<OwnedDescriptor> openFolderBelow(const std::filesystem::path& base,
                                               bool create);
 // openPrivateFile for the file that the relative path names below base, its folders opened as openFolderBelow opens
 // them (none is created): nothing below base is reached through a link.
-GP::Expected<OwnedDescriptor> openPrivateFileBelow(const std::filesystem::path& base,
-                                                   const std::filesystem::path& file, bool append);
+GP::Expected<OwnedDescriptor> openPrivateFileBelow(const std::filesystem::path& base, const std::filesystem::path& file,
+                                                   bool append);
 
 } // namespace OV::Platform

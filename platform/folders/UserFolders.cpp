@@ -306,8 +306,8 @@ GP::Expected<OwnedDescriptor> openFolderBelow(const fs::path& base, const fs::pa
             // A link to a folder fails with ELOOP, a link to anything else may fail with ENOTDIR: both are links.
             struct stat entry {};
             const int error = errno;
-            const bool link = fstatat(folder.get(), element.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 &&
-                              S_ISLNK(entry.st_mode);
+            const bool link =
+                fstatat(folder.get(), element.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(entry.st_mode);
             return failure(link ? ELOOP : error);
         }
         struct stat info {};

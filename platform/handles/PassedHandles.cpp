@@ -102,7 +102,8 @@ void SharedMapping::unmap() {
 
 OwnedDescriptor createSharedMemory(const char* name, uint64_t size) {
     OwnedDescriptor fd(::memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING));
-    if (fd.isValid() && (::ftruncate(fd.get(), off_t(size)) != 0 || ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK) != 0)) {
+    if (fd.isValid() &&
+        (::ftruncate(fd.get(), off_t(size)) != 0 || ::fcntl(fd.get(), F_ADD_SEALS, F_SEAL_SHRINK) != 0)) {
         return OwnedDescriptor();
     }
     return fd;

@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <chrono>
-#include <cstdlib>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
 #include <map>
@@ -96,17 +96,19 @@ struct AlsaLibrary {
             resolve(pollDescriptors, "snd_seq_poll_descriptors") && resolve(coderNew, "snd_midi_event_new") &&
             resolve(coderFree, "snd_midi_event_free") && resolve(encode, "snd_midi_event_encode") &&
             resolve(decode, "snd_midi_event_decode") && resolve(noStatus, "snd_midi_event_no_status") &&
-            resolve(coderReset, "snd_midi_event_reset_encode") &&
-            resolve(strerror, "snd_strerror") && resolve(clientInfoMalloc, "snd_seq_client_info_malloc") &&
+            resolve(coderReset, "snd_midi_event_reset_encode") && resolve(strerror, "snd_strerror") &&
+            resolve(clientInfoMalloc, "snd_seq_client_info_malloc") &&
             resolve(clientInfoFree, "snd_seq_client_info_free") &&
             resolve(clientInfoSetClient, "snd_seq_client_info_set_client") &&
             resolve(clientInfoGetClient, "snd_seq_client_info_get_client") &&
-            resolve(queryNextClient, "snd_seq_query_next_client") && resolve(portInfoMalloc, "snd_seq_port_info_malloc") &&
-            resolve(portInfoFree, "snd_seq_port_info_free") && resolve(portInfoSetClient, "snd_seq_port_info_set_client") &&
-            resolve(portInfoSetPort, "snd_seq_port_info_set_port") && resolve(portInfoGetPort, "snd_seq_port_info_get_port") &&
+            resolve(queryNextClient, "snd_seq_query_next_client") &&
+            resolve(portInfoMalloc, "snd_seq_port_info_malloc") && resolve(portInfoFree, "snd_seq_port_info_free") &&
+            resolve(portInfoSetClient, "snd_seq_port_info_set_client") &&
+            resolve(portInfoSetPort, "snd_seq_port_info_set_port") &&
+            resolve(portInfoGetPort, "snd_seq_port_info_get_port") &&
             resolve(portInfoGetCapability, "snd_seq_port_info_get_capability") &&
-            resolve(portInfoGetName, "snd_seq_port_info_get_name") && resolve(queryNextPort, "snd_seq_query_next_port") &&
-            resolve(connectTo, "snd_seq_connect_to") &&
+            resolve(portInfoGetName, "snd_seq_port_info_get_name") &&
+            resolve(queryNextPort, "snd_seq_query_next_port") && resolve(connectTo, "snd_seq_connect_to") &&
             resolve(setOutputBufferSize, "snd_seq_set_output_buffer_size");
         if (all) {
             (void)resolve(clientInfoGetPid, "snd_seq_client_info_get_pid");
@@ -546,8 +548,8 @@ public:
 
     GP::Status send(std::span<const uint8_t> message) override {
         if (message.empty() || message.size() > kCoderBufferSize) {
-            return GP::unexpected(std::errc::invalid_argument, "MIDI message of " + std::to_string(message.size()) +
-                                                                   " bytes");
+            return GP::unexpected(std::errc::invalid_argument,
+                                  "MIDI message of " + std::to_string(message.size()) + " bytes");
         }
         snd_seq_event_t event;
         snd_seq_ev_clear(&event);

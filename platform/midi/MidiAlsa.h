@@ -28,8 +28,7 @@ public:
     const char* backendName() const override { return "alsa"; }
     bool isBusInstalled(const std::string& bus) override;
     int portIndexByName(const std::string& bus, const std::string& port) override;
-    GP::Expected<int> addPort(const std::string& bus, const std::string& port,
-                              const std::string& displayName) override;
+    GP::Expected<int> addPort(const std::string& bus, const std::string& port, const std::string& displayName) override;
     GP::Expected<Handle> connect(const std::string& bus, int index, uint32_t mode, InputCallback input) override;
     GP::Status send(Handle handle, const uint8_t* bytes, size_t length) override;
     GP::Status disconnect(Handle handle, uint32_t mode) override;

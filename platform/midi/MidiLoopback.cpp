@@ -211,7 +211,7 @@ private:
         std::vector<uint8_t> queue; // bytes still to write, from queueBegin
         size_t queueBegin = 0;
         uint64_t droppedInStall = 0;
-        bool polled = false; // in the poll set of the port's thread, which alone may close it then
+        bool polled = false;        // in the poll set of the port's thread, which alone may close it then
         std::vector<uint8_t> input; // bytes received, not yet a whole frame
         size_t queuedBytes() const { return queue.size() - queueBegin; }
     };
@@ -667,8 +667,8 @@ bool LoopbackMidiReader::write(const uint8_t* bytes, size_t length, int timeoutM
         }
         int waitMs = -1;
         if (timeoutMs >= 0) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                    std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             waitMs = int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
         }
         pollfd fd{m_fd, POLLOUT, 0};

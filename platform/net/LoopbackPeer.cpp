@@ -11,8 +11,7 @@ namespace {
 
 // The kernel prints each 32-bit word of an address as the host's integer in hexadecimal: on this little-endian
 // machine the word's bytes appear reversed. An IPv4 address is one word, an IPv6 address four.
-std::string tableAddress(const TcpEndpoint& endpoint)
-{
+std::string tableAddress(const TcpEndpoint& endpoint) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     const size_t words = endpoint.isV6 ? 4 : 1;
     std::string text;
@@ -31,8 +30,7 @@ std::string tableAddress(const TcpEndpoint& endpoint)
 }
 
 // The whitespace-separated field at the index, or an empty view.
-std::string_view field(std::string_view line, size_t index)
-{
+std::string_view field(std::string_view line, size_t index) {
     size_t at = 0;
     for (size_t i = 0;; ++i) {
         at = line.find_first_not_of(' ', at);
@@ -47,8 +45,7 @@ std::string_view field(std::string_view line, size_t index)
 
 } // namespace
 
-std::optional<uint32_t> loopbackPeerUserId(const TcpEndpoint& peer, const TcpEndpoint& local)
-{
+std::optional<uint32_t> loopbackPeerUserId(const TcpEndpoint& peer, const TcpEndpoint& local) {
     std::ifstream table(peer.isV6 ? "/proc/net/tcp6" : "/proc/net/tcp");
     if (!table)
         return std::nullopt;

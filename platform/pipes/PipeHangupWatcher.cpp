@@ -7,10 +7,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <climits>
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <condition_variable>
 #include <map>
 #include <mutex>
@@ -21,8 +21,8 @@ namespace OV::Platform {
 
 namespace {
 
-constexpr uint64_t kStopId = 0;                 // the stop event's key in the epoll set; watches count from 1
-constexpr uint64_t kWakeId = ~uint64_t(0);        // the wake event's: a watch with a deadline was added
+constexpr uint64_t kStopId = 0;            // the stop event's key in the epoll set; watches count from 1
+constexpr uint64_t kWakeId = ~uint64_t(0); // the wake event's: a watch with a deadline was added
 constexpr int64_t kNoDeadline = -1;
 
 int64_t steadyNowMs() {
@@ -36,9 +36,9 @@ struct PipeHangupWatcher::State {
     struct Entry {
         std::shared_ptr<const void> watched; // the connection or listener, kept alive with its descriptor
         int fd = -1;
-        std::function<void()> onHangup;        // a connection's watch
-        std::function<void(bool)> onArrival;   // a listener's watch
-        int64_t deadline = kNoDeadline;        // a listener's watch: when it ends without a peer
+        std::function<void()> onHangup;      // a connection's watch
+        std::function<void(bool)> onArrival; // a listener's watch
+        int64_t deadline = kNoDeadline;      // a listener's watch: when it ends without a peer
         bool active() const { return onHangup || onArrival; }
     };
 

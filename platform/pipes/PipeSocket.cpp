@@ -224,8 +224,7 @@ PipeResult PipeConnection::writeFrame(const void* data, size_t size, int timeout
     return writeFrame(data, size, {}, timeoutMs);
 }
 
-PipeResult PipeConnection::writeFrame(const void* data, size_t size, std::span<const int> descriptors,
-                                      int timeoutMs) {
+PipeResult PipeConnection::writeFrame(const void* data, size_t size, std::span<const int> descriptors, int timeoutMs) {
     if (size > kMaxFrameLength || descriptors.size() > kMaxPassedDescriptors) {
         return {PipeStatus::Failed, EMSGSIZE};
     }

@@ -27,7 +27,7 @@ bool readableWithin(int fd, int timeoutMs) {
 } // namespace
 
 GP::Expected<std::unique_ptr<ParentWatch>> ParentWatch::start(int exitStatus, std::chrono::milliseconds grace,
-                                                               std::chrono::milliseconds orderly) {
+                                                              std::chrono::milliseconds orderly) {
     OwnedDescriptor stop = createEventDescriptor();
     if (!stop.isValid()) {
         return GP::unexpectedErrno(errno, "making the parent watch's stop event");

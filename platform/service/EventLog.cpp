@@ -57,11 +57,17 @@ void reportLine(int priority, const std::string& text) {
 
 } // namespace
 
-void reportErrorLine(const std::string& text) { reportLine(LOG_ERR, text); }
+void reportErrorLine(const std::string& text) {
+    reportLine(LOG_ERR, text);
+}
 
-void reportWarningLine(const std::string& text) { reportLine(LOG_WARNING, text); }
+void reportWarningLine(const std::string& text) {
+    reportLine(LOG_WARNING, text);
+}
 
-void reportDebugLine(const std::string& text) { reportLine(LOG_DEBUG, text); }
+void reportDebugLine(const std::string& text) {
+    reportLine(LOG_DEBUG, text);
+}
 
 void closeEventLog() {
     EventLogState& log = state();

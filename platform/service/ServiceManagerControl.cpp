@@ -121,8 +121,8 @@ GP::Status SystemctlControl::run(const std::vector<std::string>& arguments) {
         return GP::unexpected(status.error());
     }
     if (*status != 0) {
-        return GP::unexpected(std::errc::io_error, "systemctl " + arguments.front() + " ended with status " +
-                                                       std::to_string(*status));
+        return GP::unexpected(std::errc::io_error,
+                              "systemctl " + arguments.front() + " ended with status " + std::to_string(*status));
     }
     return {};
 }
@@ -154,8 +154,8 @@ GP::Expected<UnitActiveState> SystemctlControl::activeState(const std::string& u
         return GP::unexpected(shown.error());
     }
     if (shown->exitStatus != 0) {
-        return GP::unexpected(std::errc::io_error, "systemctl show ended with status " +
-                                                       std::to_string(shown->exitStatus));
+        return GP::unexpected(std::errc::io_error,
+                              "systemctl show ended with status " + std::to_string(shown->exitStatus));
     }
     return parseActiveState(shown->output);
 }

@@ -101,8 +101,8 @@ std::string renderServiceUnit(const ServiceUnit& unit) {
     // the suite's services share) are in its state folders.
     text += "StateDirectory=" + unit.stateFolder + " " + kServiceMachineSettingsFolder + "\n";
     text += "StateDirectoryMode=0700\n";
-    text += "Environment=\"XDG_STATE_HOME=" + state + "\" \"XDG_CONFIG_HOME=" + state + "/config\" \"OV_MACHINE_SETTINGS_DIR=" +
-            machineSettings + "\"\n";
+    text += "Environment=\"XDG_STATE_HOME=" + state + "\" \"XDG_CONFIG_HOME=" + state +
+            "/config\" \"OV_MACHINE_SETTINGS_DIR=" + machineSettings + "\"\n";
     // Files are the account's own; the sockets get their modes when they are made.
     text += "UMask=0077\n";
     // A pipe client holds a few descriptors (its request pipes, its notification pipe): room for the clients the

@@ -12,13 +12,13 @@ namespace OV::Platform {
 inline constexpr const char* kSystemUnitFolder = "/etc/systemd/system";
 
 struct ServiceUnit {
-    std::string name;          // the unit file is <name>.service
-    std::string description;   // empty: the unit's name stands in for it
-    std::string executable;    // absolute path; the program is started without arguments
-    std::string account;       // user and group the service runs as: a static system account (sysusers.d)
-    std::string runtimeFolder; // /run/<runtimeFolder>: the account's and its group's (0770), for the pipes; kept
-                               // when the service stops, since the suite's services share it
-    std::string stateFolder;   // /var/lib/<stateFolder>: the service's own (0700), for its settings and logs
+    std::string name;                 // the unit file is <name>.service
+    std::string description;          // empty: the unit's name stands in for it
+    std::string executable;           // absolute path; the program is started without arguments
+    std::string account;              // user and group the service runs as: a static system account (sysusers.d)
+    std::string runtimeFolder;        // /run/<runtimeFolder>: the account's and its group's (0770), for the pipes; kept
+                                      // when the service stops, since the suite's services share it
+    std::string stateFolder;          // /var/lib/<stateFolder>: the service's own (0700), for its settings and logs
     bool usesLoopbackNetwork = false; // speaks UDP or TCP with programs on this machine (IPv4 and IPv6 loopback)
 };
 

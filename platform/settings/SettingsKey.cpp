@@ -29,7 +29,8 @@ std::error_code lastError() {
 
 // A failure of a key operation or of a value's, named by the key's path or the value's name.
 GP::Unexpected<GP::Error> keyFailure(std::error_code error, std::string_view path) {
-    return GP::unexpected(error, path.empty() ? std::string("settings key") : "settings key '" + std::string(path) + "'");
+    return GP::unexpected(error,
+                          path.empty() ? std::string("settings key") : "settings key '" + std::string(path) + "'");
 }
 
 GP::Unexpected<GP::Error> valueFailure(std::error_code error, std::string_view name) {

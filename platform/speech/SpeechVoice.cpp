@@ -49,13 +49,13 @@ std::vector<std::uint8_t> waveHeader(std::size_t sampleCount) {
     appendWord(header, 36 + dataBytes, 4);
     for (char c : std::string_view("WAVEfmt "))
         header.push_back(std::uint8_t(c));
-    appendWord(header, 16, 4);                             // format block size
-    appendWord(header, 1, 2);                              // PCM
-    appendWord(header, 1, 2);                              // one channel
-    appendWord(header, SpeechVoice::kSampleRate, 4);       // samples per second
-    appendWord(header, SpeechVoice::kSampleRate * 2, 4);   // bytes per second
-    appendWord(header, 2, 2);                              // bytes per frame
-    appendWord(header, 16, 2);                             // bits per sample
+    appendWord(header, 16, 4);                           // format block size
+    appendWord(header, 1, 2);                            // PCM
+    appendWord(header, 1, 2);                            // one channel
+    appendWord(header, SpeechVoice::kSampleRate, 4);     // samples per second
+    appendWord(header, SpeechVoice::kSampleRate * 2, 4); // bytes per second
+    appendWord(header, 2, 2);                            // bytes per frame
+    appendWord(header, 16, 2);                           // bits per sample
     for (char c : std::string_view("data"))
         header.push_back(std::uint8_t(c));
     appendWord(header, dataBytes, 4);
@@ -234,8 +234,7 @@ void SpeechVoice::sayInto(Utterance& utterance) {
     } else if (complete) {
         const std::vector<std::uint8_t> header = waveHeader(samples.size());
         if (!utterance.file->write(header.data(), header.size()) ||
-            !utterance.file->write(samples.data(), samples.size() * sizeof(std::int16_t)) ||
-            !utterance.file->commit())
+            !utterance.file->write(samples.data(), samples.size() * sizeof(std::int16_t)) || !utterance.file->commit())
             return;
     } else {
         return; // the file goes with the utterance

@@ -82,14 +82,14 @@ void OwnedThread::start(std::string name, std::function<void()> body) {
     m_finished = std::make_shared<std::atomic<bool>>(false);
     // The body starts once the owner holds the thread, so that isCurrentThread() is right from its first line.
     std::promise<void> owned;
-    m_thread = std::thread([name = std::move(name), body = std::move(body), finished = m_finished,
-                            owned = owned.get_future()]() mutable {
-        owned.wait();
-        static_cast<void>(setCurrentThreadName(name)); // naming never fails a thread
-        body();
-        body = nullptr; // what the body held goes before the thread counts as ended
-        finished->store(true);
-    });
+    m_thread = std::thread(
+        [name = std::move(name), body = std::move(body), finished = m_finished, owned = owned.get_future()]() mutable {
+            owned.wait();
+            static_cast<void>(setCurrentThreadName(name)); // naming never fails a thread
+            body();
+            body = nullptr; // what the body held goes before the thread counts as ended
+            finished->store(true);
+        });
     owned.set_value();
 }
 

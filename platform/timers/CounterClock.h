@@ -39,8 +39,7 @@ struct ClockRead {
     std::int64_t bootTicks = 0;   // the monotonic clock with the time spent in suspend
 };
 
-template <class Source>
-class CounterClock {
+template <class Source> class CounterClock {
 public:
     static constexpr std::int64_t kTicksPerSecond = 10'000'000;
     static constexpr std::int64_t kResyncTicks = kTicksPerSecond / 10;
@@ -166,7 +165,7 @@ private:
     Reading m_base{};
     bool m_hasAnchor = false;
     Reading m_anchor{};
-    std::uint64_t m_windowCycles = 0; // zero: the next stamp anchors
+    std::uint64_t m_windowCycles = 0;  // zero: the next stamp anchors
     std::uint64_t m_ticksPerCycle = 0; // fixed point, kFixedPointBits fraction bits; zero until measured
     std::uint64_t m_lastProbeCycles = 0;
 };

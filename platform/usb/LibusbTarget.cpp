@@ -41,7 +41,7 @@ UsbStatus fromLibusb(int result) {
 }
 
 uint64_t monotonicNs() {
-    timespec now {};
+    timespec now{};
     ::clock_gettime(CLOCK_MONOTONIC, &now);
     return uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec);
 }
@@ -57,7 +57,7 @@ std::vector<UsbDeviceAddress> LibusbTarget::list(uint16_t vendorId, const std::v
     libusb_device** devices = nullptr;
     const ssize_t count = libusb_get_device_list(context, &devices);
     for (ssize_t i = 0; i < count; ++i) {
-        libusb_device_descriptor descriptor {};
+        libusb_device_descriptor descriptor{};
         if (libusb_get_device_descriptor(devices[i], &descriptor) != 0 || descriptor.idVendor != vendorId) {
             continue;
         }
@@ -65,8 +65,8 @@ std::vector<UsbDeviceAddress> LibusbTarget::list(uint16_t vendorId, const std::v
             std::find(productIds.begin(), productIds.end(), descriptor.idProduct) == productIds.end()) {
             continue;
         }
-        found.push_back({libusb_get_bus_number(devices[i]), libusb_get_device_address(devices[i]),
-                         descriptor.idVendor, descriptor.idProduct});
+        found.push_back({libusb_get_bus_number(devices[i]), libusb_get_device_address(devices[i]), descriptor.idVendor,
+                         descriptor.idProduct});
     }
     if (devices != nullptr) {
         libusb_free_device_list(devices, 1);
@@ -134,7 +134,7 @@ LibusbTarget::~LibusbTarget() {
 
 std::vector<uint8_t> LibusbTarget::deviceDescriptor() {
     std::vector<uint8_t> bytes(kUsbDeviceDescriptorSize);
-    libusb_device_descriptor descriptor {};
+    libusb_device_descriptor descriptor{};
     if (libusb_get_device_descriptor(libusb_get_device(m_handle), &descriptor) != 0) {
         return {};
     }
@@ -277,11 +277,10 @@ void LibusbTarget::readLoop(uint8_t endpoint, size_t transferLength, bool interr
     std::vector<uint8_t> buffer(transferLength);
     while (!m_stopped.load() && !m_gone.load()) {
         int moved = 0;
-        const int result =
-            interrupt ? libusb_interrupt_transfer(m_handle, endpoint, buffer.data(), int(buffer.size()), &moved,
-                                                  kReaderPollMs)
-                      : libusb_bulk_transfer(m_handle, endpoint, buffer.data(), int(buffer.size()), &moved,
-                                             kReaderPollMs);
+        const int result = interrupt ? libusb_interrupt_transfer(m_handle, endpoint, buffer.data(), int(buffer.size()),
+                                                                 &moved, kReaderPollMs)
+                                     : libusb_bulk_transfer(m_handle, endpoint, buffer.data(), int(buffer.size()),
+                                                            &moved, kReaderPollMs);
         const uint64_t stamp = monotonicNs();
         if ((result == LIBUSB_SUCCESS || result == LIBUSB_ERROR_TIMEOUT) && moved > 0) {
             callback(std::span<const uint8_t>(buffer.data(), size_t(moved)), stamp);
@@ -433,9 +432,8 @@ UsbResult<void> LibusbTarget::resetPipe(uint8_t endpoint) {
 void LibusbTarget::cancelIsoTransfers(uint8_t endpoint) {
     std::unique_lock lock(m_isoMutex);
     const auto pending = [&] {
-        return std::any_of(m_isoInFlight.begin(), m_isoInFlight.end(), [&](IsoTransfer* transfer) {
-            return endpoint == 0xFF || transfer->endpoint() == endpoint;
-        });
+        return std::any_of(m_isoInFlight.begin(), m_isoInFlight.end(),
+                           [&](IsoTransfer* transfer) { return endpoint == 0xFF || transfer->endpoint() == endpoint; });
     };
     for (IsoTransfer* transfer : m_isoInFlight) {
         if (endpoint == 0xFF || transfer->endpoint() == endpoint) {

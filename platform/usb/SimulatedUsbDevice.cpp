@@ -233,8 +233,8 @@ UsbResult<size_t> SimulatedUsbDevice::controlTransfer(const UsbSetupPacket& setu
         return GP::Unexpected(UsbStatus::NotConnected);
     }
     const std::span<const uint8_t> hostData =
-        setup.isDeviceToHost() ? std::span<const uint8_t>{} : std::span<const uint8_t>(data.first(
-                                                                  std::min<size_t>(setup.length, data.size())));
+        setup.isDeviceToHost() ? std::span<const uint8_t>{}
+                               : std::span<const uint8_t>(data.first(std::min<size_t>(setup.length, data.size())));
     std::optional<ControlAnswer> answer = handler ? handler(setup, hostData) : std::nullopt;
     if (!answer) {
         answer = defaultAnswer(setup);
@@ -465,9 +465,8 @@ void SimulatedUsbDevice::cancelIsoTransfers(uint8_t endpoint) {
         return;
     }
     m_isoChanged.wait(lock, [&] {
-        return m_completing == 0 && std::none_of(m_isoPending.begin(), m_isoPending.end(), [](const IsoPending& p) {
-                   return p.cancelled;
-               });
+        return m_completing == 0 &&
+               std::none_of(m_isoPending.begin(), m_isoPending.end(), [](const IsoPending& p) { return p.cancelled; });
     });
 }
 
@@ -529,8 +528,9 @@ std::vector<UsbIsoTransfer*> SimulatedUsbDevice::endFrame() {
         }
         UsbIsoTransfer& transfer = *it->transfer;
         const bool input = (transfer.endpoint() & 0x80) != 0;
-        transfer.status = it->cancelled ? UsbStatus::Cancelled : it->late ? UsbStatus::BadStartFrame
-                                                                          : UsbStatus::Success;
+        transfer.status = it->cancelled ? UsbStatus::Cancelled
+                          : it->late    ? UsbStatus::BadStartFrame
+                                        : UsbStatus::Success;
         if (transfer.status == UsbStatus::Success && endpoint.failCount > 0) {
             --endpoint.failCount;
             transfer.status = endpoint.failStatus;
@@ -572,9 +572,8 @@ void SimulatedUsbDevice::runClock() {
     std::unique_lock lock(m_isoMutex);
     while (!m_clockQuit) {
         due += m_framePeriod;
-        const bool cancelling = std::any_of(m_isoPending.begin(), m_isoPending.end(), [](const IsoPending& p) {
-            return p.cancelled;
-        });
+        const bool cancelling =
+            std::any_of(m_isoPending.begin(), m_isoPending.end(), [](const IsoPending& p) { return p.cancelled; });
         if (!cancelling) {
             m_isoChanged.wait_until(lock, due, [this] {
                 return m_clockQuit || std::any_of(m_isoPending.begin(), m_isoPending.end(),

@@ -202,7 +202,7 @@ private:
     std::condition_variable m_isoChanged;
     std::map<uint8_t, IsoEndpoint> m_isoEndpoints;
     std::deque<IsoPending> m_isoPending;
-    uint32_t m_frame = 1000;                 // the frame in progress
+    uint32_t m_frame = 1000; // the frame in progress
     std::chrono::nanoseconds m_framePeriod = std::chrono::milliseconds(1);
     std::function<bool()> m_frameGate;
     bool m_clockQuit = false;

@@ -1,8 +1,9 @@
 #pragma once
 
 // A USB device as a driver sees it: its descriptors, control transfers on the default pipe, bulk writes,
-// continuous readers on input pipes, and isochronous transfers. Two implementations: LibusbTarget (a real device, through libusb) and
-// SimulatedUsbDevice (descriptor bytes and scripted answers, for tests and the drivers' --simulate mode).
+// continuous readers on input pipes, and isochronous transfers. Two implementations: LibusbTarget (a real device,
+// through libusb) and SimulatedUsbDevice (descriptor bytes and scripted answers, for tests and the drivers' --simulate
+// mode).
 //
 // Any thread may call any operation, also several at once.
 
@@ -26,17 +27,15 @@ enum class UsbStatus {
     Overflow,         // the device sent more than the buffer holds
     InvalidParameter, // the request cannot be made as asked
     NoMemory,
-    Failed,           // any other error
-    BadStartFrame,    // an isochronous transfer asked for a frame that has passed
+    Failed,        // any other error
+    BadStartFrame, // an isochronous transfer asked for a frame that has passed
 };
 
 // A transfer's result: its value, or the status that says why it did not happen (never Success).
-template <class T>
-using UsbResult = GP::Expected<T, UsbStatus>;
+template <class T> using UsbResult = GP::Expected<T, UsbStatus>;
 
 // Success, or the status the result failed with.
-template <class T>
-UsbStatus usbStatusOf(const UsbResult<T>& result) {
+template <class T> UsbStatus usbStatusOf(const UsbResult<T>& result) {
     return result ? UsbStatus::Success : result.error();
 }
 

@@ -113,11 +113,11 @@ void HeadlessWindowSystem::dispatch(WindowInputSink& sink) {
         }
         case Scripted::Kind::Display:
             setMonitors(std::move(item.monitors), item.screen, item.workArea);
-        {
-            WindowInput changed;
-            changed.kind = WindowInputKind::DisplayChanged;
-            sink.onWindowInput(changed);
-        }
+            {
+                WindowInput changed;
+                changed.kind = WindowInputKind::DisplayChanged;
+                sink.onWindowInput(changed);
+            }
             break;
         case Scripted::Kind::Notice:
             sink.onWindowInput(item.input);
@@ -686,8 +686,8 @@ std::optional<ScreenPoint> HeadlessWindowSystem::clientOrigin(NativeWindow windo
     return origin;
 }
 
-bool HeadlessWindowSystem::setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight,
-                                         int32_t maxWidth, int32_t maxHeight) {
+bool HeadlessWindowSystem::setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
+                                         int32_t maxHeight) {
     std::lock_guard lock(m_mutex);
     const auto found = m_windows.find(window);
     if (found == m_windows.end()) {

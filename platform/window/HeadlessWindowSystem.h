@@ -174,8 +174,9 @@ private:
         mutable int lateReads = 0;
         WindowSizeState reportedState = WindowSizeState::Normal; // the state the last Resized input told
         WindowSizeState sizeState() const {
-            return minimised ? WindowSizeState::Minimised
-                             : maximised ? WindowSizeState::Maximised : WindowSizeState::Normal;
+            return minimised   ? WindowSizeState::Minimised
+                   : maximised ? WindowSizeState::Maximised
+                               : WindowSizeState::Normal;
         }
         bool isNormal() const { return !minimised && !maximised && !fullScreen; }
         void keepNormal() {

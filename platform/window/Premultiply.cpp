@@ -5,7 +5,7 @@ namespace OV::Platform {
 // The loops run eight pixels at a time where the processor has AVX2, four otherwise (chosen when the program
 // loads). The sanitizer builds build the plain loop: the loader runs the chooser before the sanitizer's runtime is
 // set up, and an instrumented chooser crashes the program at start.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&               \
     !defined(__SANITIZE_THREAD__)
 #define OV_PIXEL_LOOP __attribute__((target_clones("avx2", "default")))
 #else

@@ -35,8 +35,8 @@ bool WindowSystem::showStraightPicture(NativeWindow window, const PixelView& pix
     }
     std::vector<uint32_t> premultiplied(size_t(pixels.width) * size_t(pixels.height));
     for (int32_t y = 0; y < pixels.height; ++y) {
-        premultiplyPixels(pixels.pixels + size_t(y) * size_t(pixels.stride), premultiplied.data() + size_t(y) * size_t(pixels.width),
-                          size_t(pixels.width));
+        premultiplyPixels(pixels.pixels + size_t(y) * size_t(pixels.stride),
+                          premultiplied.data() + size_t(y) * size_t(pixels.width), size_t(pixels.width));
     }
     return showPicture(window, {premultiplied.data(), pixels.width, pixels.height, pixels.width});
 }

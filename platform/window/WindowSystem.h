@@ -140,32 +140,32 @@ enum class PointerButton : int32_t { Left = 1, Right = 2, Middle = 4 };
 enum class ClickKind : int32_t { Press = 1, Release = 2, DoubleClick = 3 };
 
 enum class WindowInputKind {
-    Command,        // a command id for a window (menus, accelerators, posted commands)
-    CloseRequest,   // the user asked to close a window
-    Destroyed,      // the window is gone
-    DisplayChanged, // monitors were added, removed or moved
-    Suspend,        // the machine is going to sleep
-    Resume,         // the machine woke up
-    Button,         // a pointer button was pressed, released or double-clicked
-    Motion,         // the pointer moved over the window (or anywhere while the window holds the pointer grab)
-    Leave,          // the pointer left the window
-    Wheel,          // one wheel notch
-    RawMotion,      // relative motion of the mouse itself, while raw motion is asked for
-    FocusGained,    // the window became the active window
-    FocusLost,      // it stopped being the active window
-    Exposed,        // part of the window must be drawn again
-    Resized,        // the window's size changed
-    DpiChanged,     // the window's DPI changed
-    GrabLost,       // the pointer grab went to someone else
-    KeyDown,        // a key was pressed (or repeats)
-    KeyUp,          // a key was released
+    Command,               // a command id for a window (menus, accelerators, posted commands)
+    CloseRequest,          // the user asked to close a window
+    Destroyed,             // the window is gone
+    DisplayChanged,        // monitors were added, removed or moved
+    Suspend,               // the machine is going to sleep
+    Resume,                // the machine woke up
+    Button,                // a pointer button was pressed, released or double-clicked
+    Motion,                // the pointer moved over the window (or anywhere while the window holds the pointer grab)
+    Leave,                 // the pointer left the window
+    Wheel,                 // one wheel notch
+    RawMotion,             // relative motion of the mouse itself, while raw motion is asked for
+    FocusGained,           // the window became the active window
+    FocusLost,             // it stopped being the active window
+    Exposed,               // part of the window must be drawn again
+    Resized,               // the window's size changed
+    DpiChanged,            // the window's DPI changed
+    GrabLost,              // the pointer grab went to someone else
+    KeyDown,               // a key was pressed (or repeats)
+    KeyUp,                 // a key was released
     KeyboardLayoutChanged, // another keymap or group became active (window 0)
-    DragEnter,      // a drag came over a drop target: drag, effects, modifiers, position; answer with answerDrag
-    DragOver,       // it moved over the drop target: the same fields; answer with answerDrag
-    DragLeave,      // it left the drop target or was abandoned
-    Drop,           // it was dropped on the drop target: the same fields as DragEnter; answer with answerDrag
-    DragFinished,   // a drag started by startDrag ended: effects holds the final effect (window 0)
-    BroughtToTop,   // someone else (a window manager, another program) made the window the topmost one
+    DragEnter,             // a drag came over a drop target: drag, effects, modifiers, position; answer with answerDrag
+    DragOver,              // it moved over the drop target: the same fields; answer with answerDrag
+    DragLeave,             // it left the drop target or was abandoned
+    Drop,                  // it was dropped on the drop target: the same fields as DragEnter; answer with answerDrag
+    DragFinished,          // a drag started by startDrag ended: effects holds the final effect (window 0)
+    BroughtToTop,          // someone else (a window manager, another program) made the window the topmost one
 };
 
 // The state a Resized input reports; it is also sent when only the state changed.
@@ -190,14 +190,14 @@ struct WindowInput {
     ScreenPoint root;        // Button, Motion, Wheel: screen coordinates
     PointerButton button = PointerButton::Left;
     ClickKind click = ClickKind::Press;
-    int32_t delta = 0;   // Wheel: +120 away from the user, -120 towards
-    ScreenRect area;     // Expose: client coordinates; Resized: the new size in right and bottom
+    int32_t delta = 0; // Wheel: +120 away from the user, -120 towards
+    ScreenRect area;   // Expose: client coordinates; Resized: the new size in right and bottom
     WindowSizeState sizeState = WindowSizeState::Normal; // Resized
-    uint32_t dpi = 0;    // DpiChanged
-    double dx = 0;       // RawMotion
-    double dy = 0;       // RawMotion
-    KeyStroke key;       // KeyDown, KeyUp
-    std::shared_ptr<const DragOffer> drag; // DragEnter, DragOver, Drop
+    uint32_t dpi = 0;                                    // DpiChanged
+    double dx = 0;                                       // RawMotion
+    double dy = 0;                                       // RawMotion
+    KeyStroke key;                                       // KeyDown, KeyUp
+    std::shared_ptr<const DragOffer> drag;               // DragEnter, DragOver, Drop
     uint32_t effects = 0;   // DragEnter, DragOver, Drop: the effects the source allows; DragFinished: the result
     ModifierKeys modifiers; // DragEnter, DragOver, Drop: the keys held
 };
@@ -283,8 +283,7 @@ public:
     virtual bool setSizeLimits(NativeWindow window, int32_t minWidth, int32_t minHeight, int32_t maxWidth,
                                int32_t maxHeight) = 0;
     // Copies `source` of the pixels to the client point `to`; the part outside the pixels or the window is left.
-    virtual bool putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source,
-                           ScreenPoint to) = 0;
+    virtual bool putPixels(NativeWindow window, const PixelView& pixels, const ScreenRect& source, ScreenPoint to) = 0;
     // A layered window shows the premultiplied pixels, whole, and takes their size.
     virtual bool showPicture(NativeWindow window, const PixelView& pixels) = 0;
     // The same for straight (not premultiplied) pixels: premultiplied on their way to the window.

@@ -58,8 +58,8 @@ void printDescriptor(std::ostream& out, std::size_t index, const PluginDescripto
         << "    category       " << (category ? category->get() : std::string("-")) << " (flags 0x" << std::hex
         << descriptor.categoryFlags << std::dec << ")\n"
         << "    lastWriteTime  " << descriptor.lastWriteTime << "\n"
-        << "    code           " << descriptor.code << ", flagA " << descriptor.flagA << ", flagC "
-        << descriptor.flagC << "\n";
+        << "    code           " << descriptor.code << ", flagA " << descriptor.flagA << ", flagC " << descriptor.flagC
+        << "\n";
     if (const auto* vst3 = dynamic_cast<const VST3PluginDescriptor*>(&descriptor))
         for (const auto& compatible : vst3->compatibleIds)
             out << "    compatible     " << vst3UidText(compatible) << "\n";
@@ -105,8 +105,8 @@ int dump(const std::vector<std::string>& args) {
     const std::string bytes = readAll(file);
     std::stringbuf source(bytes, std::ios_base::in);
     portable_binary_iarchive archive(source, kArchiveNoCodecvt);
-    std::cout << "archive: library version " << archive.libraryVersion() << ", flags 0x" << std::hex
-              << archive.flags() << std::dec << ", " << bytes.size() << " bytes\n";
+    std::cout << "archive: library version " << archive.libraryVersion() << ", flags 0x" << std::hex << archive.flags()
+              << std::dec << ", " << bytes.size() << " bytes\n";
     if (!manager) {
         PluginCollection collection;
         readPluginCollection(archive, collection);

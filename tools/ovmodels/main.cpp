@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
     {
         ControllerManager& manager = ControllerManager::getInstance();
         print("service version " + std::to_string((manager.serviceVersion >> 16) & 0xFF) + "." +
-              std::to_string((manager.serviceVersion >> 8) & 0xFF) + "." + std::to_string(manager.serviceVersion & 0xFF));
+              std::to_string((manager.serviceVersion >> 8) & 0xFF) + "." +
+              std::to_string(manager.serviceVersion & 0xFF));
         PrintingListener listener;
         manager.createFamilyControllers();
         manager.attachModels(&listener);

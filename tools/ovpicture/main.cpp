@@ -242,8 +242,8 @@ public:
                 client = natural;
         }
         UIA::WindowDescription description;
-        description.flags = UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize |
-                            UIA::kDescClientPosition;
+        description.flags =
+            UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize | UIA::kDescClientPosition;
         description.left = 40;
         description.top = 40;
         description.right = 40 + client.width;

@@ -78,8 +78,9 @@ std::optional<ReportRows> ReportScreens::applyPixels(std::span<const uint8_t> re
     auto found = m_screens.find(index);
     // A unit whose screens share one settings report (the first screen's) draws the others at its size.
     if (const auto first = m_screens.find(0); found == m_screens.end() && first != m_screens.end())
-        found = m_screens.emplace(index, Screen{first->second.width, first->second.height, first->second.format,
-                                                std::vector<uint8_t>(first->second.bits.size(), 0)})
+        found = m_screens
+                    .emplace(index, Screen{first->second.width, first->second.height, first->second.format,
+                                           std::vector<uint8_t>(first->second.bits.size(), 0)})
                     .first;
     if (found == m_screens.end() || found->second.bits.empty())
         return told;

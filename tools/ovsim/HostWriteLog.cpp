@@ -52,8 +52,7 @@ std::string times(unsigned count, const char* what) {
 HostWriteLog::HostWriteLog(Say say, Timing timing, DisplayScreens& colourScreens, std::filesystem::path pictures,
                            std::string name)
     : m_say(std::move(say)), m_timing(timing), m_colourScreens(colourScreens), m_pictures(std::move(pictures)),
-      m_name(std::move(name)),
-      m_teller([this](std::stop_token stop) { run(stop); }) {}
+      m_name(std::move(name)), m_teller([this](std::stop_token stop) { run(stop); }) {}
 
 HostWriteLog::~HostWriteLog() {
     m_teller.request_stop();
@@ -65,7 +64,8 @@ HostWriteLog::Key HostWriteLog::keyOf(const Platform::SimulatedHostWrite& write)
     if (isReport(write.op))
         return {int(write.op), 0, write.bytes.empty() ? -1 : write.bytes.front()};
     if (isColourFrame(write))
-        return {int(write.op), write.code, write.bytes.size() > kColourScreenOffset ? write.bytes[kColourScreenOffset] : -1};
+        return {int(write.op), write.code,
+                write.bytes.size() > kColourScreenOffset ? write.bytes[kColourScreenOffset] : -1};
     return {int(write.op), write.code, -1};
 }
 
@@ -84,7 +84,8 @@ HostWriteLog::Kind HostWriteLog::makeKind(const Platform::SimulatedHostWrite& wr
         kind.name = "settings " + hexByte(uint8_t(id));
     } else if (isColourFrame(write)) {
         kind.shape = Shape::ColourScreen;
-        kind.name = std::get<2>(keyOf(write)) < 0 ? "colour frames" : "screen " + std::to_string(std::get<2>(keyOf(write)));
+        kind.name =
+            std::get<2>(keyOf(write)) < 0 ? "colour frames" : "screen " + std::to_string(std::get<2>(keyOf(write)));
     } else if (isReport(write.op)) {
         kind.name = std::string(write.op == SimulatedRequestOp::SetFeature ? "feature " : "report ") +
                     (id < 0 ? "without id" : hexByte(uint8_t(id)));
@@ -141,8 +142,9 @@ std::string HostWriteLog::lineOf(Kind& kind) {
         break;
     case Shape::ScreenSettings:
         if (kind.latest != kind.told)
-            line = kind.name + ": " + std::to_string(le16(kind.latest, 1)) + "x" + std::to_string(le16(kind.latest, 3)) +
-                   ", format " + std::to_string(kind.latest.size() > 6 ? kind.latest[6] : 0) + ", brightness " +
+            line = kind.name + ": " + std::to_string(le16(kind.latest, 1)) + "x" +
+                   std::to_string(le16(kind.latest, 3)) + ", format " +
+                   std::to_string(kind.latest.size() > 6 ? kind.latest[6] : 0) + ", brightness " +
                    std::to_string(kind.latest.size() > 8 ? kind.latest[8] : 0) + ", contrast " +
                    std::to_string(kind.latest.size() > 9 ? kind.latest[9] : 0) + times(writes, "writes");
         break;
@@ -151,7 +153,8 @@ std::string HostWriteLog::lineOf(Kind& kind) {
             line = kind.name + ": frames that do not decode" + times(writes, "frames");
         else if (kind.right > kind.left)
             line = kind.name + ": " + std::to_string(kind.left) + "," + std::to_string(kind.top) + " to " +
-                   std::to_string(kind.right) + "," + std::to_string(kind.bottom) + " updated" + times(writes, "frames");
+                   std::to_string(kind.right) + "," + std::to_string(kind.bottom) + " updated" +
+                   times(writes, "frames");
         break;
     case Shape::Other:
         if (kind.name.rfind("ioctl", 0) == 0) {
@@ -215,9 +218,11 @@ void HostWriteLog::tellDue(std::unique_lock<std::mutex>& lock, bool all) {
         lines.push_back(std::move(line));
         const bool screen = kind.shape == Shape::ReportScreen || kind.shape == Shape::ColourScreen;
         if (screen && !m_pictures.empty() && std::get<2>(key) >= 0) {
-            const auto number = unsigned(std::get<2>(key) - (kind.shape == Shape::ReportScreen ? ReportScreens::kFirstPixelsId : 0));
+            const auto number =
+                unsigned(std::get<2>(key) - (kind.shape == Shape::ReportScreen ? ReportScreens::kFirstPixelsId : 0));
             pictures.push_back({kind.shape, number,
-                                m_pictures / (m_name + "-screen-" + std::to_string(number) + ".png"), !kind.pictureTold});
+                                m_pictures / (m_name + "-screen-" + std::to_string(number) + ".png"),
+                                !kind.pictureTold});
             kind.pictureTold = true;
         }
     }
@@ -232,8 +237,9 @@ void HostWriteLog::tellDue(std::unique_lock<std::mutex>& lock, bool all) {
         const bool saved = picture.shape == Shape::ReportScreen ? m_reportScreens.save(picture.screen, picture.file)
                                                                 : m_colourScreens.save(picture.screen, picture.file);
         if (picture.tell)
-            m_say("screen " + std::to_string(picture.screen) + (saved ? ": its picture is " : ": cannot save its picture as ") +
-                  picture.file.string() + (saved ? " (PNG, rewritten as it changes)" : ""));
+            m_say("screen " + std::to_string(picture.screen) +
+                  (saved ? ": its picture is " : ": cannot save its picture as ") + picture.file.string() +
+                  (saved ? " (PNG, rewritten as it changes)" : ""));
     }
     lock.lock();
 }

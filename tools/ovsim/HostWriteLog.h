@@ -56,9 +56,9 @@ private:
     struct Kind {
         Shape shape = Shape::Other;
         std::string name;
-        std::vector<uint8_t> told;   // the bytes at the last line (LEDs, settings, other)
-        std::vector<uint8_t> latest; // the newest bytes
-        unsigned writes = 0;         // since the last line
+        std::vector<uint8_t> told;                        // the bytes at the last line (LEDs, settings, other)
+        std::vector<uint8_t> latest;                      // the newest bytes
+        unsigned writes = 0;                              // since the last line
         int32_t left = 0, top = 0, right = 0, bottom = 0; // the region drawn since the last line (screens)
         bool broken = false;                              // a colour frame that did not decode
         bool due = false;
@@ -85,7 +85,7 @@ private:
     std::condition_variable_any m_changed;
     std::map<Key, Kind> m_kinds;
     uint64_t m_generation = 0; // counts the kinds that became due, so that the teller sees an earlier one
-    std::jthread m_teller; // last: stops before the rest goes
+    std::jthread m_teller;     // last: stops before the rest goes
 };
 
 } // namespace OV::Tools

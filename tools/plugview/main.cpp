@@ -14,8 +14,8 @@
 // closed. Exit status: 0 done, 1 the plug-in did not load, has no editor or its editor did not open, 2 wrong usage.
 
 #include "OV/GP/CommandLine.h"
-#include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/EditorBaseUIA.h"
+#include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
 #include "OV/HOSTING/VST3/VST3Plugin.h"
 #include "OV/UIA/AppModule.h"
@@ -71,7 +71,8 @@ public:
         m_status = 1;
         try {
             if (m_arguments.file.extension() == ".vst3") {
-                m_plugin = std::make_unique<VST3Plugin>(VST3PluginDescriptor(m_arguments.file, VST3UID{}, {}), kIdentity);
+                m_plugin =
+                    std::make_unique<VST3Plugin>(VST3PluginDescriptor(m_arguments.file, VST3UID{}, {}), kIdentity);
             } else {
                 m_plugin = std::make_unique<VST2Plugin>(VST2PluginDescriptor(m_arguments.file), kIdentity);
             }

@@ -71,8 +71,8 @@ private:
         font->setScale(getScaleFactor());
         std::int32_t top = 4;
         for (const std::string& line : m_lines) {
-            context.canvas->drawText(line, {6, top, size.width - 6, top + kLineHeight}, *font, kTextColour,
-                                     kAlignLeft, false);
+            context.canvas->drawText(line, {6, top, size.width - 6, top + kLineHeight}, *font, kTextColour, kAlignLeft,
+                                     false);
             top += kLineHeight;
         }
     }
@@ -106,13 +106,14 @@ void openPopupOnClick(DemoBox& opener) {
 
 // A press on the box and a move with the button held drag a row out of it.
 void dragRowsFrom(DemoBox& source) {
-    source.setDragCallbacks([](const GP::Point&) { return true; }, [&source](UIA::MouseEventData*) {
-        QWL::Pane* pane = source.getPane();
-        print("row drag");
-        UIA::startDataDrag(std::make_shared<RowData>(7), kDropEffectMove | kDropEffectCopy,
-                           pane != nullptr ? pane->getPlatformWindow() : nullptr, nullptr,
-                           [] { print("row drag ended"); });
-    });
+    source.setDragCallbacks([](const GP::Point&) { return true; },
+                            [&source](UIA::MouseEventData*) {
+                                QWL::Pane* pane = source.getPane();
+                                print("row drag");
+                                UIA::startDataDrag(std::make_shared<RowData>(7), kDropEffectMove | kDropEffectCopy,
+                                                   pane != nullptr ? pane->getPlatformWindow() : nullptr, nullptr,
+                                                   [] { print("row drag ended"); });
+                            });
 }
 
 void takeRows(LinesPanel& panel) {

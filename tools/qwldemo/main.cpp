@@ -1,5 +1,5 @@
-// qwldemo [--page NAME] [--png FILE] [--design]: the widget library in a window, one page per capability, chosen with the tabs
-// along the top (or --page). Every widget prints each code it receives on standard output ("left 100002 12 7",
+// qwldemo [--page NAME] [--png FILE] [--design]: the widget library in a window, one page per capability, chosen with
+// the tabs along the top (or --page). Every widget prints each code it receives on standard output ("left 100002 12 7",
 // "wheel wheel -1 1 30 20", "field key 65 536870912"); the window prints "ready <scale> <width>x<height>" once it
 // is painted on screen, with the size of its back buffer. --png writes the first painted back buffer as a PNG file
 // and ends, also without a display.
@@ -213,8 +213,8 @@ public:
         startWidgetLibrary(m_options.design, m_options.page == "styles");
         buildTree();
         UIA::WindowDescription description;
-        description.flags = UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize |
-                            UIA::kDescClientPosition;
+        description.flags =
+            UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize | UIA::kDescClientPosition;
         description.left = 40;
         description.top = 40;
         description.right = 40 + kClientWidth;
@@ -260,9 +260,15 @@ private:
         root->addChild(m_pages, "pages");
         root->setFlexChild(m_pages.get());
         const std::vector<std::pair<std::string, std::shared_ptr<Bar>>> pages{
-            {"pointer", pointerPage()}, {"keys", keysPage()}, {"bars", barsPage()}, {"styles", stylesPage()},
-            {"buttons", QwlDemo::buttonsPage()}, {"drops", QwlDemo::dropsPage()}, {"lists", QwlDemo::listsPage()},
-            {"text", QwlDemo::textPage()}, {"values", QwlDemo::valuesPage(m_window)}};
+            {"pointer", pointerPage()},
+            {"keys", keysPage()},
+            {"bars", barsPage()},
+            {"styles", stylesPage()},
+            {"buttons", QwlDemo::buttonsPage()},
+            {"drops", QwlDemo::dropsPage()},
+            {"lists", QwlDemo::listsPage()},
+            {"text", QwlDemo::textPage()},
+            {"values", QwlDemo::valuesPage(m_window)}};
         for (std::size_t i = 0; i < pages.size(); ++i) {
             const auto& [name, page] = pages[i];
             m_pages->addChild(page, name);

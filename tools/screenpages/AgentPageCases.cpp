@@ -4,9 +4,9 @@
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/hw/gui/ColourPages.h"
 #include "OV/dawcontrol/hw/gui/DisplayResources.h"
-#include "OV/dawcontrol/hw/gui/PageInstanceSelection.h"
 #include "OV/dawcontrol/hw/gui/MixerBar.h"
 #include "OV/dawcontrol/hw/gui/MonoPages.h"
+#include "OV/dawcontrol/hw/gui/PageInstanceSelection.h"
 #include "OV/dawcontrol/hw/gui/PageMixer.h"
 
 #include "ov/pic/Parameter.h"
@@ -65,17 +65,18 @@ std::unique_ptr<ov::pic::QWLPage> midiControlPage() {
         {0, {"TEMPLATE", 1}}, {1, {"KEYS", 0}}, {4, {"< PREV", 0}}, {5, {"NEXT >", 0}}};
     for (unsigned n = 0; n < 8; ++n) {
         const auto found = buttons.find(n);
-        addParameter(*page, kScreenButtonPrefix + std::to_string(n), 1, found != buttons.end() ? found->second.second : 0,
+        addParameter(*page, kScreenButtonPrefix + std::to_string(n), 1,
+                     found != buttons.end() ? found->second.second : 0,
                      found != buttons.end() ? found->second.first : "");
     }
     const std::array<std::pair<const char*, std::int64_t>, 8> encoders = {{{"Cutoff", 96},
-                                                                          {"Resonance", 40},
-                                                                          {"Attack", 12},
-                                                                          {"Release", 70},
-                                                                          {"Volume", 100},
-                                                                          {"Pan", 64},
-                                                                          {"Reverb", 35},
-                                                                          {"", 0}}};
+                                                                           {"Resonance", 40},
+                                                                           {"Attack", 12},
+                                                                           {"Release", 70},
+                                                                           {"Volume", 100},
+                                                                           {"Pan", 64},
+                                                                           {"Reverb", 35},
+                                                                           {"", 0}}};
     for (unsigned n = 0; n < encoders.size(); ++n)
         addParameter(*page, kScreenEncoderPrefix + std::to_string(n), 127, encoders[n].second, encoders[n].first);
     addParameter(*page, kScreenEncoderPage, 3, 1, "");
@@ -179,10 +180,8 @@ const std::map<std::string, std::function<std::unique_ptr<ov::pic::QWLPage>()>>&
         {"instance-empty", [] { return instancePage(false); }},
         {"instance-two", [] { return instancePage(true); }},
         {"mixer-live", [] { return mixerPage(kPageLiveMixer, hw::gui::kDawLive, kMixerFocusVolume, 0, true); }},
-        {"mixer-live-bank2",
-         [] { return mixerPage(kPageLiveMixer, hw::gui::kDawLive, kMixerFocusVolume, 1, false); }},
-        {"mixer-cubase-pan",
-         [] { return mixerPage(kPageCubaseMixer, hw::gui::kDawCubase, kMixerFocusPan, 0, false); }},
+        {"mixer-live-bank2", [] { return mixerPage(kPageLiveMixer, hw::gui::kDawLive, kMixerFocusVolume, 1, false); }},
+        {"mixer-cubase-pan", [] { return mixerPage(kPageCubaseMixer, hw::gui::kDawCubase, kMixerFocusPan, 0, false); }},
         {"mixer-generic",
          [] { return mixerPage(kPageGenericMixer, hw::gui::kDawLiveGeneric, kMixerFocusVolume, 0, false); }},
     };
@@ -231,9 +230,9 @@ void drawHalf(ov::pic::QWLPage& page, UIA::Picture& picture, std::int32_t left) 
 } // namespace
 
 const std::vector<std::string>& agentCaseNames() {
-    static const std::vector<std::string> names = {"server",       "setup",           "midi-control",
-                                                   "instance-empty", "instance-two",  "mixer-live",
-                                                   "mixer-live-bank2", "mixer-cubase-pan", "mixer-generic"};
+    static const std::vector<std::string> names = {"server",       "setup",      "midi-control",     "instance-empty",
+                                                   "instance-two", "mixer-live", "mixer-live-bank2", "mixer-cubase-pan",
+                                                   "mixer-generic"};
     return names;
 }
 

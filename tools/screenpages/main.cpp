@@ -12,8 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
-#include <utility>
 #include <system_error>
+#include <utility>
 
 namespace {
 

@@ -29,8 +29,9 @@ namespace {
 
 const HostIdentity kProbeIdentity{"OV vst2probe", 0};
 
-constexpr OV::GP::ProgramUsage kUsage{"vst2probe", "usage: vst2probe [--validate] PATH...\n"
-                                                   "       vst2probe --impulse FILE [--id ID] [--blocks N] [--rate HZ]\n"};
+constexpr OV::GP::ProgramUsage kUsage{"vst2probe",
+                                      "usage: vst2probe [--validate] PATH...\n"
+                                      "       vst2probe --impulse FILE [--id ID] [--blocks N] [--rate HZ]\n"};
 
 void printDescriptor(const PluginDescriptor& descriptor) {
     const auto& vst2 = dynamic_cast<const VST2PluginDescriptor&>(descriptor);
@@ -120,8 +121,8 @@ int impulse(const std::filesystem::path& file, std::uint32_t id, int blocks, flo
         }
         processing.stopAudio();
         std::printf("%s (%s): %zu in, %zu out, latency %d; tail energy after %d blocks of %u frames at %g Hz: %.9g\n",
-                    plugin.name().c_str(), plugin.vendor().c_str(), inputs, outputs, processing.latency(),
-                    blocks - 1, kFrames, double(rate), tail);
+                    plugin.name().c_str(), plugin.vendor().c_str(), inputs, outputs, processing.latency(), blocks - 1,
+                    kFrames, double(rate), tail);
         return 0;
     } catch (const std::exception& error) {
         std::fprintf(stderr, "vst2probe: %s\n", error.what());

@@ -44,8 +44,7 @@ std::vector<uint8_t> transfer() {
     return bytes;
 }
 
-template <class Body>
-double nsPerTransfer(Body&& body) {
+template <class Body> double nsPerTransfer(Body&& body) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kTransfers; ++i) {
         body();

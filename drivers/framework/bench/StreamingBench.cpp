@@ -149,8 +149,7 @@ void BM_StreamingEngine(benchmark::State& state) {
         TestSupport::waitUntil([&] { return completed() >= 1; }, std::chrono::seconds(5));
         const Platform::SimulatedIsoCounters inBefore = usb->isoCounters(kIsoInEndpoint);
         const Platform::SimulatedIsoCounters outBefore = usb->isoCounters(kIsoOutEndpoint);
-        TestSupport::waitUntil([&] { return completed() >= inBefore.completed + kStreamMs; },
-                               std::chrono::seconds(60));
+        TestSupport::waitUntil([&] { return completed() >= inBefore.completed + kStreamMs; }, std::chrono::seconds(60));
         const Platform::SimulatedIsoCounters in = usb->isoCounters(kIsoInEndpoint);
         const Platform::SimulatedIsoCounters out = usb->isoCounters(kIsoOutEndpoint);
         const auto* streaming = dynamic_cast<StreamingTestDevice*>(device->device());
@@ -161,10 +160,9 @@ void BM_StreamingEngine(benchmark::State& state) {
         }
         client.stop();
         const double streamMs = double(in.completed - inBefore.completed);
-        const double completions =
-            double(in.completed - inBefore.completed + out.completed - outBefore.completed);
-        const double measuredNs = double(in.completionCpuNs - inBefore.completionCpuNs + out.completionCpuNs -
-                                         outBefore.completionCpuNs);
+        const double completions = double(in.completed - inBefore.completed + out.completed - outBefore.completed);
+        const double measuredNs =
+            double(in.completionCpuNs - inBefore.completionCpuNs + out.completionCpuNs - outBefore.completionCpuNs);
         const double clockNs = clockReadNs();
         const double engineUs = std::max(measuredNs - completions * clockNs, 0.0) / streamMs / 1000.0;
         const double referenceUs = bareLoopNsPerMs() / 1000.0;

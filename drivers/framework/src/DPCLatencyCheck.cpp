@@ -39,7 +39,8 @@ NTSTATUS DPCLatencyCheck::init(FrameworkDevice& device) {
                     statusName(status));
         return status;
     }
-    m_timer = std::make_unique<Platform::OneShotTimer>("ovdpclatency", [this] { onTimer(); }, true);
+    m_timer = std::make_unique<Platform::OneShotTimer>(
+        "ovdpclatency", [this] { onTimer(); }, true);
     return NtStatus::kSuccess;
 }
 

@@ -115,13 +115,20 @@ NTSTATUS Device::createChildDevice(const std::string& enumerator, const std::str
         const char* message;
     };
     const Step steps[] = {
-        {FrameworkCall::PdoInitAssignDeviceID, "Device::createChildDevice: PdoInitAssignDeviceID() failed with status %X (%s)!\n"},
-        {FrameworkCall::PdoInitAssignInstanceID, "Device::createChildDevice: PdoInitAssignInstanceID() failed with status %X (%s)!\n"},
-        {FrameworkCall::PdoInitAddHardwareID, "Device::createChildDevice: PdoInitAddHardwareID() failed with status %X (%s)!\n"},
-        {FrameworkCall::PdoInitAddCompatibleID, "Device::createChildDevice: PdoInitAddCompatibleID() failed with status %X (%s)!\n"},
-        {FrameworkCall::PdoInitAddDeviceText, "Device::createChildDevice: PdoInitAddDeviceText() failed with status %X (%s)!\n"},
-        {FrameworkCall::ChildDeviceCreate, "Device::createChildDevice: DeviceCreate(hChildDevice) failed with status %X (%s)!\n"},
-        {FrameworkCall::FdoAddStaticChild, "Device::createChildDevice: FdoAddStaticChild(hChildDevice) failed with status %X (%s)!\n"},
+        {FrameworkCall::PdoInitAssignDeviceID,
+         "Device::createChildDevice: PdoInitAssignDeviceID() failed with status %X (%s)!\n"},
+        {FrameworkCall::PdoInitAssignInstanceID,
+         "Device::createChildDevice: PdoInitAssignInstanceID() failed with status %X (%s)!\n"},
+        {FrameworkCall::PdoInitAddHardwareID,
+         "Device::createChildDevice: PdoInitAddHardwareID() failed with status %X (%s)!\n"},
+        {FrameworkCall::PdoInitAddCompatibleID,
+         "Device::createChildDevice: PdoInitAddCompatibleID() failed with status %X (%s)!\n"},
+        {FrameworkCall::PdoInitAddDeviceText,
+         "Device::createChildDevice: PdoInitAddDeviceText() failed with status %X (%s)!\n"},
+        {FrameworkCall::ChildDeviceCreate,
+         "Device::createChildDevice: DeviceCreate(hChildDevice) failed with status %X (%s)!\n"},
+        {FrameworkCall::FdoAddStaticChild,
+         "Device::createChildDevice: FdoAddStaticChild(hChildDevice) failed with status %X (%s)!\n"},
     };
     for (const Step& step : steps) {
         const NTSTATUS status = init.injected(step.call);
@@ -158,15 +165,13 @@ namespace Routing {
 
 namespace {
 
-template <typename Call>
-NTSTATUS withObject(FrameworkDevice& device, Call&& call) {
+template <typename Call> NTSTATUS withObject(FrameworkDevice& device, Call&& call) {
     std::shared_lock lock(device.objectLock());
     Device* object = device.context();
     return object == nullptr ? NtStatus::kInvalidParameter : call(*object);
 }
 
-template <typename Call>
-void withObjectVoid(FrameworkDevice& device, Call&& call) {
+template <typename Call> void withObjectVoid(FrameworkDevice& device, Call&& call) {
     std::shared_lock lock(device.objectLock());
     if (Device* object = device.context()) {
         call(*object);

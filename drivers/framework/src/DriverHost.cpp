@@ -3,9 +3,9 @@
 #include "OV/Drivers/InterfaceServer.h"
 #include "OV/Drivers/KeyboardDevice.h"
 #include "OV/Drivers/MidiChildFunction.h"
-#include "platform/service/EventLog.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
 #include "platform/pipes/PipeFolder.h"
+#include "platform/service/EventLog.h"
 #include "platform/usb/SimulatedUsbDevice.h"
 
 #include <chrono>
@@ -49,21 +49,22 @@ std::shared_ptr<PendingCall> HostHandle::send(uint32_t code, std::span<const uin
                                               std::vector<Platform::OwnedDescriptor> descriptors) {
     auto call = std::make_shared<PendingCall>();
     std::weak_ptr<PendingCall> weak = call;
-    call->m_request = m_handle->submit(m_nextId.fetch_add(1), code, std::vector<uint8_t>(input.begin(), input.end()),
-                                       outputCapacity, [weak](Request& done) {
-                                           auto pending = weak.lock();
-                                           if (!pending) {
-                                               return;
-                                           }
-                                           std::lock_guard lock(pending->m_mutex);
-                                           pending->m_answer.status = done.status();
-                                           pending->m_answer.information = done.information();
-                                           const auto output = done.completedOutput();
-                                           pending->m_answer.output.assign(output.begin(), output.end());
-                                           pending->m_finished = true;
-                                           pending->m_done.notify_all();
-                                       },
-                                       std::move(descriptors));
+    call->m_request = m_handle->submit(
+        m_nextId.fetch_add(1), code, std::vector<uint8_t>(input.begin(), input.end()), outputCapacity,
+        [weak](Request& done) {
+            auto pending = weak.lock();
+            if (!pending) {
+                return;
+            }
+            std::lock_guard lock(pending->m_mutex);
+            pending->m_answer.status = done.status();
+            pending->m_answer.information = done.information();
+            const auto output = done.completedOutput();
+            pending->m_answer.output.assign(output.begin(), output.end());
+            pending->m_finished = true;
+            pending->m_done.notify_all();
+        },
+        std::move(descriptors));
     return call;
 }
 
@@ -130,9 +131,9 @@ DriverHost::DriverHost(const DriverBuild& build)
 
 DriverHost::DriverHost(const DriverBuild& build, const std::function<std::unique_ptr<Driver>()>& factory)
     : m_build(build) {
-    m_entryStatus = DriverEntry(
-        m_driverObject, "\\Registry\\Machine\\System\\CurrentControlSet\\Services\\" + std::string(build.name),
-        factory, build.noExecutePoolCheck);
+    m_entryStatus = DriverEntry(m_driverObject,
+                                "\\Registry\\Machine\\System\\CurrentControlSet\\Services\\" + std::string(build.name),
+                                factory, build.noExecutePoolCheck);
     m_pnpThread.start("ovdrvpnp", [this] { pnpLoop(); });
 }
 

@@ -1,22 +1,22 @@
 #include "OV/Drivers/DriverProgram.h"
 
 #include "OV/DeviceIds.h"
-#include "OV/GP/CommandLine.h"
 #include "OV/Drivers/DebugPrint.h"
 #include "OV/Drivers/DriverHost.h"
 #include "OV/Drivers/SimulatedKeyboard.h"
+#include "OV/GP/CommandLine.h"
 #include "platform/devices/DriverInterfaceProtocol.h"
 #include "platform/midi/MidiBus.h"
 #include "platform/process/FreeMemory.h"
 #include "platform/service/EventLog.h"
 #include "platform/usb/LibusbTarget.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <set>
@@ -51,8 +51,8 @@ struct Options {
 
 // The exit status when the program ends after its command line: the usage asked for or a refused argument.
 std::optional<int> parse(const DriverBuild& build, int argc, char** argv, Options& options) {
-    const std::string text = "usage: " + std::string(build.name) +
-                             " [--simulate] [--debug-level N] [--break-on-failure] [--folder PATH]\n";
+    const std::string text =
+        "usage: " + std::string(build.name) + " [--simulate] [--debug-level N] [--break-on-failure] [--folder PATH]\n";
     const GP::ProgramUsage usage(build.name, text);
     if (GP::asksForHelp(argc, argv)) {
         return usage.help();
@@ -93,9 +93,8 @@ public:
         const std::vector<uint16_t> products(m_build.products.begin(), m_build.products.end());
         const auto present = Platform::LibusbTarget::list(DeviceIds::kVendorId, products);
         for (auto it = m_plugged.begin(); it != m_plugged.end();) {
-            const bool there = std::any_of(present.begin(), present.end(), [&](const auto& address) {
-                return key(address) == it->first;
-            });
+            const bool there = std::any_of(present.begin(), present.end(),
+                                           [&](const auto& address) { return key(address) == it->first; });
             if (!there || !it->second->target()->isConnected()) {
                 m_host.unplug(it->second);
                 it = m_plugged.erase(it);

@@ -26,17 +26,16 @@ FileHandle::~FileHandle() {
 RequestPtr FileHandle::submit(uint32_t id, uint32_t code, std::vector<uint8_t> input, uint32_t outputCapacity,
                               Request::Completion completion, std::vector<Platform::OwnedDescriptor> descriptors) {
     std::weak_ptr<Outstanding> outstanding = m_outstanding;
-    auto request = std::make_shared<Request>(
-        code, std::move(input), outputCapacity, m_fileObject.get(),
-        [outstanding, id, completion = std::move(completion)](Request& done) {
-            if (auto table = outstanding.lock()) {
-                std::lock_guard lock(table->mutex);
-                table->requests.erase(id);
-            }
-            if (completion) {
-                completion(done);
-            }
-        });
+    auto request = std::make_shared<Request>(code, std::move(input), outputCapacity, m_fileObject.get(),
+                                             [outstanding, id, completion = std::move(completion)](Request& done) {
+                                                 if (auto table = outstanding.lock()) {
+                                                     std::lock_guard lock(table->mutex);
+                                                     table->requests.erase(id);
+                                                 }
+                                                 if (completion) {
+                                                     completion(done);
+                                                 }
+                                             });
     request->attachDescriptors(std::move(descriptors));
     if (m_closed) {
         request->complete(NtStatus::kInvalidHandle);

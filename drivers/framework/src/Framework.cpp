@@ -93,9 +93,8 @@ struct IoQueue::Core {
         IoQueue* queue = nullptr;
         {
             std::lock_guard lock(mutex);
-            const auto at = std::find_if(held.begin(), held.end(), [request](const RequestPtr& r) {
-                return r.get() == request;
-            });
+            const auto at =
+                std::find_if(held.begin(), held.end(), [request](const RequestPtr& r) { return r.get() == request; });
             if (at == held.end()) {
                 return; // taken by the driver meanwhile
             }

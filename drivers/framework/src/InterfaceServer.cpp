@@ -139,24 +139,24 @@ private:
                 return;
             }
             // A request's descriptors have all arrived with its frame; fewer than it names is a malformed frame.
-            auto descriptors =
-                bytes[0] == uint8_t(FrameKind::Request) && bytes.size() >= RequestFrame::kInputOffset &&
-                        bytes[RequestFrame::kDescriptorCountOffset] <= Platform::kMaxPassedDescriptors
-                    ? m_connection->takeDescriptors(bytes[RequestFrame::kDescriptorCountOffset])
-                    : GP::Unexpected(PipeResult{PipeStatus::Failed, EPROTO});
+            auto descriptors = bytes[0] == uint8_t(FrameKind::Request) && bytes.size() >= RequestFrame::kInputOffset &&
+                                       bytes[RequestFrame::kDescriptorCountOffset] <= Platform::kMaxPassedDescriptors
+                                   ? m_connection->takeDescriptors(bytes[RequestFrame::kDescriptorCountOffset])
+                                   : GP::Unexpected(PipeResult{PipeStatus::Failed, EPROTO});
             if (descriptors) {
                 const uint32_t id = loadLE32(&bytes[RequestFrame::kIdOffset]);
                 std::weak_ptr<InterfaceAnswerWriter> writer = m_writer;
-                m_handle->submit(id, loadLE32(&bytes[RequestFrame::kCodeOffset]),
-                                 std::vector<uint8_t>(bytes.begin() + RequestFrame::kInputOffset, bytes.end()),
-                                 loadLE32(&bytes[RequestFrame::kOutputCapacityOffset]), [writer, id](Request& done) {
-                                     if (auto answer = writer.lock()) {
-                                         answer->write(makeAnswerFrame(id, done.status(),
-                                                                       uint32_t(done.information()),
-                                                                       done.completedOutput()));
-                                     }
-                                 },
-                                 std::move(*descriptors));
+                m_handle->submit(
+                    id, loadLE32(&bytes[RequestFrame::kCodeOffset]),
+                    std::vector<uint8_t>(bytes.begin() + RequestFrame::kInputOffset, bytes.end()),
+                    loadLE32(&bytes[RequestFrame::kOutputCapacityOffset]),
+                    [writer, id](Request& done) {
+                        if (auto answer = writer.lock()) {
+                            answer->write(makeAnswerFrame(id, done.status(), uint32_t(done.information()),
+                                                          done.completedOutput()));
+                        }
+                    },
+                    std::move(*descriptors));
             } else if (bytes[0] == uint8_t(FrameKind::Cancel) && bytes.size() == CancelFrame::kSize) {
                 m_handle->cancel(loadLE32(&bytes[CancelFrame::kIdOffset]));
             } else {

@@ -66,8 +66,8 @@ void IsocUSBRequestQueue::formatRequestWithFeedback(std::span<IsoPacket> packets
 }
 
 void IsocUSBRequestQueue::formatRequestWithLayout(std::span<IsoPacket> packets, std::span<const IsoPacket> input,
-                                                  uint32_t outputChannels, uint32_t inputChannels,
-                                                  uint32_t frameBytes, uint32_t maximumPacketSize) {
+                                                  uint32_t outputChannels, uint32_t inputChannels, uint32_t frameBytes,
+                                                  uint32_t maximumPacketSize) {
     if (packets.empty() || frameBytes == 0) {
         return;
     }

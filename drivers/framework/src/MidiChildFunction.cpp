@@ -50,8 +50,7 @@ std::unique_ptr<MidiChildFunction> MidiChildFunction::bind(ChildDevice& child, P
     };
     std::string portName = child.description;
     GP::Expected<int> added = addPortNamed(portName);
-    for (int number = 2; !added && added.error() == std::errc::file_exists && number <= kMaxSameNamedPorts;
-         ++number) {
+    for (int number = 2; !added && added.error() == std::errc::file_exists && number <= kMaxSameNamedPorts; ++number) {
         portName = child.description + " " + std::to_string(number);
         added = addPortNamed(portName);
     }
@@ -158,8 +157,7 @@ void MidiChildFunction::sendToDevice(const uint8_t* bytes, size_t count) {
     while (done < m_pendingOutput.size()) {
         size_t consumed = 0;
         const NTSTATUS status = m_device->sendMidiDataToDevice(kOutputCable, m_pendingOutput.data() + done,
-                                                               m_pendingOutput.size() - done, &m_sysExState,
-                                                               &consumed);
+                                                               m_pendingOutput.size() - done, &m_sysExState, &consumed);
         done += consumed;
         if (consumed == 0 || status != NtStatus::kSuccess) {
             break; // the rest waits: an incomplete message, or the keyboard is busy

@@ -53,8 +53,7 @@ public:
         case 2: { // UPLOAD
             const auto found = m_blocks.find(setup.value);
             return SimulatedUsbDevice::ControlAnswer{UsbStatus::Success,
-                                                     found == m_blocks.end() ? std::vector<uint8_t>{}
-                                                                             : found->second};
+                                                     found == m_blocks.end() ? std::vector<uint8_t>{} : found->second};
         }
         case 3: // GETSTATUS: status OK, poll time 0, state, no string
             return SimulatedUsbDevice::ControlAnswer{UsbStatus::Success, {0, 0, 0, 0, m_state, 0}};
@@ -132,8 +131,8 @@ std::shared_ptr<SimulatedUsbDevice> makeKeyboard(const DriverBuild& build, std::
         product = build.products.empty() ? 0 : build.products.front();
     }
     Platform::SimulatedUsbDescription description;
-    description.deviceDescriptor = Platform::makeUsbDeviceDescriptor(DeviceIds::kVendorId, product, 0x0100, 1, 2,
-                                                                     serial.empty() ? 0 : 3);
+    description.deviceDescriptor =
+        Platform::makeUsbDeviceDescriptor(DeviceIds::kVendorId, product, 0x0100, 1, 2, serial.empty() ? 0 : 3);
     description.configurationDescriptor = std::move(configuration);
     description.strings[1] = u"Plenara";
     description.strings[2] = build.displaySupport ? u"Plenara Dirix MK2" : u"Plenara Dirix";
@@ -153,8 +152,8 @@ std::shared_ptr<SimulatedUsbDevice> makeSimulatedKeyboard(const DriverBuild& bui
     return makeKeyboard(build, keyboardConfiguration(layout), std::move(serial), product);
 }
 
-std::shared_ptr<SimulatedUsbDevice> makeSimulatedKeyboard(const DriverBuild& build,
-                                                          std::vector<uint8_t> configuration, std::string serial) {
+std::shared_ptr<SimulatedUsbDevice> makeSimulatedKeyboard(const DriverBuild& build, std::vector<uint8_t> configuration,
+                                                          std::string serial) {
     return makeKeyboard(build, std::move(configuration), std::move(serial), 0);
 }
 

@@ -297,8 +297,8 @@ void USBAudioClassDevice::onFileCleanup(FileObject& fileObject) {
 
 void USBAudioClassDevice::ioDeviceControl(IoQueue& queue, const RequestPtr& request, size_t outputLength,
                                           size_t inputLength, uint32_t code) {
-    const bool served = m_deviceMode == DeviceMode::kNormal &&
-                        (m_dfuState == DFUState::kNone || m_dfuState == DFUState::kRunTime);
+    const bool served =
+        m_deviceMode == DeviceMode::kNormal && (m_dfuState == DFUState::kNone || m_dfuState == DFUState::kRunTime);
     if (served) {
         switch (code) {
         case AudioClassCode::kRefusedC0:
@@ -372,8 +372,7 @@ NTSTATUS USBAudioClassDevice::writeMidiPacket(std::span<const uint8_t> packets) 
         m_writesInFlight.fetch_sub(1);
         return NtStatus::kTimeout;
     }
-    const NTSTATUS status =
-        m_midiOutWriter.writeAsync(packets, [this](NTSTATUS) { m_writesInFlight.fetch_sub(1); });
+    const NTSTATUS status = m_midiOutWriter.writeAsync(packets, [this](NTSTATUS) { m_writesInFlight.fetch_sub(1); });
     if (!ntSuccess(status)) {
         m_writesInFlight.fetch_sub(1); // not sent: counts nothing
     }
@@ -423,8 +422,8 @@ NTSTATUS USBAudioClassDevice::setAudioClient(uint32_t rate) {
 
 NTSTATUS USBAudioClassDevice::startAudioStreamingOnDevice(const StreamSettings&) {
     const NTSTATUS status = NtStatus::kInvalidDeviceRequest;
-    driverPrint("USBAudioClassDevice::startAudioStreamingOnDevice: setSampleRate failed with status %X (%s)!\n",
-                status, statusName(status));
+    driverPrint("USBAudioClassDevice::startAudioStreamingOnDevice: setSampleRate failed with status %X (%s)!\n", status,
+                statusName(status));
     return status;
 }
 

@@ -136,8 +136,8 @@ NTSTATUS USBAudioDevice::selfManagedIoSuspend() {
     stopRecovery();
     const NTSTATUS stopped = stopAudioStreaming(false);
     if (!ntSuccess(stopped)) {
-        driverPrint("USBAudioDevice::selfManagedIoSuspend: stopAudioStreaming() failed with status %X (%s)!\n",
-                    stopped, statusName(stopped));
+        driverPrint("USBAudioDevice::selfManagedIoSuspend: stopAudioStreaming() failed with status %X (%s)!\n", stopped,
+                    statusName(stopped));
     }
     m_errorFlag.store(false);
     return USBDFUDevice::selfManagedIoSuspend();
@@ -180,10 +180,8 @@ void USBAudioDevice::writeRegistrySettings() {
         Platform::SettingsKey::create(Platform::SettingsHive::Machine, registryKeyPath());
     GP::Status written = key ? GP::Status() : GP::Status(GP::unexpected(key.error()));
     const std::pair<const char*, uint32_t> values[] = {
-        {"Version", kRegistryVersion},
-        {"SampleRate", stream.sampleRate},
-        {"BufferSize", buffer.bufferSize},
-        {"BufferSizePreset", uint32_t(buffer.presetIndex)},
+        {"Version", kRegistryVersion},       {"SampleRate", stream.sampleRate},
+        {"BufferSize", buffer.bufferSize},   {"BufferSizePreset", uint32_t(buffer.presetIndex)},
         {"USBBufferMS", buffer.usbBufferMs},
     };
     for (const auto& [name, value] : values) {
@@ -346,8 +344,8 @@ bool USBAudioDevice::servesStreaming() const {
     return m_deviceMode == DeviceMode::kNormal && (m_dfuState == DFUState::kNone || m_dfuState == DFUState::kRunTime);
 }
 
-void USBAudioDevice::ioDeviceControl(IoQueue& queue, const RequestPtr& request, size_t outputLength,
-                                     size_t inputLength, uint32_t code) {
+void USBAudioDevice::ioDeviceControl(IoQueue& queue, const RequestPtr& request, size_t outputLength, size_t inputLength,
+                                     uint32_t code) {
     if (servesStreaming() && handleStreamingControl(request, code)) {
         return;
     }
@@ -356,8 +354,7 @@ void USBAudioDevice::ioDeviceControl(IoQueue& queue, const RequestPtr& request, 
 
 void USBAudioDevice::writeStreamFormat(std::span<uint8_t> output) const {
     const uint64_t rate = m_streamSettings.sampleRate;
-    const uint64_t latency =
-        ((m_bufferSettings.usbBufferMs + 2) * rate + 500) / 1000 + (rate * 1000 + 500) / 1000000;
+    const uint64_t latency = ((m_bufferSettings.usbBufferMs + 2) * rate + 500) / 1000 + (rate * 1000 + 500) / 1000000;
     storeLE32(&output[0], uint32_t(rate));
     storeLE32(&output[4], m_bufferSettings.bufferSize);
     storeLE32(&output[8], 0);
@@ -652,7 +649,7 @@ void USBAudioDevice::ioctlLockBuffer(const RequestPtr& request) {
             client->mapping.map(handle > 0xFFFF ? -1 : request->descriptor(size_t(handle)), size);
         if (mapped != Platform::SharedMapping::Result::Mapped) {
             request->complete(mapped == Platform::SharedMapping::Result::Failed ? NtStatus::kInsufficientResources
-                                                                                 : NtStatus::kInvalidParameter);
+                                                                                : NtStatus::kInvalidParameter);
             return;
         }
         SharedAudioBuffer shared(client->mapping.bytes(), bufferSize, inputs, outputs);

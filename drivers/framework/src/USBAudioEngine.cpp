@@ -15,13 +15,13 @@ namespace OV::Drivers {
 
 namespace {
 
-constexpr uint32_t kStartLeadFrames = 100;    // the first input request's frame after the current one
-constexpr uint32_t kFeedbackLeadFrames = 16;  // the first feedback request's
-constexpr uint32_t kOutputLagFrames = 2;      // an output request's frames after its input's end
+constexpr uint32_t kStartLeadFrames = 100;   // the first input request's frame after the current one
+constexpr uint32_t kFeedbackLeadFrames = 16; // the first feedback request's
+constexpr uint32_t kOutputLagFrames = 2;     // an output request's frames after its input's end
 constexpr uint32_t kInitialInputRequests = 7;
 constexpr uint32_t kInitialOutputRequests = 8;
 constexpr uint32_t kInitialFeedbackRequests = 2;
-constexpr uint32_t kSilentCompletions = 32;   // completions since the start that carry silence
+constexpr uint32_t kSilentCompletions = 32; // completions since the start that carry silence
 constexpr uint32_t kFeedbackPacketBytes = 4;
 constexpr uint32_t kFeedbackRateMask = 0x3FFFFF; // 22 bits of 16.16
 constexpr uint32_t kOutstandingWaits = 20;
@@ -64,9 +64,8 @@ NTSTATUS USBAudioDevice::setStreamingPipes(std::optional<UsbPipe> audioIn, std::
             queue.free();
             return true;
         }
-        return queue.init(*target, *pipe, count, 8, [this, completion](IsoRequest& request) {
-            (this->*completion)(request);
-        });
+        return queue.init(*target, *pipe, count, 8,
+                          [this, completion](IsoRequest& request) { (this->*completion)(request); });
     };
     if (!make(m_audioInQueue, m_audioInPipe, kInputRequests, &USBAudioDevice::onUSBAudioReceived) ||
         !make(m_audioOutQueue, m_audioOutPipe, kOutputRequests, &USBAudioDevice::onUSBAudioSent) ||
@@ -203,8 +202,8 @@ NTSTATUS USBAudioDevice::startAudioStreaming(uint32_t rate) {
     }
     Platform::UsbTarget* target = usbTarget();
     const Platform::UsbResult<uint32_t> frame =
-        target != nullptr ? target->currentFrameNumber() : Platform::UsbResult<uint32_t>(
-                                                               GP::Unexpected(Platform::UsbStatus::NotConnected));
+        target != nullptr ? target->currentFrameNumber()
+                          : Platform::UsbResult<uint32_t>(GP::Unexpected(Platform::UsbStatus::NotConnected));
     if (!frame) {
         const NTSTATUS failed = ntStatusFromUsb(frame);
         driverPrint("USBAudioDevice::startAudioStreaming: WdfUsbTargetDeviceRetrieveCurrentFrameNumber() failed "
@@ -388,8 +387,8 @@ void USBAudioDevice::queueUSBAudioWriteRequestFor(IsoRequest& input, bool fromCl
         return;
     }
     const uint32_t frameBytes = USBAudioFormat::bytesPerSample(m_streamFormat) * m_outputChannels;
-    IsocUSBRequestQueue::formatRequestWithLayout(request->packets, input.packets, m_outputChannels,
-                                                 m_inputChannels, frameBytes, m_audioOutQueue.maximumPacketSize());
+    IsocUSBRequestQueue::formatRequestWithLayout(request->packets, input.packets, m_outputChannels, m_inputChannels,
+                                                 frameBytes, m_audioOutQueue.maximumPacketSize());
     IsoRequestData output = request->view();
     if (fromClients) {
         processClients(&received, &output, outputFramesOf(*request, frameBytes));
@@ -444,8 +443,7 @@ void USBAudioDevice::onUSBAudioSent(IsoRequest& request) {
     if (m_state.load() != StreamState::kRunning || m_errorFlag.load()) {
         return;
     }
-    if (request.status != UsbdStatus::kSuccess &&
-        (request.status != UsbdStatus::kBadStartFrame || completions != 1)) {
+    if (request.status != UsbdStatus::kSuccess && (request.status != UsbdStatus::kBadStartFrame || completions != 1)) {
         streamFailed(m_outputErrors, kRecoveryIntervalMs);
         return;
     }

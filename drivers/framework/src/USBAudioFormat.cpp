@@ -36,8 +36,13 @@ FrameLayout pcmLayout(uint32_t channels, bool packed) {
     layout.frameBytes = std::min(channels, AudioBuffer::kMaxChannels) * width;
     for (uint32_t p = 0; p < layout.frameBytes; ++p) {
         const uint32_t k = p % width;
-        const Role role = packed ? (k == 0 ? Role::Low : k == 1 ? Role::Middle : Role::High)
-                                 : (k == 0 ? Role::Zero : k == 1 ? Role::Low : k == 2 ? Role::Middle : Role::High);
+        const Role role = packed ? (k == 0   ? Role::Low
+                                    : k == 1 ? Role::Middle
+                                             : Role::High)
+                                 : (k == 0   ? Role::Zero
+                                    : k == 1 ? Role::Low
+                                    : k == 2 ? Role::Middle
+                                             : Role::High);
         layout.roles[p] = {uint8_t(p / width), role, 0};
     }
     return layout;

@@ -37,8 +37,8 @@ NTSTATUS USBDFUDevice::prepareHardware() {
     size_t remaining = m_configurationDescriptor.size();
     for (const uint8_t* d = getNextDescriptor(m_configurationDescriptor.data(), remaining); d != nullptr;
          d = getNextDescriptor(d, remaining)) {
-        if (d[1] != kDfuInterfaceDescriptorType || d[0] <= 8 || d[5] != kApplicationSpecificClass || d[6] != kDfuSubClass ||
-            d[7] > 2) {
+        if (d[1] != kDfuInterfaceDescriptorType || d[0] <= 8 || d[5] != kApplicationSpecificClass ||
+            d[6] != kDfuSubClass || d[7] > 2) {
             continue;
         }
         size_t afterInterface = remaining;
@@ -86,8 +86,8 @@ NTSTATUS USBDFUDevice::detach(uint8_t vendorRequest) {
     return status == NtStatus::kDeviceNotConnected ? NtStatus::kSuccess : status;
 }
 
-void USBDFUDevice::ioDeviceControl(IoQueue& queue, const RequestPtr& request, size_t outputLength,
-                                   size_t inputLength, uint32_t code) {
+void USBDFUDevice::ioDeviceControl(IoQueue& queue, const RequestPtr& request, size_t outputLength, size_t inputLength,
+                                   uint32_t code) {
     if ((code & 0xFFFF0000u) != 0x80860000u || code < DFUCode::kGetInformation || code > DFUCode::kVendorF1 ||
         (code & 3) != 0) {
         USBDevice::ioDeviceControl(queue, request, outputLength, inputLength, code);
@@ -140,9 +140,9 @@ void USBDFUDevice::ioDeviceControl(IoQueue& queue, const RequestPtr& request, si
     case DFUCode::kDownload: {
         std::span<const uint8_t> input;
         request->retrieveInputBuffer(0, input);
-        const size_t length =
-            input.size() >= DFUDownloadBlock::kDataOffset ? Platform::loadLE16(&input[DFUDownloadBlock::kLengthOffset])
-                                                          : 0;
+        const size_t length = input.size() >= DFUDownloadBlock::kDataOffset
+                                  ? Platform::loadLE16(&input[DFUDownloadBlock::kLengthOffset])
+                                  : 0;
         if (input.size() < DFUDownloadBlock::kMinimumInput || input.size() < length + DFUDownloadBlock::kDataOffset) {
             request->complete(NtStatus::kInvalidParameter);
             return;
@@ -151,8 +151,8 @@ void USBDFUDevice::ioDeviceControl(IoQueue& queue, const RequestPtr& request, si
                                   input.begin() + ptrdiff_t(DFUDownloadBlock::kDataOffset + length));
         size_t transferred = 0;
         request->complete(sendControl(kHostToInterface, kDfuDownload,
-                                      Platform::loadLE16(&input[DFUDownloadBlock::kBlockOffset]),
-                                      m_dfuInterfaceNumber, data, transferred, kDownloadTimeoutMs));
+                                      Platform::loadLE16(&input[DFUDownloadBlock::kBlockOffset]), m_dfuInterfaceNumber,
+                                      data, transferred, kDownloadTimeoutMs));
         return;
     }
     case DFUCode::kUpload: {

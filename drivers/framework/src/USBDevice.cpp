@@ -113,9 +113,9 @@ void USBDevice::readDeviceDescriptor() {
     // The length first, then the string when it fits the 31 characters kept.
     uint8_t buffer[255] = {};
     size_t transferred = 0;
-    const NTSTATUS status =
-        sendControl(0x80, Platform::kUsbGetDescriptor, uint16_t((Platform::kUsbStringDescriptorType << 8) | serialIndex),
-                    0, buffer, transferred, kSynchronousTimeoutMs);
+    const NTSTATUS status = sendControl(0x80, Platform::kUsbGetDescriptor,
+                                        uint16_t((Platform::kUsbStringDescriptorType << 8) | serialIndex), 0, buffer,
+                                        transferred, kSynchronousTimeoutMs);
     if (!ntSuccess(status) || transferred < 2 || buffer[1] != Platform::kUsbStringDescriptorType) {
         return;
     }
@@ -207,8 +207,7 @@ NTSTATUS USBDevice::sendControl(uint8_t requestType, uint8_t request, uint16_t v
     return ntStatusFromUsb(moved);
 }
 
-NTSTATUS USBDevice::controlTransfer(const ControlTransferHeader& header, std::span<uint8_t> data,
-                                    size_t& transferred) {
+NTSTATUS USBDevice::controlTransfer(const ControlTransferHeader& header, std::span<uint8_t> data, size_t& transferred) {
     transferred = 0;
     uint8_t type = 0;
     if (header.requestType == 1) {
@@ -239,8 +238,8 @@ NTSTATUS USBDevice::getDescriptor(const DescriptorRequest& request, std::span<ui
 NTSTATUS USBDevice::getVendorByte(uint8_t& value, uint8_t maximum) {
     uint8_t byte = 0;
     size_t transferred = 0;
-    const NTSTATUS status = sendControl(0xC0, 0xDD, 0, 0, std::span<uint8_t>(&byte, 1), transferred,
-                                       kSynchronousTimeoutMs);
+    const NTSTATUS status =
+        sendControl(0xC0, 0xDD, 0, 0, std::span<uint8_t>(&byte, 1), transferred, kSynchronousTimeoutMs);
     if (!ntSuccess(status)) {
         return status;
     }
@@ -258,11 +257,11 @@ NTSTATUS USBDevice::configureContinuousReader(const UsbPipe& pipe) {
     if (!m_usbDevice) {
         return NtStatus::kInvalidDeviceState;
     }
-    const NTSTATUS status = ntStatusFromUsb(m_usbDevice->startContinuousReader(
-        pipe.endpointAddress, std::max<size_t>(pipe.maximumPacketSize, 1),
-        [this, pipe](std::span<const uint8_t> data, uint64_t timestamp) {
-            onContinuousReaderData(pipe, data, timestamp);
-        }));
+    const NTSTATUS status = ntStatusFromUsb(
+        m_usbDevice->startContinuousReader(pipe.endpointAddress, std::max<size_t>(pipe.maximumPacketSize, 1),
+                                           [this, pipe](std::span<const uint8_t> data, uint64_t timestamp) {
+                                               onContinuousReaderData(pipe, data, timestamp);
+                                           }));
     if (!ntSuccess(status)) {
         driverPrint("%.*s: UsbTargetPipeConfigContinuousReader() failed with status %X (%s)!\n",
                     int(m_build.readerSetupName.size()), m_build.readerSetupName.data(), status, statusName(status));

@@ -70,9 +70,9 @@ TEST(AudioRing, LimitsAndCapacity) {
 }
 
 TEST(AudioFormats, PcmByteOrder) {
-    for (const auto& [sample, slot, packed] : {std::tuple{-1, Bytes{0x00, 0xFF, 0xFF, 0xFF}, Bytes{0xFF, 0xFF, 0xFF}},
-                                               std::tuple{0x123456, Bytes{0x00, 0x56, 0x34, 0x12},
-                                                          Bytes{0x56, 0x34, 0x12}}}) {
+    for (const auto& [sample, slot, packed] :
+         {std::tuple{-1, Bytes{0x00, 0xFF, 0xFF, 0xFF}, Bytes{0xFF, 0xFF, 0xFF}},
+          std::tuple{0x123456, Bytes{0x00, 0x56, 0x34, 0x12}, Bytes{0x56, 0x34, 0x12}}}) {
         AudioBuffer ring;
         ring.init(1, 8);
         ring.channel(0)[0] = sample;

@@ -34,8 +34,8 @@ TEST_F(FirmwareUpdate, RunTimeInterfaceAloneIsStateThreeReportedAsOne) {
     m_host = std::make_unique<DriverHost>(ovpdsm2usbBuild());
     Platform::SimulatedUsbDescription description;
     description.deviceDescriptor = Platform::makeUsbDeviceDescriptor(0xF7A1, 0x1112, 0x100, 0, 0, 0);
-    description.configurationDescriptor = {9, 2, 27, 0, 1, 1, 0, 0x80, 50, 9, 4, 0, 0, 0, 0xFE, 1, 1, 0,
-                                           9, 0x21, 0x0B, 0xE8, 3, 0, 2, 0x10, 1};
+    description.configurationDescriptor = {9,    2, 27, 0, 1, 1,    0,    0x80, 50, 9, 4, 0,    0, 0,
+                                           0xFE, 1, 1,  0, 9, 0x21, 0x0B, 0xE8, 3,  0, 2, 0x10, 1};
     m_usb = std::make_shared<SimulatedUsbDevice>(description);
     m_device = m_host->plug(m_usb);
     ASSERT_TRUE(m_device);

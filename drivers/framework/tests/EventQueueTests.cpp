@@ -169,7 +169,8 @@ TEST_F(EventQueue, FailedForwardIsPrintedUnlessTheQueueNoLongerAccepts) {
     auto* context = m_handle->fileHandle().fileObject().context<ICFileContext>();
     context->forwardFailure = NtStatus::kInsufficientResources;
     EXPECT_EQ(call(kReadEvent, {}, 64).status, NtStatus::kInsufficientResources);
-    EXPECT_TRUE(capture.contains("ICFileContext::ioDeviceControl: WdfRequestForwardToIoQueue() failed with 0xC000009A!"));
+    EXPECT_TRUE(
+        capture.contains("ICFileContext::ioDeviceControl: WdfRequestForwardToIoQueue() failed with 0xC000009A!"));
     context->forwardFailure = NtStatus::kSuccess;
     context->notifyQueue->purge();
     const size_t printed = capture.lines().size();

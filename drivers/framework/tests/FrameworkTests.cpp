@@ -116,7 +116,8 @@ TEST(DriverEntry, AddDeviceWithoutInitFailsAndCreatesNothingAndUnloadClearsTheIn
     unloadDriver(object);
     EXPECT_EQ(driverInstance(), nullptr);
     DriverObject none;
-    EXPECT_EQ(DriverEntry(none, "key", [] { return std::unique_ptr<Driver>(); }, false),
+    EXPECT_EQ(DriverEntry(
+                  none, "key", [] { return std::unique_ptr<Driver>(); }, false),
               NtStatus::kInsufficientResources);
     EXPECT_TRUE(capture.contains("DriverEntry: Allocation of DriverObject failed!"));
     EXPECT_EQ(poolType(), kNonPagedPool);
@@ -174,8 +175,9 @@ TEST_F(KeyboardFixture, StaticChildCarriesItsIdsAndQueryInterfaceAndEachFailingS
     EXPECT_EQ(child->locale, 1033u);
     EXPECT_EQ(m_device->framework()->staticChildren().size(), 2u) << "the keyboard's MIDI child, then this one";
     int token = 0;
-    ASSERT_EQ(m_device->keyboard()->registerInterface(*child, &token, 40, 0x0202, "{00000000-0000-0000-0000-000000000001}"),
-              NtStatus::kSuccess);
+    ASSERT_EQ(
+        m_device->keyboard()->registerInterface(*child, &token, 40, 0x0202, "{00000000-0000-0000-0000-000000000001}"),
+        NtStatus::kSuccess);
     ASSERT_EQ(child->queryInterfaces.size(), 1u);
     EXPECT_EQ(child->queryInterfaces[0].version, 0x0202);
     TearDown();
@@ -188,8 +190,9 @@ TEST_F(KeyboardFixture, StaticChildCarriesItsIdsAndQueryInterfaceAndEachFailingS
                             {{FrameworkCall::FdoAddStaticChild, NtStatus::kInsufficientResources}});
     EXPECT_FALSE(m_device);
     EXPECT_EQ(status, NtStatus::kInsufficientResources);
-    EXPECT_TRUE(capture.contains("Device::createChildDevice: FdoAddStaticChild(hChildDevice) failed with status C000009A "
-                                 "(INSUFFICIENT_RESOURCES)!"));
+    EXPECT_TRUE(
+        capture.contains("Device::createChildDevice: FdoAddStaticChild(hChildDevice) failed with status C000009A "
+                         "(INSUFFICIENT_RESOURCES)!"));
     EXPECT_TRUE(capture.contains("AudioMidiDeviceClientImpl::connectToAudioMIDIDevice: createChildDevice() failed with "
                                  "status C000009A (INSUFFICIENT_RESOURCES)!"));
     m_host.reset(); // one driver per process: the old one unloads first

@@ -1,8 +1,8 @@
 // The latency measurement: its record, its windows and the lost-resolution rule, by hand with an injected counter,
 // and its timer running on the real clock.
 
-#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/Drivers/DPCLatencyCheck.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 
 #include <atomic>
@@ -30,13 +30,13 @@ protected:
 
     HostAnswer control(uint32_t code, uint32_t outputCapacity = 0) {
         HostAnswer answer;
-        auto request = std::make_shared<Request>(code, std::vector<uint8_t>{}, outputCapacity, nullptr,
-                                                 [&answer](Request& done) {
-                                                     answer.status = done.status();
-                                                     answer.information = done.information();
-                                                     const auto out = done.completedOutput();
-                                                     answer.output.assign(out.begin(), out.end());
-                                                 });
+        auto request =
+            std::make_shared<Request>(code, std::vector<uint8_t>{}, outputCapacity, nullptr, [&answer](Request& done) {
+                answer.status = done.status();
+                answer.information = done.information();
+                const auto out = done.completedOutput();
+                answer.output.assign(out.begin(), out.end());
+            });
         EXPECT_TRUE(m_check.ioDeviceControl(request, outputCapacity, code));
         return answer;
     }
@@ -113,7 +113,7 @@ TEST_F(ManualLatency, LatenessFromALostResolutionCountsAsZero) {
     control(LatencyCode::kStart);
     tickAt(1000 * kMs);
     tickAt(1000 * kMs + 15625000 + 15 * kMs); // 15 ms late
-    tickAt(2100 * kMs);                        // closes the window; its own lateness is zeroed too
+    tickAt(2100 * kMs);                       // closes the window; its own lateness is zeroed too
     HostAnswer answer = control(LatencyCode::kQuery, 40);
     EXPECT_EQ(entry(answer, 0), 0);
     EXPECT_EQ(m_requests, 3) << "start, then once for each sample above 10 ms";

@@ -33,8 +33,7 @@ std::string hex(const std::vector<uint8_t>& bytes) {
     return text;
 }
 
-template <typename T>
-void put(std::string& out, T value) {
+template <typename T> void put(std::string& out, T value) {
     out.append(reinterpret_cast<const char*>(&value), sizeof value);
 }
 
@@ -119,8 +118,8 @@ TEST_F(LibusbTargetTest, ListsOpensAndAnswersDescriptorAndControlRequests) {
     usbmonRecord(pcap, 1, 'C', {}, languages, 4, 10);
     const std::string pcapFile = std::string(umockdev_testbed_get_root_dir(m_testbed)) + "/control.pcap";
     std::ofstream(pcapFile, std::ios::binary) << pcap;
-    ASSERT_TRUE(umockdev_testbed_load_pcap(m_testbed, (std::string("/sys") + kSysfsPath).c_str(), pcapFile.c_str(),
-                                           &error))
+    ASSERT_TRUE(
+        umockdev_testbed_load_pcap(m_testbed, (std::string("/sys") + kSysfsPath).c_str(), pcapFile.c_str(), &error))
         << (error != nullptr ? error->message : "");
 
     const auto found = Platform::LibusbTarget::list(DeviceIds::kVendorId, {DeviceIds::Product::kPlenaraDirixS49MK2});

@@ -1,7 +1,7 @@
 // The MIDI child's port on the ALSA sequencer, heard by aseqdump (alsa-utils) where a sequencer exists.
 
-#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/Drivers/MidiChildFunction.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "platform/midi/MidiAlsa.h"
 

@@ -40,7 +40,8 @@ TEST_F(KeyboardFixture, MidiDeliveryInjectionClientChangesAndTwoSendersAtOnce) {
     std::thread inject([&] {
         for (int i = 0; i < kRounds; ++i) {
             const NTSTATUS status = injector->ioControl(0x80892040, std::vector<uint8_t>{2, 1, 0xF8}).status;
-            EXPECT_TRUE(status == NtStatus::kSuccess || status == NtStatus::kInvalidDeviceRequest) << std::hex << status;
+            EXPECT_TRUE(status == NtStatus::kSuccess || status == NtStatus::kInvalidDeviceRequest)
+                << std::hex << status;
         }
     });
     std::thread toggler([&] {

@@ -1,9 +1,9 @@
 // The keyboard's MIDI: USB-MIDI packing of what the child sends, MIDI IN delivery, injection, the discovery of the
 // MIDI interface in each build, and the child's port pair on the loopback MIDI bus end to end.
 
-#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/Drivers/MidiChildFunction.h"
 #include "OV/Drivers/USBMidi.h"
+#include "OV/TestSupport/DriverTestSupport.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "platform/midi/MidiLoopback.h"
 #include "platform/pipes/PipeFolder.h"
@@ -31,30 +31,59 @@ struct PackCase {
 };
 
 const PackCase kPackCases[] = {
-    {"ProgramChangeThenNote", {0xC0, 0x05, 0x90, 0x3C, 0x40}, false,
-     {0x0C, 0xC0, 0x05, 0x00, 0x09, 0x90, 0x3C, 0x40}, 5, false, Stop::EndOfInput},
-    {"TrailingNoteWithoutItsVelocityWaits", {0x90, 0x3C}, false, {}, 0, false, Stop::EndOfInput},
-    {"SecondNoteWithoutItsVelocityWaits", {0x90, 0x3C, 0x40, 0x90, 0x3C}, false, {0x09, 0x90, 0x3C, 0x40}, 3, false,
+    {"ProgramChangeThenNote",
+     {0xC0, 0x05, 0x90, 0x3C, 0x40},
+     false,
+     {0x0C, 0xC0, 0x05, 0x00, 0x09, 0x90, 0x3C, 0x40},
+     5,
+     false,
      Stop::EndOfInput},
-    {"SysExOfSixBytes", {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}, false,
-     {0x04, 0xF0, 0x7E, 0x7F, 0x07, 0x06, 0x01, 0xF7}, 6, false, Stop::EndOfInput},
+    {"TrailingNoteWithoutItsVelocityWaits", {0x90, 0x3C}, false, {}, 0, false, Stop::EndOfInput},
+    {"SecondNoteWithoutItsVelocityWaits",
+     {0x90, 0x3C, 0x40, 0x90, 0x3C},
+     false,
+     {0x09, 0x90, 0x3C, 0x40},
+     3,
+     false,
+     Stop::EndOfInput},
+    {"SysExOfSixBytes",
+     {0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7},
+     false,
+     {0x04, 0xF0, 0x7E, 0x7F, 0x07, 0x06, 0x01, 0xF7},
+     6,
+     false,
+     Stop::EndOfInput},
     {"SysExStartAloneWaits", {0xF0}, false, {}, 0, false, Stop::EndOfInput},
     {"OpenSysExKeepsItsTail", {0xF0, 0x7E, 0x7F, 0x06}, false, {0x04, 0xF0, 0x7E, 0x7F}, 3, true, Stop::EndOfInput},
     {"OpenSysExEndsWithTwoBytes", {0x01, 0xF7}, true, {0x06, 0x01, 0xF7, 0x00}, 2, false, Stop::EndOfInput},
     {"OpenSysExEndsWithOneByte", {0xF7}, true, {0x05, 0xF7, 0x00, 0x00}, 1, false, Stop::EndOfInput},
     {"OpenSysExTwoBytesWait", {0x01, 0x02}, true, {}, 0, true, Stop::EndOfInput},
     {"EmptySysEx", {0xF0, 0xF7}, false, {0x06, 0xF0, 0xF7, 0x00}, 2, false, Stop::EndOfInput},
-    {"RealTimeInsideSysExGoesFirst", {0xF0, 0x7E, 0xF8, 0x7F, 0x06, 0x01, 0xF7}, false,
-     {0x0F, 0xF8, 0x00, 0x00, 0x04, 0xF0, 0x7E, 0x7F, 0x07, 0x06, 0x01, 0xF7}, 7, false, Stop::EndOfInput},
+    {"RealTimeInsideSysExGoesFirst",
+     {0xF0, 0x7E, 0xF8, 0x7F, 0x06, 0x01, 0xF7},
+     false,
+     {0x0F, 0xF8, 0x00, 0x00, 0x04, 0xF0, 0x7E, 0x7F, 0x07, 0x06, 0x01, 0xF7},
+     7,
+     false,
+     Stop::EndOfInput},
     {"RealTimeInsideAnUnfinishedPacketWaitsWithIt", {0xF0, 0x7E, 0xFE}, false, {}, 0, false, Stop::EndOfInput},
     {"RunningStatusIsDropped", {0x3C, 0x40, 0x90, 0x3C, 0x40}, false, {}, 2, false, Stop::RunningStatus},
-    {"SystemCommonAndRealTime", {0xF1, 0x10, 0xF2, 0x01, 0x02, 0xF3, 0x05, 0xF6, 0xF7, 0xFE}, false,
-     {0x02, 0xF1, 0x10, 0x00, 0x03, 0xF2, 0x01, 0x02, 0x02, 0xF3, 0x05, 0x00, 0x0F, 0xF6, 0x00, 0x00, 0x0F, 0xFE,
-      0x00, 0x00},
-     10, false, Stop::EndOfInput},
+    {"SystemCommonAndRealTime",
+     {0xF1, 0x10, 0xF2, 0x01, 0x02, 0xF3, 0x05, 0xF6, 0xF7, 0xFE},
+     false,
+     {0x02, 0xF1, 0x10, 0x00, 0x03, 0xF2, 0x01, 0x02, 0x02, 0xF3,
+      0x05, 0x00, 0x0F, 0xF6, 0x00, 0x00, 0x0F, 0xFE, 0x00, 0x00},
+     10,
+     false,
+     Stop::EndOfInput},
     {"SongPositionWithoutItsSecondByteWaits", {0xF2, 0x01}, false, {}, 0, false, Stop::EndOfInput},
-    {"ChannelPressureAndPitchBend", {0xD3, 0x40, 0xE1, 0x00, 0x40}, false,
-     {0x0D, 0xD3, 0x40, 0x00, 0x0E, 0xE1, 0x00, 0x40}, 5, false, Stop::EndOfInput},
+    {"ChannelPressureAndPitchBend",
+     {0xD3, 0x40, 0xE1, 0x00, 0x40},
+     false,
+     {0x0D, 0xD3, 0x40, 0x00, 0x0E, 0xE1, 0x00, 0x40},
+     5,
+     false,
+     Stop::EndOfInput},
 };
 
 class PackTable : public ::testing::TestWithParam<PackCase> {};
@@ -121,9 +150,8 @@ TEST(MidiOutPacking, ARefusedWriteStopsBeforeItsFirstPacketAndRestoresTheSysExSt
 }
 
 TEST(MidiInPackets, CodeIndexNumbersGiveTheByteCount) {
-    const std::pair<uint8_t, uint8_t> table[] = {{0, 0},  {1, 0},  {2, 2},  {3, 3},  {4, 3},  {5, 1},
-                                                 {6, 2},  {7, 3},  {8, 3},  {9, 3},  {10, 3}, {11, 3},
-                                                 {12, 2}, {13, 2}, {14, 3}, {15, 1}};
+    const std::pair<uint8_t, uint8_t> table[] = {{0, 0}, {1, 0}, {2, 2},  {3, 3},  {4, 3},  {5, 1},  {6, 2},  {7, 3},
+                                                 {8, 3}, {9, 3}, {10, 3}, {11, 3}, {12, 2}, {13, 2}, {14, 3}, {15, 1}};
     for (const auto& [cin, count] : table) {
         EXPECT_EQ(USBMidi::midiInByteCount(uint8_t(0x30 | cin)), count) << int(cin);
     }
@@ -382,7 +410,8 @@ TEST_F(MidiPortFixture, ANoteIntoThePortReachesTheKeyboardAndItsMidiReachesThePo
     EXPECT_EQ(*noteOff, (Bytes{0x80, 0x3C, 0x00}));
     const auto systemExclusive = reader.read(10000);
     ASSERT_TRUE(systemExclusive) << systemExclusive.error().message();
-    EXPECT_EQ(*systemExclusive, (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7})) << "a system-exclusive message arrives whole";
+    EXPECT_EQ(*systemExclusive, (Bytes{0xF0, 0x7E, 0x7F, 0x06, 0x01, 0xF7}))
+        << "a system-exclusive message arrives whole";
 
     // A second keyboard of the build gets a port of its own.
     auto second = m_host->plug(makeSimulatedKeyboard(ovpdbdusbBuild(), KeyboardLayout::Keyboard, "SIM0002"));

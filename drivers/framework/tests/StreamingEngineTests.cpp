@@ -17,9 +17,9 @@ using TestSupport::waitUntil;
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint32_t kRate = 48000;
-constexpr uint32_t kBufferSize = 128;               // preset 4, the default
+constexpr uint32_t kBufferSize = 128;                                      // preset 4, the default
 constexpr uint32_t kInputPrefill = kBufferSize - 1 + (kRate + 500) / 8000; // the first period's fill + 1 microframe
-constexpr uint32_t kOutputPrefill = (kRate * 2 + 500) / 1000;             // 2 ms
+constexpr uint32_t kOutputPrefill = (kRate * 2 + 500) / 1000;              // 2 ms
 constexpr uint32_t kFramesPerMs = kRate / 1000;
 constexpr uint32_t kSilentRequests = 32;
 
@@ -28,9 +28,8 @@ protected:
     void plug(const StreamingDeviceConfig& config, uint32_t feedbackRate = kRate * 65536 / 8000) {
         m_config = config;
         const DriverBuild& build = ovpdsm2usbBuild();
-        m_host = std::make_unique<DriverHost>(build, [&build, config] {
-            return std::make_unique<StreamingTestDriver>(build, config);
-        });
+        m_host = std::make_unique<DriverHost>(
+            build, [&build, config] { return std::make_unique<StreamingTestDriver>(build, config); });
         m_usb = makeSimulatedKeyboard(build, streamingConfiguration(), "SIMSTREAM");
         m_usb->setIsoInput(kIsoInEndpoint, streamingInput(config.format, config.inputChannels, kRate));
         m_usb->setIsoFeedback(kIsoFeedbackEndpoint, feedbackRate);
@@ -62,8 +61,8 @@ protected:
     // A client on handle (the fixture's own when null) with its buffer locked; the bus waits for it.
     StreamingClient& startClient(HostHandle* handle = nullptr) {
         handle = handle != nullptr ? handle : m_handle.get();
-        m_clients.push_back(std::make_unique<StreamingClient>(*handle, kBufferSize, m_config.inputChannels,
-                                                              m_config.outputChannels));
+        m_clients.push_back(
+            std::make_unique<StreamingClient>(*handle, kBufferSize, m_config.inputChannels, m_config.outputChannels));
         StreamingClient& client = *m_clients.back();
         EXPECT_EQ(client.registerEvents(), NtStatus::kSuccess);
         {
@@ -128,9 +127,12 @@ TEST_F(StreamingEngine, EveryFormatCarriesTheSignalBothWays) {
         EXPECT_EQ(device().streamState(), StreamState::kRunning);
         constexpr size_t kPeriods = 6;
         const size_t outputWanted = kSilentRequests * kFramesPerMs + kOutputPrefill + kPeriods * kBufferSize;
-        ASSERT_TRUE(waitUntil([&] { return client.receivedFrames() >= kInputPrefill + kPeriods * kBufferSize &&
-                                           recordedFrames() >= outputWanted; },
-                              20s));
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                return client.receivedFrames() >= kInputPrefill + kPeriods * kBufferSize &&
+                       recordedFrames() >= outputWanted;
+            },
+            20s));
         client.stop();
 
         const auto received = client.received();
@@ -157,8 +159,8 @@ TEST_F(StreamingEngine, EveryFormatCarriesTheSignalBothWays) {
         }
         for (size_t k = silent; k + 1 < recorded.size(); ++k) { // the last frame may end in the next request
             for (uint32_t ch = 0; ch < c.channels; ++ch) {
-                ASSERT_EQ(recorded[k][ch], streamingSample(k - silent, ch)) << "output frame " << k << " channel "
-                                                                            << ch;
+                ASSERT_EQ(recorded[k][ch], streamingSample(k - silent, ch))
+                    << "output frame " << k << " channel " << ch;
             }
         }
         const auto errors = device().errorCounters();
@@ -241,8 +243,8 @@ TEST_F(StreamingEngine, AFailedRequestIsRecovered) {
     ASSERT_TRUE(waitUntil([&] { return client.receivedFrames() >= 4 * kBufferSize; }, 20s));
     m_usb->failIsoTransfers(kIsoInEndpoint, UsbStatus::Stall);
     ASSERT_TRUE(waitUntil([&] { return device().errorCounters().input == 1; }, 20s));
-    ASSERT_TRUE(waitUntil([&] { return device().starts() == 2 && device().streamState() == StreamState::kRunning; },
-                          20s));
+    ASSERT_TRUE(
+        waitUntil([&] { return device().starts() == 2 && device().streamState() == StreamState::kRunning; }, 20s));
     EXPECT_FALSE(device().errorPending());
     const size_t frames = client.receivedFrames();
     EXPECT_TRUE(waitUntil([&] { return client.receivedFrames() > frames + 2 * kBufferSize; }, 20s));

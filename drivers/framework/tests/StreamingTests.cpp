@@ -29,15 +29,16 @@ protected:
         fds.push_back(Platform::createEventDescriptor());
         fds.push_back(Platform::createEventDescriptor());
         m_notification = OwnedDescriptor::duplicate(fds[0].get());
-        const Bytes input = wide ? Bytes{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0} : Bytes{0, 0, 0, 0, 1, 0, 0, 0};
+        const Bytes input =
+            wide ? Bytes{0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0} : Bytes{0, 0, 0, 0, 1, 0, 0, 0};
         return handle.ioControl(StreamCode::kRegisterClient, input, 0, std::move(fds)).status;
     }
     uint32_t registryValue(const char* name) {
-        const auto key = Platform::SettingsKey::open(Platform::SettingsHive::Machine,
-                                                     m_device->keyboard()->registryKeyPath(),
-                                                     Platform::SettingsAccess::Read);
+        const auto key = Platform::SettingsKey::open(
+            Platform::SettingsHive::Machine, m_device->keyboard()->registryKeyPath(), Platform::SettingsAccess::Read);
         EXPECT_TRUE(key);
-        const auto stored = key ? key->getValue(name) : OV::GP::Expected<Platform::SettingsValue>(OV::GP::unexpected(key.error()));
+        const auto stored =
+            key ? key->getValue(name) : OV::GP::Expected<Platform::SettingsValue>(OV::GP::unexpected(key.error()));
         EXPECT_TRUE(stored) << name;
         const Platform::SettingsValue value = stored.value_or(Platform::SettingsValue{});
         EXPECT_EQ(value.type, Platform::SettingsValueType::Number) << name;
@@ -77,11 +78,11 @@ TEST_F(StreamingFixture, SampleRateAndBufferSettingsWithTheirRegistryValues) {
         AudioFormatSettings stored;
     };
     const SetCase cases[] = {
-        {9, 0, 2, NtStatus::kSuccess, {9, 1526, 2}},          // 1526, not 1536
+        {9, 0, 2, NtStatus::kSuccess, {9, 1526, 2}}, // 1526, not 1536
         {12, 0, 1, NtStatus::kInvalidParameterMix, {9, 1526, 2}},
-        {3, 0, 0, NtStatus::kSuccess, {3, 192, 1}},           // 0 ms stores 1
+        {3, 0, 0, NtStatus::kSuccess, {3, 192, 1}}, // 0 ms stores 1
         {3, 0, 5, NtStatus::kInvalidParameter, {3, 192, 1}},
-        {-1, 40, 4, NtStatus::kSuccess, {-1, 64, 4}},         // a custom size is raised to the first preset
+        {-1, 40, 4, NtStatus::kSuccess, {-1, 64, 4}},          // a custom size is raised to the first preset
         {-2, 64, 1, NtStatus::kInvalidParameter, {-1, 64, 4}}, // no preset below -1
     };
     for (const SetCase& c : cases) {

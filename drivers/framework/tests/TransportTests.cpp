@@ -29,9 +29,9 @@ TEST(DriverInterfacePath, CarriesClassAndIdsAndReadsBack) {
 
 TEST(DriverInterfaceStatus, NtStatusesBecomeTheCodesCallersUse) {
     const std::pair<uint32_t, uint32_t> cases[] = {
-        {0x00000000, 0},    {0x00000102, 0},    {0xC000000D, 87},   {0xC0000023, 122},  {0xC0000010, 1},
-        {0xC0000184, 22},   {0xC000009D, 1167}, {0xC0000120, 995},  {0xC00000B5, 121},  {0xC0000240, 1235},
-        {0xC0000206, 1784}, {0xC000009A, 1450}, {0xC0000001, 31},   {0xC00000BB, 50},   {0xDEADBEEF, 317},
+        {0x00000000, 0},    {0x00000102, 0},    {0xC000000D, 87},  {0xC0000023, 122}, {0xC0000010, 1},
+        {0xC0000184, 22},   {0xC000009D, 1167}, {0xC0000120, 995}, {0xC00000B5, 121}, {0xC0000240, 1235},
+        {0xC0000206, 1784}, {0xC000009A, 1450}, {0xC0000001, 31},  {0xC00000BB, 50},  {0xDEADBEEF, 317},
     };
     for (const auto& [status, expected] : cases) {
         EXPECT_EQ(DI::deviceStatusFromNtStatus(status), expected) << std::hex << status;
@@ -131,7 +131,8 @@ TEST_F(PublishedKeyboard, ConcurrentCallersOnOneHandleAllGetTheirAnswers) {
             for (int i = 0; i < 100; ++i) {
                 std::vector<uint8_t> output(t % 2 == 0 ? 4 : 12);
                 const uint32_t code = t % 2 == 0 ? 0x80892884 : 0x80892804;
-                if (control(*handle, code, {}, output) == DeviceStatus::kSuccess && output.size() == (t % 2 == 0 ? 4u : 12u)) {
+                if (control(*handle, code, {}, output) == DeviceStatus::kSuccess &&
+                    output.size() == (t % 2 == 0 ? 4u : 12u)) {
                     ++answered;
                 }
             }
@@ -354,10 +355,10 @@ TEST_F(PublishedKeyboard, HostileClientsGetClearErrorsAndTheDriverLives) {
     {
         SCOPED_TRACE("malformed frames end their connection, never the driver");
         const std::vector<std::vector<uint8_t>> frames = {
-            {},                                           // empty frame
-            {uint8_t(DI::FrameKind::Answer), 1, 2, 3},    // a kind clients never send
-            {uint8_t(DI::FrameKind::Request), 1, 2},      // request header cut
-            {uint8_t(DI::FrameKind::Cancel), 1, 2, 3},    // cancel cut
+            {},                                        // empty frame
+            {uint8_t(DI::FrameKind::Answer), 1, 2, 3}, // a kind clients never send
+            {uint8_t(DI::FrameKind::Request), 1, 2},   // request header cut
+            {uint8_t(DI::FrameKind::Cancel), 1, 2, 3}, // cancel cut
         };
         for (const auto& frame : frames) {
             auto connection = connectRaw();
@@ -484,8 +485,7 @@ TEST_F(PublishedKeyboard, StreamingClientPassesItsEventsAndBufferWithTheRequests
     EXPECT_EQ(m_device->keyboard()->activeClients(), 1u);
     EXPECT_EQ(Platform::loadLE32(&mapping.bytes()[32]), 1u) << "the driver's input period counter, in our buffer";
     EXPECT_EQ(call(StreamCode::kUnlockBuffer, {}, {}), DeviceStatus::kSuccess);
-    EXPECT_EQ(call(StreamCode::kSetBufferSettings, {5, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {}),
-              DeviceStatus::kSuccess);
+    EXPECT_EQ(call(StreamCode::kSetBufferSettings, {5, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0}, {}), DeviceStatus::kSuccess);
     EXPECT_GT(Platform::takeEventCount(notification.get()), 0u) << "the notification reached the client's event";
     handle.reset();
     EXPECT_TRUE(waitUntil([&] { return m_device->keyboard()->registeredClients() == 0; }))
@@ -495,8 +495,8 @@ TEST_F(PublishedKeyboard, StreamingClientPassesItsEventsAndBufferWithTheRequests
 
 TEST_F(PublishedKeyboard, OpenWithATrailingNameIsRefused) {
     uint32_t status = 0;
-    EXPECT_FALSE(Platform::DriverInterfaceHandle::open(*Platform::pipeSocketPath(m_folder, m_device->path()), "x",
-                                                       &status));
+    EXPECT_FALSE(
+        Platform::DriverInterfaceHandle::open(*Platform::pipeSocketPath(m_folder, m_device->path()), "x", &status));
     EXPECT_EQ(status, NtStatus::kInvalidDeviceRequest);
 }
 

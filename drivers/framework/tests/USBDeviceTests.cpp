@@ -50,16 +50,16 @@ TEST_F(UsbDeviceTest, DeviceDescriptorComesFromTheStoredCopyAndOthersFromTheDevi
 
 TEST_F(UsbDeviceTest, ControlTransfersBuildTheRequestFromTheHeader) {
     plug(ovpdsm2usbBuild());
-    m_usb->setControlHandler([](const UsbSetupPacket& setup, std::span<const uint8_t>)
-                                 -> std::optional<SimulatedUsbDevice::ControlAnswer> {
-        if (setup.request == 0x42) {
-            return SimulatedUsbDevice::ControlAnswer{UsbStatus::Success, {7, 8, 9}};
-        }
-        if (setup.request == 0x43) {
-            return SimulatedUsbDevice::ControlAnswer{UsbStatus::Timeout, {}};
-        }
-        return SimulatedUsbDevice::ControlAnswer{UsbStatus::Success, {}};
-    });
+    m_usb->setControlHandler(
+        [](const UsbSetupPacket& setup, std::span<const uint8_t>) -> std::optional<SimulatedUsbDevice::ControlAnswer> {
+            if (setup.request == 0x42) {
+                return SimulatedUsbDevice::ControlAnswer{UsbStatus::Success, {7, 8, 9}};
+            }
+            if (setup.request == 0x43) {
+                return SimulatedUsbDevice::ControlAnswer{UsbStatus::Timeout, {}};
+            }
+            return SimulatedUsbDevice::ControlAnswer{UsbStatus::Success, {}};
+        });
     struct Case {
         const char* name;
         std::vector<uint8_t> input;

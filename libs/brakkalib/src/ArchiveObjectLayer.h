@@ -3,8 +3,8 @@
 // The object layer of plug-in archives over the portable binary archive: class numbers, class preambles (tracking
 // flag and class version), object numbers of tracked objects and pointers. The record bodies are in PluginArchive.cpp.
 
-#include "OV/BRKCOMMON/HOSTING/PortableBinaryArchive.h"
 #include "OV/BRKCOMMON/HOSTING/PluginCollection.h"
+#include "OV/BRKCOMMON/HOSTING/PortableBinaryArchive.h"
 
 #include <array>
 #include <cstdint>
@@ -75,9 +75,7 @@ private:
 
 class ArchiveObjectReader {
 public:
-    explicit ArchiveObjectReader(portable_binary_iarchive& archive) : m_archive(archive) {
-        m_numbers.fill(-1);
-    }
+    explicit ArchiveObjectReader(portable_binary_iarchive& archive) : m_archive(archive) { m_numbers.fill(-1); }
 
     portable_binary_iarchive& archive() { return m_archive; }
 

@@ -24,12 +24,11 @@ namespace {
 
 using Container = PluginCollectionDetail::Container;
 // The node type whose objects and pointers the container's serialization hands to the archive.
-using ContainerNode = boost::multi_index::detail::index_node_base<PluginDescriptorPtr, std::allocator<PluginDescriptorPtr>>;
+using ContainerNode =
+    boost::multi_index::detail::index_node_base<PluginDescriptorPtr, std::allocator<PluginDescriptorPtr>>;
 
-template <class T>
-struct IsValueVersion : std::false_type {};
-template <class T>
-struct IsValueVersion<boost::multi_index::detail::serialization_version<T>> : std::true_type {};
+template <class T> struct IsValueVersion : std::false_type {};
+template <class T> struct IsValueVersion<boost::multi_index::detail::serialization_version<T>> : std::true_type {};
 
 // Wide texts are stored as UTF-8 of their UTF-16 form; a path's bytes that have no UTF-16 form (invalid sequences,
 // encoded surrogates) are dropped, as the conversion of a wide path drops unpaired surrogates.
@@ -75,8 +74,7 @@ public:
     }
 
     // The archive interface the container's serialization writes through.
-    template <class T>
-    RecordWriter& operator<<(const boost::serialization::nvp<T>& item) {
+    template <class T> RecordWriter& operator<<(const boost::serialization::nvp<T>& item) {
         using Value = std::remove_cv_t<T>;
         if constexpr (std::is_same_v<Value, boost::serialization::collection_size_type>) {
             m_archive.save(std::uint64_t(std::size_t(item.const_value())));
@@ -187,8 +185,7 @@ public:
     }
 
     // The archive interface the container's serialization reads through.
-    template <class T>
-    RecordReader& operator>>(const boost::serialization::nvp<T>& item) {
+    template <class T> RecordReader& operator>>(const boost::serialization::nvp<T>& item) {
         using Value = std::remove_cv_t<T>;
         if constexpr (std::is_same_v<Value, boost::serialization::collection_size_type> ||
                       std::is_same_v<Value, std::size_t>) {
@@ -310,7 +307,7 @@ private:
                 unsigned version = 0;
                 m_objects.beginObject(ArchivedClass::ClassIdVector, version);
                 const auto count = m_archive.loadCount(18); // a count of 16 and 16 bytes each
-                (void)m_archive.load<std::uint32_t>();    // item version
+                (void)m_archive.load<std::uint32_t>();      // item version
                 vst3->compatibleIds.reserve(std::size_t(count));
                 for (std::uint64_t i = 0; i < count; ++i)
                     vst3->compatibleIds.push_back(classIdObject());

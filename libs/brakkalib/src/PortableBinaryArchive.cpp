@@ -29,8 +29,7 @@ const char* portable_binary_oarchive_exception::what() const noexcept {
 
 archive_version_exception::archive_version_exception(unsigned fileVersion, unsigned codeVersion)
     : archive_exception(other_exception) {
-    std::snprintf(m_text, sizeof m_text, "File version (%u) is newer than code version (%u)", fileVersion,
-                  codeVersion);
+    std::snprintf(m_text, sizeof m_text, "File version (%u) is newer than code version (%u)", fileVersion, codeVersion);
 }
 
 // ---- writing

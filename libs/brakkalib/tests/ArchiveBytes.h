@@ -45,8 +45,7 @@ inline std::string hex(std::string_view data) {
 }
 
 // Expects body to throw an archive_exception (or a derived one) whose text is text.
-template <class Body>
-void expectArchiveError(Body body, const std::string& text) {
+template <class Body> void expectArchiveError(Body body, const std::string& text) {
     try {
         body();
         ADD_FAILURE() << "no exception, expected \"" << text << "\"";
@@ -61,8 +60,7 @@ inline const std::string& header() {
 }
 
 // Writes with a headerless archive (flags byte only) and returns what follows the flags byte.
-template <class Write>
-std::string written(Write write, unsigned flags = kArchiveNoHeader) {
+template <class Write> std::string written(Write write, unsigned flags = kArchiveNoHeader) {
     std::stringbuf buffer(std::ios_base::out);
     portable_binary_oarchive archive(buffer, flags);
     write(archive);

@@ -30,8 +30,7 @@ public:
     explicit PeerOarchive(std::stringbuf& target) : common_oarchive(0), m_out(header(target), kArchiveNoHeader) {}
 
     // Primitives in the portable binary encoding.
-    template <class T>
-    void save(const T& value) {
+    template <class T> void save(const T& value) {
         if constexpr (std::is_integral_v<T>)
             m_out.save(value);
         else
@@ -58,10 +57,7 @@ private:
     friend class boost::archive::detail::common_oarchive<PeerOarchive>;
     friend class boost::archive::save_access;
 
-    template <class T>
-    void save_override(T& t) {
-        common_oarchive<PeerOarchive>::save_override(t);
-    }
+    template <class T> void save_override(T& t) { common_oarchive<PeerOarchive>::save_override(t); }
     // The optional class id is never written.
     void save_override(const boost::archive::class_id_optional_type&) {}
 
@@ -94,46 +90,39 @@ BOOST_SERIALIZATION_SPLIT_FREE(OV::BRKCOMMON::HOSTING::PluginCollection)
 
 namespace boost::serialization {
 
-template <class Archive>
-void save(Archive& ar, const std::filesystem::path& path, unsigned) {
+template <class Archive> void save(Archive& ar, const std::filesystem::path& path, unsigned) {
     const std::string text = OV::GP::wideToUtf8(OV::GP::toWide(path.native()));
     ar << text;
 }
-template <class Archive>
-void load(Archive&, std::filesystem::path&, unsigned) {}
+template <class Archive> void load(Archive&, std::filesystem::path&, unsigned) {}
 
-template <class Archive>
-void serialize(Archive& ar, OV::HOSTING::PluginDescriptor& d, unsigned) {
-    ar & d.path & d.lastWriteTime & d.name & d.vendor & d.code & d.categoryFlags & d.vendorVersion & d.vstVersion;
-    ar & d.flagC & d.flagA;
+template <class Archive> void serialize(Archive& ar, OV::HOSTING::PluginDescriptor& d, unsigned) {
+    ar& d.path& d.lastWriteTime& d.name& d.vendor& d.code& d.categoryFlags& d.vendorVersion& d.vstVersion;
+    ar& d.flagC& d.flagA;
 }
 
-template <class Archive>
-void serialize(Archive& ar, OV::HOSTING::VST2PluginDescriptor& d, unsigned) {
-    ar & boost::serialization::base_object<OV::HOSTING::PluginDescriptor>(d);
-    ar & d.uid.id;
+template <class Archive> void serialize(Archive& ar, OV::HOSTING::VST2PluginDescriptor& d, unsigned) {
+    ar& boost::serialization::base_object<OV::HOSTING::PluginDescriptor>(d);
+    ar& d.uid.id;
 }
 
-template <class Archive>
-void serialize(Archive& ar, OV::HOSTING::VST3PluginDescriptor& d, unsigned version) {
-    ar & boost::serialization::base_object<OV::HOSTING::PluginDescriptor>(d);
-    ar & d.uid.cid;
+template <class Archive> void serialize(Archive& ar, OV::HOSTING::VST3PluginDescriptor& d, unsigned version) {
+    ar& boost::serialization::base_object<OV::HOSTING::PluginDescriptor>(d);
+    ar& d.uid.cid;
     if (version >= 1) {
         std::vector<std::array<std::uint8_t, 16>> ids;
         for (const auto& uid : d.compatibleIds)
             ids.push_back(uid.cid);
-        ar & ids;
+        ar& ids;
     }
 }
 
-template <class Archive>
-void save(Archive& ar, const OV::BRKCOMMON::HOSTING::PluginCollection& collection, unsigned) {
+template <class Archive> void save(Archive& ar, const OV::BRKCOMMON::HOSTING::PluginCollection& collection, unsigned) {
     ar.template register_type<OV::HOSTING::VST2PluginDescriptor>();
     ar.template register_type<OV::HOSTING::VST3PluginDescriptor>();
     ar << collection.container();
 }
-template <class Archive>
-void load(Archive&, OV::BRKCOMMON::HOSTING::PluginCollection&, unsigned) {}
+template <class Archive> void load(Archive&, OV::BRKCOMMON::HOSTING::PluginCollection&, unsigned) {}
 
 } // namespace boost::serialization
 

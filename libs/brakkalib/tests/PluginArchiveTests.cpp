@@ -16,31 +16,31 @@ using OV::HOSTING::VST3PluginDescriptor;
 
 // The worked example's records after the header, item by item.
 const char* const kExampleRecords[] = {
-    "00 01 01",                            // collection preamble
-    "00 01 02",                            // container preamble
-    "01 02",                               // count
-    "00 01 01",                            // value version preamble
-    "00 01 01",                            // element A: shared pointer preamble
-    "01 01 01 01 00 00",                   // class 1, VST2 preamble, object 0
-    "00 00",                               // PluginDescriptor preamble
-    "00 00 01 08 43 3A 5C 41 2E 64 6C 6C", // path
-    "04 00 F1 53 65",                      // lastWriteTime
-    "01 01 41 01 01 56",                   // name, vendor
-    "01 02 01 02",                         // code, categoryFlags
-    "03 00 00 01 02 60 09",                // vendorVersion, vstVersion
-    "01 01 00",                            // flagC, flagA
-    "04 44 43 42 41",                      // id
-    "01 01 00 01 01",                      // index node of A
-    "01 02 01 01 01 01 01 02",             // element B: class 2, VST3 preamble, object 2
-    "01 09 43 3A 5C 42 2E 76 73 74 33",    // path
-    "04 01 F1 53 65 01 01 42 01 01 56",    // lastWriteTime, name, vendor
-    "01 02 01 01 00 00 01 01 00",          // code, categories, versions, flags
+    "00 01 01",                                                    // collection preamble
+    "00 01 02",                                                    // container preamble
+    "01 02",                                                       // count
+    "00 01 01",                                                    // value version preamble
+    "00 01 01",                                                    // element A: shared pointer preamble
+    "01 01 01 01 00 00",                                           // class 1, VST2 preamble, object 0
+    "00 00",                                                       // PluginDescriptor preamble
+    "00 00 01 08 43 3A 5C 41 2E 64 6C 6C",                         // path
+    "04 00 F1 53 65",                                              // lastWriteTime
+    "01 01 41 01 01 56",                                           // name, vendor
+    "01 02 01 02",                                                 // code, categoryFlags
+    "03 00 00 01 02 60 09",                                        // vendorVersion, vstVersion
+    "01 01 00",                                                    // flagC, flagA
+    "04 44 43 42 41",                                              // id
+    "01 01 00 01 01",                                              // index node of A
+    "01 02 01 01 01 01 01 02",                                     // element B: class 2, VST3 preamble, object 2
+    "01 09 43 3A 5C 42 2E 76 73 74 33",                            // path
+    "04 01 F1 53 65 01 01 42 01 01 56",                            // lastWriteTime, name, vendor
+    "01 02 01 01 00 00 01 01 00",                                  // code, categories, versions, flags
     "00 00 01 10 00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F", // class id
-    "00 00 00 00",                         // compatible ids
-    "01 03",                               // index node of B
-    "01 04",                               // header node
-    "FF 01",                               // path index record
-    "FF 01",                               // name index record
+    "00 00 00 00",                                                 // compatible ids
+    "01 03",                                                       // index node of B
+    "01 04",                                                       // header node
+    "FF 01",                                                       // path index record
+    "FF 01",                                                       // name index record
 };
 
 std::string exampleArchive() {

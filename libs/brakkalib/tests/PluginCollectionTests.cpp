@@ -34,10 +34,10 @@ TEST(PluginCollectionTests, EquivalentKeysKeepInsertionOrder) {
     collection.insert(vst2("/shell.dll", "alpha"));
     collection.insert(vst2("/other.dll", "BETA"));
     collection.insert(vst2("/shell.dll", "beta"));
-    EXPECT_EQ(pathOrder(collection), (std::vector<std::string>{"/other.dll=BETA", "/shell.dll=Beta",
-                                                                "/shell.dll=alpha", "/shell.dll=beta"}));
-    EXPECT_EQ(nameOrder(collection), (std::vector<std::string>{"/shell.dll=alpha", "/shell.dll=Beta",
-                                                                "/other.dll=BETA", "/shell.dll=beta"}));
+    EXPECT_EQ(pathOrder(collection),
+              (std::vector<std::string>{"/other.dll=BETA", "/shell.dll=Beta", "/shell.dll=alpha", "/shell.dll=beta"}));
+    EXPECT_EQ(nameOrder(collection),
+              (std::vector<std::string>{"/shell.dll=alpha", "/shell.dll=Beta", "/other.dll=BETA", "/shell.dll=beta"}));
 }
 
 TEST(PluginCollectionTests, TheSameDescriptorCanBeHeldTwice) {
@@ -52,14 +52,14 @@ TEST(PluginCollectionTests, TheSameDescriptorCanBeHeldTwice) {
 
 TEST(PluginCollectionTests, NameOrderIsCaseInsensitiveWithHighBytesFirst) {
     const PluginCollectionDetail::CaseInsensitiveLess less;
-    EXPECT_TRUE(less("\xC3\xA9t\xC3\xA9", "A"));  // a non-ASCII first byte orders before ASCII
+    EXPECT_TRUE(less("\xC3\xA9t\xC3\xA9", "A")); // a non-ASCII first byte orders before ASCII
     EXPECT_FALSE(less("A", "\xC3\xA9t\xC3\xA9"));
     EXPECT_FALSE(less("abc", "ABC"));
     EXPECT_FALSE(less("ABC", "abc"));
-    EXPECT_TRUE(less("ab", "ABC"));            // a common prefix: the shorter is less
-    EXPECT_TRUE(less("a_", "B"));              // upper-cased 'A' (0x41) < 'B'
-    EXPECT_TRUE(less("Z", "_"));               // 'Z' (0x5A) < '_' (0x5F)
-    EXPECT_TRUE(less("a", "_"));               // 'a' upper-cases to 'A' (0x41), before '_' (0x5F)
+    EXPECT_TRUE(less("ab", "ABC")); // a common prefix: the shorter is less
+    EXPECT_TRUE(less("a_", "B"));   // upper-cased 'A' (0x41) < 'B'
+    EXPECT_TRUE(less("Z", "_"));    // 'Z' (0x5A) < '_' (0x5F)
+    EXPECT_TRUE(less("a", "_"));    // 'a' upper-cases to 'A' (0x41), before '_' (0x5F)
     EXPECT_FALSE(less("_", "a"));
 }
 
@@ -71,12 +71,12 @@ TEST(PluginCollectionTests, PathOrderIsElementWiseInUtf16) {
     };
     const Case cases[] = {
         {"/a/b", "/a/b", 0},
-        {"/a", "/a/b", -1},           // a proper prefix orders first
-        {"/a/b", "/a-b", -1},         // element "a" before "a-b", though '-' < '/' bytewise
-        {"/A", "/a", -1},             // case-sensitive
-        {"/a//b", "/a/b", 0},         // repeated separators are one
-        {"/a/", "/a", 1},             // a trailing separator adds an empty element
-        {"b", "/a", 1},               // the root "/" is an element of its own
+        {"/a", "/a/b", -1},   // a proper prefix orders first
+        {"/a/b", "/a-b", -1}, // element "a" before "a-b", though '-' < '/' bytewise
+        {"/A", "/a", -1},     // case-sensitive
+        {"/a//b", "/a/b", 0}, // repeated separators are one
+        {"/a/", "/a", 1},     // a trailing separator adds an empty element
+        {"b", "/a", 1},       // the root "/" is an element of its own
         // Past U+FFFF UTF-16 differs from UTF-8 byte order: U+1F3B9 (surrogates D83C DFB9) orders before U+FF21.
         {"/\xF0\x9F\x8E\xB9", "/\xEF\xBC\xA1", -1},
         {"/\xEF\xBC\xA1", "/\xF0\x9F\x8E\xB9", 1},

@@ -10,7 +10,7 @@
 namespace OV::BRKCOMMON::HOSTING::test {
 
 inline std::shared_ptr<OV::HOSTING::VST2PluginDescriptor> vst2(const std::string& path, const std::string& name,
-                                                              std::uint32_t id = 0) {
+                                                               std::uint32_t id = 0) {
     auto descriptor = std::make_shared<OV::HOSTING::VST2PluginDescriptor>();
     descriptor->path = path;
     descriptor->name = name;

@@ -143,8 +143,8 @@ TEST(PortableBinaryArchiveTests, TextsAndClassNames) {
 
     const std::string name127(127, 'n');
     EXPECT_EQ(Reader(bytes("01 7F") + name127).archive.portableBinaryLoadClassName(), name127);
-    expectArchiveError(
-        [&] { Reader(bytes("01 80") + name127 + "n").archive.portableBinaryLoadClassName(); }, "class name too long");
+    expectArchiveError([&] { Reader(bytes("01 80") + name127 + "n").archive.portableBinaryLoadClassName(); },
+                       "class name too long");
 
     // An input that ends inside a text, and lengths the input cannot hold.
     expectArchiveError([] { Reader(bytes("01 05 'abc'")).archive.portableBinaryLoadText(); }, "input stream error");

@@ -1,9 +1,9 @@
 #include "OV/QHL2/Connection.h"
 
-#include "platform/pipes/PipeSocket.h"
-#include "platform/servicelaunch/ServiceLauncher.h"
 #include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/TestHardwareServer.h"
+#include "platform/pipes/PipeSocket.h"
+#include "platform/servicelaunch/ServiceLauncher.h"
 
 #include <gtest/gtest.h>
 

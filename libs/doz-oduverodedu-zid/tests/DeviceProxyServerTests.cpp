@@ -1,6 +1,6 @@
-#include "OV/TestSupport/DeviceProxyRecorder.h"
 #include "DeviceProxyServerSupport.h"
 #include "HeldDispatch.h"
+#include "OV/TestSupport/DeviceProxyRecorder.h"
 
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/Timestamp.h"

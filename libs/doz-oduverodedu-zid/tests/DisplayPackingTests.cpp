@@ -263,7 +263,8 @@ TEST(PixelEncoder, StripsOfARowConvertAsSinglePixels) {
         std::size_t stripWidth;
         std::size_t count;
     };
-    const Case cases[] = {{120, 480}, {121, 481}, {64, 200}, {17, 50}, {100, 150}, {8, 24}, {7, 20}, {3, 3}, {5, 1}, {30, 0}};
+    const Case cases[] = {{120, 480}, {121, 481}, {64, 200}, {17, 50}, {100, 150},
+                          {8, 24},    {7, 20},    {3, 3},    {5, 1},   {30, 0}};
     for (const uint32_t format : {16u, 32u, 33u, 96u}) {
         const std::size_t pixelBytes = (format & 0xBF) == 16 ? 4 : 2;
         const PixelEncoder::StripConverter convert = PixelEncoder::stripConverter(format);
@@ -678,8 +679,7 @@ TEST(PixelEncoder, SkipsEndAtTheChangedUnitWhereverItLies) {
             expected += "L" + std::to_string(1 + (unit == 1 ? 1 : 0) + (after == 1 ? 1 : 0));
             expected += after >= 2 ? " S" + std::to_string(after) : "";
             const std::string stream = encoded(kWidth * 4 + 64, [&](uint8_t*& cursor, std::size_t capacity) {
-                return PixelEncoder::encodeRegion(*current, 0, 0, kWidth, 1, format, cursor, capacity,
-                                                  previous.get());
+                return PixelEncoder::encodeRegion(*current, 0, 0, kWidth, 1, format, cursor, capacity, previous.get());
             });
             EXPECT_EQ(commandsOf(stream), expected + " E") << "format " << format << ", pixel " << x;
         }

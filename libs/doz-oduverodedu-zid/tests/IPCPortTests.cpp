@@ -8,16 +8,16 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <filesystem>
-#include <mutex>
 #include <csignal>
 #include <cstdio>
+#include <filesystem>
+#include <mutex>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <unistd.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 using namespace OV::QHL2;
@@ -298,8 +298,8 @@ TEST_F(IPCPortTest, AMainPortListenedOnByAnotherUserGetsNoRequest) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const bool listening = ::setresuid(OV::TestSupport::NobodyId, OV::TestSupport::NobodyId, 0) == 0 &&
-                               ::listen(planted, 8) == 0;
+        const bool listening =
+            ::setresuid(OV::TestSupport::NobodyId, OV::TestSupport::NobodyId, 0) == 0 && ::listen(planted, 8) == 0;
         const char answer = listening ? 'y' : 'n';
         static_cast<void>(::write(ready[1], &answer, 1));
         ::pause();
@@ -441,8 +441,8 @@ TEST_F(IPCPortTest, AQuickRequestIsAnsweredWhileEveryWorkerIsBusy) {
     auto port = std::make_shared<MessageReceivePort>("QuickPort", true, 0);
     port->setConcurrentRequests(1);
     port->setQuickRequests([](const uint8_t* bytes, size_t count) {
-        return count >= 4 && codeOf(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16) ==
-                                 Codes::ServiceVersion;
+        return count >= 4 &&
+               codeOf(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16) == Codes::ServiceVersion;
     });
     ASSERT_TRUE(port->open());
     ASSERT_TRUE(port->start([&](uint64_t, Message& message) {

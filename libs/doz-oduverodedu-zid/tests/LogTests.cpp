@@ -3,8 +3,8 @@
 
 #include "OV/GP/Registry.h"
 
-#include "platform/debugout/DebugOutput.h"
 #include "OV/TestSupport/IPCTestSupport.h"
+#include "platform/debugout/DebugOutput.h"
 
 #include <gtest/gtest.h>
 

@@ -58,7 +58,7 @@ std::filesystem::path packageLibrary(const std::string& package, const std::stri
     return {};
 }
 
-#define REQUIRE_FILE(path, package)                                                                                   \
+#define REQUIRE_FILE(path, package)                                                                                    \
     if ((path).empty())                                                                                                \
     GTEST_SKIP() << package << " is not installed (scripts/packages.txt)"
 
@@ -178,9 +178,9 @@ TEST_F(DebianPluginTests, AChunkPluginSavesItsChunkAndLoadsItBack) {
 
 TEST_F(DebianPluginTests, EachLoadsAndUnloadsRepeatedlyInOneProcess) {
     std::vector<std::filesystem::path> files;
-    for (const auto& [package, name] :
-         {std::pair{"lsp-plugins-vst", "comp-delay-stereo.so"}, std::pair{"dragonfly-reverb-vst", "DragonflyHallReverb-vst.so"},
-          std::pair{"zynaddsubfx-vst", "ZynAddSubFX.so"}}) {
+    for (const auto& [package, name] : {std::pair{"lsp-plugins-vst", "comp-delay-stereo.so"},
+                                        std::pair{"dragonfly-reverb-vst", "DragonflyHallReverb-vst.so"},
+                                        std::pair{"zynaddsubfx-vst", "ZynAddSubFX.so"}}) {
         const auto file = packageLibrary(package, name);
         if (!file.empty())
             files.push_back(file);

@@ -106,8 +106,8 @@ TEST(PluginDescriptorTests, MakerPluginsByVendorPrefix) {
         bool maker;
     };
     const Case cases[] = {
-        {"Orvanta", true}, {"Orvanta Instruments", true}, {"Orvant", false}, {"orvanta", false}, {"", false},
-        {"The Orvanta", false},
+        {"Orvanta", true}, {"Orvanta Instruments", true}, {"Orvant", false}, {"orvanta", false},
+        {"", false},       {"The Orvanta", false},
     };
     for (const auto& c : cases) {
         VST2PluginDescriptor descriptor;

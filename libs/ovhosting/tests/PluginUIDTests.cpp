@@ -49,13 +49,15 @@ TEST(PluginUIDTests, OrderAcrossAndWithinKinds) {
 
 TEST(PluginUIDTests, FactoryRegistryKeepsTheFirstOfEachKind) {
     const std::int32_t kind = 9001; // a kind no other test registers
-    PluginUIDFactory first(kind, [](const PluginUID&) { return std::string("first"); },
-                           [](const PluginDescriptor&) { return std::nullopt; });
+    PluginUIDFactory first(
+        kind, [](const PluginUID&) { return std::string("first"); },
+        [](const PluginDescriptor&) { return std::nullopt; });
     registerPluginUIDFactory(std::move(first));
     EXPECT_FALSE(first.uidText);
 
-    PluginUIDFactory second(kind, [](const PluginUID&) { return std::string("second"); },
-                            [](const PluginDescriptor&) { return std::nullopt; });
+    PluginUIDFactory second(
+        kind, [](const PluginUID&) { return std::string("second"); },
+        [](const PluginDescriptor&) { return std::nullopt; });
     registerPluginUIDFactory(std::move(second));
     EXPECT_FALSE(second.uidText) << "the argument's callables are released either way";
     EXPECT_FALSE(second.subCategory);

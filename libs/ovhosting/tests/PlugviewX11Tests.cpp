@@ -1,9 +1,9 @@
-// End to end on a real display: plugview shows VST2 editors and VST3 views under a private Xvfb with openbox, seen from outside
-// with the X tools. Every wait has a deadline; a test that fails keeps its screenshot of the screen in $TMPDIR.
+// End to end on a real display: plugview shows VST2 editors and VST3 views under a private Xvfb with openbox, seen from
+// outside with the X tools. Every wait has a deadline; a test that fails keeps its screenshot of the screen in $TMPDIR.
 
 #include "OV/TestSupport/FolderTestSupport.h"
-#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/ProgramPeer.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/TestSupport/XvfbSession.h"
 

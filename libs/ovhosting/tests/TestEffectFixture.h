@@ -5,8 +5,8 @@
 
 #include "OV/HOSTING/PluginDescriptor.h"
 #include "OV/HOSTING/VST2/VST2Plugin.h"
-#include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/TestEffectControl.h"
+#include "OV/TestSupport/TestPaths.h"
 #include "platform/library/SharedLibrary.h"
 
 #include <gtest/gtest.h>

@@ -80,7 +80,8 @@ TEST(VST2DiscoveryFailureTests, AFileThatDoesNotLoadWritesOneLineAndGivesNothing
     EXPECT_TRUE(found.empty());
     EXPECT_THAT(written, testing::StartsWith("Error while discovering VST2 plugins in \"" + noEntry.string() +
                                              "\", exception: libs/ovhosting/VST2/src/VST2Plugin("));
-    EXPECT_THAT(written, testing::EndsWith("): GetProcAddress(...) failed. Neither 'VSTPluginMain' nor 'main' not found.\n"));
+    EXPECT_THAT(written,
+                testing::EndsWith("): GetProcAddress(...) failed. Neither 'VSTPluginMain' nor 'main' not found.\n"));
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 1);
 }
 

@@ -61,7 +61,7 @@ TEST_F(VST2ParametersTests, NameTextPrefersTheShortLabelForShortTexts) {
     std::strcpy(withProperties.shortLabel, "Cutof");
     std::strcpy(withProperties.name, "Cutoff");
     std::strcpy(parameter(1).name, "Resonance"); // name only
-    parameter(2).nameAnswer = 1;                   // a name the effect does not stand by
+    parameter(2).nameAnswer = 1;                 // a name the effect does not stand by
     std::strcpy(control->parameters[2].name, "Ignored");
     auto plugin = load();
     PluginParameters& parameters = *plugin->parameters();

@@ -115,10 +115,10 @@ TEST_F(VST2PluginTests, CallbackAnswersForAnyEffect) {
         std::int32_t opcode;
         std::intptr_t answer;
     };
-    for (const Case c : {Case{audioMasterVersion, 2400}, Case{audioMasterWantMidi, 1},
-                         Case{audioMasterGetParameterQuantization, 1}, Case{audioMasterWillReplaceOrAccumulate, 1},
-                         Case{audioMasterGetNumAutomatableParameters, 32767}, Case{audioMasterGetCurrentProcessLevel, 2},
-                         Case{audioMasterSizeWindow, 1}, Case{99, 0}}) {
+    for (const Case c :
+         {Case{audioMasterVersion, 2400}, Case{audioMasterWantMidi, 1}, Case{audioMasterGetParameterQuantization, 1},
+          Case{audioMasterWillReplaceOrAccumulate, 1}, Case{audioMasterGetNumAutomatableParameters, 32767},
+          Case{audioMasterGetCurrentProcessLevel, 2}, Case{audioMasterSizeWindow, 1}, Case{99, 0}}) {
         EXPECT_EQ(ask(control->lastEffect, c.opcode), c.answer) << c.opcode;
     }
     char vendor[64] = {};
@@ -233,13 +233,13 @@ TEST_F(VST2PluginTests, ExtensionNegotiation) {
         int requests; // 'OV' 0x20 and 'ov' 0x20 sent
     };
     const Case cases[] = {
-        {"Test Vendor", 0, 8, true, 0, false, false, 0},   // neither asked nor the maker's: nothing is sent
-        {"Test Vendor", 1, 7, true, 0, false, false, 0},   // version 7: no request
-        {"Test Vendor", 1, 8, false, 0, false, false, 1},  // refused
-        {"Test Vendor", 1, 8, true, 0, false, true, 1},    // accepted
-        {"Test Vendor", 1, 8, true, 1, false, true, 2},    // accepted, and the effect wants the send
-        {"Orvanta Keys", 0, 7, true, 0, true, true, 0},    // the maker's plug-ins are always active
-        {"orvanta keys", 0, 8, true, 0, false, false, 0},  // the maker's name is case-sensitive
+        {"Test Vendor", 0, 8, true, 0, false, false, 0},  // neither asked nor the maker's: nothing is sent
+        {"Test Vendor", 1, 7, true, 0, false, false, 0},  // version 7: no request
+        {"Test Vendor", 1, 8, false, 0, false, false, 1}, // refused
+        {"Test Vendor", 1, 8, true, 0, false, true, 1},   // accepted
+        {"Test Vendor", 1, 8, true, 1, false, true, 2},   // accepted, and the effect wants the send
+        {"Orvanta Keys", 0, 7, true, 0, true, true, 0},   // the maker's plug-ins are always active
+        {"orvanta keys", 0, 8, true, 0, false, false, 0}, // the maker's name is case-sensitive
     };
     for (const Case& c : cases) {
         reset();

@@ -44,7 +44,7 @@ protected:
 TEST_F(VST2ProcessingTests, ABlockHandsEventsToTheEffectThenItsAudio) {
     prepare(64);
     events.addMidi(5, midiWord(0x91, 0xBC, 0xFF)); // data bytes beyond 7 bits are masked
-    events.add(2, 6, 0);                          // not MIDI: skipped
+    events.add(2, 6, 0);                           // not MIDI: skipped
     events.addMidi(9, midiWord(0xF8, 0, 0));
     processing->process(events, context);
     EXPECT_EQ(events.count(), 0u) << "the list is cleared";
@@ -205,9 +205,8 @@ TEST_F(VST2ProcessingTests, OutputEventsFromAnotherThreadWhileProcessing) {
     const auto takeBlock = [&] {
         events.addMidi(0, midiWord(0x90, 60, 100));
         processing->process(events, context);
-        taken += processing->takeOutputEvents([](const VST2OutputEvent& event) {
-            ASSERT_EQ(event.midiWord, 0x20B00000u);
-        });
+        taken +=
+            processing->takeOutputEvents([](const VST2OutputEvent& event) { ASSERT_EQ(event.midiWord, 0x20B00000u); });
     };
     EXPECT_TRUE(OV::TestSupport::waitUntil([&] { return sent.load() > 0; }, std::chrono::seconds(30)));
     for (int i = 0; i < kBlocks; ++i)

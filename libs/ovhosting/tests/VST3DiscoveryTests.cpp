@@ -91,7 +91,8 @@ TEST_F(VST3DiscoveryTests, ValidationRefreshesACopyOrGivesNothing) {
 }
 
 TEST_F(VST3DiscoveryTests, TheDispatchSendsOnlyTheExactExtensionToVST3Discovery) {
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("ov-vst3-dispatch-" + std::to_string(::getpid()));
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("ov-vst3-dispatch-" + std::to_string(::getpid()));
     std::filesystem::create_directories(folder);
     const auto copy = [&](const char* name) {
         std::filesystem::copy_file(path(), folder / name, std::filesystem::copy_options::overwrite_existing);

@@ -14,8 +14,7 @@ namespace {
 using namespace Steinberg;
 using namespace Steinberg::Vst;
 
-template <class Object>
-IPtr<Object> make(Object* object) {
+template <class Object> IPtr<Object> make(Object* object) {
     return owned(object);
 }
 
@@ -65,8 +64,8 @@ TEST(VST3HostContext, CreatesMessagesAndAttributeListsOnlyForMatchingIds) {
     void* answer = nullptr;
     EXPECT_EQ(created->queryInterface(IAttributeList::iid, &answer), kNoInterface);
     EXPECT_EQ(answer, nullptr);
-    for (const FUID* iid : {&IUnitHandler::iid, &IComponentHandler::iid, &IHostApplication::iid, &ods::IODS1Host::iid,
-                            &FUnknown::iid}) {
+    for (const FUID* iid :
+         {&IUnitHandler::iid, &IComponentHandler::iid, &IHostApplication::iid, &ods::IODS1Host::iid, &FUnknown::iid}) {
         ASSERT_EQ(host->queryInterface(iid->toTUID(), &answer), kResultOk);
         static_cast<FUnknown*>(answer)->release();
     }

@@ -16,10 +16,10 @@
 namespace OV::HOSTING {
 namespace {
 
+using ::testing::HasSubstr;
 using Testing::testBundleLibrary;
 using Testing::testBundlePath;
 using Testing::testModulePath;
-using ::testing::HasSubstr;
 
 class VST3ModuleTests : public Testing::TestVST3Fixture {};
 
@@ -86,7 +86,8 @@ TEST_F(VST3ModuleTests, FourThreadsGettingAndReleasingKeepOneCountPerPath) {
     std::vector<std::jthread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([t] {
-            const std::filesystem::path path = t % 2 == 0 ? testModulePath() : std::filesystem::path("OvTestModule.vst3");
+            const std::filesystem::path path =
+                t % 2 == 0 ? testModulePath() : std::filesystem::path("OvTestModule.vst3");
             for (int i = 0; i < 200; ++i) {
                 auto module = VST3Modules::getModule(path);
                 ASSERT_NE(module, nullptr);

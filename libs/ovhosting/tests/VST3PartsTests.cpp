@@ -22,7 +22,8 @@ protected:
         std::memcpy(control->componentState, text, std::strlen(text));
     }
     std::string componentState() const {
-        return std::string(reinterpret_cast<const char*>(control->componentState), std::size_t(control->componentStateSize));
+        return std::string(reinterpret_cast<const char*>(control->componentState),
+                           std::size_t(control->componentStateSize));
     }
 };
 

@@ -46,7 +46,8 @@ TEST_F(VST3PluginTests, ASplitPluginIsConnectedAndItsControllerGetsTheComponents
         plugin->processing()->stopAudio();
 
         // A connected proxy refuses a second peer.
-        Steinberg::IPtr<VST3ConnectionProxy> other = Steinberg::owned(new VST3ConnectionProxy(plugin->componentProxy()));
+        Steinberg::IPtr<VST3ConnectionProxy> other =
+            Steinberg::owned(new VST3ConnectionProxy(plugin->componentProxy()));
         EXPECT_EQ(plugin->componentProxy()->connect(other), Steinberg::kResultFalse);
         EXPECT_EQ(plugin->componentProxy()->connect(nullptr), Steinberg::kInvalidArgument);
         EXPECT_EQ(plugin->componentProxy()->disconnect(other), Steinberg::kInvalidArgument);

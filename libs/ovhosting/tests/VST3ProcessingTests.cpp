@@ -2,8 +2,8 @@
 // controllers through the plug-in's mapping, parameter changes between the threads, silent inputs, and a block
 // without allocation; also the host context's performEdit and restartComponent as the plug-in calls them.
 
-#include "OV/TestSupport/AllocationCounter.h"
 #include "OV/HOSTING/VST3/VST3Plugin.h"
+#include "OV/TestSupport/AllocationCounter.h"
 #include "TestVST3Fixture.h"
 #include "VST3Parts.h"
 #include "VST3Processing.h"
@@ -295,7 +295,6 @@ TEST_F(VST3ProcessingTests, RestartComponentRebuildsOrMarksByItsFlags) {
     EXPECT_EQ(restart(0x10), Steinberg::kResultOk);
     ASSERT_TRUE(plugin->parameters()->nameText(1, name, 32));
     EXPECT_EQ(name, "Level");
-
 }
 
 TEST_F(VST3ProcessingTests, RestartComponentReadsAChangedMidiMappingAgain) {

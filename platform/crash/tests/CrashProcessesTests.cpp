@@ -1,7 +1,7 @@
+#include "OV/TestSupport/FolderTestSupport.h"
 #include "platform/crash/CrashProcesses.h"
 #include "platform/crash/CrashTime.h"
 #include "platform/debugout/tests/StandardErrorCapture.h"
-#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "platform/crash/MinidumpWriter.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "platform/crash/MinidumpWriter.h"
 
 #include <cstring>
 #include <fstream>

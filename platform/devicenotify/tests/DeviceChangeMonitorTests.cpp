@@ -1,6 +1,6 @@
-#include "platform/devicenotify/DeviceChangeMonitor.h"
-#include "platform/debugout/tests/StandardErrorCapture.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "platform/debugout/tests/StandardErrorCapture.h"
+#include "platform/devicenotify/DeviceChangeMonitor.h"
 
 #include <gtest/gtest.h>
 

@@ -26,12 +26,15 @@ TEST(LinuxDeviceBackendTest, OpensOnlyHidrawAndUsbDeviceNodes) {
 }
 
 TEST(DeviceStatusTest, ErrnoMapsOntoTheDriverStatuses) {
-    const std::pair<int, uint32_t> cases[] = {
-        {0, DeviceStatus::kSuccess},          {ENODEV, DeviceStatus::kDeviceNotConnected},
-        {EPIPE, DeviceStatus::kDeviceNotConnected}, {ETIMEDOUT, DeviceStatus::kWaitTimeout},
-        {ECANCELED, DeviceStatus::kCancelled}, {ENOMEM, DeviceStatus::kOutOfMemory},
-        {ENOTTY, DeviceStatus::kInvalidFunction}, {EACCES, DeviceStatus::kAccessDenied},
-        {EIO, DeviceStatus::kGenFailure}};
+    const std::pair<int, uint32_t> cases[] = {{0, DeviceStatus::kSuccess},
+                                              {ENODEV, DeviceStatus::kDeviceNotConnected},
+                                              {EPIPE, DeviceStatus::kDeviceNotConnected},
+                                              {ETIMEDOUT, DeviceStatus::kWaitTimeout},
+                                              {ECANCELED, DeviceStatus::kCancelled},
+                                              {ENOMEM, DeviceStatus::kOutOfMemory},
+                                              {ENOTTY, DeviceStatus::kInvalidFunction},
+                                              {EACCES, DeviceStatus::kAccessDenied},
+                                              {EIO, DeviceStatus::kGenFailure}};
     for (const auto& [error, status] : cases) {
         EXPECT_EQ(DeviceStatus::fromErrno(error), status) << "errno " << error;
     }

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace OV::Platform {
@@ -28,9 +28,8 @@ TEST_P(ZenityFileDialogArgumentsTest, ListsModeTitleStartAndFilters) {
     EXPECT_EQ(zenityFileDialogArguments(GetParam().request), GetParam().expected);
 }
 
-const std::vector<FileDialogFilter> kFilters{{"Pictures (*.png;*.jpg)", {"*.png", "*.jpg"}},
-                                             {"Texts (*.txt)", {"*.txt"}},
-                                             {"All Files (*.*)", {"*.*"}}};
+const std::vector<FileDialogFilter> kFilters{
+    {"Pictures (*.png;*.jpg)", {"*.png", "*.jpg"}}, {"Texts (*.txt)", {"*.txt"}}, {"All Files (*.*)", {"*.*"}}};
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, ZenityFileDialogArgumentsTest,

@@ -1,5 +1,5 @@
-#include "platform/filelock/FileLock.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "platform/filelock/FileLock.h"
 
 #include <atomic>
 #include <chrono>

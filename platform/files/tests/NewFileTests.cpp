@@ -1,5 +1,5 @@
-#include "platform/files/NewFile.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "platform/files/NewFile.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
-#include "platform/folders/UserFolders.h"
-#include "platform/folders/FolderChain.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/OtherUser.h"
 #include "OV/TestSupport/PrivateMachineFolders.h"
+#include "platform/folders/FolderChain.h"
+#include "platform/folders/UserFolders.h"
 
 #include <cerrno>
 #include <cstring>
@@ -331,11 +331,8 @@ TEST(GroupWrite, FailsCleanly) {
         ASSERT_EQ(chown(scratch.path().c_str(), OV::TestSupport::NobodyId, OV::TestSupport::NobodyId), 0);
         fs::permissions(scratch.path(), fs::perms(0755));
         ASSERT_TRUE(OV::TestSupport::userCanReach(scratch.path())) << "nobody cannot enter " << scratch.path();
-        EXPECT_TRUE(OV::TestSupport::runInChild(
-            [&] {
-                return !OV::Platform::grantGroupWrite(folder, "root");
-            },
-            OV::TestSupport::NobodyId));
+        EXPECT_TRUE(OV::TestSupport::runInChild([&] { return !OV::Platform::grantGroupWrite(folder, "root"); },
+                                                OV::TestSupport::NobodyId));
         EXPECT_EQ(modeOf(folder), 0750u);
     }
 }

@@ -54,7 +54,8 @@ TEST(SharedLibraryTest, FailuresToLoadSayWhy) {
 
 // What may go to the loader: a whole regular file. A FIFO, a folder and an ELF file cut short are refused before.
 TEST(LibraryFileTest, OnlyAWholeRegularFileGoesToTheLoader) {
-    const std::string math = loadedObjectPath(reinterpret_cast<const void*>(static_cast<double (*)(double)>(&std::cos)));
+    const std::string math =
+        loadedObjectPath(reinterpret_cast<const void*>(static_cast<double (*)(double)>(&std::cos)));
     ASSERT_FALSE(math.empty());
     EXPECT_TRUE(checkLibraryFile(math)) << math;
 

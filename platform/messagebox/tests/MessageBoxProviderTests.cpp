@@ -2,8 +2,8 @@
 #include "platform/messagebox/StderrMessageBox.h"
 #include "platform/messagebox/ZenityMessageBox.h"
 
-#include "platform/debugout/tests/StandardErrorCapture.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "platform/debugout/tests/StandardErrorCapture.h"
 
 #include <gtest/gtest.h>
 

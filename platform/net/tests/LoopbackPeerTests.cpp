@@ -15,16 +15,14 @@ namespace {
 class Socket {
 public:
     explicit Socket(int fd) : m_fd(fd) {}
-    ~Socket()
-    {
+    ~Socket() {
         if (m_fd >= 0)
             ::close(m_fd);
     }
     Socket(const Socket&) = delete;
     Socket& operator=(const Socket&) = delete;
     int fd() const { return m_fd; }
-    void reset(int fd)
-    {
+    void reset(int fd) {
         if (m_fd >= 0)
             ::close(m_fd);
         m_fd = fd;
@@ -34,8 +32,7 @@ private:
     int m_fd;
 };
 
-TcpEndpoint endpointOf(const sockaddr_storage& address)
-{
+TcpEndpoint endpointOf(const sockaddr_storage& address) {
     TcpEndpoint endpoint;
     if (address.ss_family == AF_INET6) {
         const auto& v6 = reinterpret_cast<const sockaddr_in6&>(address);
@@ -56,8 +53,7 @@ struct AcceptedEnds {
     TcpEndpoint local;
 };
 
-std::optional<AcceptedEnds> connectOverLoopback(int family, Socket& client, Socket& accepted, Socket& listener)
-{
+std::optional<AcceptedEnds> connectOverLoopback(int family, Socket& client, Socket& accepted, Socket& listener) {
     sockaddr_storage address{};
     socklen_t length = 0;
     if (family == AF_INET6) {
@@ -72,8 +68,9 @@ std::optional<AcceptedEnds> connectOverLoopback(int family, Socket& client, Sock
         length = sizeof v4;
     }
     listener.reset(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
-    if (listener.fd() < 0 || ::bind(listener.fd(), reinterpret_cast<sockaddr*>(&address), length) != 0
-        || ::listen(listener.fd(), 1) != 0 || ::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
+    if (listener.fd() < 0 || ::bind(listener.fd(), reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+        ::listen(listener.fd(), 1) != 0 ||
+        ::getsockname(listener.fd(), reinterpret_cast<sockaddr*>(&address), &length) != 0)
         return std::nullopt;
     client.reset(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0));
     if (::connect(client.fd(), reinterpret_cast<sockaddr*>(&address), length) != 0)
@@ -83,14 +80,13 @@ std::optional<AcceptedEnds> connectOverLoopback(int family, Socket& client, Sock
     sockaddr_storage local{};
     socklen_t peerLength = sizeof peer;
     socklen_t localLength = sizeof local;
-    if (accepted.fd() < 0 || ::getpeername(accepted.fd(), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0
-        || ::getsockname(accepted.fd(), reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
+    if (accepted.fd() < 0 || ::getpeername(accepted.fd(), reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0 ||
+        ::getsockname(accepted.fd(), reinterpret_cast<sockaddr*>(&local), &localLength) != 0)
         return std::nullopt;
     return AcceptedEnds{endpointOf(peer), endpointOf(local)};
 }
 
-TEST(LoopbackPeer, TheClientOfALoopbackConnectionIsThisUser)
-{
+TEST(LoopbackPeer, TheClientOfALoopbackConnectionIsThisUser) {
     for (const int family : {AF_INET, AF_INET6}) {
         SCOPED_TRACE(family == AF_INET ? "IPv4" : "IPv6");
         Socket client(-1), accepted(-1), listener(-1);
@@ -106,8 +102,7 @@ TEST(LoopbackPeer, TheClientOfALoopbackConnectionIsThisUser)
     }
 }
 
-TEST(LoopbackPeer, AConnectionThatIsNotInTheTableHasNoUser)
-{
+TEST(LoopbackPeer, AConnectionThatIsNotInTheTableHasNoUser) {
     TcpEndpoint nowhere;
     nowhere.address = {127, 0, 0, 1};
     nowhere.port = 1;

@@ -17,12 +17,12 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <grp.h>
+#include <iterator>
 #include <memory>
-#include <pwd.h>
 #include <mutex>
 #include <numeric>
+#include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -305,8 +305,8 @@ TEST_F(PipeSocketTest, ListenersFindingOneStaleSocketLeaveOneListeningThere) {
         for (std::thread& racer : racers) {
             racer.join();
         }
-        ASSERT_NE(results[0].ok(), results[1].ok()) << "round " << round << ": errors " << results[0].error << ", "
-                                                    << results[1].error;
+        ASSERT_NE(results[0].ok(), results[1].ok())
+            << "round " << round << ": errors " << results[0].error << ", " << results[1].error;
         EXPECT_EQ((results[0].ok() ? results[1] : results[0]).error, EADDRINUSE) << "round " << round;
         PipeConnection client;
         ASSERT_TRUE(client.connect(pipe, 1000).ok()) << "round " << round << ": the path names no listener";

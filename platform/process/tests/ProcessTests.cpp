@@ -11,9 +11,9 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <optional>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <optional>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -152,8 +152,8 @@ TEST(InterProcessLock, HoldersRemovingTheFileNeverRefuseEachOther) {
         holders.emplace_back([&] {
             for (int round = 0; round < 300; ++round) {
                 std::error_code error;
-                auto lock = lockOf(file, InterProcessLock::Mode::Exclusive, InterProcessLock::Open::CreateIfMissing,
-                                   5s, error);
+                auto lock =
+                    lockOf(file, InterProcessLock::Mode::Exclusive, InterProcessLock::Open::CreateIfMissing, 5s, error);
                 if (!lock) {
                     ++refused;
                     continue;
@@ -266,12 +266,9 @@ TEST(ReplacementFile, ASaveKeepsTheReplacedFilesModeAndANewFileFollowsTheUmask) 
         mode_t expected;
     };
     const Case cases[] = {
-        {"private file, usual umask", 022, 0600, 0600},
-        {"group-readable file", 022, 0640, 0640},
-        {"group-writable file, strict umask", 077, 0664, 0664},
-        {"new file, usual umask", 022, std::nullopt, 0644},
-        {"new file, strict umask", 077, std::nullopt, 0600},
-        {"new file, group umask", 002, std::nullopt, 0664},
+        {"private file, usual umask", 022, 0600, 0600},         {"group-readable file", 022, 0640, 0640},
+        {"group-writable file, strict umask", 077, 0664, 0664}, {"new file, usual umask", 022, std::nullopt, 0644},
+        {"new file, strict umask", 077, std::nullopt, 0600},    {"new file, group umask", 002, std::nullopt, 0664},
     };
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.label);

@@ -46,14 +46,28 @@ protected:
 TEST_F(SystemdUnitTest, TheUnitRunsTheProgramHardenedAsTheDedicatedAccount) {
     const std::string text = renderServiceUnit(unit("/opt/my tools/100%/$x\"y\\z"));
     EXPECT_NE(text.find("ExecStart=\"/opt/my tools/100%%/$$x\\\"y\\\\z\"\n"), std::string::npos) << text;
-    for (const char* line :
-         {"[Service]\n", "Type=notify\n", "User=orvanta\n", "Group=orvanta\n", "NoNewPrivileges=yes\n",
-          "PrivateTmp=yes\n", "ProtectSystem=strict\n", "RuntimeDirectory=orvanta\n", "RuntimeDirectoryMode=3770\n",
-          "RuntimeDirectoryPreserve=yes\n", "StateDirectory=example orvanta/settings\n",
-          "\"OV_MACHINE_SETTINGS_DIR=%S/orvanta/settings\"", "Description=An example service\n",
-          "WantedBy=multi-user.target\n", "CapabilityBoundingSet=\n", "DevicePolicy=closed\n",
-          "DeviceAllow=char-hidraw rw\n", "DeviceAllow=char-usb_device rw\n", "SystemCallFilter=@system-service\n",
-          "RestrictAddressFamilies=AF_UNIX AF_NETLINK\n", "IPAddressDeny=any\n", "UMask=0077\n"}) {
+    for (const char* line : {"[Service]\n",
+                             "Type=notify\n",
+                             "User=orvanta\n",
+                             "Group=orvanta\n",
+                             "NoNewPrivileges=yes\n",
+                             "PrivateTmp=yes\n",
+                             "ProtectSystem=strict\n",
+                             "RuntimeDirectory=orvanta\n",
+                             "RuntimeDirectoryMode=3770\n",
+                             "RuntimeDirectoryPreserve=yes\n",
+                             "StateDirectory=example orvanta/settings\n",
+                             "\"OV_MACHINE_SETTINGS_DIR=%S/orvanta/settings\"",
+                             "Description=An example service\n",
+                             "WantedBy=multi-user.target\n",
+                             "CapabilityBoundingSet=\n",
+                             "DevicePolicy=closed\n",
+                             "DeviceAllow=char-hidraw rw\n",
+                             "DeviceAllow=char-usb_device rw\n",
+                             "SystemCallFilter=@system-service\n",
+                             "RestrictAddressFamilies=AF_UNIX AF_NETLINK\n",
+                             "IPAddressDeny=any\n",
+                             "UMask=0077\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line;
     }
     EXPECT_EQ(text.find("AF_INET"), std::string::npos) << "no network without need";
@@ -141,8 +155,8 @@ TEST_F(SystemdUnitTest, SystemdRatesTheSandboxOfTheUnitOk) {
         ServiceUnit rated = unit();
         rated.usesLoopbackNetwork = networked;
         ASSERT_EQ(errorNumberOf(writeUnitFile(m_folder, rated, true)), 0);
-        const auto shown = runProgramForOutput("/usr/bin/systemd-analyze",
-                                               {"security", "--offline=true", "--no-pager", unitPath()});
+        const auto shown =
+            runProgramForOutput("/usr/bin/systemd-analyze", {"security", "--offline=true", "--no-pager", unitPath()});
         ASSERT_TRUE(shown);
         const std::string marker = "Overall exposure level for Example.service: ";
         const size_t at = shown->output.find(marker);

@@ -1,11 +1,11 @@
 // The platform's replace-by-rename writers saved by processes killed mid-save: the replacement file under every
 // writer of shared files, and the settings store's values file.
 
-#include "platform/process/ReplacementFile.h"
-#include "platform/settings/SettingsKey.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/KilledSaves.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
+#include "platform/process/ReplacementFile.h"
+#include "platform/settings/SettingsKey.h"
 
 #include <gtest/gtest.h>
 

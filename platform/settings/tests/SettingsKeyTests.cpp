@@ -1,6 +1,6 @@
+#include "OV/TestSupport/SettingsTestFolder.h"
 #include "platform/settings/SettingsKey.h"
 #include "platform/settings/SettingsValuesFile.h"
-#include "OV/TestSupport/SettingsTestFolder.h"
 
 #include "OV/TestSupport/ExpectedTestSupport.h"
 #include <gtest/gtest.h>
@@ -68,7 +68,8 @@ TEST_F(SettingsKeyTest, EveryValueTypeRoundTripsThroughAnotherKeyObject) {
         EXPECT_FALSE(errorCodeOf(writer.setValue(name, value))) << name;
     }
     SettingsKey reader;
-    ASSERT_FALSE(errorCodeInto(SettingsKey::open(SettingsHive::User, "Software\\Orvanta\\Product", SettingsAccess::Read), reader));
+    ASSERT_FALSE(errorCodeInto(
+        SettingsKey::open(SettingsHive::User, "Software\\Orvanta\\Product", SettingsAccess::Read), reader));
     for (const auto& [name, value] : cases) {
         SettingsValue read;
         EXPECT_FALSE(errorCodeInto(reader.getValue(name), read)) << name;
@@ -314,13 +315,16 @@ TEST_F(SettingsKeyTest, WriteRightsComeFromTheFoldersNotFromTheCaller) {
 
     const int exitCode = runWithoutRights([] {
         SettingsKey key;
-        EXPECT_EQ(errorCodeInto(SettingsKey::open(SettingsHive::Machine, "Software\\Orvanta\\Product", SettingsAccess::Write), key),
-                  std::errc::permission_denied);
+        EXPECT_EQ(
+            errorCodeInto(SettingsKey::open(SettingsHive::Machine, "Software\\Orvanta\\Product", SettingsAccess::Write),
+                          key),
+            std::errc::permission_denied);
         EXPECT_EQ(errorCodeInto(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Product"), key),
                   std::errc::permission_denied);
         EXPECT_EQ(errorCodeInto(SettingsKey::create(SettingsHive::Machine, "Software\\Orvanta\\Other"), key),
                   std::errc::permission_denied);
-        ASSERT_FALSE(errorCodeInto(SettingsKey::open(SettingsHive::Machine, "Software\\Orvanta\\Product", SettingsAccess::Read), key));
+        ASSERT_FALSE(errorCodeInto(
+            SettingsKey::open(SettingsHive::Machine, "Software\\Orvanta\\Product", SettingsAccess::Read), key));
         SettingsValue value;
         EXPECT_FALSE(errorCodeInto(key.getValue("Shared"), value));
         EXPECT_EQ(numberOf(value), 3u);

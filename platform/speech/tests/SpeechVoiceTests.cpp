@@ -52,8 +52,8 @@ Wave readWave(const fs::path& path) {
             wave.bits = int(word(bytes, body + 14, 2));
         } else if (std::memcmp(bytes.data() + at, "data", 4) == 0) {
             // espeak-ng's own program writes a data size it does not know yet: the samples run to the end.
-            const std::size_t end = std::min<std::size_t>(bytes.size(), size == 0 || size == 0xFFFFFFFFu ? bytes.size()
-                                                                                                           : body + size);
+            const std::size_t end =
+                std::min<std::size_t>(bytes.size(), size == 0 || size == 0xFFFFFFFFu ? bytes.size() : body + size);
             for (std::size_t i = body; i + 1 < end; i += 2)
                 wave.samples.push_back(std::int16_t(word(bytes, i, 2)));
             break;

@@ -1,5 +1,5 @@
-#include "platform/sysinfo/SystemProbe.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "platform/sysinfo/SystemProbe.h"
 
 #include <array>
 #include <chrono>

@@ -1,9 +1,9 @@
-#include "platform/threads/ThreadControl.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "platform/threads/ThreadControl.h"
 
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <latch>
-#include <cerrno>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>

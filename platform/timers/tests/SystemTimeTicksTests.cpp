@@ -83,7 +83,6 @@ TEST(SystemTimeTicks, SparseStampsFollowTheSystemClock) {
     }
 }
 
-
 // A scripted machine for CounterClock: four processors whose counters run at 3 cycles per nanosecond with offsets
 // of their own, and the three clocks. Every read takes 20 ns.
 struct Machine {
@@ -223,10 +222,12 @@ TEST(CounterClock, StampsFollowTheSystemClockThroughMovesSuspendsResetsAndSteps)
         {"moved to a processor whose counter is 10 ms behind",
          [](Machine& m) { m.counterOffsets[2] = -kTenMilliseconds, m.processor = 2; }, 0},
         {"an hour's suspend with the counter running", [](Machine& m) { m.suspend(kHour, true); }, 0},
-        {"an hour's suspend that reset the counters", [](Machine& m) {
+        {"an hour's suspend that reset the counters",
+         [](Machine& m) {
              m.suspend(kHour, false);
              m.counterNanoseconds = 1'000;
-         }, 0},
+         },
+         0},
         {"an hour's suspend with the counter standing", [](Machine& m) { m.suspend(kHour, false); },
          CounterClock<ScriptedSource>::kResyncTicks * 100},
         {"the system clock stepped an hour on", [](Machine& m) { m.wallNanoseconds += kHour; },

@@ -4,8 +4,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <future>
+#include <mutex>
 #include <thread>
 
 namespace OV::Platform {
@@ -29,10 +29,10 @@ TEST(SimulatedUsbDevice, ReadsReachTheirEndpointsReaderWithTheFeedersStamp) {
               UsbStatus::InvalidParameter)
         << "an output endpoint has no reader";
     ASSERT_EQ(usbStatusOf(device->startContinuousReader(0x81, 64,
-                                            [&](std::span<const uint8_t> data, uint64_t stamp) {
-                                                reads.emplace_back(std::vector<uint8_t>(data.begin(), data.end()),
-                                                                   stamp);
-                                            })),
+                                                        [&](std::span<const uint8_t> data, uint64_t stamp) {
+                                                            reads.emplace_back(
+                                                                std::vector<uint8_t>(data.begin(), data.end()), stamp);
+                                                        })),
               UsbStatus::Success);
     EXPECT_TRUE(device->pushInput(0x81, kBytes, 77));
     EXPECT_TRUE(device->pushInput(0x81, kBytes));
@@ -52,10 +52,10 @@ TEST(SimulatedUsbDevice, StopWaitsForTheRunningReadAndEndsTheReaders) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     ASSERT_EQ(usbStatusOf(device->startContinuousReader(0x81, 64,
-                                            [&](std::span<const uint8_t>, uint64_t) {
-                                                entered.set_value();
-                                                released.wait();
-                                            })),
+                                                        [&](std::span<const uint8_t>, uint64_t) {
+                                                            entered.set_value();
+                                                            released.wait();
+                                                        })),
               UsbStatus::Success);
     std::thread feeder([&] { device->pushInput(0x81, kBytes); });
     entered.get_future().wait();
@@ -70,8 +70,9 @@ TEST(SimulatedUsbDevice, StopWaitsForTheRunningReadAndEndsTheReaders) {
     EXPECT_FALSE(device->pushInput(0x81, kBytes)) << "start does not bring a stopped reader back";
     device->stop();
     int count = 0;
-    ASSERT_EQ(usbStatusOf(device->startContinuousReader(0x82, 64, [&](std::span<const uint8_t>, uint64_t) { ++count; })),
-              UsbStatus::Success);
+    ASSERT_EQ(
+        usbStatusOf(device->startContinuousReader(0x82, 64, [&](std::span<const uint8_t>, uint64_t) { ++count; })),
+        UsbStatus::Success);
     EXPECT_FALSE(device->pushInput(0x82, kBytes));
     device->start();
     EXPECT_TRUE(device->pushInput(0x82, kBytes));
@@ -84,10 +85,10 @@ TEST(SimulatedUsbDevice, LeavingFromInsideARead) {
     auto device = makeDevice();
     int reads = 0;
     ASSERT_EQ(usbStatusOf(device->startContinuousReader(0x81, 64,
-                                            [&](std::span<const uint8_t>, uint64_t) {
-                                                ++reads;
-                                                device->disconnect();
-                                            })),
+                                                        [&](std::span<const uint8_t>, uint64_t) {
+                                                            ++reads;
+                                                            device->disconnect();
+                                                        })),
               UsbStatus::Success);
     EXPECT_TRUE(device->pushInput(0x81, kBytes));
     EXPECT_FALSE(device->pushInput(0x81, kBytes));

@@ -1,7 +1,7 @@
-#include "platform/volumes/VolumeScanner.h"
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "platform/volumes/MountTable.h"
 #include "platform/volumes/MountTableWatcher.h"
+#include "platform/volumes/VolumeScanner.h"
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,8 @@ std::vector<uint8_t> header(uint32_t firstName, uint32_t wide) {
 }
 
 TEST(ClipboardTargetsTests, TextBlocksAndUtf8ConvertBothWays) {
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93 \xF0\x9F\x8E\xB9";
+    const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x9C\x93 \xF0\x9F\x8E\xB9";
     const std::vector<uint8_t> block = textBlockFromUtf8(text);
     ASSERT_GE(block.size(), 2u);
     EXPECT_EQ(block[block.size() - 1], 0);
@@ -36,7 +37,10 @@ TEST(ClipboardTargetsTests, TextBlocksAndUtf8ConvertBothWays) {
         {"no NUL unit", {'a', 0, 'b', 0}, "ab"},
         {"odd last byte", {'a', 0, 'b'}, "a"},
         {"text after the NUL", {'a', 0, 0, 0, 'b', 0}, "a"},
-        {"unpaired high surrogate", {0x00, 0xD8, 'a', 0}, "\xEF\xBF\xBD" "a"},
+        {"unpaired high surrogate",
+         {0x00, 0xD8, 'a', 0},
+         "\xEF\xBF\xBD"
+         "a"},
         {"lone low surrogate", {0x00, 0xDC}, "\xEF\xBF\xBD"},
         {"empty", {}, ""},
     };
@@ -49,7 +53,8 @@ TEST(ClipboardTargetsTests, TextBlocksAndUtf8ConvertBothWays) {
 }
 
 TEST(ClipboardTargetsTests, FileListBlocksStayInsideTheirBytes) {
-    const std::vector<std::string> paths{"/a", "/data/Gr\xC3\xBC\xC3\x9F" "e.ncm"};
+    const std::vector<std::string> paths{"/a", "/data/Gr\xC3\xBC\xC3\x9F"
+                                               "e.ncm"};
     const std::vector<uint8_t> block = fileListBlockFromPaths(paths);
     EXPECT_EQ(block[0], 20);
     EXPECT_EQ(block[16], 1);

@@ -79,12 +79,11 @@ TEST(X11DpiTests, MonitorSizeGivesStepsOf24FromNinetySix) {
         uint32_t dpi;
     };
     const Case cases[] = {
-        {1920, 508, 96},  // 96 per inch
-        {1920, 339, 144}, // 143.9
-        {3840, 508, 192},
-        {2560, 600, 120}, // 108.4 is nearer 120 than 96
-        {1280, 0, 96},    // no size reported
-        {1024, 1000, 96}, // below 96 stays 96
+        {1920, 508, 96},                    // 96 per inch
+        {1920, 339, 144},                   // 143.9
+        {3840, 508, 192}, {2560, 600, 120}, // 108.4 is nearer 120 than 96
+        {1280, 0, 96},                      // no size reported
+        {1024, 1000, 96},                   // below 96 stays 96
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.pixels) + "/" + std::to_string(c.millimetres));
@@ -201,9 +200,8 @@ protected:
         m_system->show(window, true);
         if (options.layered) {
             // A layered window draws its picture again by itself: no expose input to wait for.
-            EXPECT_TRUE(pumpUntil([&] {
-                return run("xwininfo -id " + hex(window)).output.find("IsViewable") != std::string::npos;
-            }));
+            EXPECT_TRUE(pumpUntil(
+                [&] { return run("xwininfo -id " + hex(window)).output.find("IsViewable") != std::string::npos; }));
         } else {
             EXPECT_TRUE(pumpUntil([&] { return m_sink.find(WindowInputKind::Exposed, window) != nullptr; }));
         }
@@ -244,14 +242,17 @@ TEST_F(X11WindowSystemTests, TopLevelWindowsCarryTitleProtocolsAndHints) {
     overlay.noFocusOnClick = true;
     const std::string pid = std::to_string(::getpid());
     std::vector<Case> cases{
-        {"plain", plain,
+        {"plain",
+         plain,
          {"_NET_WM_NAME(UTF8_STRING) = \"Assignery \xE2\x80\x93 Template.ncm*\"", "WM_DELETE_WINDOW",
           "_NET_WM_PID(CARDINAL) = " + pid, "_NET_WM_WINDOW_TYPE_NORMAL", "program specified location"},
          {"_NET_WM_STATE_ABOVE", "program specified minimum size", "_MOTIF_WM_HINTS"}},
-        {"fixed size", fixed,
+        {"fixed size",
+         fixed,
          {"program specified minimum size: 300 by 200", "program specified maximum size: 300 by 200"},
          {}},
-        {"tool, topmost and frameless", tool,
+        {"tool, topmost and frameless",
+         tool,
          {"_NET_WM_WINDOW_TYPE_UTILITY", "_NET_WM_STATE_ABOVE", "_MOTIF_WM_HINTS(_MOTIF_WM_HINTS) = 0x2, 0x0, 0x0"},
          {"_NET_WM_WINDOW_TYPE_NORMAL"}},
         {"never focused by a click", overlay, {"Client accepts input or input focus: False"}, {}},
@@ -327,10 +328,12 @@ TEST_F(X11WindowSystemTests, AWindowJustShownIsATopLevelWindowBeforeTheManagerLi
     // The connection closes only once the manager has taken the window up: a window destroyed while the manager
     // is still framing it may stay on the manager's client list for good, which the next test would then meet.
     const std::string id = hex(window);
-    EXPECT_TRUE(pumpUntil([&] {
-        const std::vector<std::string> managed = managedWindows();
-        return std::find(managed.begin(), managed.end(), id) != managed.end();
-    }, 20000));
+    EXPECT_TRUE(pumpUntil(
+        [&] {
+            const std::vector<std::string> managed = managedWindows();
+            return std::find(managed.begin(), managed.end(), id) != managed.end();
+        },
+        20000));
 }
 
 TEST_F(X11WindowSystemTests, SizesAndSubwindowsAsXwininfoSeesThem) {
@@ -364,7 +367,8 @@ TEST_F(X11WindowSystemTests, SizesAndSubwindowsAsXwininfoSeesThem) {
               std::string::npos);
 
     // The icons as _NET_WM_ICON: width, height and the pixels of each, one after the other.
-    ASSERT_TRUE(m_system->setIcons(window, {WindowPicture{2, 1, {0xFF102030u, 0x80FFFFFFu}}, WindowPicture{1, 1, {7}}}));
+    ASSERT_TRUE(
+        m_system->setIcons(window, {WindowPicture{2, 1, {0xFF102030u, 0x80FFFFFFu}}, WindowPicture{1, 1, {7}}}));
     m_system->sync();
     const std::string icon = run("xprop -notype -id " + hex(window) + " 32c _NET_WM_ICON").output;
     EXPECT_NE(icon.find("_NET_WM_ICON = 2, 1, 4279246896, 2164260863, 1, 1, 7"), std::string::npos) << icon;
@@ -418,11 +422,11 @@ TEST_F(X11WindowSystemTests, ClicksDoubleClicksWheelAndMovesArrive) {
     using B = PointerButton;
     using K = ClickKind;
     EXPECT_EQ(buttons(), (std::vector<std::pair<B, K>>{{B::Left, K::Press},
-                                                        {B::Left, K::Release},
-                                                        {B::Right, K::Press},
-                                                        {B::Right, K::Release},
-                                                        {B::Right, K::DoubleClick},
-                                                        {B::Right, K::Release}}));
+                                                       {B::Left, K::Release},
+                                                       {B::Right, K::Press},
+                                                       {B::Right, K::Release},
+                                                       {B::Right, K::DoubleClick},
+                                                       {B::Right, K::Release}}));
     EXPECT_EQ(wheels(), (std::vector<int32_t>{120, -120}));
     const WindowInput* press = m_sink.find(WindowInputKind::Button, window);
     ASSERT_NE(press, nullptr);
@@ -436,9 +440,9 @@ TEST_F(X11WindowSystemTests, DragKeepsMovesAndReleaseInOrder) {
     const NativeWindow window = mapped(options);
     const auto origin = m_system->clientOrigin(window);
     ASSERT_TRUE(origin);
-    ASSERT_EQ(run("xdotool mousemove --sync " + std::to_string(origin->x + 50) + " " + std::to_string(origin->y + 50))
-                  .status,
-              0);
+    ASSERT_EQ(
+        run("xdotool mousemove --sync " + std::to_string(origin->x + 50) + " " + std::to_string(origin->y + 50)).status,
+        0);
     pumpUntil([] { return false; }, 100);
     m_sink.inputs.clear();
     // Everything is queued before the backend reads any of it.
@@ -498,7 +502,7 @@ TEST_F(X11WindowSystemTests, DialogIsAModalDialogOfItsOwnerAndEscapeCancelsIt) {
     const NativeWindow dialog = mapped(options);
     const std::string properties = run("xprop -id " + hex(dialog)).output;
     for (const std::string& text : {std::string("_NET_WM_WINDOW_TYPE_DIALOG"), std::string("_NET_WM_STATE_MODAL"),
-                                   "WM_TRANSIENT_FOR(WINDOW): window id # " + hex(owner)}) {
+                                    "WM_TRANSIENT_FOR(WINDOW): window id # " + hex(owner)}) {
         EXPECT_NE(properties.find(text), std::string::npos) << text << "\n" << properties;
     }
     EXPECT_NE(run("xwininfo -id " + hex(dialog)).output.find("Width: 400"), std::string::npos);
@@ -724,17 +728,16 @@ protected:
     }
     TestSupport::CommandResult runBeside(const std::string& command) {
         auto result = std::async(std::launch::async, [command] { return run(command); });
-        EXPECT_TRUE(pumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
-                              15000));
+        EXPECT_TRUE(
+            pumpUntil([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 15000));
         return result.get();
     }
     // Another program takes the clipboard with the file's bytes under the target; it serves until it loses it.
     void foreignOwner(const std::string& target, const std::string& bytes) {
         const std::filesystem::path file = m_folder / "offer";
         std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
-        ASSERT_EQ(run("xclip -selection clipboard -t '" + target + "' -i '" + file.string() + "' >/dev/null 2>&1")
-                      .status,
-                  0);
+        ASSERT_EQ(
+            run("xclip -selection clipboard -t '" + target + "' -i '" + file.string() + "' >/dev/null 2>&1").status, 0);
         // xclip owns the selection once it runs in the background; it offers no TIMESTAMP, which this process does.
         ASSERT_TRUE(pumpUntil([&] {
             const std::string targets = run("xclip -selection clipboard -o -t TARGETS 2>/dev/null").output;
@@ -750,7 +753,8 @@ protected:
 };
 
 TEST_F(X11ClipboardTests, TextAndFileListsGoToOtherPrograms) {
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93";
+    const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x9C\x93";
     ASSERT_TRUE(m_system->setClipboard({{kClipboardTextName, textBlockFromUtf8(text)}}));
     EXPECT_EQ(runBeside("xclip -selection clipboard -o -t UTF8_STRING").output, text);
     EXPECT_EQ(runBeside("xclip -selection clipboard -o -t 'text/plain;charset=utf-8'").output, text);
@@ -763,14 +767,16 @@ TEST_F(X11ClipboardTests, TextAndFileListsGoToOtherPrograms) {
     // This process reads its own content without asking the server.
     EXPECT_EQ(m_system->clipboardData(kClipboardTextName), textBlockFromUtf8(text));
 
-    ASSERT_TRUE(m_system->setClipboard({{kClipboardFileListName, fileListBlockFromPaths({"/tmp/a b", "/x/\xC3\xBC"})}}));
+    ASSERT_TRUE(
+        m_system->setClipboard({{kClipboardFileListName, fileListBlockFromPaths({"/tmp/a b", "/x/\xC3\xBC"})}}));
     EXPECT_EQ(runBeside("xclip -selection clipboard -o -t text/uri-list").output,
               "file:///tmp/a%20b\r\nfile:///x/%C3%BC\r\n");
     EXPECT_NE(runBeside("xclip -selection clipboard -o -t UTF8_STRING").status, 0) << "no text was offered";
 }
 
 TEST_F(X11ClipboardTests, TextAndFileListsComeFromOtherPrograms) {
-    const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93";
+    const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                             "e \xE2\x9C\x93";
     foreignOwner("UTF8_STRING", text);
     const auto block = m_system->clipboardData(kClipboardTextName);
     ASSERT_TRUE(block.has_value());
@@ -827,9 +833,8 @@ TEST_F(X11ClipboardTests, AnAnswerThatStallsIsNoAnswer) {
 class TurningLoop {
 public:
     explicit TurningLoop(X11WindowSystem& system, WindowInputSink& sink) : m_system(system), m_sink(sink) {
-        m_system.setLoopTurner([this](const std::function<bool()>& done, std::chrono::steady_clock::time_point deadline) {
-            return turn(done, deadline);
-        });
+        m_system.setLoopTurner([this](const std::function<bool()>& done,
+                                      std::chrono::steady_clock::time_point deadline) { return turn(done, deadline); });
     }
     ~TurningLoop() { m_system.setLoopTurner({}); }
     void after(std::chrono::milliseconds delay, std::function<void()> work) {
@@ -962,7 +967,8 @@ TEST_F(X11ClipboardTests, ForeignBlocksUnderOtherNamesAreRefused) {
 
 // Sends the XDND message of the type to the target over the display, from the source window, with the rest of its
 // data after the source.
-void sendXdndMessage(Display* display, Window target, Window source, const char* type, const std::array<long, 4>& rest) {
+void sendXdndMessage(Display* display, Window target, Window source, const char* type,
+                     const std::array<long, 4>& rest) {
     XEvent event{};
     event.xclient.type = ClientMessage;
     event.xclient.window = target;
@@ -1068,7 +1074,8 @@ protected:
     void startPeer(const std::string& arguments) {
         const std::string script = std::string(OV_TEST_DATA_DIR) + "/xdnd_peer.py";
         const std::string out = (m_folder / "peer.out").string();
-        const auto started = run("/usr/bin/python3 '" + script + "' " + arguments + " > '" + out + "' 2>/dev/null & echo $!");
+        const auto started =
+            run("/usr/bin/python3 '" + script + "' " + arguments + " > '" + out + "' 2>/dev/null & echo $!");
         ASSERT_EQ(started.status, 0);
         m_peer = ::pid_t(std::atoi(started.output.c_str()));
         ASSERT_GT(m_peer, 0);
@@ -1116,8 +1123,7 @@ protected:
                 if (XGetWindowAttributes(display, children[i], &attributes) && attributes.override_redirect &&
                     attributes.map_state == IsViewable && attributes.width == width && attributes.height == height) {
                     if (XImage* image = XGetImage(display, children[i], 0, 0, 1, 1, AllPlanes, ZPixmap)) {
-                        pixel = uint32_t(XGetPixel(image, 0, 0)) |
-                                (attributes.depth == 32 ? 0u : 0xFF000000u);
+                        pixel = uint32_t(XGetPixel(image, 0, 0)) | (attributes.depth == 32 ? 0u : 0xFF000000u);
                         XDestroyImage(image);
                     }
                 }
@@ -1170,7 +1176,8 @@ TEST_F(X11DragDropTests, AFileListDraggedFromGtkIsDroppedHere) {
     ASSERT_TRUE(pumpAnswering([&] { return m_answers.find(WindowInputKind::Drop) != nullptr; }));
     ASSERT_TRUE(m_answers.dropped.has_value());
     EXPECT_EQ(pathsFromFileListBlock(*m_answers.dropped),
-              (std::vector<std::string>{"/tmp/a b", "/data/Gr\xC3\xBC\xC3\x9F" "e.ncm"}));
+              (std::vector<std::string>{"/tmp/a b", "/data/Gr\xC3\xBC\xC3\x9F"
+                                                    "e.ncm"}));
     EXPECT_TRUE(pumpAnswering([&] { return peerOutput().find("end") != std::string::npos; }));
     m_system->destroyWindow(window);
 }
@@ -1199,7 +1206,8 @@ TEST_F(X11DragDropTests, DragsStartedHereReachGtkOrEndByEscapeOrOverNothing) {
         run("xdotool mousemove " + std::to_string(origin.x + 20) + " " + std::to_string(origin.y + 20) +
             " mousedown 1");
         pumpFor(100);
-        const std::string text = "Gr\xC3\xBC\xC3\x9F" "e";
+        const std::string text = "Gr\xC3\xBC\xC3\x9F"
+                                 "e";
         // A picture under the pointer that must not hide the peer from the drag.
         DragPicture picture;
         picture.picture.width = 40;
@@ -1355,9 +1363,9 @@ TEST_F(X11DragDropTests, ADropDuringTheAnswerToAMoveWaitsForItAndDragsNameClient
     }));
     origin = *m_system->clientOrigin(window);
     // The drop's point is where the pointer is when it comes.
-    ASSERT_EQ(run("xdotool mousemove --sync " + std::to_string(origin.x + 30) + " " + std::to_string(origin.y + 10))
-                  .status,
-              0);
+    ASSERT_EQ(
+        run("xdotool mousemove --sync " + std::to_string(origin.x + 30) + " " + std::to_string(origin.y + 10)).status,
+        0);
     UriListSource source(s_session->display());
     ASSERT_TRUE(source.owns());
     m_answers.readWhileOver = true;
@@ -1510,19 +1518,23 @@ TEST_F(X11WindowSystemTests, StraightPicturesArePremultipliedAndEveryChangedRowI
     struct Case {
         const char* name;
         std::function<void(std::vector<uint32_t>&)> change; // of the second picture, 6 x 70 (rows go in bands)
-        bool drawnBetween;                                    // other pixels put into the window in between
+        bool drawnBetween;                                  // other pixels put into the window in between
     };
     const std::vector<Case> cases{
         {"the same picture", [](std::vector<uint32_t>&) {}, false},
         {"one middle row", [](std::vector<uint32_t>& p) { p[2 * 6 + 3] = 0xFF00FF00u; }, false},
-        {"the first and the last row", [](std::vector<uint32_t>& p) {
+        {"the first and the last row",
+         [](std::vector<uint32_t>& p) {
              p[0] = 0x40FFFFFFu;
              p[69 * 6 + 5] = 0xFF0000FFu;
-         }, false},
-        {"rows on both sides of a band's edge", [](std::vector<uint32_t>& p) {
+         },
+         false},
+        {"rows on both sides of a band's edge",
+         [](std::vector<uint32_t>& p) {
              p[31 * 6] = 0xFF123456u;
              p[32 * 6 + 1] = 0x10FFFFFFu;
-         }, false},
+         },
+         false},
         {"the same picture after other pixels", [](std::vector<uint32_t>&) {}, true},
     };
     for (const Case& c : cases) {
@@ -1580,7 +1592,7 @@ TEST_F(X11WindowSystemTests, JunkMessagesAndForeignDestructionLeaveTheSystemAliv
         XSendEvent(other, target, False, NoEventMask, &event);
     };
     send(Window(window), protocols, 8, long(deleteWindow)); // the wrong format
-    send(Window(window), protocols, 32, 12345);              // an unknown protocol
+    send(Window(window), protocols, 32, 12345);             // an unknown protocol
     send(Window(window), XInternAtom(other, "JUNK", False), 32, long(deleteWindow));
     send(Window(window), 0, 16, -1);
     XDestroyWindow(other, Window(victim)); // a second connection destroys one of our windows
@@ -1792,9 +1804,8 @@ TEST_F(X11WindowStateTests, FrameExtentsAreTheWindowManagersFrame) {
     const ScreenRect extents = m_system->frameExtents(window);
     unsigned long left = 0, right = 0, top = 0, bottom = 0;
     const std::string text = property(window, "_NET_FRAME_EXTENTS");
-    ASSERT_EQ(std::sscanf(text.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %lu, %lu, %lu, %lu", &left, &right, &top,
-                          &bottom),
-              4)
+    ASSERT_EQ(
+        std::sscanf(text.c_str(), "_NET_FRAME_EXTENTS(CARDINAL) = %lu, %lu, %lu, %lu", &left, &right, &top, &bottom), 4)
         << text;
     EXPECT_EQ(extents, (ScreenRect{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)}));
     EXPECT_GT(extents.top, 0);
@@ -1889,7 +1900,9 @@ TEST_F(X11WindowStateTests, MinimisedOrMaximisedWindowsKeepTheirNormalRectangle)
         {"maximised by the layer", [](X11WindowSystem& system, NativeWindow w) { system.maximise(w); }, true,
          "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ"},
         {"maximised by wmctrl",
-         [](X11WindowSystem&, NativeWindow w) { run("wmctrl -i -r " + hex(w) + " -b add,maximized_vert,maximized_horz"); },
+         [](X11WindowSystem&, NativeWindow w) {
+             run("wmctrl -i -r " + hex(w) + " -b add,maximized_vert,maximized_horz");
+         },
          true, "_NET_WM_STATE", "_NET_WM_STATE_MAXIMIZED_VERT, _NET_WM_STATE_MAXIMIZED_HORZ"},
         {"minimised by the layer", [](X11WindowSystem& system, NativeWindow w) { system.minimise(w); }, false,
          "WM_STATE", "window state: Iconic"},
@@ -1901,9 +1914,8 @@ TEST_F(X11WindowStateTests, MinimisedOrMaximisedWindowsKeepTheirNormalRectangle)
         const ScreenRect before{200, 150, 600, 450};
         const NativeWindow window = normalWindow(before);
         c.change(*m_system, window);
-        ASSERT_TRUE(pumpUntil([&] {
-            return c.maximised ? m_system->isMaximised(window) : m_system->isMinimised(window);
-        }));
+        ASSERT_TRUE(
+            pumpUntil([&] { return c.maximised ? m_system->isMaximised(window) : m_system->isMinimised(window); }));
         EXPECT_TRUE(pumpUntil([&] { return property(window, c.property).find(c.shown) != std::string::npos; }))
             << property(window, c.property);
         if (c.maximised) {
@@ -1930,15 +1942,13 @@ TEST_F(X11WindowStateTests, FullScreenFillsTheScreenAndLeavesIt) {
     const ScreenRect screen = m_system->screenArea();
     ASSERT_TRUE(m_system->setFullScreen(window, true, screen));
     EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) == screen; }));
-    EXPECT_TRUE(pumpUntil([&] {
-        return property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") != std::string::npos;
-    }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") != std::string::npos; }));
     EXPECT_TRUE(m_system->isFullScreen(window));
     EXPECT_EQ(m_system->normalRect(window), before);
     ASSERT_TRUE(m_system->setFullScreen(window, false, {}));
-    EXPECT_TRUE(pumpUntil([&] {
-        return property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") == std::string::npos;
-    }));
+    EXPECT_TRUE(pumpUntil(
+        [&] { return property(window, "_NET_WM_STATE").find("_NET_WM_STATE_FULLSCREEN") == std::string::npos; }));
     EXPECT_TRUE(pumpUntil([&] { return m_system->windowRect(window) == before; }));
     EXPECT_FALSE(m_system->isFullScreen(window));
     m_system->destroyWindow(window);

@@ -361,7 +361,8 @@ bool X11Clipboard::waitUntil(const std::function<bool()>& ready, const std::func
         if (ready() || givenUp()) {
             return ready() && !givenUp();
         }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
             return false;
         }
@@ -381,8 +382,8 @@ std::optional<std::vector<uint8_t>> X11Clipboard::takeProperty(Atom property, At
         unsigned char* bytes = nullptr;
         // Read in pieces of 1 MiB (the offset and length count 32-bit units); the server deletes the property with
         // the read that reaches its end, so nothing the owner writes after it is lost.
-        if (XGetWindowProperty(m_display, m_window, property, offset, 256 * 1024, True, AnyPropertyType,
-                               &actualType, &format, &count, &after, &bytes) != Success) {
+        if (XGetWindowProperty(m_display, m_window, property, offset, 256 * 1024, True, AnyPropertyType, &actualType,
+                               &format, &count, &after, &bytes) != Success) {
             return std::nullopt;
         }
         type = actualType;

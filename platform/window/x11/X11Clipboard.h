@@ -107,7 +107,9 @@ private:
     std::optional<Offered> offered(Atom target) const;
     void answer(const XSelectionRequestEvent& request);
     void continueOutgoing(const XPropertyEvent& event);
-    std::optional<std::vector<uint8_t>> convert(Atom target) { return convertSelection(m_clipboard, target, CurrentTime); }
+    std::optional<std::vector<uint8_t>> convert(Atom target) {
+        return convertSelection(m_clipboard, target, CurrentTime);
+    }
     // Reads and deletes the whole property of the clipboard window; its type in `type`.
     std::optional<std::vector<uint8_t>> takeProperty(Atom property, Atom& type);
     // A property for a new read's answer: none that a waiting read or a read that ended early holds.
@@ -128,9 +130,9 @@ private:
     Atom m_textPlain;
     Atom m_uriList;
     Atom m_incr;
-    Atom m_timeProperty; // appended to for the server's time
-    std::vector<Atom> m_transfers;     // the properties answers arrive in, made as more are needed at once
-    std::vector<PendingRead*> m_reads; // outermost first
+    Atom m_timeProperty;                // appended to for the server's time
+    std::vector<Atom> m_transfers;      // the properties answers arrive in, made as more are needed at once
+    std::vector<PendingRead*> m_reads;  // outermost first
     std::deque<EndedRead> m_endedReads; // oldest first
     LoopTurner m_turner;
     bool m_owned = false;

@@ -58,7 +58,9 @@ public:
 
     std::vector<std::string> formatNames() const override {
         std::vector<std::string> names;
-        const auto has = [this](Atom target) { return std::find(m_types.begin(), m_types.end(), target) != m_types.end(); };
+        const auto has = [this](Atom target) {
+            return std::find(m_types.begin(), m_types.end(), target) != m_types.end();
+        };
         if (has(m_converter.utf8Atom()) || has(m_converter.textPlainAtom())) {
             names.emplace_back(kClipboardTextName);
         }
@@ -276,8 +278,8 @@ void X11DragDrop::onPosition(const XClientMessageEvent& message, WindowInputSink
         unsigned long count = 0;
         unsigned long after = 0;
         unsigned char* data = nullptr;
-        if (XGetWindowProperty(m_display, incoming.source, m_actionList, 0, 32, False, XA_ATOM, &type, &format,
-                               &count, &after, &data) == Success &&
+        if (XGetWindowProperty(m_display, incoming.source, m_actionList, 0, 32, False, XA_ATOM, &type, &format, &count,
+                               &after, &data) == Success &&
             data != nullptr) {
             if (format == 32) {
                 const auto* atoms = reinterpret_cast<const long*>(data);

@@ -8,15 +8,15 @@
 
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
+#include <X11/Xlib-xcb.h>
 #include <X11/Xlib.h>
 #include <X11/Xresource.h>
 #include <X11/Xutil.h>
 #include <X11/cursorfont.h>
-#include <X11/keysym.h>
 #include <X11/extensions/XInput2.h>
 #include <X11/extensions/XShm.h>
 #include <X11/extensions/Xrandr.h>
-#include <X11/Xlib-xcb.h>
+#include <X11/keysym.h>
 #include <xkbcommon/xkbcommon-x11.h>
 
 // X.h names a query class CursorShape; this backend means the layer's cursor shapes by that name.
@@ -381,8 +381,9 @@ struct X11WindowSystem::State {
         mutable std::optional<ScreenRect> extents;
         bool isNormal() const { return !minimised && !maximised && !fullScreen; }
         WindowSizeState sizeState() const {
-            return minimised ? WindowSizeState::Minimised
-                             : maximised ? WindowSizeState::Maximised : WindowSizeState::Normal;
+            return minimised   ? WindowSizeState::Minimised
+                   : maximised ? WindowSizeState::Maximised
+                               : WindowSizeState::Normal;
         }
     };
 
@@ -419,10 +420,10 @@ struct X11WindowSystem::State {
     std::mutex postedMutex;
     std::deque<std::pair<NativeWindow, uint32_t>> posted;
     std::unique_ptr<X11Clipboard> clipboard; // made on first use
-    LoopTurner turner;                        // what the clipboard's reads wait through
+    LoopTurner turner;                       // what the clipboard's reads wait through
     // The thread that opened the connection, then the one that dispatches: the UI thread.
     std::atomic<std::thread::id> uiThread{std::this_thread::get_id()};
-    std::unique_ptr<X11DragDrop> dnd;        // made on first use
+    std::unique_ptr<X11DragDrop> dnd; // made on first use
 
     X11Clipboard& clipboardOwner() {
         if (!clipboard) {
@@ -620,8 +621,8 @@ struct X11WindowSystem::State {
     uint32_t computeDpi() const {
         char* resources = XResourceManagerString(display);
         const std::string fromRoot = textProperty(display, root, atoms.resourceManager, XA_STRING);
-        if (const uint32_t xft = xftDpiFromResources(!fromRoot.empty() ? fromRoot
-                                                                        : (resources != nullptr ? resources : ""))) {
+        if (const uint32_t xft =
+                xftDpiFromResources(!fromRoot.empty() ? fromRoot : (resources != nullptr ? resources : ""))) {
             return xft;
         }
         int count = 0;
@@ -1029,7 +1030,8 @@ void X11WindowSystem::prepareToWait() {
     // A drag waiting for its target's answer ends at its deadline even when nothing else happens.
     itimerspec when{};
     if (const auto deadline = s.dnd ? s.dnd->deadline() : std::nullopt) {
-        const auto left = std::max(*deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(1));
+        const auto left =
+            std::max(*deadline - std::chrono::steady_clock::now(), std::chrono::steady_clock::duration(1));
         const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(left).count();
         when.it_value.tv_sec = time_t(nanoseconds / 1'000'000'000);
         when.it_value.tv_nsec = long(nanoseconds % 1'000'000'000);
@@ -1179,7 +1181,8 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
         // The event's state is the one before the key: modifiers and, in bits 13-14, the group.
         keyboard->setState(event.xkey.state & 0xFF, (event.xkey.state >> 13) & 0x3);
         input.kind = event.type == KeyPress ? WindowInputKind::KeyDown : WindowInputKind::KeyUp;
-        input.key = event.type == KeyPress ? keyboard->press(event.xkey.keycode) : keyboard->release(event.xkey.keycode);
+        input.key =
+            event.type == KeyPress ? keyboard->press(event.xkey.keycode) : keyboard->release(event.xkey.keycode);
         if (event.type == KeyPress && windowRecord != nullptr && windowRecord->options.dialog &&
             XLookupKeysym(const_cast<XKeyEvent*>(&event.xkey), 0) == XK_Escape) {
             // Escape in a dialog is its cancel command.
@@ -1207,7 +1210,8 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
             restackSeen = true;
             return;
         }
-        if (window == root && (event.xproperty.atom == atoms.resourceManager || event.xproperty.atom == atoms.netWorkArea)) {
+        if (window == root &&
+            (event.xproperty.atom == atoms.resourceManager || event.xproperty.atom == atoms.netWorkArea)) {
             if (event.xproperty.atom == atoms.netWorkArea) {
                 input.kind = WindowInputKind::DisplayChanged;
                 input.window = 0;
@@ -1250,8 +1254,8 @@ void X11WindowSystem::State::translate(XEvent& event, WindowInputSink& sink) {
             return; // side buttons and horizontal wheels have no event here
         }
         input.kind = WindowInputKind::Button;
-        input.click = event.type == ButtonRelease ? ClickKind::Release
-                                                  : clicks.press(input.button, input.root, int64_t(b.time));
+        input.click =
+            event.type == ButtonRelease ? ClickKind::Release : clicks.press(input.button, input.root, int64_t(b.time));
         sink.onWindowInput(input);
         return;
     }
@@ -1441,15 +1445,14 @@ NativeWindow X11WindowSystem::createNativeWindow(const NativeWindowOptions& opti
         attributes.background_pixel = options.background & 0xFFFFFF;
     }
     attributes.border_pixel = 0;
-    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | FocusChangeMask | StructureNotifyMask |
-                            KeyPressMask | KeyReleaseMask;
+    attributes.event_mask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask | FocusChangeMask | StructureNotifyMask | KeyPressMask | KeyReleaseMask;
     if (options.parent == 0) {
         attributes.event_mask |= PropertyChangeMask; // the window manager's states
     }
     const Window window =
-        XCreateWindow(s.display, parent, options.rect.left, options.rect.top, unsigned(record.width), unsigned(record.height),
-                      0, record.depth, InputOutput, record.visual, mask, &attributes);
+        XCreateWindow(s.display, parent, options.rect.left, options.rect.top, unsigned(record.width),
+                      unsigned(record.height), 0, record.depth, InputOutput, record.visual, mask, &attributes);
     if (window == 0) {
         if (record.colormap != 0) {
             XFreeColormap(s.display, record.colormap);
@@ -1831,8 +1834,8 @@ bool X11WindowSystem::setFullScreen(NativeWindow window, bool on, const ScreenRe
             s.setNetState(Window(window), s.atoms.netWmStateFullscreen, true);
         } else {
             const unsigned long noDecorations[5] = {2, 0, 0, 0, 0};
-            XChangeProperty(s.display, Window(window), s.atoms.motifWmHints, s.atoms.motifWmHints, 32,
-                            PropModeReplace, reinterpret_cast<const unsigned char*>(noDecorations), 5);
+            XChangeProperty(s.display, Window(window), s.atoms.motifWmHints, s.atoms.motifWmHints, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(noDecorations), 5);
         }
     } else if (record->fullScreen) {
         record->fullScreen = false;
@@ -2210,10 +2213,10 @@ bool X11WindowSystem::grabPointer(NativeWindow window) {
     if (s.find(window) == nullptr) {
         return false;
     }
-    const int result = XGrabPointer(s.display, Window(window), False,
-                                    ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
-                                        LeaveWindowMask,
-                                    GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
+    const int result =
+        XGrabPointer(s.display, Window(window), False,
+                     ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask | LeaveWindowMask,
+                     GrabModeAsync, GrabModeAsync, 0, 0, CurrentTime);
     if (result != GrabSuccess) {
         return false;
     }

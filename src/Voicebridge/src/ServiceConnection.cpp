@@ -6,9 +6,8 @@
 
 namespace OV {
 
-ServiceConnection::ServiceConnection(boost::asio::io_context& loop, std::string portName,
-                                     RequestFactory requestFactory, MessageHandler messageHandler,
-                                     DroppedHandler droppedHandler)
+ServiceConnection::ServiceConnection(boost::asio::io_context& loop, std::string portName, RequestFactory requestFactory,
+                                     MessageHandler messageHandler, DroppedHandler droppedHandler)
     : m_loop(loop), m_portName(std::move(portName)), m_requestFactory(std::move(requestFactory)),
       m_messageHandler(std::move(messageHandler)), m_droppedHandler(std::move(droppedHandler)) {
     connect();

@@ -118,7 +118,8 @@ TEST_F(EngineTest, TheSameTextAgainKeepsItsWaitAndAfterItWasSpokenIsSpokenAgain)
     auto calls = m_voice->calls();
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_GE(calls[0].at - first, OV::SpeechSynthesizerEngine::kDelay);
-    EXPECT_LT(calls[0].at - first, OV::SpeechSynthesizerEngine::kDelay + 100ms) << "the second request restarted the wait";
+    EXPECT_LT(calls[0].at - first, OV::SpeechSynthesizerEngine::kDelay + 100ms)
+        << "the second request restarted the wait";
 
     speak(u"again");
     ASSERT_TRUE(m_voice->waitForCalls(2, 5s));

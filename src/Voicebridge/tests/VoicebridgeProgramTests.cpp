@@ -20,14 +20,14 @@
 
 #include <csignal>
 #include <cstring>
-#include <poll.h>
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -112,7 +112,7 @@ TEST_F(VoicebridgeProgramTest, ItAttachesAsAnAccessibilityClientSpeaksTheTextsAn
     for (const IPCTesting::ReceivedMessage& message : agent->received())
         if (message.code() == Codes::AccessibilityAttach)
             attach = message.wire;
-    const std::vector<std::uint8_t> expected = {0x00, 0x75, 0x41, 0x03, 0, 0, 0, 0,   0, 0,
+    const std::vector<std::uint8_t> expected = {0x00, 0x75, 0x41, 0x03, 0,   0,   0, 0, 0, 0,
                                                 0,    0,    'y',  'm',  'r', 'p', 0, 0, 0, 0};
     EXPECT_EQ(attach, expected);
 

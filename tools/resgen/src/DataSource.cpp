@@ -71,7 +71,9 @@ std::string dataSourceText(const EntryBlocks& entries, const EntryBlocks& twins,
     const std::string prefix = symbolPrefixOf(api.nameSpace);
     std::ostringstream out;
     out << "// Made by ovresgen from its manifest: the compiled-in resource blocks and their tables. Do not edit.\n"
-           "#include \"" << api.header << "\"\n\n"
+           "#include \""
+        << api.header
+        << "\"\n\n"
            "#include <cstdint>\n\n"
            "__asm__(\".section .rodata.ov_embedded,\\\"a\\\",@progbits\\n\"\n";
     for (std::size_t i = 0; i < blocks.size(); ++i) {
@@ -94,7 +96,8 @@ std::string dataSourceText(const EntryBlocks& entries, const EntryBlocks& twins,
     for (std::size_t i = 0; i < blocks.size(); ++i)
         out << "__attribute__((visibility(\"hidden\"))) extern const std::uint8_t " << symbol(prefix, i) << "[];\n";
     out << "}\n\n"
-           "namespace " << api.nameSpace << " {\n\n";
+           "namespace "
+        << api.nameSpace << " {\n\n";
     if (api.nameSpace != "OV::GP")
         out << "using OV::GP::EmbeddedResource;\n\n";
     out << "namespace {\n\n";
@@ -106,9 +109,11 @@ std::string dataSourceText(const EntryBlocks& entries, const EntryBlocks& twins,
            "}\n\n"
            "std::span<const EmbeddedResource> embeddedScaleTwinTable() {\n"
            "    return std::span<const EmbeddedResource>(kScaleTwins, "
-        << twins.entries.size() << ");\n"
+        << twins.entries.size()
+        << ");\n"
            "}\n\n"
-           "} // namespace " << api.nameSpace << "\n";
+           "} // namespace "
+        << api.nameSpace << "\n";
     return out.str();
 }
 

@@ -15,8 +15,8 @@
 // the two functions in NAMESPACE, where HEADER declares them.
 
 #include "DataSource.h"
-#include "OV/GP/CommandLine.h"
 #include "Manifest.h"
+#include "OV/GP/CommandLine.h"
 #include "PictureEncoder.h"
 #include "PixelFont.h"
 #include "Placeholders.h"
@@ -104,8 +104,8 @@ fs::path findSourceFile(const ManifestEntry& entry, const std::string& path,
                         const std::vector<fs::path>& sourceFolders) {
     const fs::path relative = fs::path(path).lexically_normal();
     if (relative.empty() || relative.is_absolute() || *relative.begin() == "..")
-        throw std::runtime_error("line " + std::to_string(entry.line) + ": file path must stay inside its folder: " +
-                                 path);
+        throw std::runtime_error("line " + std::to_string(entry.line) +
+                                 ": file path must stay inside its folder: " + path);
     for (const fs::path& folder : sourceFolders) {
         std::error_code error;
         if (fs::is_regular_file(folder / relative, error))
@@ -139,8 +139,8 @@ std::size_t makeFileBlock(const ManifestEntry& entry, const std::vector<fs::path
     return store.addContent(joined, fs::path(entry.args.back()).extension().string());
 }
 
-std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder, const std::vector<fs::path>& sourceFolders,
-                      BlockStore& store) {
+std::size_t makeBlock(const ManifestEntry& entry, const fs::path& fontFolder,
+                      const std::vector<fs::path>& sourceFolders, BlockStore& store) {
     if (entry.kind == "truetype")
         return store.addFile(fontFolder / entry.args[0]);
     if (entry.kind == "file")
@@ -197,8 +197,7 @@ int main(int argc, char** argv) {
             twins.push_back(scaled);
             blockOfTwin.push_back(store.addFile(twin));
         }
-        const std::string source =
-            dataSourceText({entries, blockOfEntry}, {twins, blockOfTwin}, store.blocks(), api);
+        const std::string source = dataSourceText({entries, blockOfEntry}, {twins, blockOfTwin}, store.blocks(), api);
         writeFileIfChanged(output / "EmbeddedResourceData.cpp",
                            std::vector<std::uint8_t>(source.begin(), source.end()));
     } catch (const std::exception& error) {

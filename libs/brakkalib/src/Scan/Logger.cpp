@@ -196,9 +196,9 @@ void LoggerFile::open() {
     const std::filesystem::path below =
         logger.trustedFolder.empty() ? std::filesystem::path() : logger.path.lexically_relative(logger.trustedFolder);
     const bool chained = !below.empty() && *below.begin() != "..";
-    GP::Expected<Platform::OwnedDescriptor> opened = chained
-                                                         ? Platform::openPrivateFileBelow(logger.trustedFolder, below, true)
-                                                         : Platform::openPrivateFile(logger.path, true);
+    GP::Expected<Platform::OwnedDescriptor> opened =
+        chained ? Platform::openPrivateFileBelow(logger.trustedFolder, below, true)
+                : Platform::openPrivateFile(logger.path, true);
     logger.file = opened ? Platform::adoptDescriptorAsStream(opened->release(), "ab") : Platform::FileStream();
     logger.fileOpen = logger.file != nullptr;
     const std::int32_t level = logger.fileOpen ? LOG_INFO : LOG_WARN;

@@ -172,8 +172,11 @@ TEST_F(LoggerTests, ALinesStampIsItsEntrysTime) {
         std::int64_t time;
         const char* seconds;
     } cases[] = {
-        {kStart + 420'000, "09.042"},     {kStart, "09.000"},  {kStart + kSecond - 1, "09.999"},
-        {kStart + kSecond, "10.000"},     {kStart + 59 * kSecond + 5'000'000, "08.500"},
+        {kStart + 420'000, "09.042"},
+        {kStart, "09.000"},
+        {kStart + kSecond - 1, "09.999"},
+        {kStart + kSecond, "10.000"},
+        {kStart + 59 * kSecond + 5'000'000, "08.500"},
         {-1, "59.999"}, // the last tick before the epoch
     };
     for (const auto& c : cases) {

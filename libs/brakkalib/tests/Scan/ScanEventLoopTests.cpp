@@ -5,10 +5,10 @@
 #include "OV/BRKCOMMON/HOSTING/PluginCollection.h"
 #include "OV/GP/StringUtils.h"
 #include "OV/HOSTING/PluginDiscovery.h"
+#include "OV/TestSupport/TestEffectControl.h"
 #include "OV/TestSupport/TestPaths.h"
 #include "OV/TestSupport/WaitTestSupport.h"
 #include "ScanSectionFixture.h"
-#include "OV/TestSupport/TestEffectControl.h"
 #include "platform/library/SharedLibrary.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,8 @@
 
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/WaitTestSupport.h"
-#include "platform/process/ProcessIds.h"
 #include "ScanSectionFixture.h"
+#include "platform/process/ProcessIds.h"
 
 #include <gtest/gtest.h>
 

@@ -88,8 +88,8 @@ public:
 };
 
 void reportBytes(benchmark::State& state, uint64_t allocationsBefore) {
-    state.counters["allocs"] = benchmark::Counter(double(Bench::threadAllocations() - allocationsBefore),
-                                                  benchmark::Counter::kAvgIterations);
+    state.counters["allocs"] =
+        benchmark::Counter(double(Bench::threadAllocations() - allocationsBefore), benchmark::Counter::kAvgIterations);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(collection().bytes.size()));
     state.counters["file_kB"] = static_cast<double>(collection().bytes.size()) / 1024.0;
 }

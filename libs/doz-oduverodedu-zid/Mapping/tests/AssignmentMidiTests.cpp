@@ -809,12 +809,24 @@ TEST(AssignmentValues, MidiWordOfEachMessageType) {
         int32_t type;
         Hex expected; // the word appended after the one already there; none for a type without a word
     } cases[] = {
-        {MsgMcuButton, {"90 25 45"}},       {MsgMcuVPot, {"B0 25 45"}},       {MsgMcuWheel, {"B0 3C 45"}},
-        {MsgMcuChannel, {"E5 45 05"}},      {MsgMcuMaster, {"E8 45 05"}},     {MsgNote, {"93 25 45"}},
-        {MsgPolyPressure, {"A3 25 45"}},    {MsgControlChange, {"B3 25 45"}}, {MsgProgramChange, {"C3 45 00"}},
-        {MsgChannelPressure, {"D3 45 00"}}, {MsgPitchBend, {"E3 45 05"}},     {MsgSongPosition, {"F2 45 05"}},
-        {MsgStart, {"FA 00 00"}},           {MsgContinue, {"FB 00 00"}},      {MsgStop, {"FC 00 00"}},
-        {0, {}},                            {0x80, {}},                       {0xF0, {}},
+        {MsgMcuButton, {"90 25 45"}},
+        {MsgMcuVPot, {"B0 25 45"}},
+        {MsgMcuWheel, {"B0 3C 45"}},
+        {MsgMcuChannel, {"E5 45 05"}},
+        {MsgMcuMaster, {"E8 45 05"}},
+        {MsgNote, {"93 25 45"}},
+        {MsgPolyPressure, {"A3 25 45"}},
+        {MsgControlChange, {"B3 25 45"}},
+        {MsgProgramChange, {"C3 45 00"}},
+        {MsgChannelPressure, {"D3 45 00"}},
+        {MsgPitchBend, {"E3 45 05"}},
+        {MsgSongPosition, {"F2 45 05"}},
+        {MsgStart, {"FA 00 00"}},
+        {MsgContinue, {"FB 00 00"}},
+        {MsgStop, {"FC 00 00"}},
+        {0, {}},
+        {0x80, {}},
+        {0xF0, {}},
     };
     for (const auto& c : cases) {
         MidiWords out{packMidiWord(0xB0, 1, 2)};

@@ -1,8 +1,8 @@
-#include "OV/TestSupport/ColourScreenFrames.h"
-#include "OV/TestSupport/InterfacesTestSupport.h"
 #include "OV/GP/FileStream.h"
 #include "OV/QHL2/ColorScreenPages.h"
 #include "OV/QHL2/Models/Brakka.h"
+#include "OV/TestSupport/ColourScreenFrames.h"
+#include "OV/TestSupport/InterfacesTestSupport.h"
 #include "ScreenPageFixtures.h"
 #include "ScreenTestSupport.h"
 

@@ -62,10 +62,13 @@ const std::vector<TextCase>& takenTexts() {
         // Indentation is skipped and end tags are compared sixteen bytes at a time: runs across those blocks, and long
         // names, values and texts beside them.
         {"long names, values, texts and indentation",
-         "<r>\n" + std::string(37, ' ') + "<TouchstripSpringStrength a-long.attribute:name_1=\"a value longer than "
-         "sixteen bytes &amp; more\">a text longer than sixteen bytes, and longer still</TouchstripSpringStrength>"
-         "<abcdefghijklmnop>16</abcdefghijklmnop><abcdefghijklmnopabcdefghijklmnop>32</abcdefghijklmnopabcdefghijklmnop>"
-         "\n" + std::string(16, ' ') + "</r>"},
+         "<r>\n" + std::string(37, ' ') +
+             "<TouchstripSpringStrength a-long.attribute:name_1=\"a value longer than "
+             "sixteen bytes &amp; more\">a text longer than sixteen bytes, and longer still</TouchstripSpringStrength>"
+             "<abcdefghijklmnop>16</abcdefghijklmnop><abcdefghijklmnopabcdefghijklmnop>32</"
+             "abcdefghijklmnopabcdefghijklmnop>"
+             "\n" +
+             std::string(16, ' ') + "</r>"},
         {"every kind of name character", "<aZ09_:.-b c_.-:9=\"1\" Zz=\"2\"/>"},
         // Elements of plain text or nothing are taken with their end tags at once; others as they come.
         {"elements of text, of blanks, of nothing and of more",
@@ -155,7 +158,8 @@ TEST(CompactXmlTree, LeavesEveryOtherTextToTheLibrary) {
     // Each character just beside a range of name characters, inside a name.
     std::vector<TextCase> all = cases;
     for (const char* beside : {"@", "[", "`", "{", "/", ",", ";", "\x7f", "\xc3\xa9"})
-        all.push_back({"a name holding a character beside the name ranges", std::string("<r><ab") + beside + "c/></r>"});
+        all.push_back(
+            {"a name holding a character beside the name ranges", std::string("<r><ab") + beside + "c/></r>"});
     for (const TextCase& c : all) {
         CompactXmlTree compact;
         EXPECT_FALSE(compact.parse(c.text)) << c.name << ": " << c.text;

@@ -333,9 +333,8 @@ TEST_F(SectionNavigation, PassesOverManyIdsAnswerAsOneLookupEach) {
     const std::vector<std::string> ids{"PageKnob", "Hold", "Missing", "PageButton", "", "Hold", "PageKnob"};
 
     std::vector<bool> withChildren(ids.size());
-    handler->readLedChildrenOfEach(ids, [&](std::size_t index, std::span<const Assignment* const>) {
-        withChildren.at(index) = true;
-    });
+    handler->readLedChildrenOfEach(
+        ids, [&](std::size_t index, std::span<const Assignment* const>) { withChildren.at(index) = true; });
     struct Place {
         bool found = false;
         uint32_t collection = 9;

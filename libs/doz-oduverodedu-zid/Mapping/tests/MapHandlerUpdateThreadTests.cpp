@@ -8,8 +8,8 @@
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 #include "OV/QHL2/PictureResources.h"
 #include "OV/QHL2/TemplateListXml.h"
-#include "OV/UIA/Picture.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/UIA/Picture.h"
 
 #include <gtest/gtest.h>
 

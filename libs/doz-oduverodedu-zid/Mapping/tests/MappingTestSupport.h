@@ -198,7 +198,6 @@ public:
         uint8_t port;
     };
 
-
     Interfaces::LEDs* getLEDs() override { return leds; }
     Interfaces::LevelMeter* getLevelMeter() override { return meter; }
 

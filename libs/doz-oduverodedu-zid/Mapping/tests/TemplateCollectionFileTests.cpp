@@ -356,11 +356,10 @@ TEST_F(TemplateFolderTest, LinksPlantedAtTheLockAndTemplatePathsLeaveTheirTarget
     using Plant = void (*)(const fs::path&, const fs::path&);
     const Plant symbolic = [](const fs::path& target, const fs::path& at) { fs::create_symlink(target, at); };
     const Plant hard = [](const fs::path& target, const fs::path& at) { fs::create_hard_link(target, at); };
-    for (const auto& [what, plant, atLock] :
-         {std::tuple{"symbolic link at the lock file", symbolic, true},
-          std::tuple{"hard link at the lock file", hard, true},
-          std::tuple{"symbolic link at the template file", symbolic, false},
-          std::tuple{"hard link at the template file", hard, false}}) {
+    for (const auto& [what, plant, atLock] : {std::tuple{"symbolic link at the lock file", symbolic, true},
+                                              std::tuple{"hard link at the lock file", hard, true},
+                                              std::tuple{"symbolic link at the template file", symbolic, false},
+                                              std::tuple{"hard link at the template file", hard, false}}) {
         SCOPED_TRACE(what);
         const fs::path at = atLock ? lockFilePath(path) : path;
         plant(atLock ? lockTarget : fileTarget, at);

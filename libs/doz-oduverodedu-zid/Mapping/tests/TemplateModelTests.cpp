@@ -114,15 +114,15 @@ TEST_P(StoreSectionMove, KeepsOrMovesEachAssignmentInTurn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoreSectionMove,
-    ::testing::Values(SectionMoveCase{"AllUp", {{"a", 0}, {"b", 0}, {"c", 0}}, 2, {"c", "a", "b"}},
-                      SectionMoveCase{"AllDown", {{"a", 2}, {"b", 2}, {"c", 2}}, 0, {"a", "b", "c"}},
-                      SectionMoveCase{"Same", {{"a", 1}, {"b", 0}, {"c", 1}}, 1, {"b", "a", "c"}},
-                      SectionMoveCase{"LowFirstMovesBehind", {{"a", 0}, {"b", 0}, {"c", 2}, {"d", 2}}, 2,
-                                      {"b", "c", "d", "a"}},
-                      SectionMoveCase{"Between", {{"a", 2}, {"b", 0}}, 1, {"b", "a"}},
-                      SectionMoveCase{"ThreeSections", {{"a", 3}, {"b", 1}, {"c", 0}, {"d", 2}, {"e", 1}}, 2,
-                                      {"e", "d", "c", "b", "a"}},
-                      SectionMoveCase{"Empty", {}, 1, {}}),
+    ::testing::Values(
+        SectionMoveCase{"AllUp", {{"a", 0}, {"b", 0}, {"c", 0}}, 2, {"c", "a", "b"}},
+        SectionMoveCase{"AllDown", {{"a", 2}, {"b", 2}, {"c", 2}}, 0, {"a", "b", "c"}},
+        SectionMoveCase{"Same", {{"a", 1}, {"b", 0}, {"c", 1}}, 1, {"b", "a", "c"}},
+        SectionMoveCase{"LowFirstMovesBehind", {{"a", 0}, {"b", 0}, {"c", 2}, {"d", 2}}, 2, {"b", "c", "d", "a"}},
+        SectionMoveCase{"Between", {{"a", 2}, {"b", 0}}, 1, {"b", "a"}},
+        SectionMoveCase{
+            "ThreeSections", {{"a", 3}, {"b", 1}, {"c", 0}, {"d", 2}, {"e", 1}}, 2, {"e", "d", "c", "b", "a"}},
+        SectionMoveCase{"Empty", {}, 1, {}}),
     [](const ::testing::TestParamInfo<SectionMoveCase>& info) { return std::string(info.param.name); });
 
 // A store filled in a scrambled order, with ids and control ids that are taken already among them: every order
@@ -137,8 +137,7 @@ TEST(AssignmentStore, EveryOrderHoldsWhatTheStoreTook) {
         const uint32_t controlId = 0x10000000u + ((i * 104729u) % 257u); // repeats refuse the others
         const bool fresh = std::find(taken.begin(), taken.end(), id) == taken.end() &&
                            std::find(takenControls.begin(), takenControls.end(), controlId) == takenControls.end();
-        map.addAssignment(std::make_unique<Assignment>(KindButton, id), controlId, static_cast<int32_t>(i % 3),
-                          true);
+        map.addAssignment(std::make_unique<Assignment>(KindButton, id), controlId, static_cast<int32_t>(i % 3), true);
         if (fresh) {
             taken.push_back(id);
             takenControls.push_back(controlId);
@@ -283,8 +282,8 @@ INSTANTIATE_TEST_SUITE_P(
                     {"\xC3\xA9t\xC3\xA9", "zeta", "Zeta", "\x7F", "\x80", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x01"},
                     {"\xC3\xA9", "\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", "\x81"}},
         IdOrderCase{"ZeroBytesCount",
-                    {std::string("ab\0c", 4), "ab", std::string("ab\0", 3), "ab\x01",
-                     std::string("abcdefg\0\0x", 10), "abcdefg"},
+                    {std::string("ab\0c", 4), "ab", std::string("ab\0", 3), "ab\x01", std::string("abcdefg\0\0x", 10),
+                     "abcdefg"},
                     {std::string("ab\0d", 4), std::string("ab\0\0", 4), std::string("abcdefg\0", 8)}},
         IdOrderCase{"EmptyIdIsAnId", {"", "x", "\x01"}, {"y", std::string("\0", 1)}}),
     [](const ::testing::TestParamInfo<IdOrderCase>& info) { return std::string(info.param.name); });

@@ -521,11 +521,14 @@ TEST(AssignmentReading, ChildNamesAreMatchedExactly) {
 // other form (signs, spaces, hexadecimal, leading zeros, overflow, trailing characters) too.
 TEST(AssignmentReading, NumbersConvertAsTheXmlLibraryConvertsThem) {
     const char* const texts[] = {
-        "0",          "7",          "-7",          "127",        "999999999",   "-999999999", "1000000000",
-        "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295", "4294967296", "99999999999",
-        "007",        "-0",         "+5",          " 5",         "5 ",          "\n 12\n",   "0x1F",
-        "0X1f",       "-0x10",      "12ab",        "ab",         "-",           "+",          "--5",
-        "1.5",        "1e3",        "\t-3",        "0000000000042",
+        "0",          "7",           "-7",          "127",
+        "999999999",  "-999999999",  "1000000000",  "2147483647",
+        "2147483648", "-2147483648", "-2147483649", "4294967295",
+        "4294967296", "99999999999", "007",         "-0",
+        "+5",         " 5",          "5 ",          "\n 12\n",
+        "0x1F",       "0X1f",        "-0x10",       "12ab",
+        "ab",         "-",           "+",           "--5",
+        "1.5",        "1e3",         "\t-3",        "0000000000042",
     };
     for (const char* text : texts) {
         Fragment expected(std::string("<n>") + text + "</n>");

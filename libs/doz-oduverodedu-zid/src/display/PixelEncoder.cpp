@@ -252,7 +252,8 @@ template <bool kBlueHigh> __attribute__((target("avx2"))) inline void store565x8
 // block of eight ending at count (overlapping the one before it), so a strip of 120 pixels costs 7.5 blocks, not
 // eight. Answers how many it converted: all of them, or none when there are fewer than eight.
 template <bool kBlueHigh>
-__attribute__((target("avx2"), always_inline)) inline std::size_t convert565AVX2(uint8_t* out, const uint32_t* pixels, std::size_t count) {
+__attribute__((target("avx2"), always_inline)) inline std::size_t convert565AVX2(uint8_t* out, const uint32_t* pixels,
+                                                                                 std::size_t count) {
     if (count < 8)
         return 0;
     std::size_t i = 0;

@@ -190,8 +190,8 @@ bool IPCConnection::handshake(Message& request, const MessageHandler& handler, b
     // The result of opening is not looked at here: a request port that did not open fails the confirmation.
     auto requestPort = std::make_shared<MessageSendPort>(requestName);
     if (requestPort->open(dropped) && !isServicePort(*requestPort)) {
-        ipcLog(kLogError, "%s: Refused port %s: it was created by user %u, not by the service\n",
-               requestName.c_str(), unsigned(requestPort->peer().value_or(PeerIdentity{}).uid));
+        ipcLog(kLogError, "%s: Refused port %s: it was created by user %u, not by the service\n", requestName.c_str(),
+               unsigned(requestPort->peer().value_or(PeerIdentity{}).uid));
         requestPort->close();
     }
     std::shared_ptr<MessageSendPort> midiPort;

@@ -335,7 +335,7 @@ IPCReceivePort::SeparateHandler MessageReceivePort::separateHandler() const {
         return nullptr;
     }
     return [handler, recordSize = m_message.recordSize(), portName = name()](const uint8_t* bytes, size_t count,
-                                                                              std::vector<uint8_t>& reply) {
+                                                                             std::vector<uint8_t>& reply) {
         reply.clear();
         Message message(0, std::max(recordSize, Message::kHeaderSize + count));
         message.setId(0);

@@ -290,12 +290,12 @@ bool IPCPort::OSImpl::startOnPeerArrival(const std::shared_ptr<OSImpl>& self, Pl
         return false;
     }
     const int64_t deadline = m_acceptTimeoutMs < 0 ? -1 : steadyNowMs() + m_acceptTimeoutMs;
-    m_arrivalWatch = watcher.watchArrival(
-        m_listener, m_acceptTimeoutMs, [weak = std::weak_ptr<OSImpl>(self), deadline](bool arrived) {
-            if (const std::shared_ptr<OSImpl> impl = weak.lock()) {
-                impl->onPeerArrival(impl, arrived, deadline);
-            }
-        });
+    m_arrivalWatch = watcher.watchArrival(m_listener, m_acceptTimeoutMs,
+                                          [weak = std::weak_ptr<OSImpl>(self), deadline](bool arrived) {
+                                              if (const std::shared_ptr<OSImpl> impl = weak.lock()) {
+                                                  impl->onPeerArrival(impl, arrived, deadline);
+                                              }
+                                          });
     return m_arrivalWatch != nullptr;
 }
 
@@ -449,8 +449,7 @@ void IPCPort::OSImpl::serverLoop(Platform::PipeListener& listener) {
     Platform::PipeConnection connection;
     Platform::PeerCredentials peer;
     // Refused peers do not extend the time a peer has to connect.
-    const int64_t acceptDeadline =
-        m_acceptTimeoutMs < 0 ? -1 : steadyNowMs() + m_acceptTimeoutMs;
+    const int64_t acceptDeadline = m_acceptTimeoutMs < 0 ? -1 : steadyNowMs() + m_acceptTimeoutMs;
     for (;;) {
         const int acceptTimeout =
             acceptDeadline < 0 ? Platform::kWaitForever : int(std::max<int64_t>(0, acceptDeadline - steadyNowMs()));
@@ -530,7 +529,8 @@ bool IPCPort::OSImpl::dispatchSeparately(RequestWorkers& workers, std::unique_pt
         return false;
     }
     std::shared_ptr<Platform::PipeConnection> shared(std::move(connection));
-    auto job = [this, handler = std::move(handler), shared, peer, request = std::vector<uint8_t>(bytes, bytes + count)] {
+    auto job = [this, handler = std::move(handler), shared, peer,
+                request = std::vector<uint8_t>(bytes, bytes + count)] {
         std::vector<uint8_t> reply;
         {
             const CurrentPeerScope peerScope(identityOf(peer));

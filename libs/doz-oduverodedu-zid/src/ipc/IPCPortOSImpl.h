@@ -113,8 +113,8 @@ private:
     size_t m_concurrentRequests = 0;               // set before the thread starts
     IPCReceivePort::RequestFilter m_quickRequests; // set before the thread starts
     std::mutex m_workersMutex;
-    RequestWorkers* m_workers = nullptr; // the listening loop's workers while it runs
-    PeerGoneCallback m_peerGone;                   // set before the thread starts
+    RequestWorkers* m_workers = nullptr;            // the listening loop's workers while it runs
+    PeerGoneCallback m_peerGone;                    // set before the thread starts
     int m_acceptTimeoutMs = Platform::kWaitForever; // set before the thread starts
 
     std::atomic<int> m_state{kPortIdle};

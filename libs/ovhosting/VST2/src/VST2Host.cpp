@@ -54,13 +54,27 @@ std::intptr_t languageAnswer() {
     }
     const char* locale = OV::GP::currentLocaleName();
     switch (locale != nullptr ? locale[0] : '\0') {
-    case 'D': answer = 2; break;
-    case 'E': answer = 1; break;
-    case 'F': answer = 3; break;
-    case 'I': answer = 4; break;
-    case 'J': answer = 6; break;
-    case 'S': answer = 5; break;
-    default: answer = 0; break;
+    case 'D':
+        answer = 2;
+        break;
+    case 'E':
+        answer = 1;
+        break;
+    case 'F':
+        answer = 3;
+        break;
+    case 'I':
+        answer = 4;
+        break;
+    case 'J':
+        answer = 6;
+        break;
+    case 'S':
+        answer = 5;
+        break;
+    default:
+        answer = 0;
+        break;
     }
     std::int32_t unset = -1;
     values.language.compare_exchange_strong(unset, answer, std::memory_order_acq_rel);
@@ -71,9 +85,8 @@ bool canDo(const char* text) {
     if (text == nullptr) {
         return false;
     }
-    static constexpr std::array<std::string_view, 6> kAnswered = {"sendVstTimeInfo", "sendVstEvents",
-                                                                  "sendVstMidiEvent", "shellCategory",
-                                                                  "supplyIdle", "sizeWindow"};
+    static constexpr std::array<std::string_view, 6> kAnswered = {
+        "sendVstTimeInfo", "sendVstEvents", "sendVstMidiEvent", "shellCategory", "supplyIdle", "sizeWindow"};
     const std::string_view asked(text);
     if (std::find(kAnswered.begin(), kAnswered.end(), asked) != kAnswered.end()) {
         return true;
@@ -114,23 +127,34 @@ std::intptr_t answerForAnyEffect(std::int32_t opcode, std::int32_t index, std::i
                                  VST2Plugin* plugin) {
     HostValues& values = hostValues();
     switch (opcode) {
-    case audioMasterVersion: return 2400;
-    case audioMasterCurrentId: return values.currentShellId.load(std::memory_order_relaxed);
+    case audioMasterVersion:
+        return 2400;
+    case audioMasterCurrentId:
+        return values.currentShellId.load(std::memory_order_relaxed);
     case audioMasterWantMidi:
     case audioMasterGetParameterQuantization:
-    case audioMasterWillReplaceOrAccumulate: return 1;
-    case audioMasterGetNumAutomatableParameters: return 32767;
-    case audioMasterGetCurrentProcessLevel: return 2;
-    case audioMasterGetVendorString: return copyHostText("Orvanta", pointer);
+    case audioMasterWillReplaceOrAccumulate:
+        return 1;
+    case audioMasterGetNumAutomatableParameters:
+        return 32767;
+    case audioMasterGetCurrentProcessLevel:
+        return 2;
+    case audioMasterGetVendorString:
+        return copyHostText("Orvanta", pointer);
     case audioMasterGetProductString: {
         std::lock_guard lock(values.textLock);
         return copyHostText(values.productText.data(), pointer);
     }
-    case audioMasterGetVendorVersion: return values.vendorVersion.load(std::memory_order_relaxed);
-    case audioMasterVendorSpecific: return vendorSpecific(plugin, index, value, pointer);
-    case audioMasterCanDo: return canDo(static_cast<const char*>(pointer)) ? 1 : 0;
-    case audioMasterGetLanguage: return languageAnswer();
-    default: return 0;
+    case audioMasterGetVendorVersion:
+        return values.vendorVersion.load(std::memory_order_relaxed);
+    case audioMasterVendorSpecific:
+        return vendorSpecific(plugin, index, value, pointer);
+    case audioMasterCanDo:
+        return canDo(static_cast<const char*>(pointer)) ? 1 : 0;
+    case audioMasterGetLanguage:
+        return languageAnswer();
+    default:
+        return 0;
     }
 }
 
@@ -150,7 +174,8 @@ std::intptr_t answerForPlugin(VST2Plugin& plugin, std::int32_t opcode, std::int3
             plugin.dispatch(effEditIdle);
         }
         return 1;
-    case audioMasterGetTime: return processing != nullptr ? reinterpret_cast<std::intptr_t>(processing->timeInfo()) : 0;
+    case audioMasterGetTime:
+        return processing != nullptr ? reinterpret_cast<std::intptr_t>(processing->timeInfo()) : 0;
     case audioMasterProcessEvents:
         if (processing == nullptr || pointer == nullptr)
             return 0;
@@ -164,11 +189,17 @@ std::intptr_t answerForPlugin(VST2Plugin& plugin, std::int32_t opcode, std::int3
         if (EditorBase* editor = plugin.editor())
             editor->setSize({index, static_cast<std::int32_t>(value)}, UIA::kRectClient);
         return 1;
-    case audioMasterGetSampleRate: return processing != nullptr ? std::intptr_t(processing->sampleRate()) : 0;
-    case audioMasterGetBlockSize: return processing != nullptr ? std::intptr_t(processing->blockSize()) : 0;
-    case audioMasterGetProductString: return copyHostText(plugin.hostIdentity().productText, pointer);
-    case audioMasterGetVendorVersion: return plugin.hostIdentity().vendorVersion;
-    case audioMasterUpdateDisplay: parameters->requestDisplayUpdate(); return 1;
+    case audioMasterGetSampleRate:
+        return processing != nullptr ? std::intptr_t(processing->sampleRate()) : 0;
+    case audioMasterGetBlockSize:
+        return processing != nullptr ? std::intptr_t(processing->blockSize()) : 0;
+    case audioMasterGetProductString:
+        return copyHostText(plugin.hostIdentity().productText, pointer);
+    case audioMasterGetVendorVersion:
+        return plugin.hostIdentity().vendorVersion;
+    case audioMasterUpdateDisplay:
+        parameters->requestDisplayUpdate();
+        return 1;
     case audioMasterBeginEdit:
         if (ParameterListener* listener = parameters->listener())
             listener->beginEdit(index);
@@ -177,7 +208,9 @@ std::intptr_t answerForPlugin(VST2Plugin& plugin, std::int32_t opcode, std::int3
         if (ParameterListener* listener = parameters->listener())
             listener->endEdit(index);
         return 0;
-    default: answered = false; return 0;
+    default:
+        answered = false;
+        return 0;
     }
 }
 

@@ -135,10 +135,10 @@ bool VST2Parameters::info(std::int32_t index, ParameterInfo& info) const {
         info.maximum = 1.0f;
     }
     if (record.flags & kVstParameterIsSwitch) {
-        info.stepCount = record.stepInteger < 1
-                             ? 1
-                             : static_cast<std::int32_t>((std::int64_t(record.maxInteger) - record.minInteger) /
-                                                         record.stepInteger);
+        info.stepCount =
+            record.stepInteger < 1
+                ? 1
+                : static_cast<std::int32_t>((std::int64_t(record.maxInteger) - record.minInteger) / record.stepInteger);
     }
     info.defaultValue = info.minimum + (info.maximum - info.minimum) * 0.5f;
     if (m_plugin->isODSPlugin() && static_cast<std::uint16_t>(record.reserved) == 0x0AA0)

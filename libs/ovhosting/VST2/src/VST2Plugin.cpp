@@ -40,8 +40,8 @@ std::int32_t vst2Id(const PluginDescriptor& descriptor) {
 
 } // namespace
 
-std::intptr_t safeDispatch(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
-                           void* pointer, float option) noexcept {
+std::intptr_t safeDispatch(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* pointer,
+                           float option) noexcept {
     if (effect == nullptr || effect->dispatcher == nullptr) {
         return 0;
     }

@@ -82,8 +82,7 @@ void VST2Processing::process(EventList& events, const ProcessContext& context) {
     updateTimeInfo(context);
 
     std::int32_t count = 0;
-    for (const EventNode* node = events.head(); node != nullptr && std::size_t(count) < kMaxEvents;
-         node = node->next) {
+    for (const EventNode* node = events.head(); node != nullptr && std::size_t(count) < kMaxEvents; node = node->next) {
         if (node->kind != kEventMidi)
             continue;
         VstMidiEvent& event = m_midiEvents[std::size_t(count++)];

@@ -116,9 +116,12 @@ bool VST2Serializer::load(const PluginState& state) {
     case kStateOVSound:
         m_plugin->dispatch(effSetChunk, 0, static_cast<std::intptr_t>(state.size()), const_cast<void*>(state.data()));
         return true;
-    case kStateParameterBank: return loadBank(state);
-    case kStateODS: return loadODS(state);
-    default: return false;
+    case kStateParameterBank:
+        return loadBank(state);
+    case kStateODS:
+        return loadODS(state);
+    default:
+        return false;
     }
 }
 

@@ -7,9 +7,9 @@ namespace VST3 {
 
 std::string classIdText(const ClassId& id) {
     char text[33];
-    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X", id[3],
-                  id[2], id[1], id[0], id[5], id[4], id[7], id[6], id[8], id[9], id[10], id[11], id[12], id[13],
-                  id[14], id[15]);
+    std::snprintf(text, sizeof text, "%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X%02X", id[3], id[2],
+                  id[1], id[0], id[5], id[4], id[7], id[6], id[8], id[9], id[10], id[11], id[12], id[13], id[14],
+                  id[15]);
     return text;
 }
 
@@ -41,7 +41,8 @@ std::optional<ClassId> classIdFromText(std::string_view text) {
         inTextOrder[i / 2] = std::uint8_t(inTextOrder[i / 2] << 4 | digit);
     }
     const auto& t = inTextOrder;
-    return ClassId{t[3], t[2], t[1], t[0], t[5], t[4], t[7], t[6], t[8], t[9], t[10], t[11], t[12], t[13], t[14], t[15]};
+    return ClassId{t[3], t[2], t[1],  t[0],  t[5],  t[4],  t[7],  t[6],
+                   t[8], t[9], t[10], t[11], t[12], t[13], t[14], t[15]};
 }
 
 } // namespace VST3

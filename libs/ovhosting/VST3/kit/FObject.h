@@ -46,5 +46,9 @@ private:
 } // namespace Steinberg
 
 #define OV_FOBJECT_REFCOUNT                                                                                            \
-    ::Steinberg::uint32 PLUGIN_API addRef() override { return ::Steinberg::FObject::addRef(); }                        \
-    ::Steinberg::uint32 PLUGIN_API release() override { return ::Steinberg::FObject::release(); }
+    ::Steinberg::uint32 PLUGIN_API addRef() override {                                                                 \
+        return ::Steinberg::FObject::addRef();                                                                         \
+    }                                                                                                                  \
+    ::Steinberg::uint32 PLUGIN_API release() override {                                                                \
+        return ::Steinberg::FObject::release();                                                                        \
+    }

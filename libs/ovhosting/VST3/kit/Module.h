@@ -45,8 +45,7 @@ public:
     // The classes in the factory's order.
     std::vector<ClassInfo> classInfos() const;
     // A new instance of the class for the interface; null when the factory creates none.
-    template <class Interface>
-    Steinberg::IPtr<Interface> createInstance(const ClassId& id) const {
+    template <class Interface> Steinberg::IPtr<Interface> createInstance(const ClassId& id) const {
         void* object = nullptr;
         if (m_factory->createInstance(reinterpret_cast<Steinberg::FIDString>(id.data()),
                                       reinterpret_cast<Steinberg::FIDString>(Interface::iid.toTUID()),

@@ -32,16 +32,14 @@ bool readBytes(IBStream* stream, void* data, std::size_t size) {
     return stream->read(data, int32(size), &read) == kResultOk && read == int32(size);
 }
 
-template <class Number>
-bool writeLittle(IBStream* stream, Number value) {
+template <class Number> bool writeLittle(IBStream* stream, Number value) {
     std::array<std::uint8_t, sizeof(Number)> bytes{};
     for (std::size_t i = 0; i < sizeof(Number); ++i)
         bytes[i] = std::uint8_t(std::uint64_t(value) >> (8 * i));
     return writeBytes(stream, bytes.data(), bytes.size());
 }
 
-template <class Number>
-bool readLittle(IBStream* stream, Number& value) {
+template <class Number> bool readLittle(IBStream* stream, Number& value) {
     std::array<std::uint8_t, sizeof(Number)> bytes{};
     if (!readBytes(stream, bytes.data(), bytes.size()))
         return false;
@@ -130,13 +128,15 @@ bool PresetFile::loadPreset(IBStream* stream, const VST3::ClassId& classId, ICom
         listOffset |= int64(std::uint8_t(header[40 + i])) << (8 * i);
     std::array<char, 4> listId{};
     int32 count = 0;
-    if (listOffset < int64(kHeaderSize) || stream->seek(start + listOffset, IBStream::kIBSeekSet, nullptr) != kResultOk ||
+    if (listOffset < int64(kHeaderSize) ||
+        stream->seek(start + listOffset, IBStream::kIBSeekSet, nullptr) != kResultOk ||
         !readBytes(stream, listId.data(), 4) || std::memcmp(listId.data(), "List", 4) != 0 ||
         !readLittle(stream, count) || count < 0 || std::size_t(count) > kMaxChunks)
         return false;
     std::vector<Chunk> chunks(static_cast<std::size_t>(count));
     for (Chunk& chunk : chunks) {
-        if (!readBytes(stream, chunk.id.data(), 4) || !readLittle(stream, chunk.offset) || !readLittle(stream, chunk.size))
+        if (!readBytes(stream, chunk.id.data(), 4) || !readLittle(stream, chunk.offset) ||
+            !readLittle(stream, chunk.size))
             return false;
         chunk.offset += start;
     }
@@ -186,10 +186,10 @@ bool VST2StateWriter::write(IBStream* stream, const void* chunk, std::size_t siz
         return false;
     static const std::array<std::uint8_t, 124> future{};
     return writeBig(stream, fourLetters("VstW")) && writeBig(stream, 8) && writeBig(stream, 1) &&
-           writeBig(stream, 0) &&                                                       // not bypassed
+           writeBig(stream, 0) && // not bypassed
            writeBig(stream, fourLetters("CcnK")) && writeBig(stream, std::uint32_t(kBankHeader + size)) &&
            writeBig(stream, fourLetters("FBCh")) && writeBig(stream, 2) && writeBig(stream, 0) && // effect id
-           writeBig(stream, 0) && writeBig(stream, 1) && writeBig(stream, 0) &&          // version, programs, current
+           writeBig(stream, 0) && writeBig(stream, 1) && writeBig(stream, 0) && // version, programs, current
            writeBytes(stream, future.data(), future.size()) && writeBig(stream, std::uint32_t(size)) &&
            (size == 0 || writeBytes(stream, chunk, size));
 }

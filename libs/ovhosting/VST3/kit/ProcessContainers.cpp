@@ -4,8 +4,7 @@ namespace Steinberg::Vst {
 
 namespace {
 
-template <class Interface, class Object>
-tresult answerInterface(Object* self, const TUID queried, void** object) {
+template <class Interface, class Object> tresult answerInterface(Object* self, const TUID queried, void** object) {
     if (FUnknownPrivate::iidEqual(queried, Interface::iid)) {
         self->addRef();
         *object = static_cast<Interface*>(self);
@@ -36,7 +35,8 @@ tresult PLUGIN_API EventList::addEvent(Event& e) {
     return kResultOk;
 }
 
-ParameterValueQueue::ParameterValueQueue(int32 pointCapacity) : m_points(std::size_t(pointCapacity > 0 ? pointCapacity : 0)) {}
+ParameterValueQueue::ParameterValueQueue(int32 pointCapacity)
+    : m_points(std::size_t(pointCapacity > 0 ? pointCapacity : 0)) {}
 
 tresult PLUGIN_API ParameterValueQueue::queryInterface(const TUID queried, void** object) {
     return answerInterface<IParamValueQueue>(this, queried, object);

@@ -25,7 +25,9 @@ public:
     // kResultFalse when the list is full.
     tresult PLUGIN_API addEvent(Event& e) override;
     void clear() { m_count = 0; }
-    const Event* at(int32 index) const { return index >= 0 && index < m_count ? &m_events[std::size_t(index)] : nullptr; }
+    const Event* at(int32 index) const {
+        return index >= 0 && index < m_count ? &m_events[std::size_t(index)] : nullptr;
+    }
 
 private:
     std::vector<Event> m_events;

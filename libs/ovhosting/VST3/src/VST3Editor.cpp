@@ -134,7 +134,8 @@ void VST3Editor::open(NativeWindowHandle parent, const UIA::WindowPlacementInfo&
     const auto* pluginWindow = dynamic_cast<IPluginWindowBase*>(window());
     const NativeWindowHandle handle = pluginWindow != nullptr ? pluginWindow->nativeHandle() : nativeHandle();
     m_opening = true;
-    m_attached = m_view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle)), kPlatformTypeHWND) == kResultOk;
+    m_attached =
+        m_view->attached(reinterpret_cast<void*>(static_cast<std::uintptr_t>(handle)), kPlatformTypeHWND) == kResultOk;
     m_opening = false;
     if (topLevel)
         setPlacement(placement);

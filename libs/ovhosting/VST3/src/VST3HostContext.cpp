@@ -21,8 +21,7 @@ constexpr int32 kParamTitlesChanged = 0x10;
 constexpr int32 kMidiCCAssignmentChanged = 0x20;
 constexpr std::size_t kHostNameBytes = 127;
 
-template <class Interface, class Self>
-bool answer(Self* self, const TUID queried, void** object) {
+template <class Interface, class Self> bool answer(Self* self, const TUID queried, void** object) {
     if (!FUnknownPrivate::iidEqual(queried, Interface::iid))
         return false;
     self->addRef();
@@ -126,7 +125,8 @@ tresult PLUGIN_API VST3HostContext::restartComponent(int32 flags) {
             result = kResultOk;
         }
     }
-    if (VST3Processing* processing = m_callbacks.processing(); processing != nullptr && (flags & kMidiCCAssignmentChanged) != 0) {
+    if (VST3Processing* processing = m_callbacks.processing();
+        processing != nullptr && (flags & kMidiCCAssignmentChanged) != 0) {
         processing->rebuildMidiControllerTable();
         processing->rebuildProgramChangeTable();
         result = kResultOk;
@@ -153,8 +153,7 @@ std::int32_t PLUGIN_API VST3HostContext::odsHostRequest(std::int32_t code, std::
 
 // ---- attribute list
 
-template <class Kind>
-const Kind* VST3HostAttributeList::find(AttrID id) const {
+template <class Kind> const Kind* VST3HostAttributeList::find(AttrID id) const {
     if (id == nullptr)
         return nullptr;
     const auto found = m_values.find(std::string_view(id));

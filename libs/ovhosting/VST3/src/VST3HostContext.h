@@ -86,8 +86,7 @@ public:
 private:
     using Value = std::variant<std::int64_t, double, std::u16string, std::vector<std::uint8_t>>;
     // The value of the id when it holds that kind; null when absent or of another kind.
-    template <class Kind>
-    const Kind* find(AttrID id) const;
+    template <class Kind> const Kind* find(AttrID id) const;
 
     std::map<std::string, Value, std::less<>> m_values;
 };

@@ -188,7 +188,8 @@ std::string readWholeFile(const std::filesystem::path& path) {
     return bytes;
 }
 
-std::optional<std::vector<Steinberg::ModuleInfoLib::Compatibility>> readModuleInfoCompatibility(const std::string& infoPath) {
+std::optional<std::vector<Steinberg::ModuleInfoLib::Compatibility>>
+readModuleInfoCompatibility(const std::string& infoPath) {
     const std::string text = readWholeFile(infoPath);
     auto info = Steinberg::ModuleInfoLib::parseJson(text, &std::cerr);
     if (!info)

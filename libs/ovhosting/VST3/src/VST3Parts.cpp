@@ -53,8 +53,7 @@ ParameterInfo recordOf(const Vst::ParameterInfo& raw) {
     return info;
 }
 
-template <class Interface>
-IPtr<Interface> queried(FUnknown* object) {
+template <class Interface> IPtr<Interface> queried(FUnknown* object) {
     if (object == nullptr)
         return nullptr;
     void* answer = nullptr;
@@ -87,7 +86,8 @@ void VST3Parameters::displayText(std::int32_t id, std::string& text) const {
     if (controller == nullptr)
         return;
     String128 buffer{};
-    if (controller->getParamStringByValue(ParamID(id), controller->getParamNormalized(ParamID(id)), buffer) == kResultOk)
+    if (controller->getParamStringByValue(ParamID(id), controller->getParamNormalized(ParamID(id)), buffer) ==
+        kResultOk)
         text = utf8(buffer, 128);
 }
 
@@ -144,7 +144,8 @@ void VST3Parameters::flushDisplayUpdate() {
     VST3Processing* processing = m_plugin->vst3Processing();
     if (controller == nullptr || processing == nullptr)
         return;
-    processing->drainControllerChanges([controller](ParamID id, double value) { controller->setParamNormalized(id, value); });
+    processing->drainControllerChanges(
+        [controller](ParamID id, double value) { controller->setParamNormalized(id, value); });
 }
 
 void VST3Parameters::rebuild() {
@@ -317,7 +318,8 @@ bool VST3Serializer::load(const PluginState& state) {
     if (state.kind() != kStateChunk && state.kind() != kStateReadAsChunk && state.kind() != kStateOVSound)
         return false;
     const auto* bytes = static_cast<const std::uint8_t*>(state.data());
-    if (state.size() >= 4 && bytes != nullptr && bytes[0] == 'V' && bytes[1] == 'S' && bytes[2] == 'T' && bytes[3] == '3') {
+    if (state.size() >= 4 && bytes != nullptr && bytes[0] == 'V' && bytes[1] == 'S' && bytes[2] == 'T' &&
+        bytes[3] == '3') {
         IPtr<BufferStream> stream = owned(new BufferStream(bytes, state.size()));
         return PresetFile::loadPreset(stream, m_plugin->classId(), m_plugin->component(), m_plugin->controller());
     }

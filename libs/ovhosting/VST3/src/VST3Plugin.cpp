@@ -23,8 +23,7 @@ namespace {
 constexpr const char* kAudioModuleClass = "Audio Module Class";
 constexpr std::uint16_t kODSCodeNegotiate = 0x20;
 
-template <class Interface>
-Interface* queryRaw(FUnknown* object) {
+template <class Interface> Interface* queryRaw(FUnknown* object) {
     if (object == nullptr)
         return nullptr;
     void* answer = nullptr;
@@ -33,8 +32,7 @@ Interface* queryRaw(FUnknown* object) {
     return static_cast<Interface*>(answer);
 }
 
-template <class Interface>
-void releaseRaw(Interface*& object) {
+template <class Interface> void releaseRaw(Interface*& object) {
     if (object != nullptr)
         object->release();
     object = nullptr;
@@ -143,7 +141,8 @@ void VST3Plugin::setUpComponent(const std::filesystem::path& path, const VST3UID
     const std::string idText = VST3::classIdText(m_classId);
 
     void* object = nullptr;
-    if (m_factory->createInstance(reinterpret_cast<FIDString>(m_classId.data()), IComponent::iid, &object) != kResultOk ||
+    if (m_factory->createInstance(reinterpret_cast<FIDString>(m_classId.data()), IComponent::iid, &object) !=
+            kResultOk ||
         object == nullptr)
         throw plugin_error("Failed to select component from VST3 plugin for UID: '" + idText + "'.");
     m_component = static_cast<IComponent*>(object);

@@ -70,8 +70,8 @@ std::vector<BusEntry> VST3Processing::readBusInfos(MediaType type, BusDirection 
         component->getBusInfo(type, direction, i, info);
         const bool state = (info.flags & BusInfo::kDefaultActive) != 0 || i == 0;
         const bool activated = component->activateBus(type, direction, i, state) == kResultOk;
-        buses.push_back({boundedCount(info.channelCount, kVST3MaxChannels), state && activated,
-                         info.busType == kAux ? 1 : 0});
+        buses.push_back(
+            {boundedCount(info.channelCount, kVST3MaxChannels), state && activated, info.busType == kAux ? 1 : 0});
     }
     return buses;
 }
@@ -220,7 +220,8 @@ void VST3Processing::process(EventList& events, const HOSTING::ProcessContext& t
     state.inputEvents->clear();
     const double beatsPerFrame = context.sampleRate > 0.0 ? context.tempo / 60.0 / context.sampleRate : 0.0;
     std::uint32_t walked = 0;
-    for (const EventNode* node = events.head(); node != nullptr && walked < kVST3QueueNodes; node = node->next, ++walked) {
+    for (const EventNode* node = events.head(); node != nullptr && walked < kVST3QueueNodes;
+         node = node->next, ++walked) {
         if (node->kind == kEventParameter) {
             addParameterPoint(node->midiWord, node->samplePosition, node->value);
             state.controllerQueue.push({node->midiWord, node->value, node->samplePosition, false});

@@ -41,8 +41,7 @@ public:
     // False (the change dropped) when all nodes are in use.
     bool push(const VST3ParameterChange& change) { return m_stack.bounded_push(change); }
     // Takes the whole stack at once and hands its changes over oldest first, returning each node to the free list.
-    template <class Handler>
-    std::size_t drain(Handler&& handler) {
+    template <class Handler> std::size_t drain(Handler&& handler) {
         return m_stack.consume_all_atomic_reversed(handler);
     }
 
@@ -89,8 +88,7 @@ public:
     // Queues a change for the next block; false (dropped) when the queue is full. Any thread.
     bool queueParameterChange(Steinberg::Vst::ParamID id, double value, std::int32_t sampleOffset, bool echo);
     // Hands the changes the audio side passed back for the controller, in push order; the count handled.
-    template <class Handler>
-    std::size_t drainControllerChanges(Handler&& handler) {
+    template <class Handler> std::size_t drainControllerChanges(Handler&& handler) {
         return m_state->controllerQueue.drain(
             [&](const VST3ParameterChange& change) { handler(change.id, change.value); });
     }
@@ -100,7 +98,9 @@ public:
     void mapMidiToParameter(const EventNode& node);
 
     // The parameter id a channel's controller (0-127, 128 pressure, 129 pitch bend) is mapped to; -1 for none.
-    std::int32_t midiControllerParameter(int channel, int controller) const { return m_midiControllers[std::size_t(channel)][std::size_t(controller)]; }
+    std::int32_t midiControllerParameter(int channel, int controller) const {
+        return m_midiControllers[std::size_t(channel)][std::size_t(controller)];
+    }
     std::int32_t programChangeParameter(int channel) const { return m_programChanges[std::size_t(channel)]; }
     const Steinberg::Vst::ProcessData& processData() const { return m_state->data; }
     const Steinberg::Vst::ProcessContext& processContext() const { return m_state->context; }

@@ -70,8 +70,8 @@ std::intptr_t vendorSpecific(std::int32_t index, std::intptr_t value, void* poin
     return prefix == ('o' << 8 | 'v') ? 1 : 0;
 }
 
-std::intptr_t dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,
-                         void* pointer, float option) {
+std::intptr_t dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value, void* pointer,
+                         float option) {
     if (opcode >= 0 && opcode < 128)
         ++g_control.calls[opcode];
     if (opcode == g_control.throwOnOpcode)
@@ -82,10 +82,17 @@ std::intptr_t dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t inde
         --g_control.liveEffects;
         delete effect;
         return 0;
-    case effSetProgram: g_control.currentProgram = static_cast<std::int32_t>(value); return 0;
-    case effGetProgram: return g_control.currentProgram;
-    case effSetProgramName: copyText(currentProgram().name, static_cast<const char*>(pointer), 25); return 0;
-    case effGetProgramName: copyText(pointer, currentProgram().name, sizeof(Program::name)); return 0;
+    case effSetProgram:
+        g_control.currentProgram = static_cast<std::int32_t>(value);
+        return 0;
+    case effGetProgram:
+        return g_control.currentProgram;
+    case effSetProgramName:
+        copyText(currentProgram().name, static_cast<const char*>(pointer), 25);
+        return 0;
+    case effGetProgramName:
+        copyText(pointer, currentProgram().name, sizeof(Program::name));
+        return 0;
     case effGetProgramNameIndexed:
         if (!g_control.namesIndexed || index < 0 || index >= kMaxPrograms)
             return 0;
@@ -118,8 +125,12 @@ std::intptr_t dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t inde
         properties->reserved = parameter.reserved;
         return parameter.propertiesAnswer;
     }
-    case effSetSampleRate: g_control.sampleRate = option; return 0;
-    case effSetBlockSize: g_control.blockSize = value; return 0;
+    case effSetSampleRate:
+        g_control.sampleRate = option;
+        return 0;
+    case effSetBlockSize:
+        g_control.blockSize = value;
+        return 0;
     case effGetChunk:
         *static_cast<void**>(pointer) = g_control.chunkSize > 0 ? g_control.chunk : nullptr;
         return g_control.chunkSize;
@@ -136,11 +147,18 @@ std::intptr_t dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t inde
             std::memcpy(&g_control.firstEvents[i], list[i], sizeof(VstMidiEvent));
         return 1;
     }
-    case effGetPlugCategory: return g_control.plugCategory;
-    case effGetEffectName: copyText(pointer, g_control.effectName, 64); return 1;
-    case effGetVendorString: copyText(pointer, g_control.vendor, 64); return 1;
-    case effGetVendorVersion: return g_control.vendorVersion;
-    case effVendorSpecific: return vendorSpecific(index, value, pointer);
+    case effGetPlugCategory:
+        return g_control.plugCategory;
+    case effGetEffectName:
+        copyText(pointer, g_control.effectName, 64);
+        return 1;
+    case effGetVendorString:
+        copyText(pointer, g_control.vendor, 64);
+        return 1;
+    case effGetVendorVersion:
+        return g_control.vendorVersion;
+    case effVendorSpecific:
+        return vendorSpecific(index, value, pointer);
     case effCanDo: {
         const std::string_view asked = pointer != nullptr ? static_cast<const char*>(pointer) : "";
         if (asked == "receiveVstMidiEvent")
@@ -149,7 +167,8 @@ std::intptr_t dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t inde
             return g_control.odsCallbacksAnswer;
         return 0;
     }
-    case effGetVstVersion: return g_control.vstVersion;
+    case effGetVstVersion:
+        return g_control.vstVersion;
     case effEditGetRect:
         if (pointer != nullptr)
             *static_cast<ERect**>(pointer) = g_control.hasEditRect ? &g_control.editRect : nullptr;
@@ -166,7 +185,8 @@ std::intptr_t dispatcher(AEffect* effect, std::int32_t opcode, std::int32_t inde
         copyText(pointer, g_control.shell[next].name, 64);
         return g_control.shell[next++].id;
     }
-    default: return 0;
+    default:
+        return 0;
     }
 }
 

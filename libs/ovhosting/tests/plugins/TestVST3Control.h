@@ -10,14 +10,15 @@
 namespace OV::HOSTING::TestVST3 {
 
 // The class ids, as their COM-order texts give them (bytes 0-3, 4-5 and 6-7 little-endian).
-#define OV_TEST_VST3_ID(last) {0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 0x4F, 0x56, 0x54, 0x45, 0x53, 0x54, 0x00, last}
-inline constexpr std::uint8_t kSplitId[16] = OV_TEST_VST3_ID(1);      // "Audio Module Class", "Fx"
-inline constexpr std::uint8_t kSingleId[16] = OV_TEST_VST3_ID(2);     // "Audio Module Class", "Instrument|Fx", one object
-inline constexpr std::uint8_t kControllerId[16] = OV_TEST_VST3_ID(3); // "Component Controller Class"
+#define OV_TEST_VST3_ID(last)                                                                                          \
+    { 0x78, 0x56, 0x34, 0x12, 0xBC, 0x9A, 0xF0, 0xDE, 0x4F, 0x56, 0x54, 0x45, 0x53, 0x54, 0x00, last }
+inline constexpr std::uint8_t kSplitId[16] = OV_TEST_VST3_ID(1);  // "Audio Module Class", "Fx"
+inline constexpr std::uint8_t kSingleId[16] = OV_TEST_VST3_ID(2); // "Audio Module Class", "Instrument|Fx", one object
+inline constexpr std::uint8_t kControllerId[16] = OV_TEST_VST3_ID(3);    // "Component Controller Class"
 inline constexpr std::uint8_t kCompatibilityId[16] = OV_TEST_VST3_ID(4); // "Plugin Compatibility Class"
-inline constexpr std::uint8_t kLowerCaseId[16] = OV_TEST_VST3_ID(5);  // "Audio Module Class", "fx|Md"
-inline constexpr std::uint8_t kBrokenId[16] = OV_TEST_VST3_ID(6);     // "Audio Module Class", never created
-inline constexpr std::uint8_t kOldId[16] = OV_TEST_VST3_ID(9);        // an older class the split class replaces
+inline constexpr std::uint8_t kLowerCaseId[16] = OV_TEST_VST3_ID(5);     // "Audio Module Class", "fx|Md"
+inline constexpr std::uint8_t kBrokenId[16] = OV_TEST_VST3_ID(6);        // "Audio Module Class", never created
+inline constexpr std::uint8_t kOldId[16] = OV_TEST_VST3_ID(9);           // an older class the split class replaces
 #undef OV_TEST_VST3_ID
 inline constexpr const char* kSplitIdText = "123456789ABCDEF04F56544553540001";
 inline constexpr const char* kOldIdText = "123456789ABCDEF04F56544553540009";
@@ -74,7 +75,7 @@ struct Control {
     Bus audioOutputs[kMaxBuses];
     std::int32_t parameterCount;
     Parameter parameters[kMaxParameters];
-    bool midiMapping;        // CC mappedController -> parameter 1, pitch bend -> parameter 2 (every channel)
+    bool midiMapping; // CC mappedController -> parameter 1, pitch bend -> parameter 2 (every channel)
     std::int32_t mappedController;
     std::int32_t programCount; // 0: no unit information
     bool programListData;
@@ -89,10 +90,10 @@ struct Control {
     bool viewCanResize;
     std::int32_t viewWidth;
     std::int32_t viewHeight;
-    std::int32_t minWidth, minHeight; // 0: no minimum
-    std::int32_t maxWidth, maxHeight; // 0: no maximum
+    std::int32_t minWidth, minHeight;                   // 0: no minimum
+    std::int32_t maxWidth, maxHeight;                   // 0: no maximum
     std::int32_t attachResizeWidth, attachResizeHeight; // 0: the view asks for no size when attached
-    std::int32_t outputChangeId;      // -1: none; else the audio side reports this parameter at 0.75
+    std::int32_t outputChangeId;                        // -1: none; else the audio side reports this parameter at 0.75
     std::int32_t latency;
     bool noOpProcess; // process does nothing at all (the benchmark's module)
     std::int32_t setProcessingAnswer;
@@ -136,7 +137,7 @@ struct Control {
     std::uint8_t controllerState[kStateBytes];
     std::int32_t programDataCalls;
     std::int32_t odsCallCount;
-    std::int32_t odsCalls[kMaxLogged];   // the codes
+    std::int32_t odsCalls[kMaxLogged]; // the codes
     std::int64_t odsValues[kMaxLogged];
     std::int32_t viewsCreated;
     std::int32_t viewsReleased;

@@ -98,11 +98,14 @@ private:
 };
 
 #define TEST_REFCOUNT                                                                                                  \
-    uint32 PLUGIN_API addRef() override { return up(); }                                                               \
-    uint32 PLUGIN_API release() override { return down(); }
+    uint32 PLUGIN_API addRef() override {                                                                              \
+        return up();                                                                                                   \
+    }                                                                                                                  \
+    uint32 PLUGIN_API release() override {                                                                             \
+        return down();                                                                                                 \
+    }
 
-template <class Interface, class Self>
-bool offer(Self* self, const TUID queried, void** object) {
+template <class Interface, class Self> bool offer(Self* self, const TUID queried, void** object) {
     if (!FUnknownPrivate::iidEqual(queried, Interface::iid))
         return false;
     self->addRef();
@@ -171,7 +174,8 @@ public:
         g_control.lastOnSizeWidth = size->getWidth();
         g_control.lastOnSizeHeight = size->getHeight();
         if (m_display != nullptr) {
-            XResizeWindow(m_display, m_window, unsigned(std::max(1, size->getWidth())), unsigned(std::max(1, size->getHeight())));
+            XResizeWindow(m_display, m_window, unsigned(std::max(1, size->getWidth())),
+                          unsigned(std::max(1, size->getHeight())));
             XFlush(m_display);
         }
         return kResultOk;
@@ -185,10 +189,12 @@ public:
     tresult PLUGIN_API checkSizeConstraint(ViewRect* rect) override {
         if (rect == nullptr)
             return kInvalidArgument;
-        const int32 width = std::clamp(rect->getWidth(), g_control.minWidth,
-                                       g_control.maxWidth > 0 ? g_control.maxWidth : rect->getWidth() + g_control.minWidth);
-        const int32 height = std::clamp(rect->getHeight(), g_control.minHeight,
-                                        g_control.maxHeight > 0 ? g_control.maxHeight : rect->getHeight() + g_control.minHeight);
+        const int32 width =
+            std::clamp(rect->getWidth(), g_control.minWidth,
+                       g_control.maxWidth > 0 ? g_control.maxWidth : rect->getWidth() + g_control.minWidth);
+        const int32 height =
+            std::clamp(rect->getHeight(), g_control.minHeight,
+                       g_control.maxHeight > 0 ? g_control.maxHeight : rect->getHeight() + g_control.minHeight);
         rect->right = rect->left + width;
         rect->bottom = rect->top + height;
         return kResultTrue;
@@ -244,7 +250,8 @@ public:
     tresult PLUGIN_API queryInterface(const TUID queried, void** object) override {
         if (offer<FUnknown>(static_cast<IComponent*>(this), queried, object))
             return kResultOk;
-        if (isComponent() && (offer<IComponent>(this, queried, object) || offer<IAudioProcessor>(this, queried, object)))
+        if (isComponent() &&
+            (offer<IComponent>(this, queried, object) || offer<IAudioProcessor>(this, queried, object)))
             return kResultOk;
         if (isController() && offer<IEditController>(this, queried, object))
             return kResultOk;
@@ -346,7 +353,8 @@ public:
     }
 
     // ---- IAudioProcessor
-    tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement*, int32) override {
+    tresult PLUGIN_API setBusArrangements(SpeakerArrangement* inputs, int32 numIns, SpeakerArrangement*,
+                                          int32) override {
         g_control.arrangementInputs = numIns;
         g_control.arrangementInput0 = numIns > 0 ? inputs[0] : 0;
         return kResultOk;
@@ -355,7 +363,9 @@ public:
         arrangement = 3;
         return kResultOk;
     }
-    tresult PLUGIN_API canProcessSampleSize(int32 size) override { return size == kSample32 ? kResultOk : kResultFalse; }
+    tresult PLUGIN_API canProcessSampleSize(int32 size) override {
+        return size == kSample32 ? kResultOk : kResultFalse;
+    }
     uint32 PLUGIN_API getLatencySamples() override { return uint32(g_control.latency); }
     tresult PLUGIN_API setupProcessing(ProcessSetup& setup) override {
         ++g_control.setupCalls;
@@ -511,7 +521,9 @@ public:
     tresult PLUGIN_API setUnitProgramData(int32, int32, IBStream*) override { return kResultFalse; }
 
     // ---- IProgramListData
-    tresult PLUGIN_API programDataSupported(ProgramListID list) override { return list == kProgramList ? kResultTrue : kResultFalse; }
+    tresult PLUGIN_API programDataSupported(ProgramListID list) override {
+        return list == kProgramList ? kResultTrue : kResultFalse;
+    }
     tresult PLUGIN_API getProgramData(ProgramListID list, int32 index, IBStream* data) override {
         ++g_control.programDataCalls;
         if (list != kProgramList || (index == 0 && g_control.firstProgramFails))
@@ -594,11 +606,18 @@ tresult PLUGIN_API TestObject::process(ProcessData& data) {
         LoggedEvent& logged = g_control.events[i];
         logged = LoggedEvent{event.type, event.sampleOffset, 0, 0, 0.0f, event.ppqPosition};
         if (event.type == Event::kNoteOnEvent)
-            logged = {event.type, event.sampleOffset, event.noteOn.channel, event.noteOn.pitch, event.noteOn.velocity, event.ppqPosition};
+            logged = {event.type,         event.sampleOffset,    event.noteOn.channel,
+                      event.noteOn.pitch, event.noteOn.velocity, event.ppqPosition};
         else if (event.type == Event::kNoteOffEvent)
-            logged = {event.type, event.sampleOffset, event.noteOff.channel, event.noteOff.pitch, event.noteOff.velocity, event.ppqPosition};
+            logged = {event.type,          event.sampleOffset,     event.noteOff.channel,
+                      event.noteOff.pitch, event.noteOff.velocity, event.ppqPosition};
         else if (event.type == Event::kPolyPressureEvent)
-            logged = {event.type, event.sampleOffset, event.polyPressure.channel, event.polyPressure.pitch, event.polyPressure.pressure, event.ppqPosition};
+            logged = {event.type,
+                      event.sampleOffset,
+                      event.polyPressure.channel,
+                      event.polyPressure.pitch,
+                      event.polyPressure.pressure,
+                      event.ppqPosition};
     }
     g_control.changeCount = data.inputParameterChanges != nullptr ? data.inputParameterChanges->getParameterCount() : 0;
     for (int32 i = 0; i < std::min(g_control.changeCount, kMaxLogged); ++i) {
@@ -610,7 +629,8 @@ tresult PLUGIN_API TestObject::process(ProcessData& data) {
     }
     if (g_control.outputChangeId >= 0 && data.outputParameterChanges != nullptr) {
         int32 index = 0;
-        if (IParamValueQueue* queue = data.outputParameterChanges->addParameterData(ParamID(g_control.outputChangeId), index))
+        if (IParamValueQueue* queue =
+                data.outputParameterChanges->addParameterData(ParamID(g_control.outputChangeId), index))
             queue->addPoint(3, 0.75, index);
     }
     for (int32 b = 0; b < data.numOutputs; ++b) {
@@ -633,7 +653,8 @@ public:
         return kNoInterface;
     }
     tresult PLUGIN_API getCompatibilityJSON(IBStream* stream) override {
-        const std::string json = std::string(R"([{"New": ")") + kSplitIdText + R"(", "Old": [")" + kOldIdText + R"("]}])";
+        const std::string json =
+            std::string(R"([{"New": ")") + kSplitIdText + R"(", "Old": [")" + kOldIdText + R"("]}])";
         writeAll(stream, reinterpret_cast<const std::uint8_t*>(json.data()), int32(json.size()));
         return kResultOk;
     }

@@ -323,8 +323,8 @@ TEST_F(FontTest, AtScaleTwoALineKeepsItsScaleOneLayout) {
         const char* text;
     };
     const Case cases[] = {
-        {kBold, 8, "AUTO WRITE"}, {kBold, 10, "CC111"}, {kBold, 12, "Show all labels"}, {kSans, 12, "Low Key"},
-        {kMono, 12, "C#-1 127"},  {kSans, 11, "\xC3\xA9t\xC3\xA9"},
+        {kBold, 8, "AUTO WRITE"}, {kBold, 10, "CC111"},    {kBold, 12, "Show all labels"},
+        {kSans, 12, "Low Key"},   {kMono, 12, "C#-1 127"}, {kSans, 11, "\xC3\xA9t\xC3\xA9"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

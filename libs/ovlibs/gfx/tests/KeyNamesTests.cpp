@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <cstdio>
 #include <unistd.h>
 
 namespace OV::UIA {
@@ -25,12 +25,12 @@ TEST(KeyNamesTests, ShortcutTextsInEnglish) {
         {0x2000004C, "Ctrl+L"},
         {0x00010001, "F1"},
         {0x0001000C, "F12"},
-        {0x30000053, "Ctrl+Shift+S"},          // Ctrl before Shift whatever the bit order
+        {0x30000053, "Ctrl+Shift+S"}, // Ctrl before Shift whatever the bit order
         {0x71000020, "Ctrl+Alt+Shift+Win+Space"},
         {0x20800031, "Ctrl+Num 1"},
         {0x00000009, "Del"},
         {0x00000030, "0"},
-        {0x20000000, ""},                      // no key part: no shortcut
+        {0x20000000, ""}, // no key part: no shortcut
         {0x00000000, ""},
     };
     for (const Case& c : cases) {
@@ -56,10 +56,9 @@ TEST(KeyNamesTests, ParseNoteName) {
         uint32_t note;
     };
     const Case cases[] = {
-        {"C-2", 0},      {"C#-1", 13},    {"c3", 60},      {"G8", 127},      {"  c # - 1", 13},
-        {"b 0", 35},     {"a-2", 9},      {"A8", 0xFFFF},  {"E#3", 0xFFFF},  {"B#3", 0xFFFF},
-        {"H3", 0xFFFF},  {"C9", 0xFFFF},  {"C-3", 0xFFFF}, {"", 0xFFFF},     {"C", 0xFFFF},
-        {"C#", 0xFFFF},  {"3C", 0xFFFF},  {"C--1", 0xFFFF},
+        {"C-2", 0},      {"C#-1", 13},   {"c3", 60},      {"G8", 127},     {"  c # - 1", 13}, {"b 0", 35},
+        {"a-2", 9},      {"A8", 0xFFFF}, {"E#3", 0xFFFF}, {"B#3", 0xFFFF}, {"H3", 0xFFFF},    {"C9", 0xFFFF},
+        {"C-3", 0xFFFF}, {"", 0xFFFF},   {"C", 0xFFFF},   {"C#", 0xFFFF},  {"3C", 0xFFFF},    {"C--1", 0xFFFF},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(parseNoteName(c.text), c.note) << '"' << c.text << '"';
@@ -100,10 +99,10 @@ TEST(KeyNamesTests, NamesComeTranslatedFromTheKeysAndLibCatalogues) {
     EXPECT_EXIT(
         {
             using GP::InternedString;
-            GP::ResourceRegistry::add(InternedString::fromString("LOCA"), InternedString::fromString("keys_DEU"),
-                                      9101, GP::ByteRange{keys.data(), keys.size()});
-            GP::ResourceRegistry::add(InternedString::fromString("LOCA"), InternedString::fromString("lib_DEU"),
-                                      9102, GP::ByteRange{lib.data(), lib.size()});
+            GP::ResourceRegistry::add(InternedString::fromString("LOCA"), InternedString::fromString("keys_DEU"), 9101,
+                                      GP::ByteRange{keys.data(), keys.size()});
+            GP::ResourceRegistry::add(InternedString::fromString("LOCA"), InternedString::fromString("lib_DEU"), 9102,
+                                      GP::ByteRange{lib.data(), lib.size()});
             GP::setGPLocale("DEU");
             const bool ok = shortcutText(0x30800009) == "Strg+Umschalt+Ziff Entf" &&
                             shortcutText(0x40000041) == "Alt+A" && noteName(60) == "Do3" && noteName(61) == "C#3" &&

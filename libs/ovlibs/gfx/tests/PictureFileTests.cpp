@@ -1,11 +1,11 @@
 // Picture files: PNG, JPEG (with embedded ICC profiles) and TGA, the loader that tries all three, TGA writing,
 // resource streams and high-density picture names.
 
-#include "OV/UIA/PictureFile.h"
 #include "OV/GP/InternedString.h"
 #include "OV/GP/ResourceRegistry.h"
 #include "OV/GP/ResourceStream.h"
 #include "OV/UIA/Picture.h"
+#include "OV/UIA/PictureFile.h"
 
 #include "PictureTestSupport.h"
 

@@ -22,6 +22,8 @@ const ModuleHandle& moduleHandle() {
 
 namespace OV::GP {
 
-std::filesystem::path moduleFilePathForward() { return moduleHandle().path; }
+std::filesystem::path moduleFilePathForward() {
+    return moduleHandle().path;
+}
 
 } // namespace OV::GP

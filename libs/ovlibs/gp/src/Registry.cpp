@@ -99,7 +99,9 @@ public:
 
     bool setBool(const char* name, bool value, int scope) override { return setInt(name, value ? 1 : 0, scope); }
 
-    bool setInt(const char* name, int32_t value, int scope) override { return storeInt(name, value, scope).has_value(); }
+    bool setInt(const char* name, int32_t value, int scope) override {
+        return storeInt(name, value, scope).has_value();
+    }
 
     bool setString(const char* name, const std::string& value, int scope) override {
         return storeString(name, value, scope).has_value();
@@ -108,7 +110,8 @@ public:
     // The writes with the reason of a failure, named by the value.
     GP::Status storeInt(const char* name, int32_t value, int scope) {
         if (writesElevated(scope)) {
-            return elevatedWrite(name, [&] { return m_elevated->setNumber(orEmpty(name), static_cast<uint32_t>(value)); });
+            return elevatedWrite(name,
+                                 [&] { return m_elevated->setNumber(orEmpty(name), static_cast<uint32_t>(value)); });
         }
         return writeTo(scope, name, SettingsValue::number(static_cast<uint32_t>(value)));
     }
@@ -235,8 +238,8 @@ private:
         if (connectElevated() && m_elevated->openProductKey(m_productName) && write()) {
             return {};
         }
-        return GP::unexpected(std::errc::permission_denied,
-                              "settings value '" + std::string(orEmpty(name)) + "': the machine settings are read-only");
+        return GP::unexpected(std::errc::permission_denied, "settings value '" + std::string(orEmpty(name)) +
+                                                                "': the machine settings are read-only");
     }
 
     bool connectElevated() {
@@ -498,9 +501,9 @@ GP::Status registryStoreInt(const char* name, int32_t value, int scope) {
 }
 
 GP::Status registryStoreBool(const char* name, bool value, int scope) {
-    return storeSetting(&DETAIL::IRegistryImpl::getBool, name, value, scope, [&](DETAIL::SettingsStoreRegistryImpl& impl) {
-        return impl.storeInt(name, value ? 1 : 0, scope);
-    });
+    return storeSetting(
+        &DETAIL::IRegistryImpl::getBool, name, value, scope,
+        [&](DETAIL::SettingsStoreRegistryImpl& impl) { return impl.storeInt(name, value ? 1 : 0, scope); });
 }
 
 GP::Status registryStoreFloat(const char* name, float value, int scope) {

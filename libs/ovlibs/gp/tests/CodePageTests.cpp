@@ -18,13 +18,18 @@ TEST(CodePageTests, Windows1252ToUtf8) {
 
 TEST(CodePageTests, AnsiIsUtf8WithInvalidSequencesSkipped) {
     EXPECT_EQ(toUtf8FromCodePage("dB \u00B0", kCodePageAnsi), "dB \u00B0");
-    EXPECT_EQ(toUtf8FromCodePage("a\xFF" "b\xC3", kCodePageAnsi), "ab");
+    EXPECT_EQ(toUtf8FromCodePage("a\xFF"
+                                 "b\xC3",
+                                 kCodePageAnsi),
+              "ab");
     EXPECT_EQ(toUtf8FromCodePage("x\0y"s, kCodePageAnsi), "x");
 }
 
 TEST(CodePageTests, Utf8ToWindows1252) {
     EXPECT_EQ(fromUtf8ToCodePage("Caf\u00E9 \u20AC\u2122", kCodePageWindows1252), "Caf\xE9 \x80\x99");
-    EXPECT_EQ(fromUtf8ToCodePage("\u4E2D\U0001F3B9!", kCodePageWindows1252), "?" "?!") << "one '?' per character";
+    EXPECT_EQ(fromUtf8ToCodePage("\u4E2D\U0001F3B9!", kCodePageWindows1252), "?"
+                                                                             "?!")
+        << "one '?' per character";
     EXPECT_EQ(fromUtf8ToCodePage("a\xFFz", kCodePageWindows1252), "az");
 }
 

@@ -26,8 +26,8 @@ TEST(CommandLine, AnOptionStartsWithADashButIsNeitherStandardInputNorANumber) {
         bool option;
     };
     const Case cases[] = {
-        {"--help", true}, {"-x", true},    {"--", true},      {"-", false},  {"", false},
-        {"file", false},  {"-1", false},   {"-0.5", false},   {"-.5", false}, {"a-b", false},
+        {"--help", true}, {"-x", true},  {"--", true},    {"-", false},   {"", false},
+        {"file", false},  {"-1", false}, {"-0.5", false}, {"-.5", false}, {"a-b", false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(OV::GP::isOption(c.argument), c.option) << '"' << c.argument << '"';
@@ -82,10 +82,8 @@ TEST(CommandLine, HelpGoesToStandardOutputAndARefusalNamesItsArgumentOnStandardE
     };
     const std::string text = "usage: tool [--out FILE] FILE\n";
     const Case cases[] = {
-        {2, "tool: unknown option \"--x\"\n" + text},
-        {2, "tool: unexpected argument \"extra\"\n" + text},
-        {2, "tool: --out needs a value\n" + text},
-        {2, "tool: unknown command \"frob\"\n" + text},
+        {2, "tool: unknown option \"--x\"\n" + text}, {2, "tool: unexpected argument \"extra\"\n" + text},
+        {2, "tool: --out needs a value\n" + text},    {2, "tool: unknown command \"frob\"\n" + text},
         {2, "tool: unknown option \"-q\"\n" + text},
     };
     const Case got[] = {

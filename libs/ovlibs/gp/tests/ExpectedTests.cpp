@@ -49,7 +49,8 @@ TEST(Expected, HoldsTheValueOrTheErrorWithItsCodeAndText) {
     EXPECT_EQ(failure.error(), std::errc::invalid_argument);
     EXPECT_EQ(failure.error().text(), "not positive");
     EXPECT_EQ(failure.error().errorNumber(), EINVAL);
-    EXPECT_EQ(failure.error().message(), "not positive: " + std::make_error_code(std::errc::invalid_argument).message());
+    EXPECT_EQ(failure.error().message(),
+              "not positive: " + std::make_error_code(std::errc::invalid_argument).message());
 }
 
 TEST(Expected, StatusIsSuccessOrAnErrnoError) {

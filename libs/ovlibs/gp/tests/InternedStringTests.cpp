@@ -1,6 +1,6 @@
-#include "OV/GP/InternedString.h"
 #include "OV/GP/CityHash.h"
 #include "OV/GP/InternPool.h"
+#include "OV/GP/InternedString.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "OV/GP/KnownFolders.h"
 #include "OV/GP/FileLocks.h"
+#include "OV/GP/KnownFolders.h"
 #include "OV/GP/ModuleHandle.h"
 #include "OV/GP/ThreadControl.h"
 #include "OV/TestSupport/FolderTestSupport.h"

@@ -314,8 +314,7 @@ TEST(LocalizationTest, ACatalogueOfTheChosenLocaleIsPickedUp) {
 // English is the language of the texts: an English start reports no missing catalogue and still takes one the
 // program holds, while another language's missing catalogue is reported as before.
 TEST(LocalizationTest, AnEnglishStartNeedsNoCatalogue) {
-    const std::vector<std::uint8_t> catalogue =
-        compile("msgid \"Open\"\nmsgstr \"Open the file\"\n", false).bytes;
+    const std::vector<std::uint8_t> catalogue = compile("msgid \"Open\"\nmsgstr \"Open the file\"\n", false).bytes;
     const auto english = OV::GP::Testing::runInChildProcess([&] {
         registerCatalogue("lib_ENG", 7002, catalogue);
         setGPLocale("ENG");

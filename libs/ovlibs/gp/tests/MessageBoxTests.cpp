@@ -1,5 +1,5 @@
-#include "OV/GP/MessageBox.h"
 #include "OV/GP/Init.h"
+#include "OV/GP/MessageBox.h"
 
 #include "platform/messagebox/MessageBoxProvider.h"
 

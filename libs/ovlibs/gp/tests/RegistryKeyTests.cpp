@@ -3,9 +3,9 @@
 #include "OV/GP/Registry.h"
 #include "OV/GP/SystemInfo.h"
 
-#include "platform/settings/SettingsKey.h"
 #include "OV/TestSupport/RecordingElevatedWriter.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
+#include "platform/settings/SettingsKey.h"
 
 #include "OV/TestSupport/ExpectedTestSupport.h"
 #include <gtest/gtest.h>
@@ -301,7 +301,8 @@ TEST_F(RegistryKeyTest, AnElevatedProcessOpensMachineKeysItself) {
     });
     ASSERT_EQ(exitCode, 0);
     SettingsKey stored;
-    ASSERT_FALSE(errorCodeInto(SettingsKey::open(SettingsHive::Machine32, "Software\\Orvanta\\X", SettingsAccess::Read), stored));
+    ASSERT_FALSE(errorCodeInto(SettingsKey::open(SettingsHive::Machine32, "Software\\Orvanta\\X", SettingsAccess::Read),
+                               stored));
     SettingsValue value;
     ASSERT_FALSE(errorCodeInto(stored.getValue("Name"), value));
     EXPECT_EQ(DETAIL::decodeRegistryText(value.data), "direct");

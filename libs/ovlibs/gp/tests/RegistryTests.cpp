@@ -1,8 +1,8 @@
 #include "OV/GP/Registry.h"
 
-#include "platform/settings/SettingsKey.h"
 #include "OV/TestSupport/RecordingElevatedWriter.h"
 #include "OV/TestSupport/SettingsTestFolder.h"
+#include "platform/settings/SettingsKey.h"
 
 #include "OV/TestSupport/ExpectedTestSupport.h"
 #include <gtest/gtest.h>
@@ -48,7 +48,8 @@ protected:
     // Writes a value straight into one of the product's keys, creating the key.
     void store(SettingsHive hive, const std::string& name, const SettingsValue& value) {
         SettingsKey key;
-        ASSERT_FALSE(errorCodeInto(SettingsKey::create(hive, hive == SettingsHive::User ? kUserPath : kMachinePath), key));
+        ASSERT_FALSE(
+            errorCodeInto(SettingsKey::create(hive, hive == SettingsHive::User ? kUserPath : kMachinePath), key));
         ASSERT_FALSE(errorCodeOf(key.setValue(name, value)));
     }
 
@@ -56,7 +57,9 @@ protected:
     std::optional<SettingsValue> stored(SettingsHive hive, const std::string& name) {
         SettingsKey key;
         SettingsValue value;
-        if (errorCodeInto(SettingsKey::open(hive, hive == SettingsHive::User ? kUserPath : kMachinePath, SettingsAccess::Read), key) ||
+        if (errorCodeInto(
+                SettingsKey::open(hive, hive == SettingsHive::User ? kUserPath : kMachinePath, SettingsAccess::Read),
+                key) ||
             errorCodeInto(key.getValue(name), value)) {
             return std::nullopt;
         }
@@ -245,7 +248,8 @@ TEST_F(RegistryTest, DeletingValuesAndKeys) {
     EXPECT_TRUE(impl->deleteKey("Sub", false));
     EXPECT_FALSE(impl->deleteKey("Sub", false));
     EXPECT_FALSE(impl->deleteKey("..", false));
-    EXPECT_TRUE(errorCodeInto(SettingsKey::open(SettingsHive::User, std::string(kUserPath) + "\\Sub", SettingsAccess::Read), sub));
+    EXPECT_TRUE(errorCodeInto(
+        SettingsKey::open(SettingsHive::User, std::string(kUserPath) + "\\Sub", SettingsAccess::Read), sub));
     registryFlush();
 }
 

@@ -247,10 +247,11 @@ TEST(ResourceListsTest, BlocksAreCompleteFilesOfTheirKind) {
             EXPECT_EQ(std::memcmp(p + r.size - 8, "IEND", 4), 0);
             // The device-screen pictures fit the screens they are drawn on.
             static const std::map<std::string, std::pair<std::uint32_t, std::uint32_t>> screenSizes = {
-                {"BSTMIDINav", {16, 48}},         {"BSTMIDICalibration", {480, 233}}, {"DS8MIDICalibration", {480, 272}},
-                {"DS8MIDISideoverlay", {40, 272}}, {"DS4m3SleepLeft", {320, 240}},    {"DS4m3SleepRight", {320, 240}},
-                {"DD2Sleep", {320, 240}},          {"BSTSleepLeft", {480, 272}},      {"DS8SleepRight", {480, 272}},
-                {"B3PControllerLeft", {480, 272}}};
+                {"BSTMIDINav", {16, 48}},           {"BSTMIDICalibration", {480, 233}},
+                {"DS8MIDICalibration", {480, 272}}, {"DS8MIDISideoverlay", {40, 272}},
+                {"DS4m3SleepLeft", {320, 240}},     {"DS4m3SleepRight", {320, 240}},
+                {"DD2Sleep", {320, 240}},           {"BSTSleepLeft", {480, 272}},
+                {"DS8SleepRight", {480, 272}},      {"B3PControllerLeft", {480, 272}}};
             if (const auto size = screenSizes.find(r.name); size != screenSizes.end()) {
                 EXPECT_EQ(bigEndian32(p + 16), size->second.first);
                 EXPECT_EQ(bigEndian32(p + 20), size->second.second);

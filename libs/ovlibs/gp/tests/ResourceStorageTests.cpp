@@ -1,7 +1,7 @@
-#include "OV/GP/ResourceStorage.h"
 #include "OV/GP/KnownFolders.h"
 #include "OV/GP/ModuleHandle.h"
 #include "OV/GP/ResourceRegistry.h"
+#include "OV/GP/ResourceStorage.h"
 
 #include <gtest/gtest.h>
 
@@ -57,11 +57,9 @@ TEST(ResourceStorage, EveryOpeningFindsTheRegisteredBytes) {
          [&](ResourceStorage& s) { return s.openNamedResource(module, "test/rs/picture.png", "test.RSPNG"); },
          "\x89PNG"},
         {"a module resource in capitals by a name in any case",
-         [&](ResourceStorage& s) { return s.openNamedResource(module, "Test/RS/Module.txt", "STYLESHEET"); },
-         "module"},
+         [&](ResourceStorage& s) { return s.openNamedResource(module, "Test/RS/Module.txt", "STYLESHEET"); }, "module"},
         {"the same by its own name",
-         [&](ResourceStorage& s) { return s.openNamedResource(module, "TEST/RS/MODULE.TXT", "STYLESHEET"); },
-         "module"},
+         [&](ResourceStorage& s) { return s.openNamedResource(module, "TEST/RS/MODULE.TXT", "STYLESHEET"); }, "module"},
     };
     for (const auto& c : cases) {
         ResourceStorage storage;

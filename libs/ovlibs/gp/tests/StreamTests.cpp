@@ -1,8 +1,8 @@
-#include "OV/GP/Stream.h"
 #include "OV/GP/FileStream.h"
 #include "OV/GP/MemoryStream.h"
 #include "OV/GP/ResourceRegistry.h"
 #include "OV/GP/ResourceStream.h"
+#include "OV/GP/Stream.h"
 
 #include "StorageTestFolder.h"
 

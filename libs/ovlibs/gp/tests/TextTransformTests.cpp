@@ -1,5 +1,5 @@
-#include "OV/GP/TextTransform.h"
 #include "OV/GP/KnownFolders.h"
+#include "OV/GP/TextTransform.h"
 
 #include <gtest/gtest.h>
 

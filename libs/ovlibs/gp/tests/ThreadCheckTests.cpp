@@ -24,8 +24,7 @@ TEST(ThreadCheck, CodeThatMustRunOnTheWorkerFailsElsewhereAndTheReverse) {
         OV_DCHECK_RUNS_ON(worker);
     });
     EXPECT_EQ(elsewhere.exitCode, 1);
-    EXPECT_NE(elsewhere.output.find("Check failed: (worker).isCurrentThread()"), std::string::npos)
-        << elsewhere.output;
+    EXPECT_NE(elsewhere.output.find("Check failed: (worker).isCurrentThread()"), std::string::npos) << elsewhere.output;
     const auto onTheWorker = runInChildProcess([] {
         TaskThread worker("CheckTest");
         worker.post([&] { OV_DCHECK_RUNS_OFF(worker); });

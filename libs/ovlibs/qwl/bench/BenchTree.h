@@ -9,9 +9,9 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <string>
 #include <chrono>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace OV::QWL::Bench {

@@ -67,9 +67,9 @@ void BM_FullRepaint(benchmark::State& state) {
     std::vector<std::uint32_t> colours;
     const auto addRect = [&](const Widget& w, std::uint32_t colour) {
         const Rect r = w.getClipRect();
-        rects.push_back({std::int32_t(std::lroundf(float(r.left) * scale)), std::int32_t(std::lroundf(float(r.top) * scale)),
-                         std::int32_t(std::lroundf(float(r.right) * scale)),
-                         std::int32_t(std::lroundf(float(r.bottom) * scale))});
+        rects.push_back(
+            {std::int32_t(std::lroundf(float(r.left) * scale)), std::int32_t(std::lroundf(float(r.top) * scale)),
+             std::int32_t(std::lroundf(float(r.right) * scale)), std::int32_t(std::lroundf(float(r.bottom) * scale))});
         colours.push_back(colour);
     };
     addRect(*tree.root, 0xFF303030);

@@ -1,8 +1,8 @@
 // Styled painting and restyling.
 //
 // BM_StyledPanels: 2,000 panels of 40 x 20, each painted by the default panel drawer from its computed style
-// (background, border and a 32 x 12 picture inside its margins), beside the same fills, frames and pictures drawn straight
-// on the canvas. Goal: within 1.3 times the straight drawing.
+// (background, border and a 32 x 12 picture inside its margins), beside the same fills, frames and pictures drawn
+// straight on the canvas. Goal: within 1.3 times the straight drawing.
 //
 // BM_Restyle: the same panels under a sheet of 300 rules; a restyle of the whole tree after setProperty on the root
 // (the candidate caches warm) against the first style application after the sheet was loaded (cold). Goal: the warm
@@ -12,8 +12,8 @@
 
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/ManagerContainer.h"
-#include "OV/QWL/PanelDrawer.h"
 #include "OV/QWL/Pane.h"
+#include "OV/QWL/PanelDrawer.h"
 #include "OV/QWL/StyleSheet.h"
 #include "OV/QWL/WidgetLibrary.h"
 #include "OV/TestSupport/FolderTestSupport.h"
@@ -84,8 +84,9 @@ struct StyledGrid {
     std::vector<Panel*> panels;
 };
 
-constexpr const char* kPaintSheet = "Panel.even, Panel.odd { background-color: rgb(60, 64, 78); background-border-color: rgb(200, 200,"
-                                    " 220); image: url(\"knob.png\"); margin: 4; }\n";
+constexpr const char* kPaintSheet =
+    "Panel.even, Panel.odd { background-color: rgb(60, 64, 78); background-border-color: rgb(200, 200,"
+    " 220); image: url(\"knob.png\"); margin: 4; }\n";
 
 void BM_StyledPanels(benchmark::State& state) {
     StyledLibrary library;

@@ -24,16 +24,24 @@ std::string generatedSheet() {
     for (int round = 0; sheet.size() < kSheetBytes; ++round) {
         const std::string n = std::to_string(round);
         sheet += "@define $c" + n + " rgb(" + std::to_string(round % 256) + ", 2, 3);\n";
-        sheet += "Bar::Button.ok" + n + "#apply, Vector< Button > Label:!enabled:over,\n"
-                 "Panel" + n + " Slider[isHorizontal=true][getId^=row][name*=x][kind!=y][a$=b]:focus:!selected {\n"
+        sheet += "Bar::Button.ok" + n +
+                 "#apply, Vector< Button > Label:!enabled:over,\n"
+                 "Panel" +
+                 n +
+                 " Slider[isHorizontal=true][getId^=row][name*=x][kind!=y][a$=b]:focus:!selected {\n"
                  "    margin: 2px; // comment\n"
                  "    spacing: 1.5; width: 50 %; opacity: 0.25%; scale: 1e-1; limit: -inf; ratio: .5;\n"
                  "    visible: true; wrap: false;\n"
-                 "    picture: url(\"pictures/button" + n + ".png\"); cursor: URL('hand');\n"
-                 "    align: left; border-color: $accent; padding: $gap; tint: $c" + n + ";\n"
+                 "    picture: url(\"pictures/button" +
+                 n +
+                 ".png\"); cursor: URL('hand');\n"
+                 "    align: left; border-color: $accent; padding: $gap; tint: $c" +
+                 n +
+                 ";\n"
                  "    /* a block\n       comment */ dye-color: #ff8040; fill: rgba(1, 2, 3, 4); size: 12;\n"
                  "}\n"
-                 "* :: *.item" + n + " { font-size: " + n + "; }\n";
+                 "* :: *.item" +
+                 n + " { font-size: " + n + "; }\n";
     }
     return sheet;
 }
@@ -55,8 +63,8 @@ void BM_ParseGeneratedSheet(benchmark::State& state) {
                 benchmark::DoNotOptimize(parser.processString(sheet));
                 rules = parser.rules().size();
             }));
-            scanTimes.push_back(millisecondsOf(
-                [&] { benchmark::DoNotOptimize(std::count(sheet.begin(), sheet.end(), '\n')); }));
+            scanTimes.push_back(
+                millisecondsOf([&] { benchmark::DoNotOptimize(std::count(sheet.begin(), sheet.end(), '\n')); }));
         }
         const double parseMs = OV::TestSupport::medianOf(parseTimes);
         const double scanMs = OV::TestSupport::medianOf(scanTimes);

@@ -40,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     {
         OV::QWL::StyleParser2 parser;
         const bool read = parser.parseStream(&stream, "fuzz");
-        if (!read && (parser.encoding() == OV::QWL::StyleParser2::kPlain ||
-                      parser.encoding() == OV::QWL::StyleParser2::kUtf8))
+        if (!read &&
+            (parser.encoding() == OV::QWL::StyleParser2::kPlain || parser.encoding() == OV::QWL::StyleParser2::kUtf8))
             std::abort(); // a sheet in a supported encoding is always read to its end
     }
     const std::string_view text(reinterpret_cast<const char*>(data), size);

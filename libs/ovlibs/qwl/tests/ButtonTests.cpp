@@ -2,13 +2,13 @@
 // that fit their size to their text.
 
 #include "InputTestSupport.h"
-#include "OV/TestSupport/ControlTestSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Button.h"
+#include "OV/TestSupport/ControlTestSupport.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "OV/UIA/Font.h"
 #include "OV/UIA/InputState.h"
 #include "OV/UIA/KeyTranslation.h"
-#include "OV/TestSupport/StyleTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -103,36 +103,65 @@ TEST(ButtonTests, PointerSequencesGiveTheirSignals) {
         Log expected;
     };
     const std::vector<Case> cases{
-        {"a click", false, 0, "press 1; release 1",
+        {"a click",
+         false,
+         0,
+         "press 1; release 1",
          {"0 pressed " + kShift + ",1,0 at 15,5", "0 released", "0 clicked 0,1,0"}},
-        {"the second button: nothing on its press, secondClicked on its click", false, 0, "press 2; release 2",
+        {"the second button: nothing on its press, secondClicked on its click",
+         false,
+         0,
+         "press 2; release 2",
          {"0 secondClicked 15,5"}},
         {"the third button: nothing", false, 0, "press 4; release 4; tick 6", {}},
-        {"a double press clicks with doubleClick set; the next click carries 0", false, 0,
+        {"a double press clicks with doubleClick set; the next click carries 0",
+         false,
+         0,
          "press 1; release 1; double 1; release 1; press 1; release 1",
          {"0 pressed " + kShift + ",1,0 at 15,5", "0 released", "0 clicked 0,1,0", "0 pressed 0,1,0 at 15,5",
           "0 pressed 0,1,1 at 15,5", "0 clicked 0,1,1", "0 released", "0 pressed " + kShift + ",1,0 at 15,5",
           "0 released", "0 clicked 0,1,0"}},
-        {"separate double clicks", true, 0, "double 1; release 1",
+        {"separate double clicks",
+         true,
+         0,
+         "double 1; release 1",
          {"0 pressed 0,1,0 at 15,5", "0 pressed 0,1,1 at 15,5", "0 doubleClicked 0,1,1", "0 released"}},
-        {"holding repeats after 5 ticks, then every tick", false, 0, "press 1; tick 7; release 1; tick 5",
+        {"holding repeats after 5 ticks, then every tick",
+         false,
+         0,
+         "press 1; tick 7; release 1; tick 5",
          {"0 pressed " + kShift + ",1,0 at 15,5", "5 repeated", "6 repeated", "7 repeated", "7 released",
           "7 clicked 0,1,0"}},
-        {"leaving while held keeps repeating until the release", false, 0,
+        {"leaving while held keeps repeating until the release",
+         false,
+         0,
          "in; press 1; tick 5; out; tick 2; release 1; tick 3",
-         {"0 entered", "0 pressed " + kShift + ",1,0 at 15,5", "5 repeated", "5 left", "6 repeated",
-          "7 repeated", "7 released"}},
-        {"the hover delay runs out", false, 7, "in; tick 10",
-         {"0 entered", "7 hoverElapsed"}},
-        {"a press during the hover delay ends it first", false, 7, "in; tick 3; press 1; tick 5",
+         {"0 entered", "0 pressed " + kShift + ",1,0 at 15,5", "5 repeated", "5 left", "6 repeated", "7 repeated",
+          "7 released"}},
+        {"the hover delay runs out", false, 7, "in; tick 10", {"0 entered", "7 hoverElapsed"}},
+        {"a press during the hover delay ends it first",
+         false,
+         7,
+         "in; tick 3; press 1; tick 5",
          {"0 entered", "3 hoverElapsed", "3 pressed " + kShift + ",1,0 at 15,5", "8 repeated"}},
-        {"leaving during the hover delay ends it silently", false, 7, "in; tick 3; out; tick 10",
+        {"leaving during the hover delay ends it silently",
+         false,
+         7,
+         "in; tick 3; out; tick 10",
          {"0 entered", "3 left"}},
-        {"a release during the hover delay ends it", false, 7, "press 1; out; in; tick 2; release 1; tick 10",
+        {"a release during the hover delay ends it",
+         false,
+         7,
+         "press 1; out; in; tick 2; release 1; tick 10",
          {"0 pressed " + kShift + ",1,0 at 15,5", "0 entered", "2 hoverElapsed", "2 released", "2 clicked 0,1,0"}},
-        {"a release beside the button does not click", false, 0, "press 1; out; release 1",
+        {"a release beside the button does not click",
+         false,
+         0,
+         "press 1; out; release 1",
          {"0 pressed " + kShift + ",1,0 at 15,5", "0 released"}},
-        {"entering again while held replaces the repeat by the hover delay", false, 7,
+        {"entering again while held replaces the repeat by the hover delay",
+         false,
+         7,
          "press 1; out; in; tick 8",
          {"0 pressed " + kShift + ",1,0 at 15,5", "0 entered", "7 hoverElapsed"}},
     };

@@ -1,13 +1,13 @@
 // Buttons, labels, a multi-line label and a switcher painted from their style: golden pictures at scales 1 and 2.
 // Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
 
-#include "OV/TestSupport/ControlTestSupport.h"
-#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/MultilineText.h"
 #include "OV/QWL/Switcher.h"
+#include "OV/TestSupport/ControlTestSupport.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>

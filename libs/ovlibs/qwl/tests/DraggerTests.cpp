@@ -4,9 +4,9 @@
 
 #include "OV/QWL/Dragger.h"
 #include "OV/QWL/DraggerableValueEdit.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "OV/UIA/KeyTranslation.h"
 #include "RangeTestSupport.h"
-#include "OV/TestSupport/StyleTestSupport.h"
 #include "ValueTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -34,7 +34,8 @@ void writeTga(const std::string& path, const UIA::Picture& picture) {
     bytes[17] = 0x28; // top-left origin, 8 alpha bits
     const auto* pixels = reinterpret_cast<const std::uint8_t*>(picture.pixels());
     bytes.insert(bytes.end(), pixels, pixels + std::size_t(picture.width()) * std::size_t(picture.height()) * 4);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 // Width, height and pixels of a file written by writeTga; empty when it cannot be read.
@@ -61,8 +62,7 @@ Golden readTga(const std::string& path) {
 }
 
 std::vector<std::uint32_t> pixelsOf(const UIA::Picture& picture) {
-    return {picture.pixels(),
-            picture.pixels() + std::size_t(picture.width()) * std::size_t(picture.height())};
+    return {picture.pixels(), picture.pixels() + std::size_t(picture.width()) * std::size_t(picture.height())};
 }
 
 std::function<void(TestWidget&, PaintContext&)> filled(std::uint32_t colour) {
@@ -134,8 +134,7 @@ TEST_P(GoldenPictures, SmallTreeRepaintsOnlyWhatChanged) {
     picture.fillRect(44 * s, 27 * s, 2 * s, 2 * s, kSentinel);
     tree.a->setPaintFunction(filled(0xFF20C0C0));
     tree.tick(canvas);
-    EXPECT_EQ(picture.pixels()[std::size_t(27 * s) * std::size_t(picture.width()) + std::size_t(44 * s)],
-              kSentinel);
+    EXPECT_EQ(picture.pixels()[std::size_t(27 * s) * std::size_t(picture.width()) + std::size_t(44 * s)], kSentinel);
     EXPECT_NE(pixelsOf(picture), first);
 
     if (std::getenv("OV_UPDATE_GOLDEN") != nullptr) {

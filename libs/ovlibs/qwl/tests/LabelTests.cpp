@@ -1,13 +1,13 @@
 // Labels: the one-text label and the word-wrapping multi-line text and label.
 
-#include "OV/TestSupport/ControlTestSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/ManagerContainer.h"
 #include "OV/QWL/MultilineText.h"
-#include "OV/UIA/TextCursor.h"
-#include "OV/UIA/Font.h"
+#include "OV/TestSupport/ControlTestSupport.h"
 #include "OV/TestSupport/StyleTestSupport.h"
+#include "OV/UIA/Font.h"
+#include "OV/UIA/TextCursor.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,8 +71,8 @@ struct WrappedLabel {
     // Device pixels at the pane's scale.
     UIA::Font& font() const { return *label->getPanelDrawer().fontFor(*label); }
     std::int32_t units(std::string_view text) const {
-        return std::int32_t(std::lround(font().textWidth(text.data(), std::ptrdiff_t(text.size())) /
-                                        double(tree.pane.getScale())));
+        return std::int32_t(
+            std::lround(font().textWidth(text.data(), std::ptrdiff_t(text.size())) / double(tree.pane.getScale())));
     }
 
     Testing::Tree tree;
@@ -95,12 +95,18 @@ TEST(MultilineTextTests, BreaksAtTheLastBreakCharacterThatFits) {
         {"the space ends the first line", "aaa bbb", "aaa b", {"aaa ", "bbb"}},
         {"in a run of spaces only the last is a break opportunity", "a  b", "a  ", {"a  ", "b"}},
         {"hyphen, slash and backslash break too", "ab-cd/ef\\gh", "ab-c", {"ab-", "cd/", "ef\\", "gh"}},
-        {"a word longer than the width is split where it no longer fits", "abcdefgh", "abc",
-         {"abc", "def", "gh"}},
+        {"a word longer than the width is split where it no longer fits", "abcdefgh", "abc", {"abc", "def", "gh"}},
         {"line feeds break without measuring", "x\ny", "x", {"x\n", "y"}},
         {"a closing line feed gives an empty last line", "x\n", "x", {"x\n", ""}},
-        {"control bytes and malformed UTF-8 are dropped", "a\tb\x01\xc3" "c\xff\xe2\x82" "d", "abcd", {"abcd"}},
-        {"a mark composes into the character before it", "cafe\xcc\x81 e\xcc\x81", "cafe\xcc\x81 ",
+        {"control bytes and malformed UTF-8 are dropped",
+         "a\tb\x01\xc3"
+         "c\xff\xe2\x82"
+         "d",
+         "abcd",
+         {"abcd"}},
+        {"a mark composes into the character before it",
+         "cafe\xcc\x81 e\xcc\x81",
+         "cafe\xcc\x81 ",
          {"cafe\xcc\x81 ", "e\xcc\x81"}},
     };
     for (const Case& c : cases) {
@@ -148,8 +154,11 @@ TEST_P(LineBreakingAgreement, RunningWidthsBreakAsPrefixMeasuresDo) {
     Testing::LibraryScope library;
     WrappedLabel wrapped(GetParam());
     const std::string text = "Na\xc3\xafve cafe\xcc\x81s serve x\xcc\x81\xcc\x82\xcc\x83\xcc\x84y cre\xcc\x80me "
-                             "br\xc3\xbbl\xc3\xa9" "e\nand long-winded/slashed\\words \xe2\x82\xac" "10 "
-                             "\xf0\x9f\x98\x80 a\xcc\x81\xcc\x81\xcc\x81\xcc\x81" "b  two  spaces and more words";
+                             "br\xc3\xbbl\xc3\xa9"
+                             "e\nand long-winded/slashed\\words \xe2\x82\xac"
+                             "10 "
+                             "\xf0\x9f\x98\x80 a\xcc\x81\xcc\x81\xcc\x81\xcc\x81"
+                             "b  two  spaces and more words";
     for (std::int32_t inner : {1, 7, 23, 40, 61, 97, 150, 1000}) {
         SCOPED_TRACE(inner);
         wrapped.show(text, inner);
@@ -222,8 +231,8 @@ TEST(MultilineLabelTests, CutsTheLastLineThatFitsAndTakesItsHeightFromTheLines) 
     Testing::LibraryScope library;
     WrappedLabel probe;
     const std::int32_t spacing = 15 - probe.label->lineHeight();
-    const std::string sheet = "MultilineLabel { foreground-color: rgb(255, 255, 255); line-spacing: " +
-                              std::to_string(spacing) + "; }";
+    const std::string sheet =
+        "MultilineLabel { foreground-color: rgb(255, 255, 255); line-spacing: " + std::to_string(spacing) + "; }";
     {
         WrappedLabel wrapped(1.0f, sheet);
         ASSERT_EQ(wrapped.label->linePitch(), 15);
@@ -280,8 +289,8 @@ TEST(MultilineLabelTests, VerticalAlignmentPlacesTheLines) {
         WrappedLabel probe;
         const std::int32_t spacing = 15 - probe.label->lineHeight();
         WrappedLabel wrapped(1.0f, "MultilineLabel { foreground-color: rgb(255, 255, 255); margin-top: 3;"
-                                   " margin-bottom: 7; vertical-alignment: " + alignment + "; line-spacing: " +
-                                       std::to_string(spacing) + "; }");
+                                   " margin-bottom: 7; vertical-alignment: " +
+                                       alignment + "; line-spacing: " + std::to_string(spacing) + "; }");
         wrapped.label->setSize({200, 60});
         wrapped.show("Ag\nAg", 200);
         BackgroundDrawingCanvas canvas;

@@ -5,9 +5,9 @@
 #include "InputTestSupport.h"
 #include "OV/QWL/Menu.h"
 #include "OV/QWL/Vector.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "OV/UIA/KeyTranslation.h"
 #include "OV/UIA/WindowEvents.h"
-#include "OV/TestSupport/StyleTestSupport.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -62,44 +62,71 @@ TEST_F(PaneInputTests, ButtonsGiveWidgetCodes) {
         Log expected;
     };
     const std::vector<Case> cases{
-        {"click", [](PaneInputTests& t) { t.press(30, 20); t.release(31, 21); },
+        {"click",
+         [](PaneInputTests& t) {
+             t.press(30, 20);
+             t.release(31, 21);
+         },
          {"A 100002 20,10", "A 100008 21,11", "A 100014 21,11"}},
-        {"release elsewhere", [](PaneInputTests& t) { t.press(30, 20); t.release(110, 20); },
+        {"release elsewhere",
+         [](PaneInputTests& t) {
+             t.press(30, 20);
+             t.release(110, 20);
+         },
          {"A 100002 20,10", "A 100008 100,10"}},
-        {"double click", [](PaneInputTests& t) { t.press(30, 20, 1, UIA::kMouseDoubleClick); t.release(30, 20); },
+        {"double click",
+         [](PaneInputTests& t) {
+             t.press(30, 20, 1, UIA::kMouseDoubleClick);
+             t.release(30, 20);
+         },
          {"A 100002 20,10", "A 100020 20,10", "A 100008 20,10"}},
         {"second button goes to the widget pressed first; one release ends both",
-         [](PaneInputTests& t) { t.press(30, 20); t.press(120, 20, 2); t.release(120, 20, 2); },
+         [](PaneInputTests& t) {
+             t.press(30, 20);
+             t.press(120, 20, 2);
+             t.release(120, 20, 2);
+         },
          {"A 100002 20,10", "A 100003 110,10", "A 100008 110,10", "A 100009 110,10"}},
         {"both released over the pressed widget click both",
-         [](PaneInputTests& t) { t.press(30, 20); t.press(31, 20, 4); t.release(31, 20, 1); },
-         {"A 100002 20,10", "A 100005 21,10", "A 100008 21,10", "A 100014 21,10", "A 100011 21,10",
-          "A 100017 21,10"}},
-        {"the child hit, not its parent", [](PaneInputTests& t) { t.press(16, 16); },
-         {"A1 100002 1,1"}},
+         [](PaneInputTests& t) {
+             t.press(30, 20);
+             t.press(31, 20, 4);
+             t.release(31, 20, 1);
+         },
+         {"A 100002 20,10", "A 100005 21,10", "A 100008 21,10", "A 100014 21,10", "A 100011 21,10", "A 100017 21,10"}},
+        {"the child hit, not its parent", [](PaneInputTests& t) { t.press(16, 16); }, {"A1 100002 1,1"}},
         {"button words outside the table are ignored",
-         [](PaneInputTests& t) { t.press(30, 20, 8); t.press(30, 20, -1); t.press(30, 20, 0); t.release(30, 20); },
+         [](PaneInputTests& t) {
+             t.press(30, 20, 8);
+             t.press(30, 20, -1);
+             t.press(30, 20, 0);
+             t.release(30, 20);
+         },
          {}},
-        {"a disabled widget is not hit: its parent is", [](PaneInputTests& t) {
+        {"a disabled widget is not hit: its parent is",
+         [](PaneInputTests& t) {
              t.a->setEnabled(false);
              t.settle();
              t.press(30, 20);
          },
          {"R 100002 30,20"}},
-        {"held move without flag 0x200 keeps the hover", [](PaneInputTests& t) {
+        {"held move without flag 0x200 keeps the hover",
+         [](PaneInputTests& t) {
              t.press(30, 20);
              t.send(kHeldMove, mouse(120, 20));
              EXPECT_EQ(t.pane.getHoverWidget(), t.a.get());
          },
          {"A 100002 20,10", "A 100026 110,10"}},
-        {"held move with flag 0x200 moves the hover", [](PaneInputTests& t) {
+        {"held move with flag 0x200 moves the hover",
+         [](PaneInputTests& t) {
              t.a->setFlag(kWidgetHoverFollowsPress, true);
              t.press(30, 20);
              t.send(kHeldMove, mouse(120, 20));
              EXPECT_EQ(t.pane.getHoverWidget(), t.b.get());
          },
          {"A 100002 20,10", "A 100026 110,10"}},
-        {"held move reports the lowest held button", [](PaneInputTests& t) {
+        {"held move reports the lowest held button",
+         [](PaneInputTests& t) {
              t.press(30, 20, 4);
              t.press(30, 20, 2);
              t.send(kHeldMove, mouse(31, 20));
@@ -145,8 +172,8 @@ TEST_F(PaneInputTests, MovesEnterAndLeaveWidgets) {
     send(kMove, mouse(30, 20));
     send(kMove, mouse(120, 25));
     send(kLeave, mouse(0, 0));
-    EXPECT_EQ(log, (Log{"A 1004 20,10", "A 1002 20,10", "A 1005 110,15", "B 1004 20,15", "B 1002 20,15",
-                        "B 1005 -100,-10"}));
+    EXPECT_EQ(
+        log, (Log{"A 1004 20,10", "A 1002 20,10", "A 1005 110,15", "B 1004 20,15", "B 1002 20,15", "B 1005 -100,-10"}));
     EXPECT_EQ(hovers, (std::vector<Widget*>{nullptr, a.get(), b.get(), nullptr}));
     EXPECT_EQ(pane.getHoverWidget(), nullptr);
     EXPECT_EQ(pane.getEnteredWidget(), nullptr);
@@ -164,8 +191,11 @@ TEST_F(PaneInputTests, WheelStepsKeepTheirRemainderPerAxis) {
         {"two half notches up give one step up", {{60, 1}, {60, 1}}, {"A wheel -1 axis 1 at 20,10"}, 0.0, 0.0},
         {"a half notch up, then down: nothing, +0.5 kept", {{60, 1}, {-60, 1}}, {}, 0.5, 0.0},
         {"two notches down", {{-240, 1}}, {"A wheel 2 axis 1 at 20,10"}, 0.0, 0.0},
-        {"one and a half notches, then a half", {{-180, 1}, {-60, 1}},
-         {"A wheel 1 axis 1 at 20,10", "A wheel 1 axis 1 at 20,10"}, 0.0, 0.0},
+        {"one and a half notches, then a half",
+         {{-180, 1}, {-60, 1}},
+         {"A wheel 1 axis 1 at 20,10", "A wheel 1 axis 1 at 20,10"},
+         0.0,
+         0.0},
         {"axes keep their own remainders", {{-60, 0}, {-60, 1}, {-60, 0}}, {"A wheel 1 axis 0 at 20,10"}, 0.5, 0.0},
         {"an axis outside the table is ignored", {{-120, 2}, {-120, -1}}, {}, 0.0, 0.0},
     };
@@ -321,7 +351,7 @@ TEST_F(PaneInputTests, HoverHelpShowsTheNearestEntry) {
     pane.setHoverHelp(&help);
     send(kMove, mouse(16, 16)); // A1, inside A
     send(kMove, mouse(120, 20));
-    send(kMove, mouse(180, 80)); // the root: no key up the chain
+    send(kMove, mouse(180, 80));            // the root: no key up the chain
     help.pointerMoved(a1.get(), {100, 90}); // the position outside A
     send(kLeave, mouse(0, 0));
     EXPECT_EQ(help.shown, (std::vector<std::string>{"A1:about A", "hide", "hide", "hide", "hide"}));

@@ -1,9 +1,9 @@
 // Panels painted from their style: golden pictures at scales 1 and 2, and the dirty-piece rules of the paint
 // context. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each before committing it).
 
-#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/PanelDrawer.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>

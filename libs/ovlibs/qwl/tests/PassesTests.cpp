@@ -9,8 +9,8 @@ namespace {
 
 using Testing::CountingPane;
 using Testing::TestWidget;
-using Testing::Tree;
 using Testing::toText;
+using Testing::Tree;
 
 TEST(Collection, AnInvalidatedParentCoversItsChildren) {
     Tree tree;

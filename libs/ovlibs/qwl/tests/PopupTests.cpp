@@ -237,7 +237,6 @@ TEST_F(PopupTests, ClosedIsEmittedOnceWhenAnAncestorGoes) {
     EXPECT_TRUE(popup->getTypeName().equals("Popup"));
 }
 
-
 // In a window: the popup is painted above the root tree, and where it was the root is painted again once an
 // outside press has closed it.
 TEST(PopupPaintTests, APopupIsPaintedAboveTheTreeAndItsAreaRepaintedWhenItCloses) {

@@ -20,10 +20,10 @@
 namespace OV::QWL {
 namespace {
 
-using TestSupport::ProgramPeer;
-using TestSupport::XvfbSession;
 using Testing::CursorImage;
 using Testing::X11CursorProbe;
+using TestSupport::ProgramPeer;
+using TestSupport::XvfbSession;
 
 constexpr int kLineTimeoutMs = 30'000;
 const std::string kDemo = std::string(OV_TEST_BIN_DIR) + "/qwldemo";
@@ -53,8 +53,8 @@ DemoWindow findWindow(const XvfbSession& session, const std::string& titlePatter
 }
 
 // The colour of a point of the window's client area on the screen now ("srgb(r,g,b)"), through a screenshot file.
-std::string screenColour(const XvfbSession& session, const DemoWindow& window, const std::filesystem::path& shot,
-                         int x, int y) {
+std::string screenColour(const XvfbSession& session, const DemoWindow& window, const std::filesystem::path& shot, int x,
+                         int y) {
     if (session.run("import -window " + window.id + " png:" + shot.string()).status != 0)
         return std::string();
     return session
@@ -73,8 +73,8 @@ void expectLines(ProgramPeer& demo, const std::vector<std::string>& wanted) {
             ASSERT_FALSE(got.empty()) << "no line \"" << line << "\" from the demo";
             if (got == line)
                 break;
-            EXPECT_TRUE(std::regex_match(got, passing)) << "unexpected \"" << got << "\" while waiting for \"" << line
-                                                        << "\"";
+            EXPECT_TRUE(std::regex_match(got, passing))
+                << "unexpected \"" << got << "\" while waiting for \"" << line << "\"";
         }
     }
 }
@@ -90,8 +90,9 @@ protected:
             GTEST_SKIP() << "no X server for the test: " << session->why();
     }
     void setDpi(int dpi) {
-        ASSERT_EQ(session->run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t" +
-                               std::to_string(dpi) + "\n'")
+        ASSERT_EQ(session
+                      ->run("xprop -root -f RESOURCE_MANAGER 8s -set RESOURCE_MANAGER 'Xft.dpi:\t" +
+                            std::to_string(dpi) + "\n'")
                       .status,
                   0);
         // The pointer starts outside the demo's window, so that no hover frame shows.
@@ -99,8 +100,9 @@ protected:
     }
     // Moves the pointer to the logical point of the client area (scale: physical pixels per logical unit).
     void moveTo(const DemoWindow& window, int x, int y, int scale = 1, const std::string& then = {}) {
-        ASSERT_EQ(session->run("xdotool mousemove --sync " + std::to_string(window.x + x * scale) + " " +
-                               std::to_string(window.y + y * scale) + " " + then)
+        ASSERT_EQ(session
+                      ->run("xdotool mousemove --sync " + std::to_string(window.x + x * scale) + " " +
+                            std::to_string(window.y + y * scale) + " " + then)
                       .status,
                   0);
     }
@@ -130,8 +132,8 @@ TEST_F(QwlDemoX11Tests, PointerWheelKeysCursorsAndClipboardReachTheRightWidgets)
 
     // The pointer page: "left" at (8, 32), "follow" at (136, 32), "wheel" at (264, 32), "hidden" at (432, 32).
     moveTo(window, 28, 52, 1, "click 1");
-    expectLines(demo, {"left 1004 20 20", "left cursor 2", "left 100002 20 20", "left 100008 20 20",
-                       "left 100014 20 20"});
+    expectLines(demo,
+                {"left 1004 20 20", "left cursor 2", "left 100002 20 20", "left 100008 20 20", "left 100014 20 20"});
     EXPECT_TRUE(showsCursor(hand)) << "a hand over \"left\"";
 
     moveTo(window, 146, 52, 1, "click --repeat 2 --delay 60 1");
@@ -169,8 +171,7 @@ TEST_F(QwlDemoX11Tests, PointerWheelKeysCursorsAndClipboardReachTheRightWidgets)
         [&] { return session->run("xclip -o -selection clipboard").output == "qwldemo clipboard"; },
         std::chrono::seconds(20)));
     // xclip stays behind to serve the selection: it must not hold the output that run() reads to its end.
-    ASSERT_EQ(
-        session->run("sh -c 'printf \"from xclip\" | xclip -i -selection clipboard >/dev/null 2>&1'").status, 0);
+    ASSERT_EQ(session->run("sh -c 'printf \"from xclip\" | xclip -i -selection clipboard >/dev/null 2>&1'").status, 0);
     ASSERT_EQ(session->run("xdotool key ctrl+v").status, 0);
     expectLines(demo, {"field key 86 536870912", "field pasted from xclip"});
 
@@ -207,16 +208,16 @@ TEST_F(QwlDemoX11Tests, AtDpi192TheBackBufferIsTwiceTheLogicalSizeAndIsWhatTheWi
 
     // Pointer positions reach the widgets in logical units.
     moveTo(window, 28, 52, 2, "click 1");
-    expectLines(demo, {"left 1004 20 20", "left cursor 2", "left 100002 20 20", "left 100008 20 20",
-                       "left 100014 20 20"});
+    expectLines(demo,
+                {"left 1004 20 20", "left cursor 2", "left 100002 20 20", "left 100008 20 20", "left 100014 20 20"});
 }
 
 TEST_F(QwlDemoX11Tests, StylePanelsChangeColourUnderThePointerAndDesignModeReadsTheSkin) {
     setDpi(96);
     const TestSupport::ScratchFolder folder;
     {
-        ProgramPeer once(session->display(), kDemo, {"--page", "styles", "--design", "--png",
-                                                     (folder.path() / "design.png").string()});
+        ProgramPeer once(session->display(), kDemo,
+                         {"--page", "styles", "--design", "--png", (folder.path() / "design.png").string()});
         EXPECT_EQ(once.line(kLineTimeoutMs), "styles from " + std::string(OV_TEST_BIN_DIR) + "/skin");
         ASSERT_EQ(once.waitExit(kLineTimeoutMs), 0);
     }
@@ -233,24 +234,23 @@ TEST_F(QwlDemoX11Tests, StylePanelsChangeColourUnderThePointerAndDesignModeReads
     EXPECT_EQ(colourAt(12, 36), "srgb(60,64,78)");
     moveTo(window, 60, 50);
     expectLines(demo, {"panel1 1004"});
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(12, 36) == "srgb(40,110,200)"; },
-                                       std::chrono::seconds(20)))
+    EXPECT_TRUE(
+        TestSupport::waitUntil([&] { return colourAt(12, 36) == "srgb(40,110,200)"; }, std::chrono::seconds(20)))
         << colourAt(12, 36);
     moveTo(window, 60, 100);
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(12, 36) == "srgb(60,64,78)"; },
-                                       std::chrono::seconds(20)))
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(12, 36) == "srgb(60,64,78)"; }, std::chrono::seconds(20)))
         << colourAt(12, 36);
     ASSERT_EQ(session->run("wmctrl -i -c " + window.id).status, 0);
     EXPECT_EQ(demo.waitExit(kLineTimeoutMs), 0);
 }
 
-
 // The "drops" page: "opener" at (8, 32), 100 x 40, opens its popup (140 x 60) below itself; "row" at (116, 32);
 // the rows panel from (224, 32) to (472, 72); the files panel from (8, 82) to (472, 312). Files come from a GTK
 // program; the row is dragged inside the demo.
 TEST_F(QwlDemoX11Tests, APopupClosesOnAPressOutsideAndFilesAndRowsAreDroppedOnTheirPanels) {
-    if (session->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
-                     "from gi.repository import Gtk'")
+    if (session
+            ->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
+                  "from gi.repository import Gtk'")
             .status != 0)
         GTEST_SKIP() << "GTK 3 for Python is not installed (Debian packages python3-gi and gir1.2-gtk-3.0)";
     setDpi(96);
@@ -287,11 +287,13 @@ TEST_F(QwlDemoX11Tests, APopupClosesOnAPressOutsideAndFilesAndRowsAreDroppedOnTh
                  std::to_string(200 + (toY - 200) * step / 12);
     ASSERT_EQ(session->run("xdotool" + glide).status, 0);
     expectLines(demo, {"files drag over"});
-    ASSERT_EQ(session->run("xdotool mousemove --sync " + std::to_string(toX + 2) + " " + std::to_string(toY) +
-                           " mouseup 1")
-                  .status,
-              0);
-    expectLines(demo, {"files 2", "file /tmp/a b", "file /data/Gr\xC3\xBC\xC3\x9F" "e.ncm"});
+    ASSERT_EQ(
+        session->run("xdotool mousemove --sync " + std::to_string(toX + 2) + " " + std::to_string(toY) + " mouseup 1")
+            .status,
+        0);
+    expectLines(demo, {"files 2", "file /tmp/a b",
+                       "file /data/Gr\xC3\xBC\xC3\x9F"
+                       "e.ncm"});
     EXPECT_EQ(peer.line(kLineTimeoutMs), "end");
 
     // The row goes from its box to its panel inside the demo, through the same window system drag.
@@ -348,8 +350,7 @@ TEST_F(QwlDemoX11Tests, ScrollBarsAndSlidersFollowWheelArrowsDragsAndJumps) {
     const auto colourAt = [&](int x, int y) {
         return screenColour(*session, window, folder.path() / "window.png", x, y);
     };
-    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(150, 74) == "srgb(40,90,60)"; },
-                                       std::chrono::seconds(20)))
+    EXPECT_TRUE(TestSupport::waitUntil([&] { return colourAt(150, 74) == "srgb(40,90,60)"; }, std::chrono::seconds(20)))
         << "the fill up to the thumb: " << colourAt(150, 74);
 
     // "animate" eases "eased" to its end in 10 ticks, one position a tick, then tells the end.
@@ -516,8 +517,7 @@ TEST_F(QwlDemoX11Tests, TextEditsCopyPasteComposeAndDragTextToAnotherProgram) {
     EXPECT_TRUE(clipboardIs("xclip -selection clipboard -o", "abc"));
 
     // xclip stays behind to serve the selection: it must not hold the output that run() reads to its end.
-    ASSERT_EQ(session->run("sh -c 'printf \"line1\\r\\nmore\" | xclip -i -selection clipboard >/dev/null 2>&1'")
-                  .status,
+    ASSERT_EQ(session->run("sh -c 'printf \"line1\\r\\nmore\" | xclip -i -selection clipboard >/dev/null 2>&1'").status,
               0);
     ASSERT_EQ(session->run("xdotool key ctrl+a ctrl+v").status, 0);
     expectLines(demo, {"field changed ", "field changed line1"});
@@ -543,8 +543,9 @@ TEST_F(QwlDemoX11Tests, TextEditsCopyPasteComposeAndDragTextToAnotherProgram) {
     ASSERT_EQ(session->run("xdotool key Return").status, 0);
     expectLines(demo, {"name editFinished renamed"});
 
-    if (session->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
-                     "from gi.repository import Gtk'")
+    if (session
+            ->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
+                  "from gi.repository import Gtk'")
             .status != 0) {
         GTEST_SKIP() << "GTK 3 for Python is not installed (Debian packages python3-gi and gir1.2-gtk-3.0)";
     }

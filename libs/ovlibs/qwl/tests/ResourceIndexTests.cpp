@@ -81,10 +81,10 @@ TEST_F(ResourceIndex, ManifestAndBatchBytes) {
 TEST_F(ResourceIndex, ManifestReadsAsYaml) {
     TestSupport::ScratchFolder folder;
     TestSupport::writeTextFile(folder / "manifest.yaml", dump(library.container()).manifest);
-    const std::string command = "python3 -c 'import sys, yaml, json; print(json.dumps(yaml.safe_load(open(sys.argv[1])),"
-                                " sort_keys=True))' " +
-                                (folder / "manifest.yaml").string() + " > " + (folder / "manifest.json").string() +
-                                " 2>/dev/null";
+    const std::string command =
+        "python3 -c 'import sys, yaml, json; print(json.dumps(yaml.safe_load(open(sys.argv[1])),"
+        " sort_keys=True))' " +
+        (folder / "manifest.yaml").string() + " > " + (folder / "manifest.json").string() + " 2>/dev/null";
     if (std::system(command.c_str()) != 0)
         GTEST_SKIP() << "python3 with yaml is not available";
     EXPECT_EQ(TestSupport::readTextFile(folder / "manifest.json"),
@@ -109,8 +109,7 @@ TEST_F(ResourceIndex, NamesThatWouldBreakTheirLineAreReportedNotWritten) {
     EXPECT_NE(dumped.manifest.find("fine.png:\n  file: pictures/fine.png\n  type: PICTURE\n  index: 1\n"),
               std::string::npos);
     const std::string notWritten = "QWL::ManagerContainer::dumpResourceIndex - resource name not written: ";
-    EXPECT_EQ(messages.messages(),
-              (std::vector<std::string>{notWritten + "%PATH%", notWritten + "a\" & del *.*"}));
+    EXPECT_EQ(messages.messages(), (std::vector<std::string>{notWritten + "%PATH%", notWritten + "a\" & del *.*"}));
 }
 
 } // namespace

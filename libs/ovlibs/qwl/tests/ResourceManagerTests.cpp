@@ -4,8 +4,8 @@
 #include "OV/GP/FileStream.h"
 #include "OV/GP/MemoryStorage.h"
 #include "OV/GP/MemoryStream.h"
-#include "OV/UIA/Font.h"
 #include "OV/TestSupport/StyleTestSupport.h"
+#include "OV/UIA/Font.h"
 
 #include <gtest/gtest.h>
 
@@ -162,8 +162,8 @@ TEST(StyleSheetLoading, ImportsWhenShownAgreeWithPlainImports) {
     library.skin().writeSheet("panel.txt", "Label { spacing: 5; margin: 4; }\n");
     for (const char* scope : {"", " when-shown(#Panel)"}) {
         SCOPED_TRACE(scope);
-        library.skin().writeSheet("main.txt", std::string("Label { spacing: 2; }\n@import url(\"panel.txt\")") +
-                                                  scope + ";\nLabel { spacing: 9; margin: 1; }\n");
+        library.skin().writeSheet("main.txt", std::string("Label { spacing: 2; }\n@import url(\"panel.txt\")") + scope +
+                                                  ";\nLabel { spacing: 9; margin: 1; }\n");
         StyledTree tree;
         Testing::NamedWidget* label = tree.root->add("Bar", "Panel")->add("Label", "l");
         tree.pane.setStyleSheet("main.txt");
@@ -302,8 +302,8 @@ TEST(Pictures, PngJpegAndTgaFiles) {
     ASSERT_NE(fromTga, nullptr);
     EXPECT_EQ(fromTga->pixels()[0], 0xFF20A040u);
 
-    const std::string convert = "convert -size 5x3 xc:'rgb(255,0,0)' " + (pictures / "red.jpg").string() +
-                                " > /dev/null 2>&1";
+    const std::string convert =
+        "convert -size 5x3 xc:'rgb(255,0,0)' " + (pictures / "red.jpg").string() + " > /dev/null 2>&1";
     if (std::system(convert.c_str()) != 0)
         GTEST_SKIP() << "ImageMagick's convert is not available";
     const std::shared_ptr<UIA::Picture> fromJpeg = library.container().pictureAtScale("red.jpg", properties, 1.0f);

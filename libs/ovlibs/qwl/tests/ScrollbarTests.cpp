@@ -8,8 +8,8 @@
 #include "OV/QWL/Label.h"
 #include "OV/QWL/ScrollbarExt.h"
 #include "OV/QWL/Slider.h"
-#include "RangeTestSupport.h"
 #include "OV/TestSupport/StyleTestSupport.h"
+#include "RangeTestSupport.h"
 
 #include <gtest/gtest.h>
 

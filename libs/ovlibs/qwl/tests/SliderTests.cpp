@@ -4,8 +4,8 @@
 #include "OV/QWL/Grip.h"
 #include "OV/QWL/ScrollAnimation.h"
 #include "OV/QWL/Slider.h"
-#include "RangeTestSupport.h"
 #include "OV/TestSupport/StyleTestSupport.h"
+#include "RangeTestSupport.h"
 
 #include <gtest/gtest.h>
 

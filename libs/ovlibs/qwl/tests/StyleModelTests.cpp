@@ -3,8 +3,8 @@
 
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/StyleSheet.h"
-#include "OV/UIA/Font.h"
 #include "OV/TestSupport/StyleTestSupport.h"
+#include "OV/UIA/Font.h"
 
 #include <gtest/gtest.h>
 
@@ -38,9 +38,8 @@ TEST_F(StyleModel, MoreSpecificWinsWhateverTheOrderAndFirstDeclaredWinsAmongEqua
     NamedWidget* ok = tree.root->add("Button", "b1", "ok");
     NamedWidget* plain = tree.root->add("Button", "b2");
     NamedWidget* label = tree.root->add("Label", "l");
-    for (const char* sheet :
-         {"Button.ok { foreground-color: rgb(4,5,6); } Button { foreground-color: rgb(1,2,3); }",
-          "Button { foreground-color: rgb(1,2,3); } Button.ok { foreground-color: rgb(4,5,6); }"}) {
+    for (const char* sheet : {"Button.ok { foreground-color: rgb(4,5,6); } Button { foreground-color: rgb(1,2,3); }",
+                              "Button { foreground-color: rgb(1,2,3); } Button.ok { foreground-color: rgb(4,5,6); }"}) {
         ASSERT_TRUE(tree.load(std::string(sheet) + " Label { font-size: 14; } Label { font-size: 9; }"
                                                    " Label { line-spacing: 3; line-spacing: 4; }"));
         EXPECT_EQ(colorOf(*ok), kRgb2) << sheet;
@@ -152,7 +151,8 @@ TEST_F(StyleModel, AllMatchingEntriesWithAndWithoutStates) {
     const auto names = [](const std::vector<StyleSheet::tRuleEntry>& entries) {
         std::vector<std::string> texts;
         for (const StyleSheet::tRuleEntry& entry : entries)
-            texts.push_back(std::string(entry.declaration.name.view()) + "/" + std::to_string(entry.rule.specificity()));
+            texts.push_back(std::string(entry.declaration.name.view()) + "/" +
+                            std::to_string(entry.rule.specificity()));
         std::sort(texts.begin(), texts.end());
         return texts;
     };
@@ -313,8 +313,9 @@ TEST_F(StyleModel, ASideShorthandWeighsAsItsRuleAgainstTheSidesOfOthers) {
     NamedWidget* panel = tree.root->add("Panel", "p");
     const std::string generic = "Button { margin-left: 8; margin-right: 8; outer-margin-top: 5; }";
     const std::string specific = "Button#special { margin: 0; outer-margin: 1; }";
-    const std::string rest = " Label#l { margin-left: 3; outer-margin-bottom: 6; } Label { margin: 9; outer-margin: 2; }"
-                             " Panel { margin-top: 7; margin: 2; outer-margin: 4; outer-margin-right: no; }";
+    const std::string rest =
+        " Label#l { margin-left: 3; outer-margin-bottom: 6; } Label { margin: 9; outer-margin: 2; }"
+        " Panel { margin-top: 7; margin: 2; outer-margin: 4; outer-margin-right: no; }";
     for (const std::string& sheet : {generic + " " + specific + rest, specific + " " + generic + rest}) {
         SCOPED_TRACE(sheet);
         ASSERT_TRUE(tree.load(sheet));

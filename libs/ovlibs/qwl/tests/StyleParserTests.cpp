@@ -51,17 +51,45 @@ TEST(StyleParser, DetectsByteOrderMarks) {
     const std::vector<EncodingCase> cases = {
         {"plain", sheet, true, StyleParser2::kPlain, "L0 A {p=1:i0}", {}},
         {"UTF-8 mark", "\xEF\xBB\xBF" + sheet, true, StyleParser2::kUtf8, "L0 A {p=1:i0}", {}},
-        {"UTF-8 mark alone is plain", "\xEF\xBB\xBF", true, StyleParser2::kPlain, "",
+        {"UTF-8 mark alone is plain",
+         "\xEF\xBB\xBF",
+         true,
+         StyleParser2::kPlain,
+         "",
          {expecting(1, "statement, whitespace or eoi")}},
-        {"two bytes of a UTF-16 mark are plain", "\xFF\xFE", true, StyleParser2::kPlain, "",
+        {"two bytes of a UTF-16 mark are plain",
+         "\xFF\xFE",
+         true,
+         StyleParser2::kPlain,
+         "",
          {expecting(1, "statement, whitespace or eoi")}},
-        {"UTF-16 little-endian", std::string("\xFF\xFE" "A\0{\0", 6), false, StyleParser2::kUtf16LittleEndian, "",
+        {"UTF-16 little-endian",
+         std::string("\xFF\xFE"
+                     "A\0{\0",
+                     6),
+         false,
+         StyleParser2::kUtf16LittleEndian,
+         "",
          {unsupported}},
-        {"UTF-16 big-endian", std::string("\xFE\xFF\0A\0{", 6), false, StyleParser2::kUtf16BigEndian, "",
+        {"UTF-16 big-endian",
+         std::string("\xFE\xFF\0A\0{", 6),
+         false,
+         StyleParser2::kUtf16BigEndian,
+         "",
          {unsupported}},
-        {"UTF-32 little-endian", std::string("\xFF\xFE\0\0", 4), false, StyleParser2::kUtf32LittleEndian, "",
+        {"UTF-32 little-endian",
+         std::string("\xFF\xFE\0\0", 4),
+         false,
+         StyleParser2::kUtf32LittleEndian,
+         "",
          {unsupported}},
-        {"UTF-32 big-endian", std::string("\0\0\xFE\xFF" "A", 5), false, StyleParser2::kUtf32BigEndian, "",
+        {"UTF-32 big-endian",
+         std::string("\0\0\xFE\xFF"
+                     "A",
+                     5),
+         false,
+         StyleParser2::kUtf32BigEndian,
+         "",
          {unsupported}},
     };
     for (const EncodingCase& row : cases) {
@@ -114,7 +142,9 @@ TEST(StyleParser, ConstantsAreDefinedOnceAndBeforeUse) {
 class StyleParserFiles : public ::testing::Test {
 protected:
     std::string path(const std::string& relative) const { return (m_folder / relative).string(); }
-    void write(const std::string& relative, const std::string& content) const { writeFile(m_folder / relative, content); }
+    void write(const std::string& relative, const std::string& content) const {
+        writeFile(m_folder / relative, content);
+    }
 
     TestSupport::ScratchFolder m_folder;
 };
@@ -150,8 +180,8 @@ TEST_F(StyleParserFiles, ImportsEachPathOnce) {
         ASSERT_TRUE(parser.parseFile(path("self.css")));
         // The sheet is read once more through its own import, whose second reading is refused.
         EXPECT_EQ(rulesText(parser.rules()), "L0 A {p=1:i0} | L0 A {p=1:i0}");
-        EXPECT_EQ(collected.messages(), std::vector<std::string>{fileError(
-                                            path("self.css"), 2, "recursive import of stylesheet self.css")});
+        EXPECT_EQ(collected.messages(),
+                  std::vector<std::string>{fileError(path("self.css"), 2, "recursive import of stylesheet self.css")});
     }
     CollectedMessages collected;
     StyleParser2 parser;
@@ -164,23 +194,25 @@ TEST_F(StyleParserFiles, ImportsEachPathOnce) {
 
 TEST_F(StyleParserFiles, FailedImportsAreReportedAndTriedAgain) {
     std::filesystem::create_directories(m_folder / "folder");
-    write("utf16.css", std::string("\xFF\xFE" "A\0", 4));
+    write("utf16.css", std::string("\xFF\xFE"
+                                   "A\0",
+                                   4));
     write("main.css", "@import url('missing.css');\n@import url('missing.css');\n@import url('folder');\n"
-                      "@import url('utf16.css');\n@import url('" + path("abs.css") + "');\nB { q: 1; }\n");
+                      "@import url('utf16.css');\n@import url('" +
+                          path("abs.css") + "');\nB { q: 1; }\n");
     write("abs.css", "A { p: 1; }");
     CollectedMessages collected;
     StyleParser2 parser;
     ASSERT_TRUE(parser.parseFile(path("main.css")));
     EXPECT_EQ(rulesText(parser.rules()), "L0 A {p=1:i0} | L6 B {q=1:i0}");
     const std::string main = path("main.css");
-    EXPECT_EQ(collected.messages(),
-              (std::vector<std::string>{
-                  fileError(main, 1, "Failed to import stylesheet " + path("missing.css")),
-                  fileError(main, 2, "Failed to import stylesheet " + path("missing.css")),
-                  fileError(main, 3, "Failed to import stylesheet " + path("folder")),
-                  "Stylesheet error: " + path("utf16.css") + ":0 - Unsupported buffer encoding",
-                  fileError(main, 4, "Failed to import stylesheet " + path("utf16.css")),
-              }));
+    EXPECT_EQ(collected.messages(), (std::vector<std::string>{
+                                        fileError(main, 1, "Failed to import stylesheet " + path("missing.css")),
+                                        fileError(main, 2, "Failed to import stylesheet " + path("missing.css")),
+                                        fileError(main, 3, "Failed to import stylesheet " + path("folder")),
+                                        "Stylesheet error: " + path("utf16.css") + ":0 - Unsupported buffer encoding",
+                                        fileError(main, 4, "Failed to import stylesheet " + path("utf16.css")),
+                                    }));
     EXPECT_EQ(parser.imports(), std::set<std::string>{path("abs.css")});
 }
 
@@ -211,8 +243,7 @@ TEST(StyleParser, SingleSelectors) {
         StyleParser2 parser;
         EXPECT_FALSE(parser.processStringSingleSelector(text).has_value());
     }
-    EXPECT_EQ(StyleParser2::parseSelector("*#x").describe(),
-              "*#x((StyleParser2::processStringSingleSelector):0)");
+    EXPECT_EQ(StyleParser2::parseSelector("*#x").describe(), "*#x((StyleParser2::processStringSingleSelector):0)");
     try {
         StyleParser2::parseSelector("A:");
         FAIL() << "no error";
@@ -286,8 +317,8 @@ TEST(StyleParser, PrintsEveryKind) {
         EXPECT_EQ(out.str(), row.printed);
     }
     std::ostringstream out;
-    for (const std::int32_t kind : {Property::kBool, Property::kUrl, Property::kColor, Property::kFont,
-                                    Property::kPoint}) {
+    for (const std::int32_t kind :
+         {Property::kBool, Property::kUrl, Property::kColor, Property::kFont, Property::kPoint}) {
         EXPECT_THROW(StyleParser2::tDeclaration::print(out, {std::int32_t{1}, GP::InternedString::empty(), kind}),
                      std::bad_variant_access);
     }

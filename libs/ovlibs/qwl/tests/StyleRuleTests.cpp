@@ -55,10 +55,14 @@ TEST(StyleRule, TemplateTypeNamesMatchByTheirBase) {
         bool matches;
     };
     const TypeCase cases[] = {
-        {"Vector", "Vector<Button>", true},    {"Vec", "Vector<Button>", false},
-        {"Vector<Button>", "Vector", false},   {"Vec", "Vector", false},
-        {"Vector", "Vector", true},            {"Vector<Button>", "Vector<Button>", true},
-        {"Vector<Label>", "Vector<Button>", false}, {"*<Label>", "Vector<Button>", true},
+        {"Vector", "Vector<Button>", true},
+        {"Vec", "Vector<Button>", false},
+        {"Vector<Button>", "Vector", false},
+        {"Vec", "Vector", false},
+        {"Vector", "Vector", true},
+        {"Vector<Button>", "Vector<Button>", true},
+        {"Vector<Label>", "Vector<Button>", false},
+        {"*<Label>", "Vector<Button>", true},
     };
     for (const TypeCase& row : cases) {
         SCOPED_TRACE(std::string(row.selector) + " / " + row.widgetType);

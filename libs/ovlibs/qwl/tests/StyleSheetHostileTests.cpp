@@ -209,9 +209,9 @@ TEST_F(StyleSheetHostileImports, AChainOfImportsEndsAtTheDepthLimit) {
     // line of the import in the last sheet read.
     EXPECT_EQ(m_parser.rules().size(), size_t(StyleParser2::kMaxImportDepth) + 1);
     const std::string last = (m_folder / ("s" + std::to_string(StyleParser2::kMaxImportDepth) + ".css")).string();
-    EXPECT_EQ(m_messages.messages(),
-              std::vector<std::string>{"Stylesheet error: " + last + ":2 - PARSER ERROR at line 2: import of "
-                                       "stylesheet s33.css nested deeper than 32 levels"});
+    EXPECT_EQ(m_messages.messages(), std::vector<std::string>{"Stylesheet error: " + last +
+                                                              ":2 - PARSER ERROR at line 2: import of "
+                                                              "stylesheet s33.css nested deeper than 32 levels"});
 }
 
 } // namespace

@@ -3,8 +3,8 @@
 #include "InputTestSupport.h"
 #include "OV/QWL/Stack.h"
 #include "OV/QWL/Switcher.h"
-#include "OV/UIA/KeyTranslation.h"
 #include "OV/TestSupport/StyleTestSupport.h"
+#include "OV/UIA/KeyTranslation.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>

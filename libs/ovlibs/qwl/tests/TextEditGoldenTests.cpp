@@ -2,11 +2,11 @@
 // a multi-line selection with its caret, as golden pictures at scales 1 and 2. Set OV_UPDATE_GOLDEN=1 to write the
 // pictures anew (then look at each before committing it).
 
-#include "OV/TestSupport/ControlTestSupport.h"
-#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/MultilineTextEdit.h"
 #include "OV/QWL/TextEdit.h"
+#include "OV/TestSupport/ControlTestSupport.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -9,9 +9,9 @@
 #include "OV/QWL/SelectableTextEdit.h"
 #include "OV/QWL/TextEdit.h"
 #include "OV/QWL/Window.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/WindowDescription.h"
-#include "OV/TestSupport/StyleTestSupport.h"
 #include "TextEditTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -2,8 +2,6 @@
 // with its text selected, a note dragger, a splitter between two panels and progress bars across and upright, as
 // golden pictures at scales 1 and 2. Set OV_UPDATE_GOLDEN=1 to write the pictures anew (then look at each).
 
-#include "OV/TestSupport/ControlTestSupport.h"
-#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Dragger.h"
@@ -11,6 +9,8 @@
 #include "OV/QWL/ProgressBar.h"
 #include "OV/QWL/Splitter.h"
 #include "OV/QWL/TextEdit.h"
+#include "OV/TestSupport/ControlTestSupport.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>

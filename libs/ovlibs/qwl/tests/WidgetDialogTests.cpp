@@ -8,9 +8,9 @@
 #include "OV/QWL/Label.h"
 #include "OV/QWL/ProgressBar.h"
 #include "OV/QWL/ProgressDialog.h"
+#include "OV/TestSupport/StyleTestSupport.h"
 #include "OV/UIA/Application.h"
 #include "OV/UIA/TimerJob.h"
-#include "OV/TestSupport/StyleTestSupport.h"
 
 #include <gtest/gtest.h>
 

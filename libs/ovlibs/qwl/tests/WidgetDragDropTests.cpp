@@ -133,12 +133,21 @@ TEST_F(WidgetDragDropTests, InProcessHandlersOfTheDragsFormatComeFirstThenOutsid
         // The text handler's test is never asked: the drag carries no text.
         {"a file list", std::vector<std::string>{"/x"}, {}, nullptr, "", true, {"test files"}},
         {"text", {}, "hello", nullptr, "", true, {"test text"}},
-        {"text and files: the earlier handler", std::vector<std::string>{"/x"}, "hi", nullptr, "", true,
-         {"test text"}},
+        {"text and files: the earlier handler", std::vector<std::string>{"/x"}, "hi", nullptr, "", true, {"test text"}},
         {"in-process data of format b", {}, {}, &rowB, "", true, {"test internal b"}},
-        {"in-process data refused, then files", std::vector<std::string>{"/x"}, {}, &rowA, "internal a", true,
+        {"in-process data refused, then files",
+         std::vector<std::string>{"/x"},
+         {},
+         &rowA,
+         "internal a",
+         true,
          {"test internal a", "test files"}},
-        {"text refused, then files", std::vector<std::string>{"/x"}, "hi", nullptr, "text", true,
+        {"text refused, then files",
+         std::vector<std::string>{"/x"},
+         "hi",
+         nullptr,
+         "text",
+         true,
          {"test text", "test files"}},
         {"nothing the widget takes", {}, {}, nullptr, "", false, {}},
     };
@@ -240,17 +249,37 @@ TEST_F(WidgetDragDropTests, APressArmsAndAMoveFarAndLateEnoughStartsTheDrag) {
         int drags;
     };
     const std::vector<Case> cases{
-        {"(2, 2) starts", 0, true, true, {{kPress, 10, 10, 1000, 1}, {kMove, 12, 12, 1001, 2}, {kMove, 30, 30, 1002, 0}},
+        {"(2, 2) starts",
+         0,
+         true,
+         true,
+         {{kPress, 10, 10, 1000, 1}, {kMove, 12, 12, 1001, 2}, {kMove, 30, 30, 1002, 0}},
          1},
         {"(2, 1) does not", 0, true, true, {{kPress, 10, 10, 1000, 1}, {kMove, 12, 11, 1050, 1}}, 0},
-        {"200 ms after the press", 200, true, true,
-         {{kPress, 10, 10, 1000, 1}, {kMove, 40, 10, 1199, 1}, {kMove, 40, 10, 1200, 2}}, 1},
-        {"a leave disarms", 0, true, true, {{kPress, 10, 10, 1000, 1}, {kLeave, 0, 0, 1001, 0}, {kMove, 40, 10, 1002, 0}},
+        {"200 ms after the press",
+         200,
+         true,
+         true,
+         {{kPress, 10, 10, 1000, 1}, {kMove, 40, 10, 1199, 1}, {kMove, 40, 10, 1200, 2}},
+         1},
+        {"a leave disarms",
+         0,
+         true,
+         true,
+         {{kPress, 10, 10, 1000, 1}, {kLeave, 0, 0, 1001, 0}, {kMove, 40, 10, 1002, 0}},
          0},
-        {"a release disarms", 0, true, true,
-         {{kPress, 10, 10, 1000, 1}, {kRelease, 10, 10, 1001, 0, UIA::kMouseRelease}, {kMove, 40, 10, 1002, 0}}, 0},
-        {"a double press never arms", 0, true, true,
-         {{kPress, 10, 10, 1000, 0, UIA::kMouseDoubleClick}, {kMove, 40, 10, 1001, 0}}, 0},
+        {"a release disarms",
+         0,
+         true,
+         true,
+         {{kPress, 10, 10, 1000, 1}, {kRelease, 10, 10, 1001, 0, UIA::kMouseRelease}, {kMove, 40, 10, 1002, 0}},
+         0},
+        {"a double press never arms",
+         0,
+         true,
+         true,
+         {{kPress, 10, 10, 1000, 0, UIA::kMouseDoubleClick}, {kMove, 40, 10, 1001, 0}},
+         0},
         {"the second button is not looked at", 0, true, true, {{kWidgetPressCode + 2, 10, 10, 1000, 0}}, 0},
         {"canStartDrag refuses", 0, false, true, {{kPress, 10, 10, 1000, 0}, {kMove, 40, 10, 1001, 0}}, 0},
         {"disabled", 0, true, false, {{kPress, 10, 10, 1000, 0}, {kMove, 40, 10, 1001, 0}}, 0},
@@ -435,10 +464,12 @@ TEST_F(WidgetDragDropHostTests, ARowDraggedFromOneWidgetIsDroppedOnAnotherOfTheS
                                [](UIA::DragDropReceiveEventData*, const std::vector<std::string>&) { return true; });
 
     int completions = 0;
-    source->setDragCallbacks([](const Point&) { return true; }, [&](UIA::MouseEventData*) {
-        UIA::startDataDrag(std::make_shared<RowData>("qwl-test-row", 42), kDropEffectMove | kDropEffectCopy,
-                           host.get(), nullptr, [&] { ++completions; });
-    });
+    source->setDragCallbacks([](const Point&) { return true; },
+                             [&](UIA::MouseEventData*) {
+                                 UIA::startDataDrag(std::make_shared<RowData>("qwl-test-row", 42),
+                                                    kDropEffectMove | kDropEffectCopy, host.get(), nullptr,
+                                                    [&] { ++completions; });
+                             });
     // While the drag runs, the window system (here the script) carries it over the target and drops it.
     application->startTimer(1000, [&] {
         const auto running = headless().runningDrag();

@@ -10,8 +10,8 @@ namespace {
 
 using Testing::CountingPane;
 using Testing::TestWidget;
-using Testing::Tree;
 using Testing::toText;
+using Testing::Tree;
 
 GP::InternedString name(const char* text) {
     return GP::InternedString::fromString(text);
@@ -39,7 +39,7 @@ TEST(WidgetState, SizeLimits) {
         Size minimum, maximum, requested, expected;
     };
     const Case cases[] = {
-        {{0, 0}, {0, 0}, {500, 700}, {500, 700}}, // maximum 0 never limits
+        {{0, 0}, {0, 0}, {500, 700}, {500, 700}},  // maximum 0 never limits
         {{0, 0}, {-3, 40}, {500, 700}, {500, 40}}, // nor does a negative one
         {{20, 20}, {10, 10}, {15, 30}, {10, 10}},  // a maximum below the minimum wins
         {{20, 30}, {0, 0}, {5, 5}, {20, 30}},      // below the minimum

@@ -63,9 +63,8 @@ CursorImage X11CursorProbe::reference(unsigned fontShape, int x, int y) {
         return {};
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
-    const Window window =
-        XCreateWindow(display, DefaultRootWindow(display), x, y, 16, 16, 0, CopyFromParent, InputOutput,
-                      CopyFromParent, CWOverrideRedirect, &attributes);
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), x, y, 16, 16, 0, CopyFromParent,
+                                        InputOutput, CopyFromParent, CWOverrideRedirect, &attributes);
     const Cursor cursor = XCreateFontCursor(display, fontShape);
     XDefineCursor(display, window, cursor);
     XMapRaised(display, window);

@@ -38,7 +38,7 @@ struct ServiceThread::Core : std::enable_shared_from_this<Core> {
     std::atomic<uint64_t> ticks{0};
     std::atomic<bool> scheduled{false};
     std::atomic<Clock::rep> lastStart{0}; // the last re-arm, in the clock's ticks
-    Platform::OwnedThread thread; // last: joined first when the core goes
+    Platform::OwnedThread thread;         // last: joined first when the core goes
 
     // `scheduled` stays true from the re-arm until the tick that ends the chain has been counted, so a caller that
     // sees it false knows no tick is pending or about to be counted.

@@ -19,8 +19,8 @@ SpeechAssistance::SpeechAssistance() {
 void SpeechAssistance::toggle() {
     const bool wasEnabled = m_enabled;
     m_enabled = !wasEnabled;
-    if (GP::Status stored = GP::registryStoreInt(kAccessibilityEnabledSetting, m_enabled ? 1 : 0,
-                                                 GP::kRegistryScopeMachine);
+    if (GP::Status stored =
+            GP::registryStoreInt(kAccessibilityEnabledSetting, m_enabled ? 1 : 0, GP::kRegistryScopeMachine);
         !stored) {
         serverTrace(QHL2::SERVER::kTraceWarning, detail::kAgentLogChannel,
                     "%s: SpeechAssistance::toggle(): the setting %s could not be stored: %s\n",

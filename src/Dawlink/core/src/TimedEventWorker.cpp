@@ -51,8 +51,7 @@ std::unique_ptr<ITimedEventWorker> makeTimedEventWorker(const TimedEventWorkerFa
     return factory(std::move(eventFunction), std::move(tickFunction));
 }
 
-TimerHolder::TimerHolder(std::shared_ptr<ServiceThread> serviceThread,
-                         std::shared_ptr<GP::ScopedConnection> connection)
+TimerHolder::TimerHolder(std::shared_ptr<ServiceThread> serviceThread, std::shared_ptr<GP::ScopedConnection> connection)
     : m_serviceThread(std::move(serviceThread)), m_connection(std::move(connection)) {}
 
 TimerHolder::~TimerHolder() {

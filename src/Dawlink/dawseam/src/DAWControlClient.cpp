@@ -22,8 +22,8 @@ constexpr uint8_t kSysExStart = 0xF0;
 constexpr std::string_view kInstancePrefix = "OVPB";
 
 bool flagWordIsTrue(const Message& message) {
-    return message.requestSize() >= WordFrame::kSubjectSize && message.word(WordFrame::kSubjectOffset) ==
-        QHL2::FourCC::True;
+    return message.requestSize() >= WordFrame::kSubjectSize &&
+           message.word(WordFrame::kSubjectOffset) == QHL2::FourCC::True;
 }
 
 } // namespace
@@ -36,7 +36,8 @@ DAWControlClient::~DAWControlClient() {
 }
 
 void DAWControlClient::openInbox() {
-    m_worker = makeTimedEventWorker(m_workerFactory, [] {}, [this] { controller().update(); });
+    m_worker = makeTimedEventWorker(
+        m_workerFactory, [] {}, [this] { controller().update(); });
     m_inbox = std::make_unique<QueuedMessageWorker>(
         [this](Message& message) {
             processMessage(message);
@@ -94,8 +95,8 @@ void DAWControlClient::onMidiIn(const Message& message) {
             return;
         QHL2::MIDI::SysEx record;
         // Bytes 1, 2 and 3 of the header word, byte 1 highest.
-        record.manufacturerId = uint32_t((word >> 8) & 0xFF) << 16 | uint32_t((word >> 16) & 0xFF) << 8 |
-            uint32_t((word >> 24) & 0xFF);
+        record.manufacturerId =
+            uint32_t((word >> 8) & 0xFF) << 16 | uint32_t((word >> 16) & 0xFF) << 8 | uint32_t((word >> 24) & 0xFF);
         record.data.resize(std::size_t(length));
         for (std::size_t b = 0; b < record.data.size(); ++b)
             record.data[b] = uint8_t(wordAt(i + 2 + b / 4) >> (8 * (b % 4)));

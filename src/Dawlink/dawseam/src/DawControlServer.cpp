@@ -4,8 +4,8 @@
 
 #include "OV/QHL2/ControllerCallback.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
-#include "OV/QHL2/Timestamp.h"
 #include "OV/QHL2/SERVER/ipc/InternalClient.h"
+#include "OV/QHL2/Timestamp.h"
 
 #include <string>
 

@@ -18,9 +18,19 @@ constexpr uint32_t code2(char a, char b) {
 
 bool isWholeCopied(uint32_t code) {
     switch (code) {
-    case code2('@', '#'): case code2('@', '@'): case code2('C', 'N'): case code2('D', 'N'): case code2('P', 'N'):
-    case code3('V', 'N', 'f'): case code3('V', 'N', 'u'): case code2('e', 'N'): case code2('j', 'N'):
-    case code2('p', 'N'): case code2('s', 'N'): case code2('t', 'N'): case code2('w', 'N'):
+    case code2('@', '#'):
+    case code2('@', '@'):
+    case code2('C', 'N'):
+    case code2('D', 'N'):
+    case code2('P', 'N'):
+    case code3('V', 'N', 'f'):
+    case code3('V', 'N', 'u'):
+    case code2('e', 'N'):
+    case code2('j', 'N'):
+    case code2('p', 'N'):
+    case code2('s', 'N'):
+    case code2('t', 'N'):
+    case code2('w', 'N'):
         return true;
     default:
         return false;
@@ -67,7 +77,7 @@ void QHL2MessageVariant::clear() {
 
 uint32_t QHL2MessageVariant::inlineWord(std::size_t offset) const {
     return uint32_t(m_inline[offset]) | uint32_t(m_inline[offset + 1]) << 8 | uint32_t(m_inline[offset + 2]) << 16 |
-        uint32_t(m_inline[offset + 3]) << 24;
+           uint32_t(m_inline[offset + 3]) << 24;
 }
 
 uint32_t QHL2MessageVariant::code() const {
@@ -86,9 +96,9 @@ bool QHL2MessageVariant::assign(const QHL2::Message& message) {
     if (whole) {
         if (kLocalHeader + request > kInlineSize) {
             serverTrace(QHL2::SERVER::kTraceWarning, "Dlnk",
-                                      "%s: QHL2MessageVariant::assign(): a message of code 0x%06X with %u request "
-                                      "bytes does not fit and is dropped\n",
-                                      code, message.requestSize());
+                        "%s: QHL2MessageVariant::assign(): a message of code 0x%06X with %u request "
+                        "bytes does not fit and is dropped\n",
+                        code, message.requestSize());
             return false;
         }
         std::memcpy(m_inline.data(), message.data(), kLocalHeader + request);

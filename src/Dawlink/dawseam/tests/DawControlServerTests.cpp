@@ -8,9 +8,9 @@
 
 #include "OV/QHL2/ControllerCallback.h"
 #include "OV/QHL2/MessageViews.h"
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 #include "OV/QHL2/Timestamp.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
-#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 
 #include <gtest/gtest.h>
 

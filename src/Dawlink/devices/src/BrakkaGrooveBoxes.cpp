@@ -195,9 +195,8 @@ void FlagHandler::handle(ReportPayload payload, uint32_t offset) {
 
 FullSizeGrooveBox::FullSizeGrooveBox(const FullSizeModel& model, DeviceEventCallback callback)
     : InterfaceImpl(kFullSizeDimensions, fullSizeHandlers(m_detectors, model.withDCInput), std::move(callback)),
-      m_model(model),
-      m_userData(model.familyProduct, model.channel,
-                 UserDataBlock::Rules{.writtenVersion = model.writtenVersion, .readFailureLevel = 2}),
+      m_model(model), m_userData(model.familyProduct, model.channel,
+                                 UserDataBlock::Rules{.writtenVersion = model.writtenVersion, .readFailureLevel = 2}),
       m_ledCache(kFullSizeHalves, LEDReportSender::Copy::Kept, kFullSizeLEDCount) {}
 
 FullSizeGrooveBox::~FullSizeGrooveBox() {
@@ -205,7 +204,9 @@ FullSizeGrooveBox::~FullSizeGrooveBox() {
 }
 
 bool FullSizeGrooveBox::getValueU(uint32_t valueId, uint32_t& value) {
-    const auto relaxed = [](const std::atomic<uint8_t>& field) { return uint32_t(field.load(std::memory_order_relaxed)); };
+    const auto relaxed = [](const std::atomic<uint8_t>& field) {
+        return uint32_t(field.load(std::memory_order_relaxed));
+    };
     switch (valueId) {
     case kHPM:
         value = relaxed(m_hpmFlag) != 0 ? 1 : 0;

@@ -50,10 +50,10 @@ TEST_F(GrooveBoxTest, ReportOneRunsItsHandlersInOrderWithTheDetectorsLast) {
     EXPECT_EQ(value(*device, GrooveBox::kPdl), 1u);
     EXPECT_EQ(value(*device, GrooveBox::kMic), 0u);
 
-    report[5] = 0x01;                                                       // button 32, the microphone
-    report[34] = 0xFF, report[35] = 0x0F;                                   // the pedal at 4095
-    report[36] = 0x00, report[37] = 0x08;                                   // pot 8
-    report[40] = 0xFF, report[41] = 0x0F;                                   // pot 10
+    report[5] = 0x01;                     // button 32, the microphone
+    report[34] = 0xFF, report[35] = 0x0F; // the pedal at 4095
+    report[36] = 0x00, report[37] = 0x08; // pot 8
+    report[40] = 0xFF, report[41] = 0x0F; // pot 10
     feed(*device, report);
     EXPECT_EQ(keys(log.ofType(kButtonEvent)), (std::vector<EventKey>{{kButtonEvent, 32, 1}}));
     EXPECT_EQ(keys(log.ofType(kPedalEvent)), (std::vector<EventKey>{{kPedalEvent, 0, fl(1.0f)}}));
@@ -71,7 +71,8 @@ TEST_F(GrooveBoxTest, EveryDetectorThatReadsOneIsReportedAfterAReset) {
     report[5] = 0x01;
     report[8] = 0x80; // button 63, the DC input
     feed(*device, report);
-    EXPECT_EQ(valueEvents(log), (std::vector<std::pair<uint32_t, int32_t>>{{GrooveBox::kPdl, 1}, {GrooveBox::kMic, 1}, {GrooveBox::kDCIn, 1}}));
+    EXPECT_EQ(valueEvents(log), (std::vector<std::pair<uint32_t, int32_t>>{
+                                    {GrooveBox::kPdl, 1}, {GrooveBox::kMic, 1}, {GrooveBox::kDCIn, 1}}));
     std::vector<uint32_t> buttons;
     for (const auto& event : log.ofType(kButtonEvent)) {
         buttons.push_back(event.index);
@@ -118,7 +119,8 @@ TEST_F(GrooveBoxTest, TheOpenPassesTheCurrentStateOnce) {
 TEST_F(GrooveBoxTest, PadListsOfEveryModel) {
     auto mk3 = openGrooveBox<BrakkaMK3::Device>(Product::kBrakkaMK3);
     auto quill = openGrooveBox<BrakkaQuillMK3::Device>(Product::kBrakkaQuillMK3);
-    for (ControllerDevice* device : {static_cast<ControllerDevice*>(mk3.get()), static_cast<ControllerDevice*>(quill.get())}) {
+    for (ControllerDevice* device :
+         {static_cast<ControllerDevice*>(mk3.get()), static_cast<ControllerDevice*>(quill.get())}) {
         log.take();
         auto report = zeroReport(2, 64);
         report[1] = 5, report[2] = 0x1F, report[3] = 0xFF;
@@ -158,8 +160,8 @@ TEST_F(GrooveBoxTest, PadSensitivityOfEveryModel) {
     auto mk3Unit = unit;
     auto quill = openGrooveBox<BrakkaQuillMK3::Device>(Product::kBrakkaQuillMK3);
     auto quillUnit = unit;
-    for (auto [device, deviceUnit] : {std::pair<ControllerDevice*, SimulatedDevice*>{mk3.get(), mk3Unit.get()},
-                                      {quill.get(), quillUnit.get()}}) {
+    for (auto [device, deviceUnit] :
+         {std::pair<ControllerDevice*, SimulatedDevice*>{mk3.get(), mk3Unit.get()}, {quill.get(), quillUnit.get()}}) {
         EXPECT_FLOAT_EQ(floatValue(*device, GrooveBox::kPadS), 0.75f);
         Bytes expected;
         uint8_t stored = 75;
@@ -191,11 +193,10 @@ TEST_F(GrooveBoxTest, FullSizeValuesAndTheirReports) {
     EXPECT_TRUE(device->setValueU(GrooveBox::kHPM, 0));
     EXPECT_TRUE(device->setValueU(GrooveBox::kHPM, 0));
     EXPECT_TRUE(device->setValueU(GrooveBox::kHPM, 1));
-    EXPECT_EQ(outputsOf(*unit, 0xF4, 33), (Bytes{commandReport({0xF4, 0x22, 0x00, 0x03, 0x02}),
-                                                commandReport({0xF4, 0x22, 0x00, 0x03, 0x06}),
-                                                commandReport({0xF4, 0x22, 0x00, 0x03, 0x02}),
-                                                commandReport({0xF4, 0x23, 0x4D, 0x01, 0x00}),
-                                                commandReport({0xF4, 0x23, 0x4D, 0x01, 0x01})}));
+    EXPECT_EQ(outputsOf(*unit, 0xF4, 33),
+              (Bytes{commandReport({0xF4, 0x22, 0x00, 0x03, 0x02}), commandReport({0xF4, 0x22, 0x00, 0x03, 0x06}),
+                     commandReport({0xF4, 0x22, 0x00, 0x03, 0x02}), commandReport({0xF4, 0x23, 0x4D, 0x01, 0x00}),
+                     commandReport({0xF4, 0x23, 0x4D, 0x01, 0x01})}));
     EXPECT_EQ(value(*device, GrooveBox::kPdlM), 2u);
     EXPECT_EQ(value(*device, GrooveBox::kPdlI), 0u);
     EXPECT_EQ(value(*device, GrooveBox::kHPM), 1u);
@@ -520,7 +521,8 @@ TEST_F(GrooveBoxTest, Screens) {
 
     const InterfaceDescriptor* record = findCatalogRecord(DeviceIds::kVendorId, Product::kBrakkaMK3, kVendorUSB);
     ASSERT_NE(record, nullptr);
-    SimulatedDeviceDescription bulk = driverDevice(Platform::SimulatedEventFormat::ClassDriver, "GB-2", Product::kBrakkaMK3);
+    SimulatedDeviceDescription bulk =
+        driverDevice(Platform::SimulatedEventFormat::ClassDriver, "GB-2", Product::kBrakkaMK3);
     bulk.interfaceClass = std::string(record->windowsId.data(), record->windowsId.size());
     auto bulkUnit = plug(bulk);
     auto mk3 = openGrooveBox<BrakkaMK3::Device>(Product::kBrakkaMK3);

@@ -113,10 +113,8 @@ TEST(PadHandler, TracesEachEntryBeforeItsEvent) {
     });
     handler.handle(std::vector<uint8_t>{3, 0x0F, 0xFF, 4, 0x1F, 0xFF, 5, 0x20, 0, 6, 0x30, 0, 7, 0x48, 0}, 0);
     const std::vector<std::string> lines = {"Pad.Switch.Event:  3 ON: 1.000000\n",
-                                            "Pad.Hit.Event:     4 ON: 1.000000\n",
-                                            "Pad.Switch.Event:  5 OFF\n",
-                                            "Pad.Hit.Event:     6 OFF\n",
-                                            "Pad.Pressure.Event:  7: 0.500122\n"};
+                                            "Pad.Hit.Event:     4 ON: 1.000000\n", "Pad.Switch.Event:  5 OFF\n",
+                                            "Pad.Hit.Event:     6 OFF\n", "Pad.Pressure.Event:  7: 0.500122\n"};
     ASSERT_EQ(seenAtEvent.size(), lines.size());
     std::string expected;
     for (size_t i = 0; i < lines.size(); ++i) {
@@ -128,9 +126,9 @@ TEST(PadHandler, TracesEachEntryBeforeItsEvent) {
 TEST(PedalHandler, LimitsToItsResolutionAndStaysSilentOnItsFirstReading) {
     EventLog log;
     PedalHandler pedal(1, 4096, log.callback());
-    const std::vector<uint8_t> low = {0x64, 0x00};      // 100
-    const std::vector<uint8_t> beyond = {0x88, 0x13};   // 5000
-    const std::vector<uint8_t> middle = {0x00, 0x08};   // 2048
+    const std::vector<uint8_t> low = {0x64, 0x00};    // 100
+    const std::vector<uint8_t> beyond = {0x88, 0x13}; // 5000
+    const std::vector<uint8_t> middle = {0x00, 0x08}; // 2048
     EXPECT_EQ(run(pedal, log, low), (std::vector<EventKey>{{kBeginEvent, 0, 8}, {kEndEvent, 0, 8}}));
     EXPECT_EQ(run(pedal, log, beyond),
               (std::vector<EventKey>{{kBeginEvent, 0, 8}, {kPedalEvent, 0, fl(1.0f)}, {kEndEvent, 0, 8}}));

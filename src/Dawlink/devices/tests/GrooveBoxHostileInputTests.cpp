@@ -9,7 +9,6 @@
 namespace OV::QHL2::Testing {
 namespace {
 
-
 class HostileGrooveBoxInput : public GrooveBoxFixture {
 protected:
     void shake(ControllerDevice& device, uint16_t product) {

@@ -51,7 +51,8 @@ inline std::vector<uint8_t> commandReport(std::vector<uint8_t> first) {
 
 class GrooveBoxFixture : public KeyboardFixture {
 protected:
-    template <class Device> std::unique_ptr<Device> openGrooveBox(uint16_t product, const std::vector<uint8_t>& userData = {}) {
+    template <class Device>
+    std::unique_ptr<Device> openGrooveBox(uint16_t product, const std::vector<uint8_t>& userData = {}) {
         auto device = std::make_unique<Device>(log.callback());
         if constexpr (std::is_base_of_v<FullSizeGrooveBox, Device>) {
             device->bulkDisplay().setWait([](std::chrono::milliseconds) {});

@@ -9,7 +9,6 @@
 namespace OV::QHL2::Testing {
 namespace {
 
-
 class GrooveBoxThreads : public GrooveBoxFixture {
 protected:
     void race(ControllerDevice& device, uint16_t product, size_t controlLength) {

@@ -4,12 +4,12 @@
 // the server library's device tests: input reports answered per id, writes and feature reads that can be made to
 // fail), and readers of what the device received.
 
+#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
 #include "OV/TestSupport/Devices/DeviceEventLog.h"
 #include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "OV/TestSupport/Devices/PlenaraDirixMK2Unit.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
-#include "OV/QHL2/SERVER/devices/ControllerDevice.h"
 
 #include <string>
 

@@ -17,7 +17,7 @@ HardwarePage::~HardwarePage() = default;
 bool HardwarePage::isSelectedBy(std::uint32_t button) const {
     const PageButton binding = buttonBinding();
     return binding.pageButton >= 0 && std::uint32_t(binding.pageButton) == button &&
-        (!binding.shiftNeeded || m_handle.isShiftPressed());
+           (!binding.shiftNeeded || m_handle.isShiftPressed());
 }
 
 } // namespace OV::dawcontrol::hw

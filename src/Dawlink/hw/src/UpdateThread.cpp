@@ -12,8 +12,8 @@ GP::Rect displayRectangle(const GP::Rect& pageRectangle, unsigned index, std::in
     const std::int64_t right = pageRectangle.right - shift;
     const std::int64_t top = pageRectangle.top;
     const std::int64_t bottom = pageRectangle.bottom;
-    if (left >= right || top >= bottom || width <= 0 || height <= 0 || left >= width || right <= 0 ||
-        top >= height || bottom <= 0)
+    if (left >= right || top >= bottom || width <= 0 || height <= 0 || left >= width || right <= 0 || top >= height ||
+        bottom <= 0)
         return {};
     return {std::int32_t(std::max<std::int64_t>(left, 0)), std::int32_t(std::max<std::int64_t>(top, 0)),
             std::int32_t(std::min<std::int64_t>(right, width)), std::int32_t(std::min<std::int64_t>(bottom, height))};

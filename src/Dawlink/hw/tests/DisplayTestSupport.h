@@ -78,8 +78,8 @@ public:
         EXPECT_EQ(picture.height(), 272);
         {
             const std::lock_guard lock(m_mutex);
-            m_sent.push_back({screen, GP::Rect{rect->x0, rect->y0, rect->x1, rect->y1}, accept,
-                              std::chrono::steady_clock::now()});
+            m_sent.push_back(
+                {screen, GP::Rect{rect->x0, rect->y0, rect->x1, rect->y1}, accept, std::chrono::steady_clock::now()});
         }
         m_changed.notify_all();
         return accept;

@@ -166,9 +166,7 @@ TEST_F(KeyboardManagerTest, APageGoesWithItsHandleAndACurrentFallBackPageLeavesT
         fixture.add({kServer, 7, std::uint16_t(c.removedIsDefault ? 0 : kDefaultPageFlag)}, &serverHandle);
         fixture.add({kSetup, 12, c.flags}, &setupHandle);
         ASSERT_TRUE(fixture.manager.showPage(kSetup));
-        {
-            OwnedPageHandle owned(setupHandle);
-        }
+        { OwnedPageHandle owned(setupHandle); }
         EXPECT_FALSE(fixture.manager.hasPage(kSetup));
         EXPECT_EQ(fixture.manager.currentPageId(), c.currentAfterwards);
         const std::vector<std::string> calls = fixture.keys.ledCalls();
@@ -195,8 +193,8 @@ protected:
     }
     BarHardwarePage* addPage(GP::InternedString id, PageButton button, std::uint16_t flags, std::uint16_t code,
                              PageHandle* handle) {
-        auto page = std::make_unique<BarHardwarePage>(keys, id, button, flags,
-                                                      BarHardwarePage::Answers{true, true, code});
+        auto page =
+            std::make_unique<BarHardwarePage>(keys, id, button, flags, BarHardwarePage::Answers{true, true, code});
         BarHardwarePage* raw = page.get();
         const PageHandle answer = manager.addPage(std::move(page));
         if (handle != nullptr)
@@ -256,15 +254,11 @@ TEST_F(KeyboardPagesTest, AShiftBoundPageIsShownOnlyWithShiftHeld) {
 
 TEST_F(KeyboardPagesTest, RemovingTheCurrentServerPageShowsTheDefaultPageAndTheInstancePageNothing) {
     ASSERT_TRUE(manager.showPage(kServer));
-    {
-        OwnedPageHandle owned(serverHandle);
-    }
+    { OwnedPageHandle owned(serverHandle); }
     EXPECT_EQ(manager.currentPageId(), kPageMidiControl);
     EXPECT_EQ(controller.pageModeCodes().back(), 147);
     ASSERT_TRUE(manager.showPage(kPageInstanceSelection));
-    {
-        OwnedPageHandle owned(instanceHandle);
-    }
+    { OwnedPageHandle owned(instanceHandle); }
     EXPECT_EQ(manager.currentPageId(), GP::InternedString::empty());
     EXPECT_FALSE(manager.onPageButton(3, true)) << "no page takes events until one is shown";
     EXPECT_FALSE(manager.onWheel(0, 1));
@@ -371,7 +365,6 @@ protected:
         waitUntilQuiet();
         return sentFrom(before);
     }
-
 };
 
 TEST_F(RenderPassTest, TheFirstPassAfterAStartSendsBothDisplaysWhole) {
@@ -520,10 +513,14 @@ TEST(UpdateThreadClipTest, RectanglesInPageCoordinatesBecomeDisplayRectangles) {
         GP::Rect expected;
     };
     const Case cases[] = {
-        {{400, 10, 600, 20}, 0, {400, 10, 480, 20}},  {{400, 10, 600, 20}, 1, {0, 10, 120, 20}},
-        {{480, 0, 960, 272}, 1, {0, 0, 480, 272}},    {{480, 0, 960, 272}, 0, {}},
-        {{0, 0, 480, 272}, 1, {}},                    {{-5, -5, 10, 300}, 0, {0, 0, 10, 272}},
-        {{10, 10, 10, 20}, 0, {}},                    {{10, 272, 20, 300}, 0, {}},
+        {{400, 10, 600, 20}, 0, {400, 10, 480, 20}},
+        {{400, 10, 600, 20}, 1, {0, 10, 120, 20}},
+        {{480, 0, 960, 272}, 1, {0, 0, 480, 272}},
+        {{480, 0, 960, 272}, 0, {}},
+        {{0, 0, 480, 272}, 1, {}},
+        {{-5, -5, 10, 300}, 0, {0, 0, 10, 272}},
+        {{10, 10, 10, 20}, 0, {}},
+        {{10, 272, 20, 300}, 0, {}},
     };
     for (const Case& c : cases)
         EXPECT_EQ(displayRectangle(c.page, c.display, 480, 272), c.expected) << text(c.page) << " on " << c.display;

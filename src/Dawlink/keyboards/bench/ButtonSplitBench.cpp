@@ -50,8 +50,27 @@ Message fullButtonMessage() {
 // The DAW buttons of the forwarder's table, free of claims.
 bool isDawButton(uint32_t id) {
     switch (id) {
-    case 8: case 9: case 12: case 13: case 14: case 16: case 17: case 18: case 19: case 24: case 25: case 26:
-    case 27: case 29: case 32: case 42: case 43: case 44: case 45: case 46: case 47:
+    case 8:
+    case 9:
+    case 12:
+    case 13:
+    case 14:
+    case 16:
+    case 17:
+    case 18:
+    case 19:
+    case 24:
+    case 25:
+    case 26:
+    case 27:
+    case 29:
+    case 32:
+    case 42:
+    case 43:
+    case 44:
+    case 45:
+    case 46:
+    case 47:
         return true;
     default:
         return false;

@@ -71,8 +71,7 @@ void BM_V_OZ2LedFlush(benchmark::State& state) {
     QHL2::Interfaces::LEDs* const leds = device->getLEDs();
     bool flushed = true;
     OV::TestSupport::compareToReference(
-        state, kGoal, {.rounds = 61, .callsPerRound = 50},
-        [&] { flushed = keyboard->flush(true) && flushed; },
+        state, kGoal, {.rounds = 61, .callsPerRound = 50}, [&] { flushed = keyboard->flush(true) && flushed; },
         [&] {
             for (uint32_t led = 0; led < kLedCount; ++led)
                 static_cast<void>(leds->setLED(led, bytes[led]));

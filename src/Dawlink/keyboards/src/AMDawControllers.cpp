@@ -16,9 +16,9 @@ namespace {
 using hw::plenara_dirix::mk1_AM::kAMLedCount;
 
 // The A/M keyboards' buttons and LEDs (a button's LED has its number).
-constexpr uint32_t kAmUndo = 3, kAmQuantize = 4, kAmLoop = 6, kAmMetronome = 7, kAmTempo = 8, kAmPlay = 9, kAmRecord = 10,
-                   kAmStop = 11, kAmMute = 14, kAmSolo = 15, kAmInstanceFocus = 17, kAmUserFocus = 18, kAmUp = 21, kAmLeft = 22,
-                   kAmRight = 23, kAmDown = 24, kAmClip = 33;
+constexpr uint32_t kAmUndo = 3, kAmQuantize = 4, kAmLoop = 6, kAmMetronome = 7, kAmTempo = 8, kAmPlay = 9,
+                   kAmRecord = 10, kAmStop = 11, kAmMute = 14, kAmSolo = 15, kAmInstanceFocus = 17, kAmUserFocus = 18,
+                   kAmUp = 21, kAmLeft = 22, kAmRight = 23, kAmDown = 24, kAmClip = 33;
 constexpr uint32_t kAmFocusLed16 = 16;
 constexpr uint32_t kAmBright = 2;
 constexpr int kAmDirectionLeft = 0, kAmDirectionRight = 1, kAmDirectionUp = 2, kAmDirectionDown = 3;
@@ -27,8 +27,7 @@ constexpr uint8_t kAmFirstProtocolWithSelectedFlags = 3;
 } // namespace
 
 template <int N>
-PDA1M1GenericDAWController<N>::PDA1M1GenericDAWController(GenericDAWControlClient& client,
-                                                          DawStateConverter& converter)
+PDA1M1GenericDAWController<N>::PDA1M1GenericDAWController(GenericDAWControlClient& client, DawStateConverter& converter)
     : hw::plenara_dirix::mk1_AM::InternalController<N>(&client, this),
       m_displayPage(std::make_unique<hw::gui::PageMixerMono128x32>()), m_client(client), m_converter(converter) {
     this->pressedButtons.reset();
@@ -270,7 +269,8 @@ namespace {
 
 using hw::plenara_dirix::mk1_AM::kAMLedCount;
 
-constexpr uint32_t kAmMcuCycle = 6, kAmMcuPlay = 9, kAmMcuRecord = 10, kAmMcuStop = 11, kAmMcuUp = 21, kAmMcuLeft = 22, kAmMcuRight = 23, kAmMcuDown = 24;
+constexpr uint32_t kAmMcuCycle = 6, kAmMcuPlay = 9, kAmMcuRecord = 10, kAmMcuStop = 11, kAmMcuUp = 21, kAmMcuLeft = 22,
+                   kAmMcuRight = 23, kAmMcuDown = 24;
 constexpr uint32_t kAmMcuMackieEnabled = QHL2::makeFourCC('M', 'C', 'U', 'e');
 constexpr uint32_t kAmMcuBright = 2;
 
@@ -354,8 +354,10 @@ template <int N> void DirixAM_MCU_Controller<N>::update() {
         for (uint32_t led = 0; led < kAMLedCount; ++led)
             static_cast<void>(leds.clearLED(led)); // false only when it was off already
     const bool shift = this->pressedButtons.test(0);
-    const std::pair<uint32_t, bool> states[] = {
-        {kAmMcuCycle, m_mcu.isCycleOn()}, {kAmMcuStop, m_mcu.isStopOn()}, {kAmMcuPlay, m_mcu.isPlayOn()}, {kAmMcuRecord, m_mcu.isRecordOn()}};
+    const std::pair<uint32_t, bool> states[] = {{kAmMcuCycle, m_mcu.isCycleOn()},
+                                                {kAmMcuStop, m_mcu.isStopOn()},
+                                                {kAmMcuPlay, m_mcu.isPlayOn()},
+                                                {kAmMcuRecord, m_mcu.isRecordOn()}};
     for (const auto& [led, on] : states) {
         if (shift)
             static_cast<void>(leds.clearLED(led));

@@ -2,10 +2,10 @@
 
 #include "AMClientCodes.h"
 
+#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 #include "OV/dawcontrol/hw/gui/MonoPages.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/InstanceAnnouncements.h"
-#include "OV/QHL2/SERVER/ipc/InternalClient.h"
 #include "ov/thread_pool.h"
 
 #include "OV/QHL2/DisplayPacking.h"
@@ -181,7 +181,8 @@ template <int N> void InstanceModeController<N>::onWheel(uint32_t, uint32_t valu
         else if (steps > 0 && client.selectedIndex + 1 < client.instanceList.size())
             ++client.selectedIndex;
         if (accessibility::ISpeechAssistance* speech = client.speechSwitch())
-            speech->speakResult(std::async(std::launch::deferred, [&client] { return client.currentInstanceSpeech(); }));
+            speech->speakResult(
+                std::async(std::launch::deferred, [&client] { return client.currentInstanceSpeech(); }));
     }
     redraw(false);
 }
@@ -260,7 +261,8 @@ template <int N> void MidiModeController<N>::refreshNavigationLeds() {
         for (const uint32_t led : {14u, 15u, 12u, 13u}) {
             const bool stepping = led == kPreviousTemplateButton || led == kNextTemplateButton;
             if (!stepping || canStep)
-                static_cast<void>(this->leds().setBrightness(led, this->pressedButtons.test(led) ? kHeldBrightness : 0));
+                static_cast<void>(
+                    this->leds().setBrightness(led, this->pressedButtons.test(led) ? kHeldBrightness : 0));
         }
     }
     static_cast<void>(this->flush(true));

@@ -53,13 +53,18 @@ bool askName(const QHL2::SERVER::InternalClient& client, uint32_t clientId, std:
 } // namespace
 
 QHL2::SERVER::ClientProperties midiModeClientProperties() {
-    return {QHL2::ClientCode::ServiceOwner, QHL2::ClientCode::MappingSerial, QHL2::ClientCode::MappingType, 0, 0,
+    return {QHL2::ClientCode::ServiceOwner,
+            QHL2::ClientCode::MappingSerial,
+            QHL2::ClientCode::MappingType,
+            0,
+            0,
             "MIDI Mapping"};
 }
 
 QHL2::SERVER::ClientProperties instanceModeClientProperties() {
-    return {QHL2::ClientCode::ServiceOwner, QHL2::ClientCode::InstanceSerial, QHL2::ClientCode::InstanceType, 0,
-            kInstanceClientFlags, "Instance"};
+    return {QHL2::ClientCode::ServiceOwner, QHL2::ClientCode::InstanceSerial,
+            QHL2::ClientCode::InstanceType, 0,
+            kInstanceClientFlags,           "Instance"};
 }
 
 bool isHiddenClientName(std::string_view name) {

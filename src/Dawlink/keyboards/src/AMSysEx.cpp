@@ -15,7 +15,8 @@ std::string sysExPortPrefix(const std::string& controllerName, uint32_t keys) {
 }
 
 std::shared_ptr<QHL2::SERVER::WinMIDIOutPort>
-findMidiOutPortByPrefix(const std::string& text, const std::vector<std::shared_ptr<QHL2::SERVER::WinMIDIDevice>>& devices) {
+findMidiOutPortByPrefix(const std::string& text,
+                        const std::vector<std::shared_ptr<QHL2::SERVER::WinMIDIDevice>>& devices) {
     // Port names come from other programs: the classic locale keeps the comparison to ASCII letters.
     const std::locale classic = std::locale::classic();
     for (const auto& device : devices) {

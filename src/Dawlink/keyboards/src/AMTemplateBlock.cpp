@@ -17,7 +17,11 @@ std::vector<char16_t> utf16Units(std::string_view text) {
     std::size_t at = 0;
     while (at < text.size()) {
         const auto lead = uint8_t(text[at]);
-        const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        const std::size_t length = lead < 0x80           ? 1
+                                   : (lead >> 5) == 0x6  ? 2
+                                   : (lead >> 4) == 0xE  ? 3
+                                   : (lead >> 3) == 0x1E ? 4
+                                                         : 0;
         bool valid = length != 0 && at + length <= text.size();
         for (std::size_t i = 1; valid && i < length; ++i)
             valid = (uint8_t(text[at + i]) & 0xC0) == 0x80;
@@ -27,7 +31,8 @@ std::vector<char16_t> utf16Units(std::string_view text) {
             continue;
         }
         if (length == 4)
-            units.insert(units.end(), {char16_t(0xD800), char16_t(0xDC00)}); // a surrogate pair: two units, neither printable
+            units.insert(units.end(),
+                         {char16_t(0xD800), char16_t(0xDC00)}); // a surrogate pair: two units, neither printable
         else
             units.push_back(length == 1 ? char16_t(lead) : u'\uFFFD');
         at += length;

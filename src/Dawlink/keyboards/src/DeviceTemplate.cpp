@@ -120,8 +120,8 @@ void resetCurrentValues(DeviceTemplate& deviceTemplate) {
         for (cmm::Knob& knob : page.knobs)
             knob.currentValue = 0;
     }
-    for (cmm::Pedal* pedal : {&deviceTemplate.pitchBend, &deviceTemplate.modulation, &deviceTemplate.pedalA,
-                              &deviceTemplate.pedalB})
+    for (cmm::Pedal* pedal :
+         {&deviceTemplate.pitchBend, &deviceTemplate.modulation, &deviceTemplate.pedalA, &deviceTemplate.pedalB})
         pedal->currentValue = 0;
     for (cmm::Button* contact :
          {&deviceTemplate.fsTipA, &deviceTemplate.fsRingA, &deviceTemplate.fsTipB, &deviceTemplate.fsRingB})

@@ -3,13 +3,13 @@
 #include "AMClientCodes.h"
 #include "DawMidiInput.h"
 
+#include "OV/Dawlink/Settings/AMSettingsFile.h"
+#include "OV/Dawlink/WinMIDIDevice.h"
+#include "OV/dawcontrol/generic_daw/GenericDAW.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMDawControllers.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMTemplateBlock.h"
-#include "OV/dawcontrol/generic_daw/GenericDAW.h"
 #include "OV/dawcontrol/mcu/MackieControl.h"
-#include "OV/Dawlink/Settings/AMSettingsFile.h"
-#include "OV/Dawlink/WinMIDIDevice.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/Interfaces.h"
@@ -37,8 +37,8 @@ constexpr uint32_t kPdlM = QHL2::makeFourCC('P', 'd', 'l', 'M');
 QHL2::SERVER::ControllerBase::ClientPredicate sameClientAs(ClientProperties reference) {
     return [reference = std::move(reference)](const ClientProperties& properties) {
         return properties.owner == reference.owner && properties.serial == reference.serial &&
-            properties.type == reference.type && properties.transport == reference.transport &&
-            properties.name == reference.name;
+               properties.type == reference.type && properties.transport == reference.transport &&
+               properties.name == reference.name;
     };
 }
 
@@ -47,7 +47,7 @@ QHL2::SERVER::ControllerBase::ClientPredicate sameClientAs(ClientProperties refe
 QHL2::SERVER::ControllerBase::ClientPredicate sameDawSideClientAs(ClientProperties reference) {
     return [reference = std::move(reference)](const ClientProperties& properties) {
         return properties.owner == reference.owner && properties.type == reference.type &&
-            properties.transport == reference.transport && properties.name == reference.name;
+               properties.transport == reference.transport && properties.name == reference.name;
     };
 }
 
@@ -64,11 +64,20 @@ bool isKeptLight(uint32_t light) {
 
 int lightControlGroup(uint32_t light) {
     switch (light) {
-    case 3: case 4:
+    case 3:
+    case 4:
         return 0;
-    case 6: case 7: case 8: case 9: case 10: case 11:
+    case 6:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 11:
         return 1;
-    case 12: case 13: case 14: case 15:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
         return 5;
     case 18:
         return 6;
@@ -81,10 +90,11 @@ int lightControlGroup(uint32_t light) {
 
 template <int N>
 DirixAM_MK1<N>::DirixAM_MK1()
-    : DirixAM_MK1(std::make_unique<accessibility::SpeechAssistance>(), std::make_shared<Device>(),
-                  defaultTimedEventWorkerFactory(), std::make_shared<QHL2::SERVER::BMIDIDevice>(Traits::kDawPortName),
-                  [] { return loadAMSettings(); }, [](const cmm::Settings& stored) { saveAMSettings(stored); },
-                  [this] { return makePortSysExSender(); }, &logSysExError) {}
+    : DirixAM_MK1(
+          std::make_unique<accessibility::SpeechAssistance>(), std::make_shared<Device>(),
+          defaultTimedEventWorkerFactory(), std::make_shared<QHL2::SERVER::BMIDIDevice>(Traits::kDawPortName),
+          [] { return loadAMSettings(); }, [](const cmm::Settings& stored) { saveAMSettings(stored); },
+          [this] { return makePortSysExSender(); }, &logSysExError) {}
 
 template <int N>
 DirixAM_MK1<N>::DirixAM_MK1(std::unique_ptr<accessibility::ISpeechAssistance> speechSwitch,
@@ -96,8 +106,7 @@ DirixAM_MK1<N>::DirixAM_MK1(std::unique_ptr<accessibility::ISpeechAssistance> sp
       ledQueue(std::make_unique<BoundedTaggedStack<QueuedLedMessage, kLedQueueEntries>>()),
       speech(speechSwitch ? std::move(speechSwitch) : std::make_unique<accessibility::SpeechAssistance>()),
       settings(loader ? loader() : boost::none), lastStoredSettings(settings), saveSettings(std::move(saver)),
-      makeSysExSender(std::move(senderFactory)), sendSysEx(&defaultSysExSender),
-      onSysExError(std::move(errorHandler)),
+      makeSysExSender(std::move(senderFactory)), sendSysEx(&defaultSysExSender), onSysExError(std::move(errorHandler)),
       dawMidiInput(std::make_unique<DawMidiInput>([this](QHL2::Message& message) { forwardMidi(message); })) {
     this->setMIDIPortCounts(1, 1);
     installDawPort(std::move(midiPort));
@@ -124,7 +133,8 @@ template <int N> void DirixAM_MK1<N>::resetInputState() {
 template <int N> void DirixAM_MK1<N>::startDevice() {
     ServerBase::startDevice();
     updateOctaveLeds();
-    if (QHL2::SERVER::ClientManager* clients = this->clientManager(); clients != nullptr && midiModeClientId.load() != 0)
+    if (QHL2::SERVER::ClientManager* clients = this->clientManager();
+        clients != nullptr && midiModeClientId.load() != 0)
         clients->moveClient(this, midiModeClientId.load(), false);
     static_cast<void>(this->applyModeToDevice(QHL2::FourCC::MIDI)); // a refused report leaves the keyboard's mode
     SysExSender portSender = makeSysExSender ? makeSysExSender() : SysExSender(&defaultSysExSender);
@@ -238,9 +248,8 @@ void DirixAM_MK1<N>::createInternalClients(const std::shared_ptr<QHL2::SERVER::C
     this->addInternalClient(shared, std::move(dawSide.dawControl), 0);
     this->addInternalClient(shared, std::move(dawSide.mackieControl), 0);
     auto instance = std::make_shared<InstanceModeClient<N>>(speech.get(), workerFactory);
-    auto midi = std::make_shared<MidiModeClient<N>>([this] { return canStepTemplates(); },
-                                                     [this] { stepActiveTemplate(-1); },
-                                                     [this] { stepActiveTemplate(+1); });
+    auto midi = std::make_shared<MidiModeClient<N>>(
+        [this] { return canStepTemplates(); }, [this] { stepActiveTemplate(-1); }, [this] { stepActiveTemplate(+1); });
     this->addInternalClient(shared, std::move(instance), 0);
     this->addInternalClient(shared, std::move(midi), 0);
     if (const uint64_t dawControl = this->findClient(sameDawSideClientAs(generic_daw::genericDawClientProperties()))) {
@@ -256,9 +265,8 @@ void DirixAM_MK1<N>::createInternalClients(const std::shared_ptr<QHL2::SERVER::C
 // --- the LED queue ---
 
 template <int N> bool DirixAM_MK1<N>::queueLedMessage(uint64_t clientId, const QHL2::Message& request) {
-    const std::size_t present = request.recordSize() > QHL2::LEDFrame::kBytesOffset
-        ? request.recordSize() - QHL2::LEDFrame::kBytesOffset
-        : 0;
+    const std::size_t present =
+        request.recordSize() > QHL2::LEDFrame::kBytesOffset ? request.recordSize() - QHL2::LEDFrame::kBytesOffset : 0;
     const std::size_t requested = request.requestSize() > 8 ? request.requestSize() - 8 : 0;
     const auto count = uint32_t(std::min<std::size_t>(
         {std::size_t(request.word(QHL2::LEDFrame::kCountOffset)), present, requested, std::size_t(kAMLedCount)}));
@@ -381,8 +389,7 @@ template <int N> SysExSender DirixAM_MK1<N>::makePortSysExSender() {
     return portSysExSender(std::move(port));
 }
 
-template <int N>
-std::optional<CMMSysExErrorCode> DirixAM_MK1<N>::sendSysExMessage(const QHL2::MIDI::SysEx& message) {
+template <int N> std::optional<CMMSysExErrorCode> DirixAM_MK1<N>::sendSysExMessage(const QHL2::MIDI::SysEx& message) {
     const std::lock_guard lock(settingsMutex);
     return sendSysEx(message);
 }
@@ -393,16 +400,16 @@ template <int N> void DirixAM_MK1<N>::sendActiveTemplate(uint8_t option) {
     uint8_t pedalMode = 0;
     {
         const std::lock_guard lock(settingsMutex);
-        if (!settings || !settings->activeTemplateIndex || *settings->activeTemplateIndex >= settings->templates.size() ||
-            version <= kTemplateFirmwareThreshold)
+        if (!settings || !settings->activeTemplateIndex ||
+            *settings->activeTemplateIndex >= settings->templates.size() || version <= kTemplateFirmwareThreshold)
             return;
         const TemplateBlock block =
             templateBlock(settings->templates[*settings->activeTemplateIndex], settings->globals, version, option);
         const QHL2::MIDI::SysEx first{DeviceIds::kSysExManufacturerId,
                                       std::vector<uint8_t>(block.begin(), block.begin() + kFirstSysExEnd)};
-        const QHL2::MIDI::SysEx second{DeviceIds::kSysExManufacturerId,
-                                       std::vector<uint8_t>(block.begin() + kFirstSysExEnd,
-                                                            block.begin() + kSecondSysExEnd)};
+        const QHL2::MIDI::SysEx second{
+            DeviceIds::kSysExManufacturerId,
+            std::vector<uint8_t>(block.begin() + kFirstSysExEnd, block.begin() + kSecondSysExEnd)};
         failure = sendSysEx(first);
         if (!failure)
             failure = sendSysEx(second);

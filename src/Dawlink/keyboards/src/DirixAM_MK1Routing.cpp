@@ -10,8 +10,8 @@
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
-#include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
+#include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/devices/ControllerDevice.h"
 #include "OV/QHL2/SERVER/focus/FocusControl.h"
 
@@ -110,7 +110,8 @@ std::optional<uint32_t> lowestKeyOf(uint32_t keys) {
         return 48;
     case 32:
         return 41;
-    case 49: case 61:
+    case 49:
+    case 61:
         return 36;
     case 88:
         return 21;
@@ -160,7 +161,8 @@ template <int N> bool DirixAM_MK1<N>::isDawFocus(uint64_t focus) const {
     if (focus == mcuClientId.load())
         return true;
     const std::vector<DawClient> clients = dawClientSnapshot();
-    return std::any_of(clients.begin(), clients.end(), [focus](const DawClient& client) { return client.clientId == focus; });
+    return std::any_of(clients.begin(), clients.end(),
+                       [focus](const DawClient& client) { return client.clientId == focus; });
 }
 
 template <int N> bool DirixAM_MK1<N>::focusFirstApplication() {
@@ -287,8 +289,7 @@ template <int N> void DirixAM_MK1<N>::routeMidiMode(const QHL2::Message& event) 
                midiModeClientId.load());
 }
 
-template <int N>
-void DirixAM_MK1<N>::sendRouted(QHL2::Message* daw, QHL2::Message* modeMessage, uint64_t modeClient) {
+template <int N> void DirixAM_MK1<N>::sendRouted(QHL2::Message* daw, QHL2::Message* modeMessage, uint64_t modeClient) {
     if (daw != nullptr)
         toDawSide(*daw);
     if (modeMessage != nullptr)
@@ -404,8 +405,8 @@ template <int N> void DirixAM_MK1<N>::routeApplicationMode(const QHL2::Message& 
 template <int N> void DirixAM_MK1<N>::routeControls(QHL2::Message& event, uint32_t group) {
     const uint64_t focus = this->focusControl().focusClient();
     const std::vector<DawClient> clients = dawClientSnapshot();
-    const bool toDaw =
-        std::any_of(clients.begin(), clients.end(), [focus](const DawClient& client) { return client.clientId == focus; });
+    const bool toDaw = std::any_of(clients.begin(), clients.end(),
+                                   [focus](const DawClient& client) { return client.clientId == focus; });
     if (!toDaw && focus != mcuClientId.load() && isGroupClaimed(int(group)))
         sendToClient(focus, event);
     else
@@ -477,7 +478,7 @@ template <int N> void DirixAM_MK1<N>::announceOctave() {
 template <int N> bool DirixAM_MK1<N>::handleLockMessage(uint64_t clientId, QHL2::Message& request) {
     const uint32_t code = request.code();
     const bool focusCode = code == kSpeechRoutingCode || code == kClaimCode || code == kReleaseCode ||
-        code == kFocusBrightnessCode || code == kFocusModeCode;
+                           code == kFocusBrightnessCode || code == kFocusModeCode;
     if (!focusCode)
         return ServerBase::handleLockMessage(clientId, request);
     if (clientId != this->focusControl().focusClient())
@@ -548,7 +549,7 @@ template <int N> void DirixAM_MK1<N>::refreshAfterFocusChange() {
     template void DirixAM_MK1<N>::announceOctave();                                                                    \
     template void DirixAM_MK1<N>::toDawSide(QHL2::Message&);                                                           \
     template bool DirixAM_MK1<N>::anyDawClientActive() const;                                                          \
-    template std::vector<DirixAM_MK1<N>::DawClient> DirixAM_MK1<N>::dawClientSnapshot() const;                        \
+    template std::vector<DirixAM_MK1<N>::DawClient> DirixAM_MK1<N>::dawClientSnapshot() const;                         \
     template bool DirixAM_MK1<N>::focusFirstApplication();                                                             \
     template void DirixAM_MK1<N>::sendToClient(uint64_t, QHL2::Message&);                                              \
     template void DirixAM_MK1<N>::sendValue(uint64_t, uint32_t, uint32_t);                                             \

@@ -51,10 +51,11 @@ template <int N> bool DirixAM_MK1<N>::handleSettingsMessage(uint64_t clientId, Q
         }
         return false;
     }
-    const bool known = code == makeCode('E', 'g', 'c') || code == makeCode('E', 'g', 'x') ||
-        code == makeCode('E', 'g', 'G') || code == makeCode('E', 'g', 'g') || code == makeCode('E', 'g', 'J') ||
-        code == makeCode('E', 'g', 'j') || code == makeCode('E', 's', 'c') || code == makeCode('E', 's', 'x') ||
-        code == makeCode('E', 's', 'L') || code == makeCode('E', 's', 'g') || code == makeCode('E', 's', 'j');
+    const bool known =
+        code == makeCode('E', 'g', 'c') || code == makeCode('E', 'g', 'x') || code == makeCode('E', 'g', 'G') ||
+        code == makeCode('E', 'g', 'g') || code == makeCode('E', 'g', 'J') || code == makeCode('E', 'g', 'j') ||
+        code == makeCode('E', 's', 'c') || code == makeCode('E', 's', 'x') || code == makeCode('E', 's', 'L') ||
+        code == makeCode('E', 's', 'g') || code == makeCode('E', 's', 'j');
     if (!known)
         return false;
     ensureMidiMode();
@@ -71,7 +72,8 @@ template <int N> bool DirixAM_MK1<N>::handleSettingsMessage(uint64_t clientId, Q
             setWordReply(request, settings ? uint32_t(settings->templates.size()) : 0);
             break;
         case makeCode('E', 'g', 'x'):
-            setWordReply(request, settings && settings->activeTemplateIndex ? uint32_t(*settings->activeTemplateIndex) : 0);
+            setWordReply(request,
+                         settings && settings->activeTemplateIndex ? uint32_t(*settings->activeTemplateIndex) : 0);
             break;
         case makeCode('E', 'g', 'G'):
             setU32Reply(request, settings ? uint32_t(globalsToJson(settings->globals).size()) : 0);
@@ -102,8 +104,8 @@ template <int N> bool DirixAM_MK1<N>::handleSettingsMessage(uint64_t clientId, Q
             if (settings->templates.empty())
                 settings->activeTemplateIndex = boost::none;
             else
-                settings->activeTemplateIndex = std::min<uint64_t>(request.word(QHL2::WordFrame::kSubjectOffset),
-                                                                   settings->templates.size() - 1);
+                settings->activeTemplateIndex =
+                    std::min<uint64_t>(request.word(QHL2::WordFrame::kSubjectOffset), settings->templates.size() - 1);
             break;
         case makeCode('E', 's', 'L'): {
             if (!settings || requestEnd(request) < kTemplateIndexOffset + 8)

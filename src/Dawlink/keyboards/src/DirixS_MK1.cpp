@@ -10,8 +10,8 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "OV/QHL2/SERVER/devices/PlenaraKeyboardDevice.h"
 #include "OV/QHL2/SERVER/core/RequestWords.h"
+#include "OV/QHL2/SERVER/devices/PlenaraKeyboardDevice.h"
 #include "OV/QHL2/SERVER/focus/FocusControl.h"
 #include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
@@ -149,7 +149,8 @@ void DirixS_MK1::handleButtons(Message& event) {
     m_heldButtons.record(event, kButtonCount);
     if (focusIsGrooveBoxSoftware(true))
         sendButton9ToGrooveBoxSoftware(event);
-    if (focusControl().focusClient() != 0 && QHL2::ClientCode::isKeyboardSoftware(focusControl().focusProperties().owner))
+    if (focusControl().focusClient() != 0 &&
+        QHL2::ClientCode::isKeyboardSoftware(focusControl().focusProperties().owner))
         splitKeyboardAppButtons(event);
     const uint64_t focus = focusControl().focusClient();
     forEachDawServer([&](DawControlServer& server) {
@@ -185,7 +186,7 @@ bool DirixS_MK1::handleLockMessage(uint64_t clientId, Message& request) {
         return PlenaraDirixMK1::handleLockMessage(clientId, request);
     if (clientId == focusControl().focusClient()) {
         const bool on = QHL2::SERVER::hasWord(request, QHL2::WordFrame::kSubjectOffset) &&
-            request.word(QHL2::WordFrame::kSubjectOffset) == QHL2::FourCC::True;
+                        request.word(QHL2::WordFrame::kSubjectOffset) == QHL2::FourCC::True;
         (code == kHoldFlagBCode ? m_holdFlagB : m_holdFlagM).store(on);
     }
     return true; // from another client: acknowledged and ignored
@@ -312,11 +313,16 @@ void DirixS_MK1::splitKeyboardAppButtons(Message& event) {
     const bool shift = m_heldButtons.isHeld(kShiftButton);
     sendOwnEntriesToFocusClient(*this, event, [&](uint32_t button) {
         switch (button) {
-        case 8: case 10:
+        case 8:
+        case 10:
             return kindZero || groupOneClaimed;
-        case 9: case 19: case 22: case 23:
+        case 9:
+        case 19:
+        case 22:
+        case 23:
             return groupOneClaimed;
-        case 11: case 13:
+        case 11:
+        case 13:
             return !shift;
         default:
             return false;
@@ -345,13 +351,26 @@ void DirixS_MK1::applyTransportNoteFeedback(std::span<const uint8_t> midi) {
             const uint8_t velocity = midi[at + 1];
             int led = -1;
             switch (note) {
-            case 86: led = 3; break;
-            case 91: led = 4; break;
-            case 92: led = 5; break;
-            case 93: led = 8; break;
-            case 94: led = 6; break;
-            case 95: led = 7; break;
-            default: break;
+            case 86:
+                led = 3;
+                break;
+            case 91:
+                led = 4;
+                break;
+            case 92:
+                led = 5;
+                break;
+            case 93:
+                led = 8;
+                break;
+            case 94:
+                led = 6;
+                break;
+            case 95:
+                led = 7;
+                break;
+            default:
+                break;
             }
             if (led >= 0) {
                 static_cast<void>(m_ledLayers.setValue(kDawLayer, led, velocity < kVelocityLit ? kRowDim : kRowLit));

@@ -1,25 +1,25 @@
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
 
+#include "OV/Dawlink/PlenaraDirixMK2.h"
+#include "OV/Dawlink/Settings/MK2SettingsFile.h"
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/cubase/CubaseServer.h"
-#include "OV/dawcontrol/hw/DormantDawServer.h"
 #include "OV/dawcontrol/generic_daw/GenericDAW.h"
-#include "OV/dawcontrol/mcu/MackieControl.h"
+#include "OV/dawcontrol/hw/DormantDawServer.h"
 #include "OV/dawcontrol/hw/ServiceTick.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/ClientCreators.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/KeyboardPages.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/MidiMappingClient.h"
 #include "OV/dawcontrol/live/LiveServer.h"
-#include "OV/Dawlink/PlenaraDirixMK2.h"
-#include "OV/Dawlink/Settings/MK2SettingsFile.h"
+#include "OV/dawcontrol/mcu/MackieControl.h"
 
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/MessageCodes.h"
-#include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
+#include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/devices/ControllerDevice.h"
 #include "OV/QHL2/SERVER/midi/BMIDIDevice.h"
 
@@ -44,11 +44,23 @@ constexpr int kClientLayer = 1;
 // The control group whose LEDs the keyboard software shows while it claims the group; -1 for an LED of none.
 int ledControlGroup(uint32_t led) {
     switch (led) {
-    case 0: case 1: case 18: case 19: case 20:
+    case 0:
+    case 1:
+    case 18:
+    case 19:
+    case 20:
         return 0;
-    case 24: case 25: case 26: case 29: case 30: case 31:
+    case 24:
+    case 25:
+    case 26:
+    case 29:
+    case 30:
+    case 31:
         return 1;
-    case 10: case 11: case 12: case 13:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
         return 3;
     case 34:
         return 8;
@@ -64,7 +76,8 @@ DirixS_MK2::DawServers dormantDawServers(IControllerHandle& handle) {
 
 bool isApplicationClient(const QHL2::SERVER::ClientProperties& properties) {
     const bool applicationType = properties.type == QHL2::ClientCode::SleepType ||
-        properties.type == QHL2::ClientCode::PrimaryType || properties.type == QHL2::ClientCode::SecondaryType;
+                                 properties.type == QHL2::ClientCode::PrimaryType ||
+                                 properties.type == QHL2::ClientCode::SecondaryType;
     return applicationType && properties.owner != ClientCode::MackieOwner;
 }
 
@@ -266,8 +279,8 @@ void DirixS_MK2::handleEncoders(Message& event) {
     if (m_templateEditing.load())
         return;
     const uint32_t owner = m_focusOwner.load();
-    const bool grooveBoxSoftware = focusControl().focusClient() != 0 &&
-        isGrooveBoxSoftware(owner) && m_focusKind.load() == 1;
+    const bool grooveBoxSoftware =
+        focusControl().focusClient() != 0 && isGrooveBoxSoftware(owner) && m_focusKind.load() == 1;
     if (grooveBoxSoftware) {
         Message own = [&] {
             ConsumedEntries entries(event);

@@ -54,7 +54,7 @@ bool isClaimableGroup(uint32_t group) {
 bool isPressedEntry(const Message& event, std::size_t entry) {
     constexpr std::size_t kStateByte = 4;
     return event.byteAt(QHL2::EventFrame::kEntriesOffset + entry * QHL2::EventFrame::kButtonEntrySize + kStateByte) !=
-        0;
+           0;
 }
 
 } // namespace
@@ -69,7 +69,7 @@ bool DirixS_MK2::handleClientMessage(uint64_t clientId, Message& request) {
             return false;
         if (code == kLedListCode)
             static_cast<void>(DirixS_MK2::flush(false)); // false only while the device is away
-        return true; // 'lu' is shown at the next flush
+        return true;                                     // 'lu' is shown at the next flush
     }
     if (code == kAppSpeechCode || code == kClaimCode || code == kReleaseCode || code == kHoldFlagBCode ||
         code == kHoldFlagMCode)
@@ -304,11 +304,20 @@ void DirixS_MK2::splitGrooveBoxButtons(Message& event) {
     const bool shift = m_buttonStates.isHeld(kShiftButton);
     sendOwnEntriesToFocusClient(*this, event, [&](uint32_t button) {
         switch (button) {
-        case 8: case 9: case 14: case 24: case 25: case 26: case 27:
+        case 8:
+        case 9:
+        case 14:
+        case 24:
+        case 25:
+        case 26:
+        case 27:
             return groupZero;
-        case 12: case 16: case 18:
+        case 12:
+        case 16:
+        case 18:
             return groupOne && !kindOne;
-        case 13: case 19:
+        case 13:
+        case 19:
             return groupOne;
         case 17:
             return groupOne && !(kindOne && shift);

@@ -3,9 +3,9 @@
 
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
 
-#include "OV/dawcontrol/Identifiers.h"
 #include "OV/Dawlink/PlenaraDirixMK2.h"
 #include "OV/Dawlink/Settings/MK2SettingsBytes.h"
+#include "OV/dawcontrol/Identifiers.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
@@ -99,8 +99,16 @@ bool DirixS_MK2::refreshesCurrentPage(uint32_t code) {
 
 bool DirixS_MK2::isSettingsMessage(uint32_t code) {
     switch (code) {
-    case kResetValues: case kEditActive: case kPageSetting: case kPedalBlock: case kKeyZones: case kTemplateName:
-    case kKnobPage: case kPedalAConfig: case kTouchStrip: case kPedalBConfig:
+    case kResetValues:
+    case kEditActive:
+    case kPageSetting:
+    case kPedalBlock:
+    case kKeyZones:
+    case kTemplateName:
+    case kKnobPage:
+    case kPedalAConfig:
+    case kTouchStrip:
+    case kPedalBConfig:
         return true;
     default:
         return false;
@@ -176,7 +184,8 @@ bool DirixS_MK2::handleSettingsMessage(uint64_t clientId, Message& request) {
         const std::size_t end = QHL2::SERVER::receivedEnd(request);
         if (end < kRecordOffset)
             return false;
-        const std::string_view bytes(reinterpret_cast<const char*>(request.data() + kRecordOffset), end - kRecordOffset);
+        const std::string_view bytes(reinterpret_cast<const char*>(request.data() + kRecordOffset),
+                                     end - kRecordOffset);
         const std::size_t terminator = bytes.find('\0');
         if (terminator == std::string_view::npos)
             return false; // a name without its end is refused

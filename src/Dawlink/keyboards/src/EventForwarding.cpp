@@ -151,8 +151,9 @@ void TakenPositions::clear() {
 }
 
 std::size_t eventEntryCount(const Message& message) {
-    const std::size_t inRecord =
-        message.recordSize() > EventFrame::kEntriesOffset ? (message.recordSize() - EventFrame::kEntriesOffset) / kEntrySize : 0;
+    const std::size_t inRecord = message.recordSize() > EventFrame::kEntriesOffset
+                                     ? (message.recordSize() - EventFrame::kEntriesOffset) / kEntrySize
+                                     : 0;
     return std::min(EventFrame::usableCount(message, kEntrySize), inRecord);
 }
 
@@ -247,10 +248,18 @@ void forwardS_MK1ButtonEvents(uint32_t claimedGroups, ConsumedEntries& entries, 
         const uint32_t id = in.controlId(entry);
         uint32_t group = 0;
         switch (id) {
-        case 8: case 9: case 10: case 19: case 22: case 23:
+        case 8:
+        case 9:
+        case 10:
+        case 19:
+        case 22:
+        case 23:
             group = kTransportNoteGroup;
             break;
-        case 11: case 12: case 13: case 15:
+        case 11:
+        case 12:
+        case 13:
+        case 15:
             group = kTransportGroup;
             break;
         case kShiftButtonMK1:
@@ -281,7 +290,8 @@ void forwardS_MK1WheelEvents(uint32_t claimedGroups, const Message& incoming, Da
 }
 
 QHL2::Message takeControlEntries(ConsumedEntries& entries, uint32_t controlId, std::size_t capacity) {
-    return takeEntriesOf(entries, [controlId](uint32_t id) { return id == controlId; }, capacity);
+    return takeEntriesOf(
+        entries, [controlId](uint32_t id) { return id == controlId; }, capacity);
 }
 
 QHL2::Message takeEntriesOf(ConsumedEntries& entries, const std::function<bool(uint32_t controlId)>& accepts,
@@ -319,13 +329,19 @@ LightRoles allowedLightRoles(uint32_t light, bool shiftHeld) {
     };
     const LightRoles plainDaw = roles({kLightRoleOther, kLightRoleDawControl, kLightRoleMackieControl});
     switch (light) {
-    case 0: case 19:
+    case 0:
+    case 19:
         return {};
-    case 1: case 2: case 12: case 13:
+    case 1:
+    case 2:
+    case 12:
+    case 13:
         return roles({kLightRoleOther, kLightRoleMidiMode});
-    case 14: case 15:
+    case 14:
+    case 15:
         return roles({kLightRoleOther, kLightRoleInstanceMode, kLightRoleMidiMode, kLightRoleDawControl});
-    case 17: case 18:
+    case 17:
+    case 18:
         return shiftHeld ? LightRoles{} : plainDaw;
     case 20:
         return shiftHeld ? roles({kLightRoleOther}) : LightRoles{};
@@ -336,7 +352,11 @@ LightRoles allowedLightRoles(uint32_t light, bool shiftHeld) {
 
 bool isResettableLight(uint32_t light) {
     switch (light) {
-    case 0: case 14: case 15: case 19: case 20:
+    case 0:
+    case 14:
+    case 15:
+    case 19:
+    case 20:
         return false;
     default:
         return true;

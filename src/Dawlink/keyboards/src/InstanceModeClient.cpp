@@ -30,7 +30,6 @@ constexpr const char* kInstanceLogChannel = "Dlnk.pds2";
 constexpr std::string_view kPrefixedNameMark = "OVPB";
 constexpr std::size_t kPrefixedNameLength = 6;
 
-
 // A word question to the server: the subject at 16, the answer at 20.
 std::optional<uint32_t> askWord(const QHL2::SERVER::InternalClient& client, uint32_t code, uint32_t subject) {
     Message request(code);
@@ -46,7 +45,7 @@ std::optional<uint32_t> askWord(const QHL2::SERVER::InternalClient& client, uint
 
 bool isListedInstance(const QHL2::SERVER::ClientProperties& properties, uint32_t clientNumber) {
     return (isKeyboardSoftware(properties.owner) || isGrooveBoxSoftware(properties.owner)) &&
-        properties.serial == clientNumber;
+           properties.serial == clientNumber;
 }
 
 ClientInstance instanceEntry(const QHL2::SERVER::ClientProperties& properties, uint32_t clientNumber) {
@@ -78,7 +77,8 @@ InstanceModeClient::~InstanceModeClient() {
 void InstanceModeClient::handleMessage(Message& message) {
     if (message.code() == QHL2::Codes::ValueChangedU) {
         if (message.requestSize() >= WordFrame::kSubjectValueSize &&
-            message.word(WordFrame::kSubjectOffset) == kListKey && message.word(WordFrame::kValueOffset) == kListChanged)
+            message.word(WordFrame::kSubjectOffset) == kListKey &&
+            message.word(WordFrame::kValueOffset) == kListChanged)
             refreshInstances();
         return;
     }
@@ -123,7 +123,7 @@ std::optional<std::pair<uint32_t, std::string>> InstanceModeClient::listedClient
 std::vector<ClientInstance> listedInstances(std::vector<ClientInstance> entries,
                                             const std::vector<std::string>& clientNames) {
     constexpr std::array<std::string_view, 4> kDawNames = {"Ableton Live", "Apple Logic Pro", "Steinberg Cubase",
-                                                          "Generic DAW"};
+                                                           "Generic DAW"};
     const auto isOneOf = [](const auto& names, std::string_view name) {
         return std::find(names.begin(), names.end(), name) != names.end();
     };

@@ -267,8 +267,8 @@ void MidiControl::refreshProperties() {
         const std::string buttonLabel =
             button.messageType != 0 ? upperCased(labelText(shown.page.buttonNames[n])) : std::string();
         const std::string knobLabel = knob.messageType != 0 ? labelText(shown.page.knobNames[n]) : std::string();
-        publishParameter(displayFieldId(kScreenButtonPrefix, n), 0, 127,
-                         button.currentValue != button.offValue ? 1 : 0, buttonLabel);
+        publishParameter(displayFieldId(kScreenButtonPrefix, n), 0, 127, button.currentValue != button.offValue ? 1 : 0,
+                         buttonLabel);
         publishParameter(displayFieldId(kScreenEncoderPrefix, n), knob.minimum, knob.maximum, knob.currentValue,
                          knobLabel);
     }
@@ -343,7 +343,8 @@ void MidiControl::stepTemplate(int direction) {
         return;
     const uint64_t count = shown.templateCount;
     const uint64_t active = std::min<uint64_t>(shown.activeTemplate, count - 1);
-    const uint64_t next = direction > 0 ? (active + 1 == count ? 0 : active + 1) : (active == 0 ? count - 1 : active - 1);
+    const uint64_t next =
+        direction > 0 ? (active + 1 == count ? 0 : active + 1) : (active == 0 ? count - 1 : active - 1);
     m_client.selectTemplate(next);
 }
 

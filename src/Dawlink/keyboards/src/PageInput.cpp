@@ -33,9 +33,8 @@ bool routeEventsToPages(QHL2::Message& message, PDS2HardwarePageManager<DirixS_M
         });
         return true;
     case QHL2::Codes::WheelEvents:
-        offerEntries(message, [&](uint32_t id, std::size_t value) {
-            return pages.onWheel(id, int32_t(message.word(value)));
-        });
+        offerEntries(message,
+                     [&](uint32_t id, std::size_t value) { return pages.onWheel(id, int32_t(message.word(value))); });
         return true;
     case QHL2::Codes::EncoderEvents:
         offerEntries(message, [&](uint32_t id, std::size_t value) {

@@ -9,8 +9,8 @@
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
-#include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/TestSupport/GoldenPngSupport.h"
+#include "OV/TestSupport/IPCTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,8 @@ public:
     }
     std::size_t countOf(uint32_t code) const {
         const std::lock_guard lock(m_mutex);
-        return std::size_t(std::count_if(m_sent.begin(), m_sent.end(), [code](const Message& m) { return m.code() == code; }));
+        return std::size_t(
+            std::count_if(m_sent.begin(), m_sent.end(), [code](const Message& m) { return m.code() == code; }));
     }
 
 private:
@@ -109,9 +110,7 @@ struct GenericAM {
         keyboard.takeCommands();
         deliver(stateMessage(QHL2::Codes::FocusState, true));
     }
-    void fromDaw(const Bytes& bytes) {
-        deliver(forwardedDawBytes(bytes));
-    }
+    void fromDaw(const Bytes& bytes) { deliver(forwardedDawBytes(bytes)); }
     void button(uint32_t index, bool down) {
         deliver(eventMessage(QHL2::Codes::ButtonEvents, {{index, down ? 1u : 0u}}));
     }
@@ -150,8 +149,8 @@ TEST(GenericDawAM, ButtonsWheelAndKnobsAsCommands) {
     };
     const std::vector<Case> cases = {
         {2, {}, 21, {{48, 127}}}, // up with the initial orientation 1: the previous track
-        {2, {}, 22, {{50, 127}}}, {2, {}, 3, {{32, 1}}},  {2, {0}, 3, {{33, 1}}}, {2, {0}, 4, {{35, 1}}},
-        {2, {0}, 11, {{21, 1}}},  {2, {}, 33, {{96, 1}}}, {2, {}, 14, {}},        {2, {0}, 14, {{67, 0}}},
+        {2, {}, 22, {{50, 127}}}, {2, {}, 3, {{32, 1}}},    {2, {0}, 3, {{33, 1}}}, {2, {0}, 4, {{35, 1}}},
+        {2, {0}, 11, {{21, 1}}},  {2, {}, 33, {{96, 1}}},   {2, {}, 14, {}},        {2, {0}, 14, {{67, 0}}},
         {3, {0}, 14, {{102, 1}}}, {3, {0}, 15, {{103, 1}}}, {2, {}, 6, {{22, 1}}},
     };
     for (std::size_t i = 0; i < cases.size(); ++i) {
@@ -233,8 +232,8 @@ TEST(GenericDawAM, LedsFromTheDawState) {
     ASSERT_EQ(leds.size(), 21u);
     EXPECT_EQ(brightness(leds, 9), 2);
     EXPECT_EQ(brightness(leds, 11), 0);
-    EXPECT_NE(leds[3], 0);     // undo available
-    EXPECT_EQ(leds[4], 0);     // quantize not
+    EXPECT_NE(leds[3], 0);              // undo available
+    EXPECT_EQ(leds[4], 0);              // quantize not
     EXPECT_EQ(brightness(leds, 18), 2); // connected and holding the keyboard
     EXPECT_EQ(leds[14], 0);
 
@@ -302,8 +301,8 @@ TEST(MackieControlAM, ButtonsAndWheel) {
     link.button(9, false);
     link.button(21, true);
     link.deliver(eventMessage(QHL2::Codes::WheelEvents, {{0, uint32_t(-3)}}));
-    EXPECT_EQ(link.keyboard.takeMidiBytes(), (Bytes{0x90, 0x5E, 0x7F, 0x90, 0x5E, 0x00, 0x90, 0x60, 0x7F, 0xB0, 0x3C,
-                                                    0x43}));
+    EXPECT_EQ(link.keyboard.takeMidiBytes(),
+              (Bytes{0x90, 0x5E, 0x7F, 0x90, 0x5E, 0x00, 0x90, 0x60, 0x7F, 0xB0, 0x3C, 0x43}));
     link.button(0, true); // shift: nothing
     link.button(10, true);
     link.deliver(eventMessage(QHL2::Codes::WheelEvents, {{0, 1}}));

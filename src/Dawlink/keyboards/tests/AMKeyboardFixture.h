@@ -62,11 +62,19 @@ public:
 };
 
 inline QHL2::SERVER::ClientProperties dawControlProperties() {
-    return {QHL2::makeFourCC('G', 'D', 'A', 'W'), QHL2::makeFourCC('D', 'A', 'W', 'c'), QHL2::FourCC::Primary, 0, 2,
+    return {QHL2::makeFourCC('G', 'D', 'A', 'W'),
+            QHL2::makeFourCC('D', 'A', 'W', 'c'),
+            QHL2::FourCC::Primary,
+            0,
+            2,
             "Generic DAW"};
 }
 inline QHL2::SERVER::ClientProperties mackieProperties() {
-    return {QHL2::makeFourCC('M', 'C', 'U', 'D'), QHL2::makeFourCC('M', 'C', 'U', 'c'), QHL2::FourCC::Primary, 0, 2,
+    return {QHL2::makeFourCC('M', 'C', 'U', 'D'),
+            QHL2::makeFourCC('M', 'C', 'U', 'c'),
+            QHL2::FourCC::Primary,
+            0,
+            2,
             "MCU DAW"};
 }
 inline QHL2::SERVER::ClientProperties applicationProperties(const std::string& name) {
@@ -114,8 +122,8 @@ protected:
         auto device = std::make_shared<QHL2::Plenara::DirixA::Device>();
         TimedEventWorkerFactory factory = setup.workerFactory ? setup.workerFactory : workers.factory();
         keyboard = std::make_shared<TestedAMKeyboard>(
-            std::make_unique<WatchedSpeech>(speechGone, spoken), device, factory,
-            dawPort, [stored = setup.stored] { return stored; },
+            std::make_unique<WatchedSpeech>(speechGone, spoken), device, factory, dawPort,
+            [stored = setup.stored] { return stored; },
             [this](const cmm::Settings& settings) {
                 const std::lock_guard lock(m_mutex);
                 saved.push_back(settings);

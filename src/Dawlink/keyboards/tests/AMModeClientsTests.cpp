@@ -9,10 +9,10 @@
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMModeClients.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/InstanceAnnouncements.h"
 
+#include "OV/QWL/Label.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
 #include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/TestSupport/IPCTestSupport.h"
-#include "OV/QWL/Label.h"
 
 #include <gtest/gtest.h>
 
@@ -138,10 +138,18 @@ TEST(AMModeClients, TheClientsCarryThePropertiesTheControllerFindsThemBy) {
     RecordingSpeech speech;
     MidiModeClient<2> midi({}, {}, {});
     InstanceModeClient<3> instance(&speech, workers.factory());
-    const QHL2::SERVER::ClientProperties expectedMidi{makeFourCC('S', 'r', 'v', 'c'), makeFourCC('M', 'a', 'p', 'H'),
-                                                      makeFourCC('S', 'M', 'a', 'p'), 0, 0, "MIDI Mapping"};
-    const QHL2::SERVER::ClientProperties expectedInstance{makeFourCC('S', 'r', 'v', 'c'), makeFourCC('I', 'n', 's', 't'),
-                                                          makeFourCC('I', 'n', 's', 't'), 0, 4, "Instance"};
+    const QHL2::SERVER::ClientProperties expectedMidi{makeFourCC('S', 'r', 'v', 'c'),
+                                                      makeFourCC('M', 'a', 'p', 'H'),
+                                                      makeFourCC('S', 'M', 'a', 'p'),
+                                                      0,
+                                                      0,
+                                                      "MIDI Mapping"};
+    const QHL2::SERVER::ClientProperties expectedInstance{makeFourCC('S', 'r', 'v', 'c'),
+                                                          makeFourCC('I', 'n', 's', 't'),
+                                                          makeFourCC('I', 'n', 's', 't'),
+                                                          0,
+                                                          4,
+                                                          "Instance"};
     EXPECT_EQ(midi.properties(), expectedMidi);
     EXPECT_EQ(instance.properties(), expectedInstance);
 }
@@ -311,8 +319,8 @@ TEST_F(AMInstanceMode, WithoutInstancesThePageSaysSoAndTheAnnouncementToo) {
 }
 
 TEST_F(AMInstanceMode, TheListLeavesTheServiceClientsOutAndSplitsTheKeyboardSoftwaresNames) {
-    server.clients = {{11, "OVPB12Piano - Grand"}, {12, "Sleep Mode"}, {13, "MCU DAW"}, {14, "Beat Maker"},
-                      {15, "OVPB3"}};
+    server.clients = {
+        {11, "OVPB12Piano - Grand"}, {12, "Sleep Mode"}, {13, "MCU DAW"}, {14, "Beat Maker"}, {15, "OVPB3"}};
     enterInstanceMode();
     ASSERT_EQ(client.instanceList.size(), 3u);
     EXPECT_EQ(client.instanceList[0].clientId, 11u);

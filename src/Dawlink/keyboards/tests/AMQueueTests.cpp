@@ -5,11 +5,11 @@
 
 #include "AMTestSupport.h"
 
+#include "OV/TestSupport/Devices/TraceCapture.h"
 #include "OV/dawcontrol/BoundedTaggedStack.h"
 #include "OV/dawcontrol/QHL2MessageVariant.h"
 #include "OV/dawcontrol/QueuedMessageWorker.h"
 #include "OV/dawcontrol/ServiceThread.h"
-#include "OV/TestSupport/Devices/TraceCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // three errors (no port, a port that does not open, a send that fails), the log line, and the sender of a device
 // that is not running.
 
-#include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMSysEx.h"
 #include "OV/Dawlink/WinMIDIDevice.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMSysEx.h"
 
 #include "OV/TestSupport/Devices/TraceCapture.h"
 #include "OV/TestSupport/IPCTestSupport.h"

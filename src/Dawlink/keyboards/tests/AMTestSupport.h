@@ -70,12 +70,13 @@ public:
     };
 
     TimedEventWorkerFactory factory() {
-        return [this](TimedEventWorker::Function event, TimedEventWorker::Function) -> std::unique_ptr<ITimedEventWorker> {
-            auto worker = std::make_unique<Worker>(*this, std::move(event));
-            const std::lock_guard lock(m_mutex);
-            m_workers.push_back(worker.get());
-            return worker;
-        };
+        return
+            [this](TimedEventWorker::Function event, TimedEventWorker::Function) -> std::unique_ptr<ITimedEventWorker> {
+                auto worker = std::make_unique<Worker>(*this, std::move(event));
+                const std::lock_guard lock(m_mutex);
+                m_workers.push_back(worker.get());
+                return worker;
+            };
     }
     // The n-th worker made.
     Worker& worker(std::size_t n) {

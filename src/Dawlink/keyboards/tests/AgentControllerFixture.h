@@ -17,8 +17,8 @@
 
 #include "OV/Dawlink/AgentDirixMK1.h"
 #include "OV/DeviceIds.h"
-#include "OV/TestSupport/SettingsTestFolder.h"
 #include "OV/QHL2/SERVER/devices/PlenaraKeyboardDevice.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"
@@ -145,7 +145,8 @@ inline QHL2::Message padMessage(const std::vector<std::pair<uint32_t, uint32_t>>
         message.setWord(QHL2::EventFrame::kEntriesOffset + kEntrySize * i, pads[i].first);
         message.setWord(QHL2::EventFrame::kEntriesOffset + kEntrySize * i + 4, pads[i].second);
     }
-    message.setRequestSize(QHL2::RecordFrame::requestSizeTo(QHL2::EventFrame::kEntriesOffset + kEntrySize * pads.size()));
+    message.setRequestSize(
+        QHL2::RecordFrame::requestSizeTo(QHL2::EventFrame::kEntriesOffset + kEntrySize * pads.size()));
     return message;
 }
 
@@ -198,15 +199,17 @@ protected:
     void plugAndStart() {
         ASSERT_NE(controller, nullptr);
         if (keyboard != nullptr) {
-            unit = plugModel(QHL2::Testing::modelDevice(DeviceIds::Product::kPlenaraDirixS49MK1,
-                                                        QHL2::Testing::descriptorOf({{QHL2::Testing::ReportKind::Input, 1, 37},
-                                                                                     {QHL2::Testing::ReportKind::Output, 0x80, 25},
-                                                                                     {QHL2::Testing::ReportKind::Output, 0x82, 147},
-                                                                                     {QHL2::Testing::ReportKind::Output, 0xA0, 2},
-                                                                                     {QHL2::Testing::ReportKind::Feature, 0xD0, 32},
-                                                                                     {QHL2::Testing::ReportKind::Feature, 0xD8, 32}}),
-                                                        "SMK1-1"));
-            unit->setFeatureReport(QHL2::Testing::userDataReport(uint32_t(DeviceIds::Product::kPlenaraDirixS49MK1) << 16 | 1));
+            unit = plugModel(QHL2::Testing::modelDevice(
+                DeviceIds::Product::kPlenaraDirixS49MK1,
+                QHL2::Testing::descriptorOf({{QHL2::Testing::ReportKind::Input, 1, 37},
+                                             {QHL2::Testing::ReportKind::Output, 0x80, 25},
+                                             {QHL2::Testing::ReportKind::Output, 0x82, 147},
+                                             {QHL2::Testing::ReportKind::Output, 0xA0, 2},
+                                             {QHL2::Testing::ReportKind::Feature, 0xD0, 32},
+                                             {QHL2::Testing::ReportKind::Feature, 0xD8, 32}}),
+                "SMK1-1"));
+            unit->setFeatureReport(
+                QHL2::Testing::userDataReport(uint32_t(DeviceIds::Product::kPlenaraDirixS49MK1) << 16 | 1));
         } else {
             unit = plugModel(QHL2::Testing::modelDevice(DeviceIds::Product::kBrakkaMK3,
                                                         QHL2::Testing::fullSizeDescriptor(), "MK3-1"));
@@ -239,9 +242,7 @@ protected:
     }
 
     // The device's LED byte (what the last flush stored).
-    uint8_t deviceLed(uint32_t led) const {
-        return controller->wrappedDevice()->getLEDs()->ledByte(led);
-    }
+    uint8_t deviceLed(uint32_t led) const { return controller->wrappedDevice()->getLEDs()->ledByte(led); }
 
     Platform::Testing::SettingsTestFolder settings;
     standins::RecordingClientTable clients;

@@ -118,8 +118,8 @@ TEST_F(AgentControllerThreads, TheS_MK1UnderEventsLedMessagesModesHandleWritesAn
 
     runTogether({
         [&](int round) {
-            QHL2::Message message = eventMessage(QHL2::Codes::ButtonEvents,
-                                                 {{8, uint32_t(round & 1)}, {16, 1}, {30, 1}, {11, 0}});
+            QHL2::Message message =
+                eventMessage(QHL2::Codes::ButtonEvents, {{8, uint32_t(round & 1)}, {16, 1}, {30, 1}, {11, 0}});
             keyboard->handleButtons(message);
             QHL2::Message wheel = eventMessage(QHL2::Codes::WheelEvents, {{0, uint32_t(round)}});
             keyboard->handleEncoders(wheel);
@@ -256,8 +256,8 @@ TEST_F(AgentControllerThreads, TheMK3UnderEventsPadsFocusChangesHandleWritesTick
     makeGrooveBox(serviceTickFactory(ServiceThread::instance()));
     useLockedClients();
     for (const GP::InternedString& id : {kPageLiveMixer, kPageQhlClient})
-        static_cast<void>(grooveBox->hardwarePageManager().addPage(
-            std::make_unique<DawPage>(grooveBox->controllerHandle(), id)));
+        static_cast<void>(
+            grooveBox->hardwarePageManager().addPage(std::make_unique<DawPage>(grooveBox->controllerHandle(), id)));
     plugAndStart();
     const uint64_t live = lockedClients.add(namedClient("Ableton Live"));
     const uint64_t other = lockedClients.add(namedClient("Groove box software"));

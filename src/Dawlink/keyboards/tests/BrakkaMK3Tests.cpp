@@ -27,8 +27,8 @@ protected:
     // The DAW side's three pages, added as the DAW integrations add theirs.
     void addDawPages() {
         for (const GP::InternedString& id : {kPageLiveMixer, kPageLogicMixer, kPageQhlClient})
-            pages.push_back(grooveBox->hardwarePageManager().addPage(
-                std::make_unique<DawPage>(grooveBox->controllerHandle(), id)));
+            pages.push_back(
+                grooveBox->hardwarePageManager().addPage(std::make_unique<DawPage>(grooveBox->controllerHandle(), id)));
     }
     // Moves the bar of the page (a view change while the page is shown).
     void changePage(GP::InternedString page) {

@@ -7,13 +7,13 @@
 #include "AgentControllerFixture.h"
 #include "KeyboardControllerFixture.h"
 
+#include "OV/TestSupport/GoldenPngSupport.h"
+#include "OV/TestSupport/TestPaths.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/cubase/CubaseClient.h"
 #include "OV/dawcontrol/cubase/CubaseServer.h"
 #include "OV/dawcontrol/hw/DormantDawServer.h"
-#include "OV/TestSupport/GoldenPngSupport.h"
-#include "OV/TestSupport/TestPaths.h"
-#include "OV/TestSupport/WaitTestSupport.h"
 
 #include "remotehost/RecordingHost.h"
 #include "remotehost/RemoteSession.h"
@@ -181,7 +181,8 @@ TEST_F(CubaseLinkTest, TheTransportButtonsSendTheBindingsOfThePluginsElements) {
     run("activate\nidle\n");
     ASSERT_NE(cubaseClient(), 0u);
     const std::map<std::string, ControlChange> bound = declaredBindings();
-    ASSERT_TRUE(bound.contains("Play") && bound.contains("Stop") && bound.contains("Record") && bound.contains("Shift"));
+    ASSERT_TRUE(bound.contains("Play") && bound.contains("Stop") && bound.contains("Record") &&
+                bound.contains("Shift"));
     const std::pair<uint32_t, std::vector<ControlChange>> cases[] = {
         {12, {bound.at("Play")}},
         {16, {bound.at("Stop")}},
@@ -253,7 +254,8 @@ protected:
         plugAndStart();
     }
     void fromDaw(uint16_t command, uint32_t value) {
-        std::vector<uint8_t> bytes = {0xF0, 0x00, 0x4F, 0x56, 'c', 'u', 'b', 'a', uint8_t(command), uint8_t(command >> 8)};
+        std::vector<uint8_t> bytes = {
+            0xF0, 0x00, 0x4F, 0x56, 'c', 'u', 'b', 'a', uint8_t(command), uint8_t(command >> 8)};
         for (int shift = 0; shift < 32; shift += 8)
             bytes.push_back(uint8_t(value >> shift));
         bytes.push_back(0xF7);

@@ -4,10 +4,10 @@
 
 #include "AMKeyboardFixture.h"
 
-#include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMTemplateBlock.h"
 #include "OV/Dawlink/PlenaraKeyboards.h"
 #include "OV/Dawlink/Settings/AMSettingsJson.h"
 #include "OV/Dawlink/Settings/SettingsExchange.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMTemplateBlock.h"
 
 #include "OV/QHL2/SERVER/focus/FocusControl.h"
 
@@ -79,9 +79,7 @@ protected:
         QHL2::Message event = eventMessage(QHL2::Codes::ButtonEvents, entries);
         keyboard->handleButtons(event);
     }
-    uint64_t addApplication(const std::string& name = "Keys App") {
-        return clients.add(applicationProperties(name));
-    }
+    uint64_t addApplication(const std::string& name = "Keys App") { return clients.add(applicationProperties(name)); }
     void focus(uint64_t clientId) { keyboard->changeFocus(clientId, true); }
     uint32_t mode() const { return keyboard->focusControl().mode(); }
     void lightsFlushed() { workers.worker(0).runPosted(); }
@@ -387,12 +385,9 @@ TEST(AMInstanceNames, TheKeyboardSoftwaresNamesAreSplitAndOthersBelongToTheGroov
         const char* title;
         const char* subtitle;
     } cases[] = {
-        {"OVPB12", "PD", "No Instrument"},
-        {"OVPB12Piano - Grand", "Piano", "Grand"},
-        {"OVPB12Piano", "PD", "Piano"},
-        {"OVPB12 - Bass", "", "Bass"},
-        {"OVPB", "Brakka", "OVPB"},
-        {"Beat Maker", "Brakka", "Beat Maker"},
+        {"OVPB12", "PD", "No Instrument"}, {"OVPB12Piano - Grand", "Piano", "Grand"},
+        {"OVPB12Piano", "PD", "Piano"},    {"OVPB12 - Bass", "", "Bass"},
+        {"OVPB", "Brakka", "OVPB"},        {"Beat Maker", "Brakka", "Beat Maker"},
     };
     for (const auto& c : cases) {
         const auto [title, subtitle] = plenara_dirix::mk1_AM::splitInstanceName(c.name);

@@ -4,8 +4,8 @@
 
 #include "AMKeyboardFixture.h"
 
-#include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMTemplateBlock.h"
 #include "OV/dawcontrol/ServiceThread.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMTemplateBlock.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +36,8 @@ TEST_F(DirixAM_MK1Test, UnchangedSettingsAreNeverWrittenAndAStepWritesOnceWhileE
     ASSERT_TRUE(keyboard->canStepTemplates());
     keyboard->stepActiveTemplate(+1);
     ASSERT_EQ(savedSettings().size(), 1u);
-    EXPECT_TRUE(savedSettings()[0].activeTemplateIndex == boost::optional<uint64_t>(0)) << "from the third to the first";
+    EXPECT_TRUE(savedSettings()[0].activeTemplateIndex == boost::optional<uint64_t>(0))
+        << "from the third to the first";
     keyboard->stepActiveTemplate(-1);
     EXPECT_TRUE(savedSettings().back().activeTemplateIndex == boost::optional<uint64_t>(2));
     unplugAndDestroy();

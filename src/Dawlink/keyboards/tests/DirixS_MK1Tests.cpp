@@ -197,11 +197,9 @@ TEST_F(DirixS_MK1Test, TheModeChangeResetsLayerOnesPassThroughAndFlushesWithForc
     keyboard->applyDeviceMode(kApp);
     LedLayerStore& store = keyboard->ledLayers();
     ASSERT_TRUE(store.hasLayer(1));
-    EXPECT_EQ(store.entries(1), (std::map<int, Entry>{{7, {true, 0}},
-                                                      {16, {true, 0}},
-                                                      {18, {true, 0}},
-                                                      {19, {true, 0}},
-                                                      {20, {true, 0}}}));
+    EXPECT_EQ(
+        store.entries(1),
+        (std::map<int, Entry>{{7, {true, 0}}, {16, {true, 0}}, {18, {true, 0}}, {19, {true, 0}}, {20, {true, 0}}}));
     EXPECT_FALSE(store.changed()) << "the flush took the change";
     EXPECT_EQ(deviceLed(3), 0) << "layer 1 covers the row now";
     EXPECT_EQ(deviceLed(16), 0) << "LED 16 passes through to layer 0, which has none";
@@ -294,9 +292,16 @@ TEST(S_MK1Forwarding, TheTransportButtonsGoToTheServerUnlessTheirGroupIsClaimed)
     const Entries all = {{8, 1}, {11, 1}, {16, 1}, {9, 0}, {30, 1}, {12, 1}, {15, 0}, {23, 1}};
     const std::vector<Case> cases = {
         {"no group claimed", 0, all, {{8, 1}, {11, 1}, {16, 1}, {9, 0}, {12, 1}, {15, 0}, {23, 1}}, {{16, 1}, {30, 1}}},
-        {"group 1 claimed", 1u << 1, all, {{11, 1}, {16, 1}, {12, 1}, {15, 0}},
+        {"group 1 claimed",
+         1u << 1,
+         all,
+         {{11, 1}, {16, 1}, {12, 1}, {15, 0}},
          {{8, 1}, {16, 1}, {9, 0}, {30, 1}, {23, 1}}},
-        {"group 3 claimed", 1u << 3, all, {{8, 1}, {16, 1}, {9, 0}, {23, 1}}, {{11, 1}, {16, 1}, {30, 1}, {12, 1}, {15, 0}}},
+        {"group 3 claimed",
+         1u << 3,
+         all,
+         {{8, 1}, {16, 1}, {9, 0}, {23, 1}},
+         {{11, 1}, {16, 1}, {30, 1}, {12, 1}, {15, 0}}},
         {"group 2 claimed changes no button", 1u << 2, {{10, 1}, {13, 1}}, {{10, 1}, {13, 1}}, {}},
         {"no entry", 0, {}, {}, {}},
     };

@@ -4,8 +4,8 @@
 
 #include "KeyboardControllerFixture.h"
 
-#include "OV/dawcontrol/ServiceThread.h"
 #include "OV/TestSupport/GoldenPngSupport.h"
+#include "OV/dawcontrol/ServiceThread.h"
 
 #include "OV/QHL2/MessageCodes.h"
 
@@ -35,7 +35,8 @@ std::string descriptorTargets() {
     std::string text;
     for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
         std::error_code error;
-        text += entry.path().filename().string() + " -> " + std::filesystem::read_symlink(entry.path(), error).string() + "\n";
+        text += entry.path().filename().string() + " -> " +
+                std::filesystem::read_symlink(entry.path(), error).string() + "\n";
     }
     return text;
 }
@@ -86,10 +87,13 @@ TEST_F(DirixS_MK2Lifecycle, ABulkInterfaceArrivingAfterTheStartCarriesBothDispla
         frames = displays.handed().size();
     const std::vector<Handed> handed = displays.handed();
     for (unsigned display = 0; display < 2; ++display) {
-        EXPECT_TRUE(std::any_of(handed.begin(), handed.end(), [display](const Handed& frame) {
-            return frame.display == display && frame.rectangle.x0 == 0 && frame.rectangle.y0 == 0 &&
-                frame.rectangle.x1 == 480 && frame.rectangle.y1 == 272;
-        })) << "display " << display << " got no whole frame";
+        EXPECT_TRUE(std::any_of(handed.begin(), handed.end(),
+                                [display](const Handed& frame) {
+                                    return frame.display == display && frame.rectangle.x0 == 0 &&
+                                           frame.rectangle.y0 == 0 && frame.rectangle.x1 == 480 &&
+                                           frame.rectangle.y1 == 272;
+                                }))
+            << "display " << display << " got no whole frame";
     }
     EXPECT_EQ(displays.brokenFrames(), 0u);
     EXPECT_EQ(reports(0xAF, 3).size(), templates) << "the template was not sent again";

@@ -80,7 +80,9 @@ TEST_F(DirixS_MK2Test, TheStoredVelocityCurveLimitedToSevenGoesIntoEveryKeyZone)
         boost::optional<cmm::Settings> stored;
         int32_t curve;
     };
-    const std::vector<Case> cases = {{boost::none, 3}, {settingsWithCurve(5), 5}, {settingsWithCurve(12), 7},
+    const std::vector<Case> cases = {{boost::none, 3},
+                                     {settingsWithCurve(5), 5},
+                                     {settingsWithCurve(12), 7},
                                      {settingsWithCurve(uint64_t(1) << 40), 7}};
     for (const Case& c : cases) {
         SCOPED_TRACE("curve " + std::to_string(c.curve));

@@ -6,11 +6,11 @@
 #include "KeyboardControllerFixture.h"
 #include "KeyboardTestHelpers.h"
 
+#include "OV/TestSupport/Devices/TraceCapture.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/MidiMappingClient.h"
-#include "OV/TestSupport/Devices/TraceCapture.h"
-#include "OV/TestSupport/GoldenPngSupport.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
@@ -37,7 +37,6 @@ using QHL2::SERVER::ClientProperties;
 using Entries = std::vector<std::pair<uint32_t, uint32_t>>;
 
 constexpr uint32_t kInstanceClientType = makeFourCC('I', 'n', 's', 't');
-
 
 class KeyboardClientsTest : public KeyboardControllerFixture {
 protected:
@@ -77,9 +76,8 @@ protected:
         if (keyboard->isDevicePresent())
             keyboard->onDeviceRemoved();
         server.removeClientsOfDevice(keyboard.get());
-        EXPECT_TRUE(eventually([&] {
-            return keyboard->layerValue(39, 0) == 0 && keyboard->layerValue(38, 0) == 0;
-        })) << "the clients' pages went";
+        EXPECT_TRUE(eventually([&] { return keyboard->layerValue(39, 0) == 0 && keyboard->layerValue(38, 0) == 0; }))
+            << "the clients' pages went";
         keyboard->setClientManager(nullptr);
         keyboard.reset();
     }
@@ -132,9 +130,8 @@ TEST_F(KeyboardClientsTest, WithoutSettingsTheClientSendsTheBuiltInTemplateAgain
     makeKeyboard();
     plugUnit();
     const auto countsOf = [&] {
-        return std::vector<std::size_t>{reports(0xA1, 204).size(), reports(0xA2, 45).size(),
-                                        reports(0xA3, 73).size(), reports(0xA4, 129).size(),
-                                        reports(0xAF, 3).size()};
+        return std::vector<std::size_t>{reports(0xA1, 204).size(), reports(0xA2, 45).size(), reports(0xA3, 73).size(),
+                                        reports(0xA4, 129).size(), reports(0xAF, 3).size()};
     };
     const std::vector<std::size_t> atStart = countsOf();
     EXPECT_EQ(atStart[0], 4u) << "the start's transfer";
@@ -263,8 +260,8 @@ TEST(InstanceList, ListedClientsAreTheMakersApplicationsByTheirNumber) {
         int32_t state;
     };
     const Case cases[] = {
-        {makeFourCC('O', 'v', 'P', 'D'), 7, 0, true, 2, 1}, {makeFourCC('O', 'D', 'P', 'D'), 7, 1, true, 2, 2},
-        {makeFourCC('O', 'v', 'B', '2'), 7, 2, true, 1, 0}, {makeFourCC('O', 'D', 'B', '2'), 7, 0, true, 1, 1},
+        {makeFourCC('O', 'v', 'P', 'D'), 7, 0, true, 2, 1},  {makeFourCC('O', 'D', 'P', 'D'), 7, 1, true, 2, 2},
+        {makeFourCC('O', 'v', 'B', '2'), 7, 2, true, 1, 0},  {makeFourCC('O', 'D', 'B', '2'), 7, 0, true, 1, 1},
         {makeFourCC('O', 'v', 'P', 'D'), 8, 0, false, 2, 1}, {makeFourCC('S', 'r', 'v', 'c'), 7, 0, false, 0, 1},
     };
     for (const Case& c : cases) {
@@ -309,8 +306,7 @@ TEST_F(KeyboardClientsTest, TheInstanceListHoldsTheApplicationsAndSelectsTheOneT
     EXPECT_EQ(instance->selectedInstanceId(), listed[0].clientId) << "no application holds the keyboard: the first";
 
     // The groove-box software takes the keyboard in the application mode.
-    const uint64_t beat =
-        server.findClient(keyboard.get(), [](const ClientProperties& p) { return p.name == "Beat"; });
+    const uint64_t beat = server.findClient(keyboard.get(), [](const ClientProperties& p) { return p.name == "Beat"; });
     keyboard->changeFocus(beat, false);
     ASSERT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::App);
     instance->refreshInstances();
@@ -395,9 +391,8 @@ TEST_F(KeyboardClientsTest, TheFocusClientOfEachModeHandsTheKeyboardsPageButtons
     EXPECT_TRUE(eventually([&] { return keyboard->hardwarePageManager().currentPageId() == kPageSetup; }));
     keyboard->applyMode(kInstanceClientType, false);
     EXPECT_EQ(keyboard->focusControl().focusClient(), clientOfType(kInstanceClientType));
-    EXPECT_TRUE(eventually([&] {
-        return keyboard->hardwarePageManager().currentPageId() == kPageInstanceSelection;
-    })) << "'CN' 'true' shows the instance-selection page";
+    EXPECT_TRUE(eventually([&] { return keyboard->hardwarePageManager().currentPageId() == kPageInstanceSelection; }))
+        << "'CN' 'true' shows the instance-selection page";
 }
 
 // The device manager's order: the controller with its clients, then the unit. Its start shows the MIDI-control page
@@ -416,7 +411,8 @@ TEST_F(KeyboardClientsTest, UnpluggedWithBothClientsAttachedTheServerReleasesThe
     ASSERT_TRUE(displays.waitForHanded(2, 20s));
     keyboard->onDeviceRemoved();
     EXPECT_FALSE(keyboard->isDevicePresent());
-    EXPECT_EQ(keyboard->layerValue(39, 0), 126) << "the clients stay while the unit is away (the current page lit bright)";
+    EXPECT_EQ(keyboard->layerValue(39, 0), 126)
+        << "the clients stay while the unit is away (the current page lit bright)";
     // The server lets go of the clients before the controller, also when the server holds the controller's last
     // share: the test drops its own at once, and the clients' pages still reach the controller as they go.
     const std::weak_ptr<TestedKeyboard> watched = keyboard;

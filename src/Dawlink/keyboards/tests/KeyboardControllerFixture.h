@@ -13,11 +13,11 @@
 
 #include "OV/Dawlink/PlenaraDirixMK2.h"
 #include "OV/DeviceIds.h"
-#include "OV/TestSupport/Devices/ModelTestSupport.h"
+#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 #include "OV/TestSupport/ColourScreenFrames.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "OV/TestSupport/Devices/PlenaraDirixMK2Unit.h"
 #include "OV/TestSupport/GoldenPngSupport.h"
-#include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 
 #include "OV/dawcontrol/hw/gui/DisplayResources.h"
 
@@ -25,8 +25,8 @@
 #include "OV/QHL2/DisplayPacking.h"
 #include "OV/QHL2/InterfaceDescriptor.h"
 #include "OV/QHL2/Interfaces.h"
-#include "OV/UIA/Picture.h"
 #include "OV/QWL/WidgetLibrary.h"
+#include "OV/UIA/Picture.h"
 #include "OV/UIA/PictureFile.h"
 
 #include <gtest/gtest.h>
@@ -297,7 +297,8 @@ protected:
     void plugUnitAndArrive(uint8_t deviceId = 0, const std::string& serial = "KB-1", bool withBulkScreens = true) {
         if (withBulkScreens)
             plugBulkScreens(serial);
-        unit = plugModel(QHL2::Testing::modelDevice(DeviceIds::Product::kPlenaraDirixS49MK2, QHL2::Testing::dirixMK2Descriptor(), serial));
+        unit = plugModel(QHL2::Testing::modelDevice(DeviceIds::Product::kPlenaraDirixS49MK2,
+                                                    QHL2::Testing::dirixMK2Descriptor(), serial));
         unit->setFeatureReport(userDataWithDeviceId(deviceId));
         keyboard->setDeviceWait([](std::chrono::milliseconds) {});
         ASSERT_TRUE(keyboard->connectDeviceCallbacks());

@@ -6,13 +6,13 @@
 #include "KeyboardControllerFixture.h"
 #include "KeyboardTestHelpers.h"
 
+#include "OV/Dawlink/KeyboardDeviceParts.h"
+#include "OV/TestSupport/Devices/TraceCapture.h"
+#include "OV/TestSupport/GoldenPngSupport.h"
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/InstanceModeClient.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/KeyboardPages.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/MidiMappingClient.h"
-#include "OV/Dawlink/KeyboardDeviceParts.h"
-#include "OV/TestSupport/Devices/TraceCapture.h"
-#include "OV/TestSupport/GoldenPngSupport.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
@@ -101,8 +101,10 @@ TEST_F(KeyboardPagesTest, ThePageModeReportFollowsTheShownPageAndTheOutput) {
     button(35, true);
     ASSERT_TRUE(eventually([&] { return pageManager().currentPageId() == kPageSetup; }));
     // The page becomes current before its report goes out, both on the mapping client's thread.
-    EXPECT_TRUE(eventually([&] { return modes().back() == std::vector<uint8_t>{0xA0, 0x90, 0x00}; }))
-        << "the set-up page's report; the last is " << ::testing::PrintToString(modes().back());
+    EXPECT_TRUE(eventually([&] {
+        return modes().back() == std::vector<uint8_t>{0xA0, 0x90, 0x00};
+    })) << "the set-up page's report; the last is "
+        << ::testing::PrintToString(modes().back());
     button(35, false);
     pageManager().setRunning(false);
     EXPECT_EQ(modes().back(), (std::vector<uint8_t>{0xA0, 0x00, 0x00}));
@@ -124,8 +126,8 @@ TEST_F(KeyboardPagesTest, TheSetUpPageStepsTheBrightnessWithinItsRange) {
         double delta;
         uint32_t after;
     };
-    const Case cases[] = {{50, true, 1, 55}, {50, false, -1, 49}, {3, true, -1, 0}, {100, false, 1, 100},
-                          {0, false, -1, 0}, {98, true, 0.5, 100}};
+    const Case cases[] = {{50, true, 1, 55},    {50, false, -1, 49}, {3, true, -1, 0},
+                          {100, false, 1, 100}, {0, false, -1, 0},   {98, true, 0.5, 100}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.before) + (c.shift ? " with shift " : " ") + std::to_string(c.delta));
         handle.setDisplayBrightness(c.before);
@@ -248,8 +250,7 @@ TEST_F(InstancePageTest, TheLoadButtonGivesTheInstanceUnderTheCursorTheKeyboard)
     startWithInstances({{kKeyboardApp, "Keys"}, {kGrooveApp, "Beat"}});
     ASSERT_EQ(cursorName(), "Beat");
     EXPECT_TRUE(pageManager().onPageButton(3, true));
-    const uint64_t beat =
-        server.findClient(keyboard.get(), [](const ClientProperties& p) { return p.name == "Beat"; });
+    const uint64_t beat = server.findClient(keyboard.get(), [](const ClientProperties& p) { return p.name == "Beat"; });
     EXPECT_EQ(keyboard->focusControl().focusClient(), beat);
     EXPECT_EQ(keyboard->focusControl().mode(), QHL2::FourCC::App);
     EXPECT_EQ(pageManager().currentPageId(), kPageServer);
@@ -303,9 +304,8 @@ TEST(InstanceListRules, DawsHideTheKeyboardSoftwareAndPrefixedNamesLoseTheirMark
     const auto entry = [](int32_t id, std::string name, int32_t kind) {
         return ClientInstance{id, name, name, kind, 1};
     };
-    const std::vector<ClientInstance> found = {entry(1, "Zed", 2), entry(2, "OVPB01Piano", 2),
-                                               entry(3, "Beat", 1), entry(4, "MIDI Mapping", 0),
-                                               entry(5, "OVPB", 1)};
+    const std::vector<ClientInstance> found = {entry(1, "Zed", 2), entry(2, "OVPB01Piano", 2), entry(3, "Beat", 1),
+                                               entry(4, "MIDI Mapping", 0), entry(5, "OVPB", 1)};
     const std::vector<ClientInstance> plain =
         plenara_dirix::mk2::listedInstances(found, {"Zed", "OVPB01Piano", "Beat", "MIDI Mapping", "OVPB"});
     ASSERT_EQ(plain.size(), 4u);
@@ -328,8 +328,13 @@ TEST(OctaveInfo, TheShiftFromTheKeyboardsLowestNote) {
         uint32_t keys;
         std::optional<std::string> text;
     };
-    const Case cases[] = {{50, 49, "OCT: +1   SEMI: +2"}, {36, 49, "OCT: 0"}, {23, 49, "OCT: -1   SEMI: -1"},
-                          {21, 88, "OCT: 0"}, {60, 25, "OCT: +1"}, {41, 32, "OCT: 0"}, {48, 61, "OCT: +1"},
+    const Case cases[] = {{50, 49, "OCT: +1   SEMI: +2"},
+                          {36, 49, "OCT: 0"},
+                          {23, 49, "OCT: -1   SEMI: -1"},
+                          {21, 88, "OCT: 0"},
+                          {60, 25, "OCT: +1"},
+                          {41, 32, "OCT: 0"},
+                          {48, 61, "OCT: +1"},
                           {48, 37, std::nullopt}};
     for (const Case& c : cases)
         EXPECT_EQ(pages::octaveInfoText(c.rootKey, c.keys), c.text) << c.rootKey << " on " << c.keys << " keys";

@@ -7,8 +7,8 @@
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
-#include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/QHL2/SERVER/ipc/InternalClient.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 
 #include <algorithm>
 #include <chrono>

@@ -13,11 +13,11 @@
 
 #include "../../daw/live/tests/LiveTestSupport.h"
 
+#include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/live/LiveCallbacks.h"
 #include "OV/dawcontrol/live/LiveServer.h"
 #include "OV/dawcontrol/live/pages/Mixer.h"
-#include "OV/TestSupport/WaitTestSupport.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
@@ -70,8 +70,8 @@ public:
                 if (index == track)
                     volume = value;
             const std::string name = "Track " + std::to_string(track + 1);
-            send((Packet("/live/track/info") << kWireTrack << track << name.c_str() << int32_t(track) << 0 << 0 << 0
-                                             << volume << 0.0f)
+            send((Packet("/live/track/info")
+                  << kWireTrack << track << name.c_str() << int32_t(track) << 0 << 0 << 0 << volume << 0.0f)
                      .message());
         }
         for (int32_t track = 0; track < returns; ++track)
@@ -150,7 +150,7 @@ protected:
         ASSERT_TRUE(ticksUntil([&] {
             const auto page = mixer();
             return page != nullptr && page->bankCount() == uint32_t(tracks + returns + 8) / 8 &&
-                page->currentFocusedTrack() == lastReturn;
+                   page->currentFocusedTrack() == lastReturn;
         })) << "the session did not arrive, or the page is not updated";
         script.select(selected);
         ASSERT_TRUE(ticksUntil([&] {
@@ -260,7 +260,6 @@ protected:
         std::atomic<bool> m_done{false};
         std::thread m_thread;
     };
-
 };
 
 TEST_F(LiveOnTheVOZ2Test, ButtonThirtyTwoShowsTheLiveMixerAndTheBankButtonsStayWithinTheSession) {
@@ -270,7 +269,10 @@ TEST_F(LiveOnTheVOZ2Test, ButtonThirtyTwoShowsTheLiveMixerAndTheBankButtonsStayW
     ASSERT_TRUE(TestSupport::waitUntil([&] { return pages().currentPageId() == kPageLiveMixer; }, 20s));
     // The report follows the page's switch on the same thread.
     EXPECT_TRUE(TestSupport::waitUntil(
-        [&] { return lastPageMode() == std::vector<uint8_t>{0xA0, 0x90, 0x00}; }, 20s))
+        [&] {
+            return lastPageMode() == std::vector<uint8_t>{0xA0, 0x90, 0x00};
+        },
+        20s))
         << "the page-mode report of the mixer";
 
     // 17 tracks, 2 returns and the master: three banks.
@@ -436,7 +438,7 @@ TEST_F(LiveOnTheVOZ2Test, KeyEventsAndServiceTicksRunTogether) {
                 for (std::string& text : script.actions())
                     seen.push_back(std::move(text));
                 return std::find(seen.begin(), seen.end(), nudged) != seen.end() && mixer() != nullptr &&
-                    mixer()->currentBank() == bank;
+                       mixer()->currentBank() == bank;
             },
             20s))
             << nudged << ", bank " << bank << "; seen " << ::testing::PrintToString(seen);

@@ -141,7 +141,8 @@ std::optional<std::vector<uint8_t>> sysExMessageBytes(const MIDI::SysEx& message
 // ---- ports ----
 
 WinMIDIPort::WinMIDIPort(uint32_t deviceId, std::string capsName, std::string roleName)
-    : m_deviceId(deviceId), m_capsName(std::move(capsName)), m_deviceName(m_capsName), m_roleName(std::move(roleName)) {}
+    : m_deviceId(deviceId), m_capsName(std::move(capsName)), m_deviceName(m_capsName), m_roleName(std::move(roleName)) {
+}
 
 void WinMIDIPort::setDevice(const std::string& deviceName) {
     m_deviceName = deviceName;

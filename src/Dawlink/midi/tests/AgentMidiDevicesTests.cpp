@@ -4,9 +4,9 @@
 
 #include "OV/Dawlink/AgentMidiDevices.h"
 
-#include "OV/TestSupport/IPCTestSupport.h"
 #include "OV/QHL2/SERVER/midi/BMIDIDevice.h"
 #include "OV/QHL2/SERVER/midi/OSMIDIDevice.h"
+#include "OV/TestSupport/IPCTestSupport.h"
 #include "platform/midi/MidiLoopback.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +44,8 @@ TEST(AgentMidiDevices, EachControllerGetsItsKindOfDeviceAndTheVirtualPortsTheirP
     ASSERT_TRUE(quill->open({}));
     ASSERT_TRUE(plus->open({}));
     EXPECT_TRUE(quill->portName().empty());
-    EXPECT_EQ(loopbackPorts(), (std::vector<std::string>{"Devicehost/Brakka Plus Virtual", "Devicehost/Brakka Quill MK3"}));
+    EXPECT_EQ(loopbackPorts(),
+              (std::vector<std::string>{"Devicehost/Brakka Plus Virtual", "Devicehost/Brakka Quill MK3"}));
     quill->close();
     plus->close();
     EXPECT_TRUE(loopbackPorts().empty()) << "closing removes the ports";

@@ -79,10 +79,7 @@ TEST(WinMIDIDeviceGrouping, PortsOfOneUnitBecomeOneDeviceAndOthersStayApart) {
          {},
          {"Keys 49 MK2 DAW", "Keys 49 Light"},
          {"'Keys 49 MK2 DAW': in / out 0=Out", "'Keys 49 Light': in / out 1=Out"}},
-        {"an output named like an input joins it",
-         {"Keys 49"},
-         {"Keys 49"},
-         {"'Keys 49': in 0=In / out 0=Out"}},
+        {"an output named like an input joins it", {"Keys 49"}, {"Keys 49"}, {"'Keys 49': in 0=In / out 0=Out"}},
         {"a port whose name holds a device's name joins it, with the rest as its role",
          {"Keys 49", "MIDIIN2 (Keys 49)"},
          {"Keys 49 - DAW"},
@@ -206,8 +203,7 @@ TEST_F(LoopbackOutput, AnotherBussPortIsOneDevicesInputAndOutputAndTakesTheSysEx
 
     EXPECT_FALSE(port.sendSysEx({0x7D0000, std::vector<uint8_t>(64 * 1024, 0x11)})) << "beyond the bus's frame";
     owner.remove();
-    EXPECT_TRUE(IPCTesting::waitUntil([&] { return !port.sendSysEx({0x7D0000, {0x03}}); }))
-        << "the port is gone";
+    EXPECT_TRUE(IPCTesting::waitUntil([&] { return !port.sendSysEx({0x7D0000, {0x03}}); })) << "the port is gone";
 }
 
 TEST_F(LoopbackOutput, SendsFromSeveralThreadsArriveWholeAndAChangedListNeverOpensAnotherPort) {

@@ -28,8 +28,8 @@ struct RateLimitedTrigger::State {
 
 RateLimitedTrigger::RateLimitedTrigger(boost::asio::io_context& io, std::int64_t minimumDelayMicroseconds,
                                        std::int64_t minimumIntervalMicroseconds, std::function<void()> callback)
-    : m_state(std::make_shared<State>(io, minimumDelayMicroseconds, minimumIntervalMicroseconds,
-                                      std::move(callback))) {}
+    : m_state(std::make_shared<State>(io, minimumDelayMicroseconds, minimumIntervalMicroseconds, std::move(callback))) {
+}
 
 RateLimitedTrigger::~RateLimitedTrigger() {
     {
@@ -47,8 +47,8 @@ void RateLimitedTrigger::trigger() {
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
     const std::lock_guard lock(m_state->m_timerMutex);
-    const std::int64_t deadline = std::max(now + m_state->m_minimumDelay * 1000,
-                                           m_state->m_lastDeadline + m_state->m_minimumInterval * 1000);
+    const std::int64_t deadline =
+        std::max(now + m_state->m_minimumDelay * 1000, m_state->m_lastDeadline + m_state->m_minimumInterval * 1000);
     m_state->m_lastDeadline = deadline;
     m_state->m_timer.cancel();
     m_state->m_timer.expires_at(Clock::time_point(std::chrono::nanoseconds(deadline)));

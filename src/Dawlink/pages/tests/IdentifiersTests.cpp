@@ -138,9 +138,9 @@ TEST(IdentifiersTest, VelocityCurvesHaveSevenNamesAndNoOthers) {
 
 TEST(IdentifiersTest, OwnClientNamesAreTheSevenClientNames) {
     const std::vector<std::string> own(kOwnClientNames.begin(), kOwnClientNames.end());
-    EXPECT_EQ(own, (std::vector<std::string>{kLiveClientName, kLogicClientName, kCubaseClientName,
-                                             kGenericDawClientName, kMackieClientName, kMidiMappingClientName,
-                                             kInstanceModeClientName}));
+    EXPECT_EQ(own,
+              (std::vector<std::string>{kLiveClientName, kLogicClientName, kCubaseClientName, kGenericDawClientName,
+                                        kMackieClientName, kMidiMappingClientName, kInstanceModeClientName}));
     EXPECT_EQ((std::vector<int>(kSMk1DawStateLeds.begin(), kSMk1DawStateLeds.end())),
               (std::vector<int>{16, 19, 18, 20}));
     EXPECT_EQ((std::vector<int>(kSMk1ClientLeds.begin(), kSMk1ClientLeds.end())), (std::vector<int>{3, 4, 5, 6, 7, 8}));

@@ -48,7 +48,8 @@ protected:
     }
 
     boost::asio::io_context m_io;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work = boost::asio::make_work_guard(m_io);
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work =
+        boost::asio::make_work_guard(m_io);
     std::thread m_runner{[this] { m_io.run(); }};
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -154,9 +154,8 @@ void GrooveBoxModel::handleButtons(Message& event) {
 void GrooveBoxModel::attachMappingClient(const std::shared_ptr<ControllerBase>& self,
                                          std::function<std::unique_ptr<MapHandler>(ControllerBase*)> makeHandler) {
     auto mapping = std::make_shared<MappingClient>(
-        MappingClient::AtFirstNeed{}, [make = std::move(makeHandler), controller = self.get()] {
-            return make(controller);
-        });
+        MappingClient::AtFirstNeed{},
+        [make = std::move(makeHandler), controller = self.get()] { return make(controller); });
     m_inService.keepMappingClient(mapping);
     self->addInternalClient(self, mapping, kQueued);
 }
@@ -320,10 +319,9 @@ void attachInstanceClient(const std::shared_ptr<ControllerBase>& self, InService
                           std::weak_ptr<ControllerDevice> device) {
     // The link lives as long as its controller: the client holds it by the controller's own count.
     const std::shared_ptr<InServiceController> shared(self, &link);
-    auto client = std::make_shared<InstanceModeClient>(
-        shared, [device = std::move(device)](InstanceModeClient& owner) {
-            return std::make_unique<typename Model::InstanceModeHandler>(owner, device);
-        });
+    auto client = std::make_shared<InstanceModeClient>(shared, [device = std::move(device)](InstanceModeClient& owner) {
+        return std::make_unique<typename Model::InstanceModeHandler>(owner, device);
+    });
     self->addInternalClient(self, std::move(client), kQueued);
 }
 

@@ -66,7 +66,8 @@ PlenaraDeviceManager::~PlenaraDeviceManager() {
     USBDeviceManager::shutdown();
 }
 
-PlenaraDeviceManager::ControllerCreator PlenaraDeviceManager::entryCreator(const QHL2::AgentProductClass& productClass) {
+PlenaraDeviceManager::ControllerCreator
+PlenaraDeviceManager::entryCreator(const QHL2::AgentProductClass& productClass) {
     for (const EntryModel& entry : kEntryModels) {
         if (entry.productId == productClass.productId) {
             return entry.make;

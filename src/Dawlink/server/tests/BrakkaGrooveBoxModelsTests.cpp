@@ -7,15 +7,15 @@
 
 #include "../../devices/tests/GrooveBoxTestSupport.h"
 
-#include "OV/TestSupport/ColourScreenFrames.h"
-#include "OV/TestSupport/Devices/DisplayTestSupport.h"
-#include "OV/TestSupport/RecordingClients.h"
-#include "OV/TestSupport/SettingsTestFolder.h"
 #include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/clients/MappingClient.h"
 #include "OV/QHL2/SERVER/focus/FocusControl.h"
 #include "OV/QHL2/SERVER/midi/MIDIDevice.h"
 #include "OV/QHL2/SERVER/models/DeviceButtons.h"
+#include "OV/TestSupport/ColourScreenFrames.h"
+#include "OV/TestSupport/Devices/DisplayTestSupport.h"
+#include "OV/TestSupport/RecordingClients.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/DeviceCatalog.h"
@@ -193,8 +193,7 @@ TEST_F(FullSizeButtonsTest, TransportButtonsGoOneByOneToTheTransportClientWhileI
     EXPECT_EQ(press({{41, true}, {42, true}}), (Routed{{m_app, {41, 42}}})) << "no transport client yet";
     routeTransport();
     EXPECT_EQ(press({{41, true}, {42, true}, {43, false}, {45, true}, {47, true}}),
-              (Routed{{m_app, {41}}, {m_app, {42}}, {m_app, {43}}, {m_app, {45}},
-                      {m_app, {47}}}))
+              (Routed{{m_app, {41}}, {m_app, {42}}, {m_app, {43}}, {m_app, {45}}, {m_app, {47}}}))
         << "nothing for the focus client";
     EXPECT_EQ(press({{6, true}, {41, true}, {10, true}}), (Routed{{m_app, {41}}, {m_app, {6, 10}}}))
         << "also with the modifier held";
@@ -233,8 +232,7 @@ TEST_F(QuillButtonsTest, ItsModifierWithZeroSwitchesAndItsTransportButtonsAreRou
     EXPECT_EQ(press({{25, false}, {0, true}}), (Routed{{m_app, {25, 0}}}));
     EXPECT_EQ(press({{6, true}, {53, true}}), (Routed{{m_app, {6, 53}}})) << "the full-size shortcuts are buttons";
     routeTransport();
-    EXPECT_EQ(press({{18, true}, {21, true}, {24, false}}),
-              (Routed{{m_app, {18}}, {m_app, {24}}, {m_app, {21}}}))
+    EXPECT_EQ(press({{18, true}, {21, true}, {24, false}}), (Routed{{m_app, {18}}, {m_app, {24}}, {m_app, {21}}}))
         << "each transport button alone, then the rest";
 }
 
@@ -289,15 +287,9 @@ protected:
     std::vector<std::shared_ptr<GrooveBoxModel>> m_models;
 };
 
-template <> struct GrooveBoxUnitsTest::DeviceOf<BrakkaMK3> {
-    using Type = QHL2::BrakkaMK3::Device;
-};
-template <> struct GrooveBoxUnitsTest::DeviceOf<BrakkaPlus> {
-    using Type = QHL2::BrakkaPlus::Device;
-};
-template <> struct GrooveBoxUnitsTest::DeviceOf<BrakkaQuillMK3> {
-    using Type = QHL2::BrakkaQuillMK3::Device;
-};
+template <> struct GrooveBoxUnitsTest::DeviceOf<BrakkaMK3> { using Type = QHL2::BrakkaMK3::Device; };
+template <> struct GrooveBoxUnitsTest::DeviceOf<BrakkaPlus> { using Type = QHL2::BrakkaPlus::Device; };
+template <> struct GrooveBoxUnitsTest::DeviceOf<BrakkaQuillMK3> { using Type = QHL2::BrakkaQuillMK3::Device; };
 
 Message stateMessage(uint32_t code, bool on) {
     Message message(code, WordFrame::kStatusOffset + 4);
@@ -326,7 +318,8 @@ TEST_F(GrooveBoxUnitsTest, ThePlusTakesTheStandaloneModeAndLeavesTheOtherModesTo
 
     Message tooShort = deviceModeRequest(makeFourCC('S', 'T', 'A', ' '), 3);
     EXPECT_FALSE(plus->handleClientMessage(0, tooShort));
-    Message noValue = deviceModeRequest(makeFourCC('S', 'T', 'A', ' '), RecordFrame::requestSizeTo(WordFrame::kValueOffset));
+    Message noValue =
+        deviceModeRequest(makeFourCC('S', 'T', 'A', ' '), RecordFrame::requestSizeTo(WordFrame::kValueOffset));
     plus->handleClientMessage(0, noValue);
     Message midi = deviceModeRequest(kModeMIDI, full);
     EXPECT_TRUE(plus->handleClientMessage(0, midi));
@@ -420,12 +413,11 @@ TEST_F(GrooveBoxUnitsTest, AsleepBothScreensShowTheModelsSleepPicturesAsTheirBul
         int32_t left, right;
     };
     const Case cases[] = {
-        {"MK3", "GB-SEEN-1", Product::kBrakkaMK3,
-         [this] { return open<BrakkaMK3>(Product::kBrakkaMK3, "GB-SEEN-1"); },
+        {"MK3", "GB-SEEN-1", Product::kBrakkaMK3, [this] { return open<BrakkaMK3>(Product::kBrakkaMK3, "GB-SEEN-1"); },
          BrakkaMK3::kSleepLeft, BrakkaMK3::kSleepRight},
         {"Plus", "GB-SEEN-2", Product::kBrakkaPlus,
-         [this] { return open<BrakkaPlus>(Product::kBrakkaPlus, "GB-SEEN-2"); },
-         BrakkaPlus::kSleepLeft, BrakkaPlus::kSleepRight},
+         [this] { return open<BrakkaPlus>(Product::kBrakkaPlus, "GB-SEEN-2"); }, BrakkaPlus::kSleepLeft,
+         BrakkaPlus::kSleepRight},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.model);

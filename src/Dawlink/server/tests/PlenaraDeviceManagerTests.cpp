@@ -4,10 +4,10 @@
 
 #include "OV/HWS2/PlenaraDeviceManager.h"
 
+#include "OV/TestSupport/DeviceAnnouncements.h"
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
 #include "OV/TestSupport/RecordingClients.h"
-#include "OV/TestSupport/DeviceAnnouncements.h"
 
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/MessageCodes.h"
@@ -283,7 +283,7 @@ TEST_F(AgentDeviceManagerTest, AReplugReusesTheControllerAndASubscriberLearnsOnl
     ListConnection subscriber;
     m_manager->forEachDeviceOfType(P::kPlenaraDirixS49MK1, subscriber);
     EXPECT_EQ(subscriber.m_sent, (std::vector<Announcement>{added(P::kPlenaraDirixS49MK1, "KB-A"),
-                                                          added(P::kPlenaraDirixS49MK1, "KB-B")}));
+                                                            added(P::kPlenaraDirixS49MK1, "KB-B")}));
 
     leave(first);
     ListConnection late;
@@ -341,8 +341,8 @@ TEST_F(AgentDeviceManagerTest, SuspendAndResumeLogOneLinePerConnectedController)
 
 TEST_F(AgentDeviceManagerTest, HostileArrivalsAndAttachRequestsAreRefusedWithoutHarm) {
     start(true);
-    arrive(unit(0x1234, "ALIEN"));                       // a product of the maker no class has
-    arrive(unit(P::kBrakkaMK2, "DEVICEHOST"));           // Devicehost's
+    arrive(unit(0x1234, "ALIEN"));             // a product of the maker no class has
+    arrive(unit(P::kBrakkaMK2, "DEVICEHOST")); // Devicehost's
     m_manager->onDeviceInterfaceEvent(true, std::string(Platform::kHidInterfaceClass), "");
     m_manager->onDeviceInterfaceEvent(true, "{not a guid}", "/nowhere");
     m_manager->onDeviceInterfaceEvent(false, std::string(Platform::kHidInterfaceClass), "/never/arrived");

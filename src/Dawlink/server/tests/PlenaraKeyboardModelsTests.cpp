@@ -10,14 +10,14 @@
 
 #include "OV/Dawlink/AgentDirixMK1.h"
 #include "OV/Dawlink/PlenaraKeyboards.h"
-#include "OV/TestSupport/Devices/ModelTestSupport.h"
-#include "OV/TestSupport/SettingsTestFolder.h"
 #include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
-#include "OV/TestSupport/RecordingClients.h"
 #include "OV/QHL2/SERVER/devices/ControllerDevice.h"
 #include "OV/QHL2/SERVER/focus/FocusControl.h"
 #include "OV/QHL2/SERVER/models/DeviceButtons.h"
 #include "OV/QHL2/SERVER/models/KeyboardModels.h"
+#include "OV/TestSupport/Devices/ModelTestSupport.h"
+#include "OV/TestSupport/RecordingClients.h"
+#include "OV/TestSupport/SettingsTestFolder.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"
@@ -256,7 +256,8 @@ TEST_F(AKeyboardFocusTest, AnInactiveTransportClientSetsNoLEDAndTheFocusClientSe
 // An in-process client of a device, which counts the button events it is given.
 class ButtonCounter : public InternalClient {
 public:
-    ButtonCounter(uint32_t type, std::string name) : InternalClient(makeFourCC('T', 'e', 's', 't'), 0, std::move(name)) {
+    ButtonCounter(uint32_t type, std::string name)
+        : InternalClient(makeFourCC('T', 'e', 's', 't'), 0, std::move(name)) {
         m_properties.type = type;
     }
     void handleMessage(Message& message) override {
@@ -376,8 +377,8 @@ TEST_F(AgentDirixMK1ButtonsTest, TransportButtonsGoToTheTransportClientAndTheMod
     EXPECT_TRUE(buttonMessages().empty()) << "taken out, and no transport client to hear them";
     m_model->focusControl().setTransportClient(m_transport);
     buttons({{11, true}, {4, true}, {15, false}});
-    EXPECT_EQ(buttonMessages(), (std::vector<std::pair<uint64_t, std::vector<uint32_t>>>{
-                                    {m_transport, {11, 15}}, {m_app, {4}}}));
+    EXPECT_EQ(buttonMessages(),
+              (std::vector<std::pair<uint64_t, std::vector<uint32_t>>>{{m_transport, {11, 15}}, {m_app, {4}}}));
 
     buttons({{16, true}});
     EXPECT_EQ(buttonMessages().size(), 1u) << "16 alone is an ordinary button";

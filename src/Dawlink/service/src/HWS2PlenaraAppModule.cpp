@@ -1,16 +1,12 @@
 #include "OV/HWS2/HWS2PlenaraAppModule.h"
 
+#include "OV/DeviceIds.h"
 #include "OV/GP/Check.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/ModuleHandle.h"
 #include "OV/GP/Registry.h"
 #include "OV/HWS2/AgentIdentity.h"
 #include "OV/HWS2/PlenaraDeviceManager.h"
-#include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/DirixAM_MK1.h"
-#include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
-#include "OV/dawcontrol/hw/brakka/mk3/BrakkaMK3.h"
-#include "OV/dawcontrol/hw/plenara_dirix/mk1/DirixS_MK1.h"
-#include "OV/DeviceIds.h"
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/IPCPort.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
@@ -18,7 +14,11 @@
 #include "OV/QWL/WidgetLibrary.h"
 #include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/accessibility/SpeechService.h"
+#include "OV/dawcontrol/hw/brakka/mk3/BrakkaMK3.h"
 #include "OV/dawcontrol/hw/gui/DisplayResources.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk1/DirixS_MK1.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/DirixAM_MK1.h"
+#include "OV/dawcontrol/hw/plenara_dirix/mk2/DirixS_MK2.h"
 
 namespace OV::HWS2 {
 
@@ -65,14 +65,14 @@ bool HWS2PlenaraAppModule::init() {
                                          return std::make_shared<dawcontrol::hw::brakka::mk3::BrakkaMK3>();
                                      });
     // The A and M keyboards get the agent's controller with its mode clients, LED queue and template SysEx.
-    m_deviceManager->setEntryCreator(DeviceIds::Product::kPlenaraDirixA25,
-                                     [](const QHL2::SERVER::USBDeviceManager::SupportedDeviceClass&) {
-                                         return std::make_shared<dawcontrol::hw::plenara_dirix::mk1_AM::DirixAM_MK1<2>>();
-                                     });
-    m_deviceManager->setEntryCreator(DeviceIds::Product::kPlenaraDirixM,
-                                     [](const QHL2::SERVER::USBDeviceManager::SupportedDeviceClass&) {
-                                         return std::make_shared<dawcontrol::hw::plenara_dirix::mk1_AM::DirixAM_MK1<3>>();
-                                     });
+    m_deviceManager->setEntryCreator(
+        DeviceIds::Product::kPlenaraDirixA25, [](const QHL2::SERVER::USBDeviceManager::SupportedDeviceClass&) {
+            return std::make_shared<dawcontrol::hw::plenara_dirix::mk1_AM::DirixAM_MK1<2>>();
+        });
+    m_deviceManager->setEntryCreator(
+        DeviceIds::Product::kPlenaraDirixM, [](const QHL2::SERVER::USBDeviceManager::SupportedDeviceClass&) {
+            return std::make_shared<dawcontrol::hw::plenara_dirix::mk1_AM::DirixAM_MK1<3>>();
+        });
     m_ipcServer = std::make_shared<IPCServer>(
         m_deviceManager, QHL2::SERVER::ServerModule{moduleName(), QHL2::SERVER::moduleVersionWord(kFileVersion)},
         PlenaraDeviceManager::familyTable());

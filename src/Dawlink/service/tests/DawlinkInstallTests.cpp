@@ -87,8 +87,8 @@ TEST_F(DawlinkInstallTest, InstallWritesTheAgentsUnitAndTheLogTellsEveryStep) {
              "unavailable.\n",
              "ExecStart=\"" + fs::canonical(std::string(OV_TEST_BIN_DIR) + "/dawlink").string() + "\"\n",
              "User=orvanta\n", "RuntimeDirectory=orvanta\n", "RuntimeDirectoryPreserve=yes\n",
-             "StateDirectory=dawlink orvanta/settings\n", "RestrictAddressFamilies=AF_UNIX AF_NETLINK AF_INET AF_INET6\n",
-             "IPAddressAllow=localhost\n"}) {
+             "StateDirectory=dawlink orvanta/settings\n",
+             "RestrictAddressFamilies=AF_UNIX AF_NETLINK AF_INET AF_INET6\n", "IPAddressAllow=localhost\n"}) {
         EXPECT_NE(unit.find(line), std::string::npos) << line << unit;
     }
     // A first installation finds no service to remove first, and goes on.

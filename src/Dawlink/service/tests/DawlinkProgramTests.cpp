@@ -34,8 +34,7 @@ TEST(DawlinkProgramTest, TheEditorsSubscriptionAndTheSpeechCompanionAttachToTheA
     std::multiset<std::string> threads;
     const auto readThreads = [&] {
         threads.clear();
-        for (const auto& task :
-             std::filesystem::directory_iterator("/proc/" + std::to_string(agent.pid()) + "/task")) {
+        for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(agent.pid()) + "/task")) {
             std::ifstream comm(task.path() / "comm");
             std::string name;
             std::getline(comm, name);

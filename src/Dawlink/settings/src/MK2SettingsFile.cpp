@@ -75,8 +75,8 @@ boost::optional<Settings> loadMK2Settings() {
 
 bool writeMK2Settings(const Settings& settings) {
     const fs::path file = settingsFilePath(kMK2SettingsFileName);
-    return OV::dawcontrol::detail::reportSettingsSave("MK2 keyboard settings", file,
-                                                      file.empty() ? GP::Status{} : saveMK2SettingsFile(file, settings));
+    return OV::dawcontrol::detail::reportSettingsSave(
+        "MK2 keyboard settings", file, file.empty() ? GP::Status{} : saveMK2SettingsFile(file, settings));
 }
 
 boost::optional<Settings> loadMK2SettingsFile(const fs::path& file) {

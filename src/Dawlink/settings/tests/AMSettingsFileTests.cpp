@@ -115,8 +115,9 @@ TEST(AMSettingsFile, NoFolderNoSettingsAndNothingWritten) {
     EXPECT_EQ(contentOf(OV::GP::knownFolderProgramData() / kKeyboardSettingsFolderName), "x");
     const auto lines = log.lines();
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_NE(lines[0].find("the A/M keyboard settings could not be saved: the keyboard settings folder is not available"),
-              std::string::npos)
+    EXPECT_NE(
+        lines[0].find("the A/M keyboard settings could not be saved: the keyboard settings folder is not available"),
+        std::string::npos)
         << lines[0];
 }
 

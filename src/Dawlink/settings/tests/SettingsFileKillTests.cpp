@@ -45,7 +45,8 @@ KilledSaveWriter settingsWriter(const char* label, const char* fileName, std::ar
 
 TEST(KeyboardSettingsFiles, SavesKilledMidWayLeaveTheFileWholeAndAtMostOneTemporary) {
     const KilledSaveWriter writers[] = {
-        settingsWriter<am::Settings>("A/M settings", "am.dat", {am::samples::richSettings(), grown(am::samples::richSettings(), 4)},
+        settingsWriter<am::Settings>("A/M settings", "am.dat",
+                                     {am::samples::richSettings(), grown(am::samples::richSettings(), 4)},
                                      &OV::dawcontrol::saveAMSettingsFile, &OV::dawcontrol::loadAMSettingsFile),
         settingsWriter<mk2::Settings>("V-OZ2 settings", "mk2.dat",
                                       {mk2::samples::richSettings(), grown(mk2::samples::richSettings(), 4)},

@@ -21,7 +21,6 @@
 
 #include <benchmark/benchmark.h>
 
-
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -112,6 +111,9 @@ void BM_EditorSheetsAndMainWindowStyles(benchmark::State& state) {
     state.counters["tick_percent"] = 100.0 * ms / kTickMilliseconds;
     state.counters["goal_met"] = ms <= kGoalTicks * kTickMilliseconds ? 1 : 0;
 }
-BENCHMARK(BM_EditorSheetsAndMainWindowStyles)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_EditorSheetsAndMainWindowStyles)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace

@@ -1,7 +1,8 @@
 // The automation keyword "device.generate.event" for knob 1 of the selected Brakka Controller MK2, run through the
 // automation server's run_keyword as a robot's request reaches it (argument array in, PASS result out) until the
 // knob's MIDI is recorded by the device proxy; beside the same knob's prebuilt 'eN' message handed to the same map
-// handler, timed in the same run and the same way. Both turn the knob a little on and back, so that every call sends MIDI.
+// handler, timed in the same run and the same way. Both turn the knob a little on and back, so that every call sends
+// MIDI.
 //
 // Goal: at most 2 times the reference. Counters: us (one keyword call), reference_us (one prebuilt message), their
 // ratio times_reference and goal_met, medians of alternate rounds in one process.
@@ -64,9 +65,8 @@ QHL2::Message knobMessage(float value) {
 }
 
 anyrpc::Value keywordCall(const char* value) {
-    return anyrpc::Value::array(
-        {anyrpc::Value::string("device.generate.event"),
-         anyrpc::Value::array({anyrpc::Value::string("Knob1"), anyrpc::Value::string(value)})});
+    return anyrpc::Value::array({anyrpc::Value::string("device.generate.event"),
+                                 anyrpc::Value::array({anyrpc::Value::string("Knob1"), anyrpc::Value::string(value)})});
 }
 
 void BM_GenerateKnobEventBesidePrebuiltMessage(benchmark::State& state) {

@@ -10,8 +10,8 @@
 #include "OV/Editor/BrakkaModels.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/GP/Region.h"
-#include "OV/QWL/Bar.h"
 #include "OV/QHL2/TemplateFileLimits.h"
+#include "OV/QWL/Bar.h"
 #include "OV/QWL/Pane.h"
 #include "OV/TestSupport/RatioBench.h"
 

@@ -104,8 +104,8 @@ void AssigneryApp::dispatchJob(const Job& job) {
     case DeviceConflictEvent::kType: {
         if (!m_conflictDialogs.insert(&model).second)
             break;
-        const std::uint8_t kind = model.getMaxUnitCount() > 1 ? IMultiInstanceDialog::kNameConflict
-                                                              : IMultiInstanceDialog::kTypeConflict;
+        const std::uint8_t kind =
+            model.getMaxUnitCount() > 1 ? IMultiInstanceDialog::kNameConflict : IMultiInstanceDialog::kTypeConflict;
         IMultiInstanceDialog dialog(kind, &model, 0);
         ++m_dispatchDepth;
         dialog.run();

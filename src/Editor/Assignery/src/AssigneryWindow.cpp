@@ -174,8 +174,8 @@ void AssigneryWindow::onMidiActivity(uint32_t midiIn, uint32_t midiOut) {
     if (assignment == nullptr)
         return;
     // A knob shows a live value only as an absolute potentiometer; a pedal always does.
-    const bool live = assignment->kind == QHL2::KindPedal ||
-                      (assignment->kind == QHL2::KindKnob && assignment->knob.knobType == 1);
+    const bool live =
+        assignment->kind == QHL2::KindPedal || (assignment->kind == QHL2::KindKnob && assignment->knob.knobType == 1);
     if (live)
         model->refreshSelectedAssignment(*assignment);
 }

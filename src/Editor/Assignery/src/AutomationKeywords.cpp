@@ -17,8 +17,8 @@
 #include <cctype>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -31,13 +31,17 @@ namespace Keywords {
 
 using ov::robot::detail::keyword_answer;
 
-const std::string& text(anyrpc::Value& arguments, size_t index) { return ov::robot::argumentText(arguments, index); }
+const std::string& text(anyrpc::Value& arguments, size_t index) {
+    return ov::robot::argumentText(arguments, index);
+}
 
 uint32_t number(anyrpc::Value& arguments, size_t index) {
     return uint32_t(std::strtoul(text(arguments, index).c_str(), nullptr, 10));
 }
 
-bool flag(anyrpc::Value& arguments, size_t index) { return text(arguments, index) == "1"; }
+bool flag(anyrpc::Value& arguments, size_t index) {
+    return text(arguments, index) == "1";
+}
 
 namespace {
 
@@ -97,13 +101,19 @@ float value(anyrpc::Value& arguments, size_t index) {
     return std::strtof(number.c_str(), nullptr);
 }
 
-keyword_answer answer(std::string text) { return ov::robot::stringResultToRpcValue(std::move(text)); }
-keyword_answer answer(uint64_t number) { return answer(std::to_string(number)); }
+keyword_answer answer(std::string text) {
+    return ov::robot::stringResultToRpcValue(std::move(text));
+}
+keyword_answer answer(uint64_t number) {
+    return answer(std::to_string(number));
+}
 // The constant answers are built in their place, their short text inside the string itself.
 keyword_answer answerFlag(bool on) {
     return keyword_answer(std::in_place, std::in_place_type<std::string>, on ? "1" : "0");
 }
-keyword_answer done() { return answerFlag(true); }
+keyword_answer done() {
+    return answerFlag(true);
+}
 
 IController& selectedController() {
     ControllerManager* manager = ControllerManager::existingInstance();
@@ -113,7 +123,9 @@ IController& selectedController() {
     return *selected;
 }
 
-Model& selectedModel() { return *selectedController().getModel(); }
+Model& selectedModel() {
+    return *selectedController().getModel();
+}
 
 namespace {
 
@@ -161,7 +173,9 @@ keyword_answer appQuit(anyrpc::Value&) {
     return done();
 }
 
-keyword_answer appHelp(anyrpc::Value&) { return ov::robot::stringListToRpcValue(listAutomationKeywords()); }
+keyword_answer appHelp(anyrpc::Value&) {
+    return ov::robot::stringListToRpcValue(listAutomationKeywords());
+}
 
 keyword_answer appVersion(anyrpc::Value&) {
     const std::optional<std::string> version = fileVersion();
@@ -171,9 +185,15 @@ keyword_answer appVersion(anyrpc::Value&) {
                   versionComponentText(*version, 3));
 }
 
-keyword_answer appVersionMajorKeyword(anyrpc::Value&) { return answer(appVersionMajor()); }
-keyword_answer appVersionMinorKeyword(anyrpc::Value&) { return answer(appVersionMinor()); }
-keyword_answer appVersionMicroKeyword(anyrpc::Value&) { return answer(appVersionMicro()); }
+keyword_answer appVersionMajorKeyword(anyrpc::Value&) {
+    return answer(appVersionMajor());
+}
+keyword_answer appVersionMinorKeyword(anyrpc::Value&) {
+    return answer(appVersionMinor());
+}
+keyword_answer appVersionMicroKeyword(anyrpc::Value&) {
+    return answer(appVersionMicro());
+}
 
 // A robot names its file: a file dialog inside a request would wait for a person and never answer.
 std::filesystem::path robotFilePath(anyrpc::Value& arguments) {
@@ -245,9 +265,15 @@ keyword_answer hwsVersion(anyrpc::Value&) {
     return answer(std::string(text));
 }
 
-keyword_answer hwsVersionMajor(anyrpc::Value&) { return answer(uint64_t((serviceVersion() >> 16) & 0xFFu)); }
-keyword_answer hwsVersionMinor(anyrpc::Value&) { return answer(uint64_t((serviceVersion() >> 8) & 0xFFu)); }
-keyword_answer hwsVersionMicro(anyrpc::Value&) { return answer(uint64_t(serviceVersion() & 0xFFu)); }
+keyword_answer hwsVersionMajor(anyrpc::Value&) {
+    return answer(uint64_t((serviceVersion() >> 16) & 0xFFu));
+}
+keyword_answer hwsVersionMinor(anyrpc::Value&) {
+    return answer(uint64_t((serviceVersion() >> 8) & 0xFFu));
+}
+keyword_answer hwsVersionMicro(anyrpc::Value&) {
+    return answer(uint64_t(serviceVersion() & 0xFFu));
+}
 
 keyword_answer uiSelectMidiTab(anyrpc::Value& arguments) {
     const uint32_t index = number(arguments, 0);
@@ -275,11 +301,19 @@ keyword_answer deviceSelect(anyrpc::Value& arguments) {
     return done();
 }
 
-keyword_answer deviceSupported(anyrpc::Value&) { return ov::robot::stringListToRpcValue(supportedDeviceNames()); }
+keyword_answer deviceSupported(anyrpc::Value&) {
+    return ov::robot::stringListToRpcValue(supportedDeviceNames());
+}
 
-keyword_answer deviceSelectedName(anyrpc::Value&) { return answer(selectedController().getName()); }
-keyword_answer deviceSelectedConnected(anyrpc::Value&) { return answerFlag(selectedModel().isConnected()); }
-keyword_answer deviceSelectedFocussed(anyrpc::Value&) { return answerFlag(selectedModel().isFocused()); }
+keyword_answer deviceSelectedName(anyrpc::Value&) {
+    return answer(selectedController().getName());
+}
+keyword_answer deviceSelectedConnected(anyrpc::Value&) {
+    return answerFlag(selectedModel().isConnected());
+}
+keyword_answer deviceSelectedFocussed(anyrpc::Value&) {
+    return answerFlag(selectedModel().isFocused());
+}
 
 keyword_answer deviceGenerateEvent(anyrpc::Value& arguments) {
     const std::string& name = text(arguments, 0);
@@ -317,13 +351,17 @@ constexpr KeywordRow kApplicationKeywords[] = {
     {"device.query.selected.name", "Selected device: Query name", {}, deviceSelectedName},
     {"device.query.selected.connected", "Selected device: Query if connected", {}, deviceSelectedConnected},
     {"device.query.selected.focussed", "Selected device: Query if focussed", {}, deviceSelectedFocussed},
-    {"device.generate.event", "Generate hardware event for assignment (Param: Name) with value (Param: Value)",
-     {"Name", "Value"}, deviceGenerateEvent},
+    {"device.generate.event",
+     "Generate hardware event for assignment (Param: Name) with value (Param: Value)",
+     {"Name", "Value"},
+     deviceGenerateEvent},
 };
 
 } // namespace
 
-std::span<const KeywordRow> applicationKeywords() { return kApplicationKeywords; }
+std::span<const KeywordRow> applicationKeywords() {
+    return kApplicationKeywords;
+}
 
 } // namespace Keywords
 
@@ -335,11 +373,11 @@ void registerAutomationKeywords(ov::robot::RobotServer& server) {
             server.keywordBuilder()
                 .create(row.name)
                 .setArguments(row.description, std::move(names))
-                .addKeyword(std::move(types), [&row, description = std::string_view(row.description)](
-                                                  anyrpc::Value& arguments) {
-                    Keywords::traceLine(description);
-                    return row.handler(arguments);
-                });
+                .addKeyword(std::move(types),
+                            [&row, description = std::string_view(row.description)](anyrpc::Value& arguments) {
+                                Keywords::traceLine(description);
+                                return row.handler(arguments);
+                            });
         }
     }
 }
@@ -371,9 +409,15 @@ std::string versionComponentText(std::optional<std::string_view> version, int gr
     return std::to_string(number);
 }
 
-std::string appVersionMajor() { return versionComponentText(Keywords::fileVersion(), 1); }
-std::string appVersionMinor() { return versionComponentText(Keywords::fileVersion(), 2); }
-std::string appVersionMicro() { return versionComponentText(Keywords::fileVersion(), 3); }
+std::string appVersionMajor() {
+    return versionComponentText(Keywords::fileVersion(), 1);
+}
+std::string appVersionMinor() {
+    return versionComponentText(Keywords::fileVersion(), 2);
+}
+std::string appVersionMicro() {
+    return versionComponentText(Keywords::fileVersion(), 3);
+}
 
 std::vector<std::string> supportedDeviceNames() {
     std::vector<std::string> names;
@@ -390,8 +434,8 @@ std::vector<std::string> supportedDeviceNames() {
 }
 
 std::string controlKindName(int32_t kind) {
-    static constexpr const char* kNames[] = {"knob",         "pedal",        "button", "footswitch", "wheel",
-                                             "pad-trigger",  "pad-pressure", "led",    "touchstrip"};
+    static constexpr const char* kNames[] = {"knob",        "pedal",        "button", "footswitch", "wheel",
+                                             "pad-trigger", "pad-pressure", "led",    "touchstrip"};
     return kind >= 0 && size_t(kind) < std::size(kNames) ? kNames[kind] : "<undefined>";
 }
 

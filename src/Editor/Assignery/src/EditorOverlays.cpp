@@ -7,8 +7,8 @@
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/QWL/DesignWidget.h"
-#include "OV/QWL/Window.h"
 #include "OV/QWL/WidgetLibrary.h"
+#include "OV/QWL/Window.h"
 #include "OV/UIA/WindowDescription.h"
 
 #include <memory>
@@ -26,7 +26,8 @@ void showStandaloneDefaultPrompt(MainWidget& widget) {
     auto overlay = std::make_shared<IModalOverlay>();
     overlay->setTitle("Standalone Mode");
     overlay->setBodyLines({"Do you want to overwrite the current Standalone default ?"});
-    overlay->addCheckboxBar("Yes", [model](std::int32_t) { model->storeStandaloneDefault(); }, true);
+    overlay->addCheckboxBar(
+        "Yes", [model](std::int32_t) { model->storeStandaloneDefault(); }, true);
     overlay->addCheckboxBar("No", {}, true);
     picture->showOverlay(std::move(overlay));
 }

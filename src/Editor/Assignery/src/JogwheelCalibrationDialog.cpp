@@ -42,8 +42,9 @@ std::optional<std::uint8_t> actionLeaving(std::int32_t step) {
     }
 }
 
-constexpr const char* kFirstMessage = "To recalibrate the jogwheel please press \"NEXT\". To restore the factory settings "
-                                      "please press \"RESTORE\".";
+constexpr const char* kFirstMessage =
+    "To recalibrate the jogwheel please press \"NEXT\". To restore the factory settings "
+    "please press \"RESTORE\".";
 constexpr const char* kPositionMessages[] = {
     "Now, press softly and release the outer edge of the jogwheel at the 12 o'clock position (top) and click NEXT.",
     "Now, press softly and release the outer edge of the jogwheel at the 3 o'clock position (right) and click NEXT.",

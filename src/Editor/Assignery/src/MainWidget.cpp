@@ -287,9 +287,15 @@ void MainWidget::showTabIfAvailable(Tab tab) {
         showTab(tab);
 }
 
-void MainWidget::showTemplatesTab() { showTabIfAvailable(kTemplatesTab); }
-void MainWidget::showPagesTab() { showTabIfAvailable(kPagesTab); }
-void MainWidget::showAssignTab() { showTabIfAvailable(kAssignTab); }
+void MainWidget::showTemplatesTab() {
+    showTabIfAvailable(kTemplatesTab);
+}
+void MainWidget::showPagesTab() {
+    showTabIfAvailable(kPagesTab);
+}
+void MainWidget::showAssignTab() {
+    showTabIfAvailable(kAssignTab);
+}
 
 std::int32_t MainWidget::currentTab() const {
     return inspectorTabStack ? inspectorTabStack->getCurrentIndex() : -1;
@@ -385,8 +391,7 @@ void MainWidget::onSelectedControllerChanged(std::int32_t index) {
     if (ControllerWidget* before = shownControllerWidget())
         before->setAfterLayoutHook(nullptr);
     ControllerManager* manager = ControllerManager::existingInstance();
-    IController* controller =
-        manager != nullptr && index >= 0 ? manager->getController(std::size_t(index)) : nullptr;
+    IController* controller = manager != nullptr && index >= 0 ? manager->getController(std::size_t(index)) : nullptr;
     if (controller != nullptr && m_owner != nullptr)
         m_owner->connectController(*controller);
     const auto picture = controller != nullptr ? controller->getWidget().lock() : nullptr;
@@ -648,9 +653,8 @@ void MainWidget::fitWindowToController() {
         const std::int32_t width = std::min(std::max(kMinimumClientWidth, chrome + wanted + inspectorLeast), workWidth);
         const std::int32_t panelWidth = std::max(panelLeast, std::min(wanted, width - chrome - inspectorLeast));
         controllerPanel->setWidth(panelWidth);
-        const std::int32_t height =
-            std::min(work.bottom - work.top - (outer.height - client.height),
-                     controllerPanel->getSize().height + getMargin().top + getMargin().bottom);
+        const std::int32_t height = std::min(work.bottom - work.top - (outer.height - client.height),
+                                             controllerPanel->getSize().height + getMargin().top + getMargin().bottom);
         m_owner->setSize({width, height}, UIA::kRectClient);
         updateControllerScrollBar(height);
     }
@@ -753,8 +757,7 @@ void MainWidget::onWheel(UIA::MouseWheelEventData* data) {
         const QWL::Point& pointer = pane->getLastPointer();
         auto inside = [&pointer](const QWL::Widget& widget) {
             const QWL::Rect rect = widget.getAbsoluteRect();
-            return pointer.x >= rect.left && pointer.x < rect.right && pointer.y >= rect.top &&
-                   pointer.y < rect.bottom;
+            return pointer.x >= rect.left && pointer.x < rect.right && pointer.y >= rect.top && pointer.y < rect.bottom;
         };
         if (controllerStack && controllerStack->isVisible() && isShown(controllerScrollBar.get()) &&
             inside(*controllerStack)) {
@@ -822,8 +825,8 @@ void MainWidget::afterLayout() {
         if (!errorOverlay->getChildren().empty()) {
             QWL::Widget& content = *errorOverlay->getChildren().front();
             const QWL::Size& size = errorOverlay->getSize();
-            content.setPosition(QWL::Point{(size.width - content.getSize().width) / 2,
-                                           (size.height - content.getSize().height) / 2});
+            content.setPosition(
+                QWL::Point{(size.width - content.getSize().width) / 2, (size.height - content.getSize().height) / 2});
         }
     }
 }

@@ -22,10 +22,9 @@ namespace OV {
 
 namespace {
 
-constexpr const char* kUserDataInfos[] = {"This product can track and send information about how you use",
-                                          "it to help improve our products.",
-                                          "This pseudonymized data is collected according to our Privacy",
-                                          "Policy and will not affect performance."};
+constexpr const char* kUserDataInfos[] = {
+    "This product can track and send information about how you use", "it to help improve our products.",
+    "This pseudonymized data is collected according to our Privacy", "Policy and will not affect performance."};
 // The dialog's result when "OK" ended it.
 constexpr std::int32_t kOkResult = 1;
 
@@ -41,8 +40,8 @@ std::shared_ptr<QWL::Label> addLabel(QWL::Widget& parent, const std::string& id,
     return label;
 }
 
-std::shared_ptr<QWL::Switcher> addSwitch(QWL::Widget& parent, const std::string& id, const std::string& text,
-                                         bool on, bool (AssigneryApp::*slot)(std::int32_t)) {
+std::shared_ptr<QWL::Switcher> addSwitch(QWL::Widget& parent, const std::string& id, const std::string& text, bool on,
+                                         bool (AssigneryApp::*slot)(std::int32_t)) {
     auto switcher = std::make_shared<QWL::Switcher>();
     parent.addChild(switcher, id);
     switcher->initSwitcher(text, 0, 2, nullptr);
@@ -159,8 +158,7 @@ std::shared_ptr<QWL::Bar> PreferenceWidget::buildGeneralPage() {
     link->setText("Read more...");
     link->autoSize = false;
     addSwitch(*page, "WrapMode", "Allow usage data tracking",
-              application != nullptr && application->isUsageTrackingActive(),
-              &AssigneryApp::onUsageTrackingPreference);
+              application != nullptr && application->isUsageTrackingActive(), &AssigneryApp::onUsageTrackingPreference);
     return page;
 }
 
@@ -444,8 +442,8 @@ void PreferenceWidget::updateScrollBar() {
 void PreferenceWidget::placeScrollBar() {
     const QWL::Point origin = getAbsolutePosition();
     const QWL::Point tabs = m_tabStack->getAbsolutePosition();
-    const std::int32_t x = tabs.x + m_tabStack->getSize().width - m_scrollBar->getSize().width +
-                           m_scrollBar->getOuterMargin().left;
+    const std::int32_t x =
+        tabs.x + m_tabStack->getSize().width - m_scrollBar->getSize().width + m_scrollBar->getOuterMargin().left;
     const std::int32_t y = m_deviceStack->getAbsolutePosition().y;
     // The scroll bar's own getPosition and setPosition are its slider's.
     QWL::Widget& bar = *m_scrollBar;

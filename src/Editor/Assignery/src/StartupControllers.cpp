@@ -54,7 +54,8 @@ public:
 
 private:
     Model* model(uint64_t index) const {
-        IController* controller = index < m_manager.getControllerCount() ? m_manager.getController(size_t(index)) : nullptr;
+        IController* controller =
+            index < m_manager.getControllerCount() ? m_manager.getController(size_t(index)) : nullptr;
         return controller != nullptr ? controller->getModel() : nullptr;
     }
 

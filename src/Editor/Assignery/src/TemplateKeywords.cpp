@@ -139,7 +139,9 @@ keyword_answer templateProperties(anyrpc::Value&) {
     return ov::robot::stringListToRpcValue(names);
 }
 
-keyword_answer templateCount(anyrpc::Value&) { return answer(selectedModel().getTemplateCount()); }
+keyword_answer templateCount(anyrpc::Value&) {
+    return answer(selectedModel().getTemplateCount());
+}
 
 keyword_answer templateName(anyrpc::Value& arguments) {
     const uint32_t index = number(arguments, 0);
@@ -157,8 +159,12 @@ keyword_answer templateProperty(anyrpc::Value& arguments) {
     return answer(uint64_t(model.templateProperties().getIntProperty(found->second, 0)));
 }
 
-keyword_answer templateSelectedIndex(anyrpc::Value&) { return answer(selectedModel().getSelectedTemplateIndex()); }
-keyword_answer templateSelectedName(anyrpc::Value&) { return answer(selectedModel().getSelectedTemplateName()); }
+keyword_answer templateSelectedIndex(anyrpc::Value&) {
+    return answer(selectedModel().getSelectedTemplateIndex());
+}
+keyword_answer templateSelectedName(anyrpc::Value&) {
+    return answer(selectedModel().getSelectedTemplateName());
+}
 
 // ---- page sets ("Set", the last argument of each); the model ignores a page set the template does not have ----
 
@@ -192,7 +198,9 @@ keyword_answer pageEditName(anyrpc::Value& arguments) {
     return done();
 }
 
-keyword_answer pageSetCount(anyrpc::Value&) { return answer(uint64_t(selectedModel().getPageSetCount())); }
+keyword_answer pageSetCount(anyrpc::Value&) {
+    return answer(uint64_t(selectedModel().getPageSetCount()));
+}
 
 keyword_answer pageSetEnabled(anyrpc::Value& arguments) {
     const uint32_t pageSet = number(arguments, 0);
@@ -265,10 +273,18 @@ template <uint8_t Action> keyword_answer selected(anyrpc::Value&) {
     return ov::robot::stringListToRpcValue(selectedAssignmentNames(selectedModel(), Action));
 }
 
-keyword_answer selectedCount(anyrpc::Value&) { return answer(selectedModel().getSelectionCount()); }
-keyword_answer selectedEnabled(anyrpc::Value& arguments) { return answerFlag(selectedEntry(arguments).enabled); }
-keyword_answer selectedId(anyrpc::Value& arguments) { return answer(selectedEntry(arguments).id); }
-keyword_answer selectedType(anyrpc::Value& arguments) { return answer(controlKindName(selectedEntry(arguments).kind)); }
+keyword_answer selectedCount(anyrpc::Value&) {
+    return answer(selectedModel().getSelectionCount());
+}
+keyword_answer selectedEnabled(anyrpc::Value& arguments) {
+    return answerFlag(selectedEntry(arguments).enabled);
+}
+keyword_answer selectedId(anyrpc::Value& arguments) {
+    return answer(selectedEntry(arguments).id);
+}
+keyword_answer selectedType(anyrpc::Value& arguments) {
+    return answer(controlKindName(selectedEntry(arguments).kind));
+}
 
 keyword_answer selectedLabel(anyrpc::Value& arguments) {
     std::string label;
@@ -284,73 +300,118 @@ constexpr KeywordRow kTemplateKeywords[] = {
     {"template.query.properties", "List all supported template property names", {}, templateProperties},
     {"template.query.count", "Selected device: Query number of templates", {}, templateCount},
     {"template.query.name", "Query template name (Param: Index)", {"Index"}, templateName},
-    {"template.query.selected.property", "Selected template: Query value of property (Param: Name)", {"Name"},
+    {"template.query.selected.property",
+     "Selected template: Query value of property (Param: Name)",
+     {"Name"},
      templateProperty},
     {"template.query.selected.index", "Selected template: Query index", {}, templateSelectedIndex},
     {"template.query.selected.name", "Selected template: Query name", {}, templateSelectedName},
-    {"pageset.add.page", "Selected template: Add page (Param: Name) in pageset (Param: Index)", {"Name", "Set"},
+    {"pageset.add.page",
+     "Selected template: Add page (Param: Name) in pageset (Param: Index)",
+     {"Name", "Set"},
      pageAdd},
-    {"pageset.delete.page", "Selected template: Delete selected page in pageset (Param: Index)", {"Set"},
-     pageDelete},
-    {"pageset.select.page", "Selected template: Select page (Param: Index) in pageset (Param: Index)",
-     {"Page", "Set"}, pageSelect},
+    {"pageset.delete.page", "Selected template: Delete selected page in pageset (Param: Index)", {"Set"}, pageDelete},
+    {"pageset.select.page",
+     "Selected template: Select page (Param: Index) in pageset (Param: Index)",
+     {"Page", "Set"},
+     pageSelect},
     {"pageset.edit.selected.page.name",
-     "Selected template: Edit selected page's name (Param: Name) in pageset (Param: Index)", {"Name", "Set"},
+     "Selected template: Edit selected page's name (Param: Name) in pageset (Param: Index)",
+     {"Name", "Set"},
      pageEditName},
     {"pageset.query.count", "Selected template: Query number of pagesets", {}, pageSetCount},
-    {"pageset.query.enabled", "Selected template: Query if pageset (Param: Index) is enabled", {"Set"},
-     pageSetEnabled},
+    {"pageset.query.enabled", "Selected template: Query if pageset (Param: Index) is enabled", {"Set"}, pageSetEnabled},
     {"pageset.query.name", "Selected template: Query name of pageset (Param: Index)", {"Set"}, pageSetName},
-    {"pageset.query.page.count", "Selected template: Query number of pages in pageset (Param: Index)", {"Set"},
+    {"pageset.query.page.count",
+     "Selected template: Query number of pages in pageset (Param: Index)",
+     {"Set"},
      pageCount},
     {"pageset.query.page.count.editable",
-     "Selected template: Query if count of pages in pageset (Param: Index) is editable", {"Set"}, pageCountEditable},
-    {"pageset.query.page.count.max", "Selected template: Query max. pages in pageset (Param: Index)", {"Set"},
+     "Selected template: Query if count of pages in pageset (Param: Index) is editable",
+     {"Set"},
+     pageCountEditable},
+    {"pageset.query.page.count.max",
+     "Selected template: Query max. pages in pageset (Param: Index)",
+     {"Set"},
      pageCountMax},
-    {"pageset.query.page.name", "Selected template: Query page name (Param: Index) in pageset (Param: Index)",
-     {"Index", "Set"}, pageNameKeyword},
-    {"pageset.query.selected.page.index", "Selected template: Query selected page index in pageset (Param: Index)",
-     {"Set"}, selectedPageIndex},
-    {"pageset.query.selected.page.name", "Selected template: Query selected page name in pageset (Param: Index)",
-     {"Set"}, selectedPageName},
+    {"pageset.query.page.name",
+     "Selected template: Query page name (Param: Index) in pageset (Param: Index)",
+     {"Index", "Set"},
+     pageNameKeyword},
+    {"pageset.query.selected.page.index",
+     "Selected template: Query selected page index in pageset (Param: Index)",
+     {"Set"},
+     selectedPageIndex},
+    {"pageset.query.selected.page.name",
+     "Selected template: Query selected page name in pageset (Param: Index)",
+     {"Set"},
+     selectedPageName},
     {"assignment.select", "Selected template: Select assignment (Param: Name)", {"Name"}, assignmentSelect},
     {"assignment.edit.enabled",
      "Selected template: Enable/disable (Param: Enable) selected assignment action (Param: Action)",
-     {"Enable", "Action"}, assignmentEnable},
-    {"assignment.edit.name", "Selected template: Edit selected assignment name (Param: Name)", {"Name"},
+     {"Enable", "Action"},
+     assignmentEnable},
+    {"assignment.edit.name",
+     "Selected template: Edit selected assignment name (Param: Name)",
+     {"Name"},
      assignmentEditName},
-    {"assignment.query.available", "Selected template: Query available assignments, with [Name, ID, Type]", {},
+    {"assignment.query.available",
+     "Selected template: Query available assignments, with [Name, ID, Type]",
+     {},
      available<kAllActions>},
     {"assignment.query.available.default",
-     "Selected template: Query available assignments (default action), with [Name, ID, Type]", {}, available<0>},
+     "Selected template: Query available assignments (default action), with [Name, ID, Type]",
+     {},
+     available<0>},
     {"assignment.query.available.special",
-     "Selected template: Query available assignments (special action), with [Name, ID, Type]", {}, available<1>},
+     "Selected template: Query available assignments (special action), with [Name, ID, Type]",
+     {},
+     available<1>},
     {"assignment.query.available.extra",
-     "Selected template: Query available assignments (extra action), with [Name, ID, Type]", {}, available<2>},
+     "Selected template: Query available assignments (extra action), with [Name, ID, Type]",
+     {},
+     available<2>},
     {"assignment.query.selected", "Selected template: Query selected assignments", {}, selected<kAllActions>},
-    {"assignment.query.selected.default", "Selected template: Query selected assignments (default action)", {},
+    {"assignment.query.selected.default",
+     "Selected template: Query selected assignments (default action)",
+     {},
      selected<0>},
-    {"assignment.query.selected.special", "Selected template: Query selected assignments (special action)", {},
+    {"assignment.query.selected.special",
+     "Selected template: Query selected assignments (special action)",
+     {},
      selected<1>},
-    {"assignment.query.selected.extra", "Selected template: Query selected assignments (extra action)", {},
+    {"assignment.query.selected.extra",
+     "Selected template: Query selected assignments (extra action)",
+     {},
      selected<2>},
-    {"assignment.query.selected.count", "Selected template: Query number of selected assignments", {},
-     selectedCount},
-    {"assignment.query.selected.enabled", "Selected template: Query if selected assignment (Param: Index) is enabled",
-     {"Index"}, selectedEnabled},
-    {"assignment.query.selected.name", "Selected template: Query name of selected assignment (Param: Index)",
-     {"Index"}, selectedId},
-    {"assignment.query.selected.type", "Selected template: Query type of selected assignment (Param: Index)",
-     {"Index"}, selectedType},
-    {"assignment.query.selected.label", "Selected template: Query label of selected assignment (Param: Index)",
-     {"Index"}, selectedLabel},
-    {"assignment.query.selected.id", "Selected template: Query id of selected assignment (Param: Index)", {"Index"},
+    {"assignment.query.selected.count", "Selected template: Query number of selected assignments", {}, selectedCount},
+    {"assignment.query.selected.enabled",
+     "Selected template: Query if selected assignment (Param: Index) is enabled",
+     {"Index"},
+     selectedEnabled},
+    {"assignment.query.selected.name",
+     "Selected template: Query name of selected assignment (Param: Index)",
+     {"Index"},
+     selectedId},
+    {"assignment.query.selected.type",
+     "Selected template: Query type of selected assignment (Param: Index)",
+     {"Index"},
+     selectedType},
+    {"assignment.query.selected.label",
+     "Selected template: Query label of selected assignment (Param: Index)",
+     {"Index"},
+     selectedLabel},
+    {"assignment.query.selected.id",
+     "Selected template: Query id of selected assignment (Param: Index)",
+     {"Index"},
      selectedId},
 };
 
 } // namespace
 
-std::span<const KeywordRow> templateKeywords() { return kTemplateKeywords; }
+std::span<const KeywordRow> templateKeywords() {
+    return kTemplateKeywords;
+}
 
 } // namespace Keywords
 } // namespace OV

@@ -10,12 +10,12 @@
 #include "OV/Editor/Model.h"
 #include "OV/GP/CrashHandler.h"
 #include "OV/GP/Init.h"
-#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/Connection.h"
+#include "OV/QHL2/Controller.h"
 #include "OV/QHL2/MessageCodes.h"
-#include "OV/TestSupport/TestHardwareServer.h"
 #include "OV/QWL/Stack.h"
 #include "OV/QWL/WidgetLibrary.h"
+#include "OV/TestSupport/TestHardwareServer.h"
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowEvents.h"
@@ -48,10 +48,10 @@ TEST(AssigneryStartUp, TheTraceLogFollowsEnableIPCTraceUserThenMachineAndNeverAL
         bool plantLink;
         bool logOpen;
     };
-    for (const Case& c : {Case{"absent", -1, -1, false, false}, Case{"false for the user", 0, 1, false, false},
-                          Case{"true for the user", 1, -1, false, true},
-                          Case{"true only for the machine", -1, 1, false, true},
-                          Case{"a link at the log's place", 1, -1, true, false}}) {
+    for (const Case& c :
+         {Case{"absent", -1, -1, false, false}, Case{"false for the user", 0, 1, false, false},
+          Case{"true for the user", 1, -1, false, true}, Case{"true only for the machine", -1, 1, false, true},
+          Case{"a link at the log's place", 1, -1, true, false}}) {
         SCOPED_TRACE(c.what);
         EditorWorld world;
         EditorWorld::writeSettings([&] {

@@ -161,8 +161,9 @@ TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCost
     ChildProcess refused("/bin/sh", {"-c", "exec \"$0\" 2>\"$1\"", editor.string(), errors.string()});
     ASSERT_TRUE(refused.started());
     EXPECT_TRUE(TestSupport::waitUntil(
-        [&] { return TestSupport::readTextFile(errors).find("can't bind to port for robotframework") !=
-                     std::string::npos; },
+        [&] {
+            return TestSupport::readTextFile(errors).find("can't bind to port for robotframework") != std::string::npos;
+        },
         kProgramDeadline))
         << TestSupport::readTextFile(errors);
     EXPECT_TRUE(TestSupport::waitUntil([&] { return hasEntries(instances); }, kProgramDeadline));
@@ -173,8 +174,7 @@ TEST(AssigneryProgram, WithItsMarkerTheEditorServesTheRobotAndATakenPortOnlyCost
 // The editor's world under Xvfb beside devicehost on the simulated bus.
 class EditorBesideService : public ::testing::Test {
 protected:
-    explicit EditorBesideService(bool windowManager, int width, int height)
-        : m_session(windowManager, width, height) {}
+    explicit EditorBesideService(bool windowManager, int width, int height) : m_session(windowManager, width, height) {}
 
     void SetUp() override {
         if (!m_session.ready())
@@ -207,7 +207,8 @@ protected:
 
     // The editor's top-level window by its exact title; empty until it is there.
     std::string editorWindow() const {
-        const std::string found = m_session.run(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$'").output;
+        const std::string found =
+            m_session.run(std::string("xdotool search --onlyvisible --name '^") + kTitle + "$'").output;
         return found.substr(0, found.find('\n'));
     }
 
@@ -228,8 +229,9 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         // What the service writes to the unit is not the test's business.
-        m_unit.emplace("/bin/sh", std::vector<std::string>{"-c", "exec \"$0\" --model 'Brakka MK2' --serial OVSIM0001 "
-                                                                 ">/dev/null",
+        m_unit.emplace("/bin/sh", std::vector<std::string>{"-c",
+                                                           "exec \"$0\" --model 'Brakka MK2' --serial OVSIM0001 "
+                                                           ">/dev/null",
                                                            program("ovsim")});
         ASSERT_TRUE(m_unit->started());
     }

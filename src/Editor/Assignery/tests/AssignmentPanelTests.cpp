@@ -133,21 +133,26 @@ TEST(AssignmentPanelParameters, WidgetsByKindAndMessageType) {
         {"Button1", behaving(0), {"AssignChannel", "Edit", "ButtonTypeEdit", "RangeEdit", "ButtonReactionEdit"}},
         {"Button1", behaving(2), {"AssignChannel", "Edit", "ButtonTypeEdit", "RangeEdit"}},
         {"Button1", both(typed(QHL2::MsgSongPosition), behaving(1)), {"ButtonTypeEdit", "ValueEdit"}},
-        {"Button1", both(typed(QHL2::MsgProgramChange), behaving(1)),
+        {"Button1",
+         both(typed(QHL2::MsgProgramChange), behaving(1)),
          {"AssignChannel", "ButtonTypeEdit", "ValueEdit", "ButtonReactionEdit"}},
-        {"Button1", behaving(3),
+        {"Button1",
+         behaving(3),
          {"AssignChannel", "Edit", "ButtonTypeEdit", "RangeEdit", "StepEdit", "WarpBar", "ButtonReactionEdit"}},
         {"Button1", typed(QHL2::MsgStart), {"ButtonReactionEdit"}},
         {"Button1", typed(QHL2::MsgStop), {"ButtonReactionEdit"}},
         {"Button1", typed(QHL2::MsgMcuButton), {"Edit"}},
         {"Knob1", nullptr, {"AssignChannel", "Edit", "ControllerModePanel", "RangeEdit", "Edit", "BipolarEdit"}},
         {"Knob1", [](Assignment& a) { a.knob.knobType = 1; }, {"AssignChannel", "Edit", "RangeEdit"}},
-        {"Knob1", both(typed(QHL2::MsgPitchBend), [](Assignment& a) { a.knob.knobType = 1; }),
+        {"Knob1",
+         both(typed(QHL2::MsgPitchBend), [](Assignment& a) { a.knob.knobType = 1; }),
          {"AssignChannel", "RangeEdit"}},
         {"Knob1", typed(QHL2::MsgMcuVPot), {"Edit"}},
         {"Knob1", typed(QHL2::MsgMcuMaster), {}},
         {"Knob1", [](Assignment& a) { a.controlFlags = QHL2::FlagLedRing2; }, {"AssignChannel", "Edit"}},
-        {"Knob1", [](Assignment& a) { a.controllerMode = 1; }, {"AssignChannel", "Edit", "ControllerModePanel", "StepEdit", "Edit"}},
+        {"Knob1",
+         [](Assignment& a) { a.controllerMode = 1; },
+         {"AssignChannel", "Edit", "ControllerModePanel", "StepEdit", "Edit"}},
         {"Dial", typed(QHL2::MsgNote), {"AssignChannel", "RangeEdit"}},
         {"Dial", typed(QHL2::MsgMcuWheel), {}},
         {"Dial", typed(QHL2::MsgChannelPressure), {"AssignChannel", "RangeEdit", "StepEdit", "WarpBar"}},
@@ -157,9 +162,11 @@ TEST(AssignmentPanelParameters, WidgetsByKindAndMessageType) {
         {"Pressure1", nullptr, {"AssignChannel", "Edit", "RangeEdit"}},
         {"Pressure1", typed(QHL2::MsgNote), {"AssignChannel", "Edit", "ValueEdit", "ThresholdEdit"}},
         {"Pressure1", typed(QHL2::MsgChannelPressure), {"AssignChannel", "RangeEdit"}},
-        {"Knob1", both(typed(QHL2::MsgPitchBend), [](Assignment& a) { a.kind = QHL2::KindTouchstrip; }),
+        {"Knob1",
+         both(typed(QHL2::MsgPitchBend), [](Assignment& a) { a.kind = QHL2::KindTouchstrip; }),
          {"AssignChannel"}},
-        {"Knob1", both(typed(QHL2::MsgProgramChange), [](Assignment& a) { a.kind = QHL2::KindTouchstrip; }),
+        {"Knob1",
+         both(typed(QHL2::MsgProgramChange), [](Assignment& a) { a.kind = QHL2::KindTouchstrip; }),
          {"AssignChannel"}},
         {"Knob1", [](Assignment& a) { a.kind = QHL2::KindTouchstrip; }, {"AssignChannel", "Edit", "RangeEdit"}},
     };
@@ -371,7 +378,8 @@ TEST(AssignmentPanelFamilies, DjControllerControls) {
         {"EncLoopKnobLeft", {"AssignChannel", "Edit", "ControllerModePanel", "StepEdit"}, {}},
         {"BtnPlayButtonLeft", {"AssignChannel", "Edit", "ButtonTypeEdit", "RangeEdit"}, {"ButtonLEDMode"}},
         // A knob with a position LED: no resolution, the ring's LED widgets.
-        {"TstTouchstripLeft", {"AssignChannel", "Edit", "ControllerModePanel", "RangeEdit"},
+        {"TstTouchstripLeft",
+         {"AssignChannel", "Edit", "ControllerModePanel", "RangeEdit"},
          {"ButtonLEDMode", "ButtonLEDStyle"}},
     };
     for (const Case& c : cases) {
@@ -542,9 +550,8 @@ TEST(AssignmentPanelHeader, ControlNamesAsTheHeaderShowsThem) {
     };
     using S = SelectionState<std::string>;
     const std::vector<Case> cases{
-        {{"Button12", S::kOne}, "Button 12"}, {{"Buttons12", S::kOne}, "Buttons12"},
-        {{"Knob1", S::kOne}, "Knob 1"},       {{"Pad16", S::kOne}, "Pad 16"},
-        {{"Padding", S::kOne}, "Padding"},    {{"Button", S::kOne}, "Button"},
+        {{"Button12", S::kOne}, "Button 12"}, {{"Buttons12", S::kOne}, "Buttons12"}, {{"Knob1", S::kOne}, "Knob 1"},
+        {{"Pad16", S::kOne}, "Pad 16"},       {{"Padding", S::kOne}, "Padding"},     {{"Button", S::kOne}, "Button"},
         {{"Pad1", S::kMixed}, "multi"},       {{"Dial", S::kOne}, "Dial"},
     };
     for (const Case& c : cases)
@@ -682,7 +689,8 @@ TEST(AssignmentPanelTouchstrip, ChoosingSteppedRebuildsWithDivisionsAndSlidersIn
     friction->getSlider().setPosition(10, true);
     EXPECT_EQ(over.entry(0).touchstrip.friction, 0);
 
-    auto* mode = dynamic_cast<SelectionButton*>(findPath(*tabOf(*over.panel, 0), {"TouchstripPanel", "TouchstripModeEdit"}));
+    auto* mode =
+        dynamic_cast<SelectionButton*>(findPath(*tabOf(*over.panel, 0), {"TouchstripPanel", "TouchstripModeEdit"}));
     ASSERT_TRUE(mode->pickOption(3));
     EXPECT_EQ(over.entry(0).touchstrip.mode, 3);
     config = findPath(*tabOf(*over.panel, 0), {"TouchstripPanel", "TouchstripModeConfigBar"});

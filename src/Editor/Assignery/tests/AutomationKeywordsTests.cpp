@@ -7,18 +7,18 @@
 
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
-#include "OV/Assignery/MainWidget.h"
-#include "OV/QWL/Button.h"
 #include "OV/Assignery/AssignmentVisitor.h"
 #include "OV/Assignery/AutomationKeywords.h"
+#include "OV/Assignery/MainWidget.h"
 #include "OV/Automation/RobotServer.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/Init.h"
 #include "OV/GP/Registry.h"
+#include "OV/QHL2/TemplateFileLimits.h"
+#include "OV/QWL/Button.h"
 #include "OV/UIA/AppModule.h"
 #include "anyrpc/Method.h"
-#include "OV/QHL2/TemplateFileLimits.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <memory>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -113,7 +113,8 @@ TEST_F(AutomationKeywords, TheTableListsSixtySixKeywordsInRegistrationOrderOnce)
     const Texts help = passList("app.help.automation");
     ASSERT_EQ(help.size(), 66u);
     EXPECT_EQ(help.front(), "app.quit,Quit Application");
-    EXPECT_EQ(help.back(), "assignment.query.selected.id,Selected template: Query id of selected assignment (Param: Index)");
+    EXPECT_EQ(help.back(),
+              "assignment.query.selected.id,Selected template: Query id of selected assignment (Param: Index)");
     EXPECT_EQ(help, listAutomationKeywords());
     // The server holds each name once: a second registration is refused at its first keyword.
     EXPECT_THROW(registerAutomationKeywords(server), std::runtime_error);
@@ -413,9 +414,7 @@ TEST_F(AutomationKeywords, ARefusedSaveFailsAndLeavesWhatWasThere) {
     const std::filesystem::path root = world.root();
     std::filesystem::create_directories(root / "read-only");
     std::filesystem::permissions(root / "read-only", std::filesystem::perms(0555));
-    {
-        std::ofstream(root / "precious.qcc") << "precious";
-    }
+    { std::ofstream(root / "precious.qcc") << "precious"; }
     std::filesystem::create_symlink(root / "precious.qcc", root / "soft.qcc");
     std::filesystem::create_hard_link(root / "precious.qcc", root / "hard.qcc");
     const bool asRoot = ::geteuid() == 0; // root writes into a read-only folder
@@ -433,8 +432,8 @@ TEST_F(AutomationKeywords, ARefusedSaveFailsAndLeavesWhatWasThere) {
         cases.push_back({"read-only folder", root / "read-only" / "c.qcc", std::errc::permission_denied});
     for (const Case& testCase : cases) {
         const std::string answer = fail("config.save", {testCase.file.string()});
-        EXPECT_TRUE(answer.starts_with("The configuration file could not be written (" + testCase.file.string() +
-                                       "): "))
+        EXPECT_TRUE(
+            answer.starts_with("The configuration file could not be written (" + testCase.file.string() + "): "))
             << testCase.label << ": " << answer;
         EXPECT_NE(answer.find(std::make_error_code(testCase.why).message()), std::string::npos)
             << testCase.label << ": " << answer;
@@ -466,9 +465,8 @@ TEST_F(AutomationKeywords, WithoutASelectedDeviceItsKeywordsFailAndTheRestAnswer
     std::string fileVersion;
     ASSERT_TRUE(UIA::readModuleFileVersion(fileVersion));
     EXPECT_EQ(fileVersion.rfind(pass("app.query.version") + ".", 0), 0u) << fileVersion;
-    EXPECT_EQ(pass("app.query.version"),
-              pass("app.query.version.major") + "." + pass("app.query.version.minor") + "." +
-                  pass("app.query.version.micro"));
+    EXPECT_EQ(pass("app.query.version"), pass("app.query.version.major") + "." + pass("app.query.version.minor") + "." +
+                                             pass("app.query.version.micro"));
 }
 
 TEST(VersionWalk, GroupsAreReadUpToTheThirdAndAMissingVersionIsEmpty) {
@@ -479,9 +477,8 @@ TEST(VersionWalk, GroupsAreReadUpToTheThirdAndAMissingVersionIsEmpty) {
         const char* micro;
     };
     const Case cases[] = {
-        {"2.8.2", "2", "8", "2"},         {"2.8.2.0", "2", "8", "2"}, {"4.0", "4", "0", "0"},
-        {"10.2.3", "10", "2", "3"},        {"1.2.3.4.5", "1", "2", "3"}, {"", "0", "0", "0"},
-        {"v2.8", "2", "8", "0"},           {std::nullopt, "", "", ""},
+        {"2.8.2", "2", "8", "2"},     {"2.8.2.0", "2", "8", "2"}, {"4.0", "4", "0", "0"},  {"10.2.3", "10", "2", "3"},
+        {"1.2.3.4.5", "1", "2", "3"}, {"", "0", "0", "0"},        {"v2.8", "2", "8", "0"}, {std::nullopt, "", "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.version.value_or("<unreadable>")));
@@ -494,18 +491,16 @@ TEST(VersionWalk, GroupsAreReadUpToTheThirdAndAMissingVersionIsEmpty) {
 TEST(KeywordValues, ValuesReadAsTheCLibrarysStrtofReadsThem) {
     const std::string huge = "1" + std::string(50, '0');
     const std::string tiny = "0." + std::string(60, '0') + "1";
-    for (const std::string& text : {std::string("0.5"), std::string("-0.05"), std::string("1e-7"),
-                                    std::string("0.0000001"), std::string("0."), std::string(".5"),
-                                    std::string("5."), std::string("1.2.3"), std::string(" 0.5"),
-                                    std::string("+0.5"), std::string("0x1p-3"), std::string("-"), std::string(""),
-                                    std::string("abc"), std::string("70"), std::string("0.1000000000000000055511"),
-                                    std::string("340282356779733661637539395458142568448"), huge, tiny,
-                                    std::string("nan"), std::string("-inf"), std::string("1e39"),
-                                    // the short decimals' limits: 2^24 digits and ten after the point, and past them
-                                    std::string("16777216"), std::string("16777217"), std::string("1677721.7"),
-                                    std::string("0.0000000001"), std::string("0.00000000001"),
-                                    std::string("9999999.999"), std::string("0.3"), std::string("-0"),
-                                    std::string("007.50"), std::string("-.5"), std::string("1..5")}) {
+    for (const std::string& text :
+         {std::string("0.5"), std::string("-0.05"), std::string("1e-7"), std::string("0.0000001"), std::string("0."),
+          std::string(".5"), std::string("5."), std::string("1.2.3"), std::string(" 0.5"), std::string("+0.5"),
+          std::string("0x1p-3"), std::string("-"), std::string(""), std::string("abc"), std::string("70"),
+          std::string("0.1000000000000000055511"), std::string("340282356779733661637539395458142568448"), huge, tiny,
+          std::string("nan"), std::string("-inf"), std::string("1e39"),
+          // the short decimals' limits: 2^24 digits and ten after the point, and past them
+          std::string("16777216"), std::string("16777217"), std::string("1677721.7"), std::string("0.0000000001"),
+          std::string("0.00000000001"), std::string("9999999.999"), std::string("0.3"), std::string("-0"),
+          std::string("007.50"), std::string("-.5"), std::string("1..5")}) {
         anyrpc::Value arguments = anyrpc::Value::array({anyrpc::Value::string(text)});
         const float read = OV::Keywords::value(arguments, 0);
         const float expected = std::strtof(text.c_str(), nullptr);
@@ -518,8 +513,8 @@ TEST(KeywordValues, ValuesReadAsTheCLibrarysStrtofReadsThem) {
 }
 
 TEST(ControlKindNames, EveryKindHasItsTextAndOthersAreUndefined) {
-    const char* names[] = {"knob", "pedal", "button", "footswitch", "wheel", "pad-trigger", "pad-pressure", "led",
-                           "touchstrip"};
+    const char* names[] = {"knob",        "pedal",        "button", "footswitch", "wheel",
+                           "pad-trigger", "pad-pressure", "led",    "touchstrip"};
     for (int32_t kind = 0; kind < 9; ++kind)
         EXPECT_EQ(controlKindName(kind), names[kind]);
     for (const int32_t other : {9, -1, 100})

@@ -222,29 +222,55 @@ protected:
 TEST_F(CalibrationDialogs, ScriptedRunsCallTheTablesInOrder) {
     using Row = SequenceRow;
     const Row rows[] = {
-        {"poti, no skip", false, {{1, {false}}}, {"NEXT", "NEXT", "NEXT", "FINISH"},
+        {"poti, no skip",
+         false,
+         {{1, {false}}},
+         {"NEXT", "NEXT", "NEXT", "FINISH"},
          "a1 a3 |NEXT a4 |NEXT q1=false a5 |NEXT a0 |FINISH |closed"},
-        {"poti, skip the centre", false, {{1, {true}}}, {"NEXT", "NEXT", "FINISH"},
+        {"poti, skip the centre",
+         false,
+         {{1, {true}}},
+         {"NEXT", "NEXT", "FINISH"},
          "a1 a3 |NEXT a4 |NEXT q1=true a0 |FINISH |closed"},
-        {"poti, back from the centre", false, {{1, {false}}}, {"NEXT", "NEXT", "BACK", "NEXT", "NEXT", "FINISH"},
+        {"poti, back from the centre",
+         false,
+         {{1, {false}}},
+         {"NEXT", "NEXT", "BACK", "NEXT", "NEXT", "FINISH"},
          "a1 a3 |NEXT a4 |NEXT q1=false a5 |BACK a4 |NEXT q1=false a5 |NEXT a0 |FINISH |closed"},
         {"poti, cancel on the minimum", false, {}, {"CANCEL"}, "a1 a3 |CANCEL a2 |closed"},
-        {"poti, cancel on the centre", false, {{1, {false}}}, {"NEXT", "NEXT", "CANCEL"},
+        {"poti, cancel on the centre",
+         false,
+         {{1, {false}}},
+         {"NEXT", "NEXT", "CANCEL"},
          "a1 a3 |NEXT a4 |NEXT q1=false a5 |CANCEL a2 |closed"},
-        {"poti, no cancel on the finish page", false, {{1, {true}}}, {"NEXT", "NEXT", "CANCEL", "BACK", "FINISH"},
+        {"poti, no cancel on the finish page",
+         false,
+         {{1, {true}}},
+         {"NEXT", "NEXT", "CANCEL", "BACK", "FINISH"},
          "a1 a3 |NEXT a4 |NEXT q1=true a0 |CANCEL no CANCEL |BACK no BACK |FINISH |closed"},
-        {"jog, calibrated", true, {}, {"NEXT", "NEXT", "NEXT", "NEXT", "NEXT", "FINISH"},
+        {"jog, calibrated",
+         true,
+         {},
+         {"NEXT", "NEXT", "NEXT", "NEXT", "NEXT", "FINISH"},
          "|NEXT a6 q0=true |NEXT a7 q0=true |NEXT a8 q0=true |NEXT a9 q0=true |NEXT a10 q0=true a0 |FINISH q0=true "
          "|closed"},
         {"jog, restored", true, {}, {"RESTORE", "FINISH"}, "|RESTORE a11 q0=true a0 |FINISH q0=true |closed"},
-        {"jog, refused at 12 o'clock", true, {{0, {true, false}}}, {"NEXT", "NEXT", "FINISH"},
+        {"jog, refused at 12 o'clock",
+         true,
+         {{0, {true, false}}},
+         {"NEXT", "NEXT", "FINISH"},
          "|NEXT a6 q0=true |NEXT a7 q0=false a0 |FINISH |closed"},
-        {"jog, refused on the finish", true, {{0, {true, true, true, true, true, false}}},
+        {"jog, refused on the finish",
+         true,
+         {{0, {true, true, true, true, true, false}}},
          {"NEXT", "NEXT", "NEXT", "NEXT", "NEXT", "FINISH", "FINISH"},
          "|NEXT a6 q0=true |NEXT a7 q0=true |NEXT a8 q0=true |NEXT a9 q0=true |NEXT a10 q0=true a0 |FINISH "
          "q0=false a0 |FINISH |closed"},
         {"jog, cancel on the first page", true, {}, {"CANCEL"}, "|CANCEL a0 |closed"},
-        {"jog, cancel at 3 o'clock", true, {}, {"NEXT", "NEXT", "CANCEL"},
+        {"jog, cancel at 3 o'clock",
+         true,
+         {},
+         {"NEXT", "NEXT", "CANCEL"},
          "|NEXT a6 q0=true |NEXT a7 q0=true |CANCEL a0 |closed"},
     };
     expectSequences(rows);
@@ -282,10 +308,11 @@ TEST_F(CalibrationDialogs, EveryPageShowsItsMessageAndButtons) {
                               "please press \"RESTORE\".";
     const auto position = [](const char* where) {
         return "Now, press softly and release the outer edge of the jogwheel at the " + std::string(where) +
-               " position (" + (std::string(where) == "12 o'clock"  ? "top"
-                                : std::string(where) == "3 o'clock" ? "right"
-                                : std::string(where) == "6 o'clock" ? "bottom"
-                                                                    : "left") +
+               " position (" +
+               (std::string(where) == "12 o'clock"  ? "top"
+                : std::string(where) == "3 o'clock" ? "right"
+                : std::string(where) == "6 o'clock" ? "bottom"
+                                                    : "left") +
                ") and click NEXT.";
     };
     const std::vector<std::string> positionButtons = {"Next RESTORE true (inactive)", "Next CANCEL true",
@@ -366,15 +393,14 @@ TEST_F(CalibrationDialogs, WithoutTextsTheWindowHasItsOwnTitleAndTheTreeItsIds) 
         std::string titleLabel = "unset";
         std::string tree;
         UIA::WindowSize client;
-        host.script(*dialog,
-                    {[&] {
-                         title = AssigneryTesting::headless().options(dialog->nativeHandle()).title;
-                         client = dialog->size(UIA::kRectClient);
-                         const auto& header = *dialog->getContent()->getChildren()[0];
-                         titleLabel = dynamic_cast<const QWL::Label&>(*header.getChildren()[0]).getText();
-                         tree = treeOf(*dialog->getContent());
-                         dialog->cancel();
-                     }},
+        host.script(*dialog, {[&] {
+            title = AssigneryTesting::headless().options(dialog->nativeHandle()).title;
+            client = dialog->size(UIA::kRectClient);
+            const auto& header = *dialog->getContent()->getChildren()[0];
+            titleLabel = dynamic_cast<const QWL::Label&>(*header.getChildren()[0]).getText();
+            tree = treeOf(*dialog->getContent());
+            dialog->cancel();
+        }},
                     [&] { dialog->start(); });
         EXPECT_EQ(title, row.title);
         EXPECT_EQ(titleLabel, "");
@@ -422,19 +448,37 @@ TEST_F(CalibrationDialogs, TheCloseBoxAndEscapeCancelUntilTheFinalPageAndADouble
     const Row rows[] = {
         {"poti, close box on the maximum", false, {}, {"NEXT", "close box"}, "a1 a3 |NEXT a4 |close box a2 |closed"},
         {"poti, Escape on the minimum", false, {}, {"Escape"}, "a1 a3 |Escape a2 |closed"},
-        {"poti, close box on the finish page", false, {{1, {true}}}, {"NEXT", "NEXT", "close box"},
+        {"poti, close box on the finish page",
+         false,
+         {{1, {true}}},
+         {"NEXT", "NEXT", "close box"},
          "a1 a3 |NEXT a4 |NEXT q1=true a0 |close box |closed"},
-        {"poti, double click on FINISH", false, {{1, {true}}}, {"NEXT", "NEXT", "double FINISH"},
+        {"poti, double click on FINISH",
+         false,
+         {{1, {true}}},
+         {"NEXT", "NEXT", "double FINISH"},
          "a1 a3 |NEXT a4 |NEXT q1=true a0 |double FINISH |closed"},
         {"jog, close box on a position", true, {}, {"NEXT", "close box"}, "|NEXT a6 q0=true |close box a0 |closed"},
         {"jog, Escape on the first page", true, {}, {"Escape"}, "|Escape a0 |closed"},
-        {"jog, close box on the success page", true, {}, {"RESTORE", "close box"},
+        {"jog, close box on the success page",
+         true,
+         {},
+         {"RESTORE", "close box"},
          "|RESTORE a11 q0=true a0 |close box |closed"},
-        {"jog, close box on the failure page", true, {{0, {false}}}, {"NEXT", "close box"},
+        {"jog, close box on the failure page",
+         true,
+         {{0, {false}}},
+         {"NEXT", "close box"},
          "|NEXT a6 q0=false a0 |close box |closed"},
-        {"jog, double click on FINISH", true, {}, {"RESTORE", "double FINISH"},
+        {"jog, double click on FINISH",
+         true,
+         {},
+         {"RESTORE", "double FINISH"},
          "|RESTORE a11 q0=true a0 |double FINISH q0=true |closed"},
-        {"jog, double click on FINISH of the failure page", true, {{0, {false}}}, {"NEXT", "double FINISH"},
+        {"jog, double click on FINISH of the failure page",
+         true,
+         {{0, {false}}},
+         {"NEXT", "double FINISH"},
          "|NEXT a6 q0=false a0 |double FINISH |closed"},
     };
     expectSequences(rows);

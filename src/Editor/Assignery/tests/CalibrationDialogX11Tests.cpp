@@ -89,8 +89,8 @@ TEST_F(CalibrationDialogX11, XdotoolClicksRunThePotentiometerWizardInItsOwnersTr
     const long y = numberAfter(info, "Absolute upper-left Y:") + 152 - 15;
     // The pointer leaves again after each click: a synchronous move to where it already is waits for a motion that
     // never comes.
-    const std::string click = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
-                              " click 1 " + away;
+    const std::string click =
+        "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1 " + away;
     const std::vector<std::vector<std::string>> expected = {
         {"action 4"}, {"query 1 false", "action 5"}, {"action 0"}, {"closed"}};
     for (const std::vector<std::string>& lines : expected) {
@@ -131,8 +131,9 @@ void runCrossfaderRecalibration(XvfbSession& session, const std::vector<std::str
     ASSERT_TRUE(waitUntilViewable(session, owner, ownerInfo)) << ownerInfo;
     const long clientX = numberAfter(ownerInfo, "Absolute upper-left X:");
     const long clientY = numberAfter(ownerInfo, "Absolute upper-left Y:");
-    ASSERT_EQ(session.run("xdotool mousemove --sync " + std::to_string(clientX + buttonX) + " " +
-                          std::to_string(clientY + buttonY) + " click 1 " + away)
+    ASSERT_EQ(session
+                  .run("xdotool mousemove --sync " + std::to_string(clientX + buttonX) + " " +
+                       std::to_string(clientY + buttonY) + " click 1 " + away)
                   .status,
               0);
 
@@ -149,8 +150,8 @@ void runCrossfaderRecalibration(XvfbSession& session, const std::vector<std::str
               std::string::npos);
     const long x = numberAfter(info, "Absolute upper-left X:") + nextX;
     const long y = numberAfter(info, "Absolute upper-left Y:") + nextY;
-    const std::string click = "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) +
-                              " click 1 " + away;
+    const std::string click =
+        "xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " click 1 " + away;
     // NEXT, NEXT, FINISH, all at the footer's right-hand place (the crossfader has no centre page). The clicks queue
     // on the mapped window and each page is built by the click before.
     for (int i = 0; i < 3; ++i)

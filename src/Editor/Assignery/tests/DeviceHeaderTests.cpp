@@ -193,8 +193,7 @@ TEST_F(DeviceHeaderTest, ModelEventsFromAnotherThreadRefreshTheHeaderOnceOnTheUI
     EXPECT_EQ(window->getWidgetTimers().count(header.get()), 1u);
     for (int tick = 0; tick < LargeHeader::kRefreshTicks + 1; ++tick)
         window->fireTimers();
-    EXPECT_EQ(header->controllerSelectionMenu->getText(), manager->getSelectedController()->getName())
-        << "refreshed";
+    EXPECT_EQ(header->controllerSelectionMenu->getText(), manager->getSelectedController()->getName()) << "refreshed";
     EXPECT_EQ(header->connectButton->getIndex(), 1) << "connected and focused";
 
     header->controllerSelectionMenu->setText("stale");

@@ -15,18 +15,18 @@
 #include "OV/Assignery/IMultiInstanceDialog.h"
 #include "OV/Assignery/JogwheelCalibrationDialog.h"
 #include "OV/Assignery/PotiCalibrationDialog.h"
-#include "OV/UIA/TimerJob.h"
-#include "OV/TestSupport/ModelTestSupport.h"
 #include "OV/Assignery/PreferenceWidget.h"
 #include "OV/DevicePictures/PreferencePanel.h"
 #include "OV/QWL/BrightSlider.h"
-#include "OV/QWL/Slider.h"
 #include "OV/QWL/Dialog.h"
-#include "OV/QWL/Window.h"
+#include "OV/QWL/Slider.h"
 #include "OV/QWL/StyleSheet.h"
 #include "OV/QWL/WidgetLibrary.h"
+#include "OV/QWL/Window.h"
+#include "OV/TestSupport/ModelTestSupport.h"
 #include "OV/UIA/MenuColours.h"
 #include "OV/UIA/Picture.h"
+#include "OV/UIA/TimerJob.h"
 
 #include <gtest/gtest.h>
 
@@ -55,7 +55,8 @@ template <class W> void scaleWindow(W& window, int scale) {
 // The widget library's messages while the test runs: a sheet error or a layout contradiction is a fault.
 class LibraryMessages {
 public:
-    LibraryMessages() : m_sink(QWL::addErrorSink([this](const std::string& message) { m_messages.push_back(message); })) {}
+    LibraryMessages()
+        : m_sink(QWL::addErrorSink([this](const std::string& message) { m_messages.push_back(message); })) {}
     ~LibraryMessages() { QWL::removeErrorSink(m_sink); }
     const std::vector<std::string>& messages() const { return m_messages; }
 
@@ -72,13 +73,15 @@ void expectUnbrokenRing(const UIA::Picture& picture, const QWL::Rect& rect, int 
     const QWL::Rect r{rect.left * scale, rect.top * scale, rect.right * scale, rect.bottom * scale};
     ASSERT_LE(r.right, picture.width()) << what;
     ASSERT_LE(r.bottom, picture.height()) << what;
-    const std::uint32_t edge = picture.pixels()[std::size_t(r.top) * std::size_t(picture.width()) + std::size_t(r.left)];
+    const std::uint32_t edge =
+        picture.pixels()[std::size_t(r.top) * std::size_t(picture.width()) + std::size_t(r.left)];
     int broken = 0;
     int unevenEdge = 0;
     for (std::int32_t y = r.top; y < r.bottom; ++y) {
         for (std::int32_t x = r.left; x < r.right; ++x) {
             const std::int32_t inset = std::min({x - r.left, r.right - 1 - x, y - r.top, r.bottom - 1 - y});
-            const std::uint32_t pixel = picture.pixels()[std::size_t(y) * std::size_t(picture.width()) + std::size_t(x)];
+            const std::uint32_t pixel =
+                picture.pixels()[std::size_t(y) * std::size_t(picture.width()) + std::size_t(x)];
             if (inset >= scale && inset < 3 * scale && pixel != accent)
                 ++broken;
             if (inset == 0 && pixel != edge)
@@ -238,8 +241,8 @@ TEST_P(EditorLook, FocusRingsStandOutFromTheirSurround) {
         if (!target->hasFocus())
             continue;
         const std::uint32_t ring = colourOf(*target, 0, true);
-        EXPECT_GE(contrast(ring, paintedUnder(*target, false)), 3.0) << pathOf(*target) << ": focus ring " << std::hex
-                                                                        << ring;
+        EXPECT_GE(contrast(ring, paintedUnder(*target, false)), 3.0)
+            << pathOf(*target) << ": focus ring " << std::hex << ring;
     }
 }
 
@@ -302,8 +305,7 @@ TEST_P(EditorLook, ThePreferencesDialogIsStyledReadableAndAsItsGoldenPicture) {
         forEachShownWidget(*host->getRootWidget(), [&](QWL::Widget& shown) {
             const auto* switcher = dynamic_cast<const QWL::Switcher*>(&shown);
             if (switcher != nullptr && !switcher->getText().empty() && switcher->getIndex() == 1) {
-                expectUnbrokenRing(host->getCanvas().getPicture(), shown.getAbsoluteRect(), GetParam(),
-                                   pathOf(shown));
+                expectUnbrokenRing(host->getCanvas().getPicture(), shown.getAbsoluteRect(), GetParam(), pathOf(shown));
                 ++rings;
             }
         });
@@ -452,8 +454,7 @@ TEST_P(CalibrationLook, TheFirstPageIsStyledReadableAndAsItsGoldenPicture) {
         texts[key] = [text](std::string& out) { out = text; };
     PotiCalibrationDialog dialog({}, {}, texts);
     bool seen = false;
-    host.script(dialog,
-                {[&] {
+    host.script(dialog, {[&] {
                     seen = true;
                     QWL::Window<UIA::ChildWindow>& content = dialog.getContentHost();
                     scaleWindow(content, GetParam());
@@ -478,8 +479,7 @@ TEST_P(CalibrationLook, TheFirstPageIsStyledReadableAndAsItsGoldenPicture) {
 TEST_P(CalibrationLook, TheJogwheelWizardAndTheMultiUnitDialogsAreStyledAndReadable) {
     const auto look = [this](QWL::Dialog& dialog, const std::string& what, const std::function<void()>& run) {
         bool seen = false;
-        host.script(dialog,
-                    {[&] {
+        host.script(dialog, {[&] {
                         seen = true;
                         QWL::Window<UIA::ChildWindow>& content = dialog.getContentHost();
                         content.updateAndRepaint();
@@ -492,8 +492,8 @@ TEST_P(CalibrationLook, TheJogwheelWizardAndTheMultiUnitDialogsAreStyledAndReada
     };
     JogwheelCalibrationDialog jogwheel({}, {}, {});
     look(jogwheel, "the jogwheel calibration", [&] { jogwheel.start(); });
-    for (const std::uint8_t kind :
-         {IMultiInstanceDialog::kNameChanged, IMultiInstanceDialog::kNameConflict, IMultiInstanceDialog::kTypeConflict}) {
+    for (const std::uint8_t kind : {IMultiInstanceDialog::kNameChanged, IMultiInstanceDialog::kNameConflict,
+                                    IMultiInstanceDialog::kTypeConflict}) {
         EditorTesting::TestFamilyModel<QHL2::Spindra::DirixZ1::MapHandler> master(2);
         IMultiInstanceDialog dialog(kind, &master, 0);
         look(dialog, "the multi-unit dialog " + std::to_string(kind), [&] { dialog.run(); });

@@ -9,11 +9,11 @@
 
 #include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/Editor/PlenaraDirixModels.h"
 #include "OV/QWL/Scrollbar.h"
+#include "OV/UIA/Font.h"
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowEvents.h"
-#include "OV/Editor/PlenaraDirixModels.h"
-#include "OV/UIA/Font.h"
 
 #include <gtest/gtest.h>
 

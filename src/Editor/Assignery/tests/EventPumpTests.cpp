@@ -25,10 +25,10 @@
 #include <algorithm>
 #include <atomic>
 #include <functional>
-#include <thread>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -460,8 +460,8 @@ TEST_F(AssigneryEventPump, AConflictRunsTheMultiUnitDialogOnceWhileTheServiceWat
         uint8_t kind;
         bool serviceGoes; // the service stops while the dialog is up
     };
-    for (const Row row : {Row{1, IMultiInstanceDialog::kTypeConflict, false},
-                          Row{2, IMultiInstanceDialog::kNameConflict, true}}) {
+    for (const Row row :
+         {Row{1, IMultiInstanceDialog::kTypeConflict, false}, Row{2, IMultiInstanceDialog::kNameConflict, true}}) {
         SCOPED_TRACE(row.units);
         EditorTesting::TestFamilyModel<QHL2::Spindra::DirixZ1::MapHandler> model(row.units);
         model.setEventListener(&app());

@@ -25,10 +25,16 @@ namespace {
 
 using Texts = std::vector<std::string>;
 
-TriState one(int32_t value) { return {value, TriState::kOne}; }
-TriState mixed(int32_t value = 0) { return {value, TriState::kMixed}; }
+TriState one(int32_t value) {
+    return {value, TriState::kOne};
+}
+TriState mixed(int32_t value = 0) {
+    return {value, TriState::kMixed};
+}
 
-const std::string& fieldText(const QWL::DraggerableValueEdit& field) { return field.getDragger().getCustomText(); }
+const std::string& fieldText(const QWL::DraggerableValueEdit& field) {
+    return field.getDragger().getCustomText();
+}
 
 TEST(InspectorChoiceEdits, ButtonTypeOptionsFollowTheMessageTypeAndShowEveryCurrentBehaviour) {
     struct Case {
@@ -40,7 +46,7 @@ TEST(InspectorChoiceEdits, ButtonTypeOptionsFollowTheMessageTypeAndShowEveryCurr
     const Texts all{"Toggle", "Trigger", "Gate", "Inc"};
     const Texts note{"Toggle", "Gate"};
     const std::vector<Case> cases{
-        {0x90, one(1), note, "Trigger"}, {0x90, one(3), note, "Inc"}, {0x90, one(2), note, "Gate"},
+        {0x90, one(1), note, "Trigger"}, {0x90, one(3), note, "Inc"},  {0x90, one(2), note, "Gate"},
         {0xB0, one(0), all, "Toggle"},   {0xB0, mixed(1), all, "..."}, {0xB0, one(7), all, ""},
     };
     for (const Case& c : cases) {
@@ -213,9 +219,8 @@ TEST(InspectorValueEdits, RangeRulesSnapBackWithoutAReport) {
     };
     // Start: first 10, second 20.
     const std::vector<Case> cases{
-        {1, true, 25, false}, {1, true, 20, true},  {1, false, 5, false}, {1, false, 10, true},
-        {3, true, 20, false}, {3, false, 10, false}, {3, true, 15, true},  {0, true, 90, true},
-        {2, true, 20, false}, {2, true, 21, true},
+        {1, true, 25, false},  {1, true, 20, true}, {1, false, 5, false}, {1, false, 10, true}, {3, true, 20, false},
+        {3, false, 10, false}, {3, true, 15, true}, {0, true, 90, true},  {2, true, 20, false}, {2, true, 21, true},
     };
     for (const Case& c : cases) {
         RangeEdit edit("Range", "From", "To", "", c.flags, false);
@@ -225,8 +230,8 @@ TEST(InspectorValueEdits, RangeRulesSnapBackWithoutAReport) {
         edit.secondValueChanged.connect([&](int v) { reported.emplace_back(false, v); });
         QWL::Dragger& moved = (c.moveFirst ? edit.getFirstEdit() : edit.getSecondEdit()).getDragger();
         moved.setValue(c.to, true);
-        const std::string what = std::to_string(c.flags) + (c.moveFirst ? " first " : " second ") +
-                                 std::to_string(c.to);
+        const std::string what =
+            std::to_string(c.flags) + (c.moveFirst ? " first " : " second ") + std::to_string(c.to);
         if (c.accepted) {
             EXPECT_EQ(moved.getValue(), c.to) << what;
             EXPECT_EQ(reported, (std::vector<std::pair<bool, int>>{{c.moveFirst, c.to}})) << what;
@@ -272,8 +277,8 @@ TEST(InspectorColorEdit, PicksByPositionAndAllowedExtraColour) {
         int32_t picked;
     };
     const std::vector<Case> cases{
-        {30, 30, true, false, 5},   {10, 115, true, false, 18}, {10, 115, false, true, 16},
-        {10, 115, false, false, -1}, {2, 50, true, true, -1},   {104, 50, true, false, -1},
+        {30, 30, true, false, 5},    {10, 115, true, false, 18}, {10, 115, false, true, 16},
+        {10, 115, false, false, -1}, {2, 50, true, true, -1},    {104, 50, true, false, -1},
         {103, 103, true, false, 15}, {3, 3, true, false, 0},     {30, 115, true, true, -1},
     };
     for (const Case& c : cases) {

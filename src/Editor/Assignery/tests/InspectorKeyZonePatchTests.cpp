@@ -62,8 +62,8 @@ TEST(InspectorKeyZonePatch, TheSelectedKeyZoneIsNamedInTheInspectorAsTheGoldenPa
     UIA::Picture patch;
     ASSERT_TRUE(patch.setSize(width, place.bottom - place.top, true));
     for (std::int32_t row = place.top; row < place.bottom; ++row) {
-        const std::uint32_t* from = painted.pixels() + std::size_t(row) * std::size_t(painted.width()) +
-                                    std::size_t(place.left);
+        const std::uint32_t* from =
+            painted.pixels() + std::size_t(row) * std::size_t(painted.width()) + std::size_t(place.left);
         std::copy(from, from + width, patch.pixels() + std::size_t(row - place.top) * std::size_t(width));
     }
     QWL::Testing::expectGoldenPng(patch, "inspector-key-zone.png");

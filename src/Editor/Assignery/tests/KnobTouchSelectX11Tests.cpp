@@ -6,8 +6,8 @@
 // they stay headless, which the widget checks do not mind. The test is the UI thread: the window's own loop runs
 // while it waits.
 
-#include "OV/TestSupport/DevicehostTestSupport.h"
 #include "EditorTestSupport.h"
+#include "OV/TestSupport/DevicehostTestSupport.h"
 #include "PanelTestSupport.h"
 #include "PlayedUnitTestSupport.h"
 
@@ -91,7 +91,8 @@ TEST_F(KnobTouchSelectX11, TurningKnobOneWithConnectOnSelectsItAndTheAssignTabSh
             lastTurn = Clock::now();
         }
         return false;
-    })) << "the turned knob is selected; selected: " << model.getSelectionCount() << " " << firstSelectedId(model);
+    })) << "the turned knob is selected; selected: "
+        << model.getSelectionCount() << " " << firstSelectedId(model);
 
     ASSERT_NE(widget.midiAssignmentPanel, nullptr);
     const MidiAssignmentPanel& panel = *widget.midiAssignmentPanel;

@@ -104,7 +104,8 @@ inline std::string missingLook(QWL::Widget& widget) {
     if (shownText(widget) != nullptr && !declaredByEditor(widget, "font"))
         missing += " font";
     const auto sized = [&](std::initializer_list<const char*> names) {
-        return std::any_of(names.begin(), names.end(), [&](const char* name) { return declaredByEditor(widget, name); });
+        return std::any_of(names.begin(), names.end(),
+                           [&](const char* name) { return declaredByEditor(widget, name); });
     };
     if (widget.getSize().width == 18 && !sized({"width", "min-width", "max-width"}))
         missing += " width";

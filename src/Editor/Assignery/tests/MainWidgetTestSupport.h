@@ -14,12 +14,12 @@
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/EditorController.h"
 #include "OV/GP/Region.h"
-#include "OV/QWL/Scrollbar.h"
-#include "OV/QWL/Stack.h"
-#include "OV/QWL/TextPanel.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
+#include "OV/QWL/Scrollbar.h"
+#include "OV/QWL/Stack.h"
 #include "OV/QWL/Switcher.h"
+#include "OV/QWL/TextPanel.h"
 #include "OV/UIA/Monitors.h"
 #include "OV/UIA/WindowEvents.h"
 #include "OV/UIA/WindowImpl.h"
@@ -102,7 +102,9 @@ public:
         const auto found = labelRects.find(name);
         return found != labelRects.end() ? found->second : QWL::Rect{};
     }
-    bool framesSelection(const std::string& name) const override { return !marksOnly.count(name) && !framedAndMarked.count(name); }
+    bool framesSelection(const std::string& name) const override {
+        return !marksOnly.count(name) && !framedAndMarked.count(name);
+    }
     bool framesMarkedSelection(const std::string& name) const override { return framedAndMarked.count(name) != 0; }
     void markSelected(const std::string& name) override { calls.push_back("mark " + name); }
     void clearSelectedMarks() override { calls.push_back("clear marks"); }

@@ -4,24 +4,24 @@
 #include "MainWidgetTestSupport.h"
 
 #include "OV/Assignery/AssigneryApp.h"
+#include "OV/Assignery/DeviceHeader.h"
+#include "OV/Assignery/EditorOverlays.h"
 #include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/Assignery/InspectorHeader.h"
-#include "OV/Assignery/DeviceHeader.h"
 #include "OV/DevicePictures/AssignableWidget.h"
-#include "OV/Assignery/EditorOverlays.h"
 #include "OV/DevicePictures/LinkLabel.h"
 #include "OV/DevicePictures/ModalOverlay.h"
 #include "OV/Editor/Model.h"
+#include "OV/GP/Registry.h"
 #include "OV/QHL2/AssignmentMap.h"
 #include "OV/QHL2/MapHandler.h"
-#include "OV/QWL/Menu.h"
-#include "OV/QWL/TextEdit.h"
-#include "OV/GP/Registry.h"
-#include "OV/QWL/Scrollbar.h"
 #include "OV/QWL/Button.h"
-#include "OV/UIA/Font.h"
+#include "OV/QWL/Menu.h"
+#include "OV/QWL/Scrollbar.h"
 #include "OV/QWL/Stack.h"
 #include "OV/QWL/Switcher.h"
+#include "OV/QWL/TextEdit.h"
+#include "OV/UIA/Font.h"
 
 #include <gtest/gtest.h>
 
@@ -508,8 +508,8 @@ TEST_F(MainWidgetTest, APictureJustTallerThanTheClientAreaKeepsItsScrollBarWhenT
     const UIA::WindowSize frame = window->size(UIA::kRectFrame);
     const std::int32_t chrome = frame.height - client.height;
     ASSERT_GT(chrome, 1) << "the window has a frame or a menu bar above its client area";
-    const std::int32_t room = 740 - chrome - widget->getMargin().top - widget->getMargin().bottom -
-                              widget->header->getSize().height;
+    const std::int32_t room =
+        740 - chrome - widget->getMargin().top - widget->getMargin().bottom - widget->header->getSize().height;
     test->picture->resize({600, room + chrome / 2});
     manager->selectController(0);
     manager->selectController(size_t(index));
@@ -662,7 +662,8 @@ TEST_F(MainWidgetTest, LongControlNamesAreShortenedInTheMiddle) {
 
 TEST_F(MainWidgetTest, TheServiceErrorCoversTheMainWidgetAndASecondOverlayWaitsUntilTheFirstIsHidden) {
     ASSERT_NE(startErrorOverlay, nullptr) << "the start without the service showed it";
-    EXPECT_EQ(dumpTree(*startErrorOverlay), R"(Bar ControllerWidgetOverlayBackground style=ControllerWidgetOverlayBar inactive free
+    EXPECT_EQ(dumpTree(*startErrorOverlay),
+              R"(Bar ControllerWidgetOverlayBackground style=ControllerWidgetOverlayBar inactive free
   Bar ErrorWidgetOverlay style=Overlay free
     Label OverlayTitle "Error"
     Bar OverlayMessage style=MessageBar

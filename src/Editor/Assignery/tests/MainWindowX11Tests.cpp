@@ -3,16 +3,17 @@
 // whose name the button shows and the editor keeps at its end. Where to click comes from the same window laid out on
 // the headless window system in this process (the same fonts, the same 1266 x 625 client area). The program runs as
 // its designers run it, with a style sheet from the "skin" folder beside it that colours the about panel and the
-// device menu's text, so that a screenshot sees them, before the editor's own rules. Beside the hardware service on the simulated bus, a GTK
-// program drags a template file and a text file onto the first row of the "Templates" tab; the editor's automation
-// keywords tell what its list holds. A failed run keeps a screenshot of the screen at the failure in its folder.
+// device menu's text, so that a screenshot sees them, before the editor's own rules. Beside the hardware service on the
+// simulated bus, a GTK program drags a template file and a text file onto the first row of the "Templates" tab; the
+// editor's automation keywords tell what its list holds. A failed run keeps a screenshot of the screen at the failure
+// in its folder.
 
 #include "EditorTestSupport.h"
 
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/DeviceHeader.h"
 #include "OV/Assignery/InspectorHeader.h"
 #include "OV/Assignery/MainWidget.h"
-#include "OV/Assignery/DeviceHeader.h"
 #include "OV/Assignery/TemplatesAndPages.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/EditorFileTypes.h"
@@ -56,7 +57,8 @@ using namespace std::chrono_literals;
 namespace {
 
 // Colours only: the layout stays the one measured headless with the program's own sheet.
-constexpr const char* kSheet = R"(Button#AboutPanel, Button#AboutPanel:over, Button#AboutPanel:down { background-color: rgb(200, 40, 40); }
+constexpr const char* kSheet =
+    R"(Button#AboutPanel, Button#AboutPanel:over, Button#AboutPanel:down { background-color: rgb(200, 40, 40); }
 ButtonMenu#ControllerSelectionMenu { foreground-color: rgb(255, 255, 255); }
 Label#OverlayLink, Label#OverlayLink:over { background-color: rgb(40, 200, 40); }
 )";
@@ -71,8 +73,8 @@ struct Spot {
 
 // The first live button under the widget whose text is the text.
 QWL::Button* buttonWithText(QWL::Widget& widget, const std::string& text) {
-    if (auto* button = dynamic_cast<QWL::Button*>(&widget); button != nullptr && button->getText() == text &&
-                                                              button->isLive() && button->isVisible())
+    if (auto* button = dynamic_cast<QWL::Button*>(&widget);
+        button != nullptr && button->getText() == text && button->isLive() && button->isVisible())
         return button;
     for (const auto& child : widget.getChildren()) {
         if (QWL::Button* found = buttonWithText(*child, text))
@@ -220,8 +222,7 @@ protected:
     }
     // The client area's top-left corner on the screen: below the menu bar's strip of the window.
     bool findWindow() {
-        const std::string found =
-            m_session->run("xdotool search --onlyvisible --name '^Orvanta Assignery$'").output;
+        const std::string found = m_session->run("xdotool search --onlyvisible --name '^Orvanta Assignery$'").output;
         m_window = found.substr(0, found.find('\n'));
         if (m_window.empty())
             return false;
@@ -293,8 +294,7 @@ TEST_F(MainWindowX11, TheLogoShowsTheAboutPanelAndTheDeviceMenuPicksADevice) {
     // The error of the missing service shows (the window is mapped before it is painted: a click before that goes
     // to the overlay about to cover it), then goes with its "Close" (clicked again should the first tick show it anew).
     const auto overlayShown = [&] { return cornerPixel(layout.link) == kLinkColour; };
-    ASSERT_TRUE(TestSupport::waitUntil(overlayShown, kProgramDeadline))
-        << "the error overlay and its link";
+    ASSERT_TRUE(TestSupport::waitUntil(overlayShown, kProgramDeadline)) << "the error overlay and its link";
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
             if (!overlayShown())
@@ -411,8 +411,9 @@ protected:
         MainWindowX11::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (m_session->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
-                           "from gi.repository import Gtk'")
+        if (m_session
+                ->run("/usr/bin/python3 -c 'import gi; gi.require_version(\"Gtk\", \"3.0\"); "
+                      "from gi.repository import Gtk'")
                 .status != 0)
             GTEST_SKIP() << "GTK 3 for Python is not installed (Debian packages python3-gi and gir1.2-gtk-3.0)";
         if (!std::filesystem::exists(m_serviceProgram))
@@ -450,8 +451,7 @@ protected:
         return m_session->run(command).output;
     }
     void moveTo(int x, int y, const std::string& then = {}) {
-        ASSERT_EQ(m_session->run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " " +
-                                 then)
+        ASSERT_EQ(m_session->run("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y) + " " + then)
                       .status,
                   0);
     }
@@ -510,9 +510,10 @@ TEST_F(MainWindowX11Drops, ATemplateFileAndATextFileDroppedOnTheFirstRowAddOneTe
     // the row in one move. GTK sends a target one move at a time and drops the moves made while it waits for the
     // answer to the one before: a glide across the editor's window could end with the list never told of the row.
     moveTo(kPeerX + 100, kPeerY + 100, "mousedown 1");
-    ASSERT_EQ(m_session->run("xdotool mousemove --sync " + std::to_string(kPeerX + 115) + " " +
-                             std::to_string(kPeerY + 110) + " mousemove --sync " + std::to_string(kPeerX + 130) + " " +
-                             std::to_string(kPeerY + 120))
+    ASSERT_EQ(m_session
+                  ->run("xdotool mousemove --sync " + std::to_string(kPeerX + 115) + " " +
+                        std::to_string(kPeerY + 110) + " mousemove --sync " + std::to_string(kPeerX + 130) + " " +
+                        std::to_string(kPeerY + 120))
                   .status,
               0);
     ASSERT_EQ(peer.line(kProgramDeadlineMs), "dragging");

@@ -80,11 +80,17 @@ TEST_F(MultiInstanceDialogs, EachKindShowsItsTitleMessageAndWindow) {
         UIA::WindowSize client;
     };
     const Row rows[] = {
-        {0, "Device Name Changed", "The device name has been changed. Please unplug and reconnect the device.",
+        {0,
+         "Device Name Changed",
+         "The device name has been changed. Please unplug and reconnect the device.",
          {380, 130}},
-        {1, "Device Conflict", "Warning: Two or more devices with the same name are currently connected.\n\nTo proceed",
+        {1,
+         "Device Conflict",
+         "Warning: Two or more devices with the same name are currently connected.\n\nTo proceed",
          {380, 180}},
-        {2, "Device Conflict", "Warning: Two or more devices of the same type\nare currently connected.\n\nTo proceed",
+        {2,
+         "Device Conflict",
+         "Warning: Two or more devices of the same type\nare currently connected.\n\nTo proceed",
          {380, 180}},
     };
     for (const Row& row : rows) {
@@ -97,22 +103,21 @@ TEST_F(MultiInstanceDialogs, EachKindShowsItsTitleMessageAndWindow) {
         std::string tree;
         UIA::WindowSize client;
         bool open = false;
-        host.script(dialog,
-                    {[&] {
-                         open = dialog.isOpen();
-                         windowTitle = AssigneryTesting::headless().options(dialog.nativeHandle()).title;
-                         client = dialog.size(UIA::kRectClient);
-                         const QWL::Widget& root = *dialog.getContent();
-                         tree = std::string(root.getId().view());
-                         for (const auto& child : root.getChildren())
-                             tree += " " + std::string(child->getId().view()) + ":" +
-                                     std::string(child->getChildren()[0]->getId().view());
-                         title = dynamic_cast<const QWL::Label&>(*root.getChildren()[0]->getChildren()[0]).getText();
-                         message = dynamic_cast<const QWL::MultilineLabel&>(*root.getChildren()[1]->getChildren()[0])
-                                       .getText();
-                         DialogTestHost::closeBox(dialog);
-                     }},
-                    [&] { dialog.run(); });
+        host.script(
+            dialog, {[&] {
+                open = dialog.isOpen();
+                windowTitle = AssigneryTesting::headless().options(dialog.nativeHandle()).title;
+                client = dialog.size(UIA::kRectClient);
+                const QWL::Widget& root = *dialog.getContent();
+                tree = std::string(root.getId().view());
+                for (const auto& child : root.getChildren())
+                    tree += " " + std::string(child->getId().view()) + ":" +
+                            std::string(child->getChildren()[0]->getId().view());
+                title = dynamic_cast<const QWL::Label&>(*root.getChildren()[0]->getChildren()[0]).getText();
+                message = dynamic_cast<const QWL::MultilineLabel&>(*root.getChildren()[1]->getChildren()[0]).getText();
+                DialogTestHost::closeBox(dialog);
+            }},
+            [&] { dialog.run(); });
         EXPECT_TRUE(open);
         EXPECT_FALSE(dialog.isOpen());
         EXPECT_EQ(windowTitle, "Callback Family");
@@ -189,15 +194,14 @@ TEST_F(MultiInstanceDialogs, NoCallbackIsLeftAfterRunAndALateCallDoesNothing) {
         bool ran = false;
         {
             auto dialog = std::make_unique<IMultiInstanceDialog>(row.kind, &master, 0);
-            host.script(*dialog,
-                        {[&] {
-                            ran = true;
-                            lateChange = master.changedCallback();
-                            lateAttach = master.attachedCallback();
-                            EXPECT_EQ(bool(lateChange), row.kind == 1);
-                            EXPECT_EQ(bool(lateAttach), row.kind == 0);
-                            DialogTestHost::closeBox(*dialog);
-                        }},
+            host.script(*dialog, {[&] {
+                ran = true;
+                lateChange = master.changedCallback();
+                lateAttach = master.attachedCallback();
+                EXPECT_EQ(bool(lateChange), row.kind == 1);
+                EXPECT_EQ(bool(lateAttach), row.kind == 0);
+                DialogTestHost::closeBox(*dialog);
+            }},
                         [&] { dialog->run(); });
             EXPECT_TRUE(ran) << "the dialog came up";
             EXPECT_FALSE(master.changedCallback());

@@ -97,8 +97,9 @@ private:
 template <class M = FakeModel> struct PanelOver {
     PanelOver() {
         panel = std::make_shared<MidiAssignmentPanel>([this]() -> Model* { return &model; });
-        connection = model.selectionContentUpdated.connect(
-            [this](SelectionContentUpdateScope scope) { panel->onSelectionContentUpdated(static_cast<uint8_t>(scope)); });
+        connection = model.selectionContentUpdated.connect([this](SelectionContentUpdateScope scope) {
+            panel->onSelectionContentUpdated(static_cast<uint8_t>(scope));
+        });
     }
     // Selects the controls in this order (whatever their kinds), the first as the current entry, and rebuilds.
     void select(std::initializer_list<const char*> ids) {
@@ -120,7 +121,9 @@ template <class M = FakeModel> struct PanelOver {
     GP::ScopedConnection connection;
 };
 
-inline std::string idOf(const QWL::Widget& widget) { return std::string(widget.getId().view()); }
+inline std::string idOf(const QWL::Widget& widget) {
+    return std::string(widget.getId().view());
+}
 
 // The first child with the id, or null.
 inline QWL::Widget* childById(const QWL::Widget& parent, const std::string& id) {

@@ -3,7 +3,6 @@
 // again, and the stored value is the one in force, also at the next start.
 
 #include "EditorTestSupport.h"
-#include "OV/TestSupport/FileSizeLimit.h"
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AutomationKeywords.h"
 #include "OV/Assignery/PreferenceWidget.h"
@@ -14,6 +13,7 @@
 #include "OV/QWL/Dialog.h"
 #include "OV/QWL/Stack.h"
 #include "OV/QWL/Switcher.h"
+#include "OV/TestSupport/FileSizeLimit.h"
 #include "platform/messagebox/MessageBoxProvider.h"
 
 #include <gtest/gtest.h>
@@ -102,19 +102,21 @@ TEST(PreferenceStoreFailures, TheKeywordFailsThePageSaysSoOnceAndTheStoredValueS
 
             anyrpc::Value result;
             failure.around(folder, [&] {
-                anyrpc::Value params = anyrpc::Value::array(
-                    {anyrpc::Value::string("config.enable.listwrap"), anyrpc::Value::array({anyrpc::Value::string("0")})});
+                anyrpc::Value params = anyrpc::Value::array({anyrpc::Value::string("config.enable.listwrap"),
+                                                             anyrpc::Value::array({anyrpc::Value::string("0")})});
                 server.runKeyword(params, result);
                 wrap->setIndex(0, true);
             });
             EXPECT_EQ(answerField(result, "status"), "FAIL");
-            EXPECT_NE(answerField(result, "error").find(failure.reason), std::string::npos) << answerField(result, "error");
+            EXPECT_NE(answerField(result, "error").find(failure.reason), std::string::npos)
+                << answerField(result, "error");
             EXPECT_NE(answerField(result, "error").find("WrapTemplateAndPageLists"), std::string::npos);
             ASSERT_EQ(boxes.texts.size(), 1u) << "the page says it once";
             EXPECT_NE(boxes.texts[0].find(failure.reason), std::string::npos) << boxes.texts[0];
             EXPECT_TRUE(app.isWrapTemplateAndPageLists()) << "the stored value stays in force";
             EXPECT_EQ(wrap->getIndex(), 1) << "the page shows the value in force";
-            anyrpc::Value query = anyrpc::Value::array({anyrpc::Value::string("config.query.listwrap"), anyrpc::Value::array()});
+            anyrpc::Value query =
+                anyrpc::Value::array({anyrpc::Value::string("config.query.listwrap"), anyrpc::Value::array()});
             anyrpc::Value answer;
             server.runKeyword(query, answer);
             EXPECT_EQ(answerField(answer, "return"), "1");

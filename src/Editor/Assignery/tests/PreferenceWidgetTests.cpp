@@ -9,12 +9,12 @@
 #include "OV/Assignery/PreferenceWidget.h"
 #include "OV/DevicePictures/LinkLabel.h"
 #include "OV/DevicePictures/PreferencePanel.h"
+#include "OV/Editor/MixpanelTracker.h"
 #include "OV/GP/Init.h"
 #include "OV/QHL2/TemplateProperties.h"
 #include "OV/QWL/Dialog.h"
 #include "OV/QWL/Pane.h"
 #include "OV/QWL/Slider.h"
-#include "OV/Editor/MixpanelTracker.h"
 #include "OV/UIA/Application.h"
 
 #include <gtest/gtest.h>
@@ -270,7 +270,8 @@ TEST_F(PreferencePage, APanelTallerThan500ScrollsUnderABarAtTheTabStacksRightEdg
         EXPECT_EQ(page->deviceStack()->getReservedSpace().x, 0);
         UIA::MouseWheelEventData wheel{10, 10, 0, -120, 1};
         page->onWheel(&wheel);
-        EXPECT_EQ(bar.getPosition(), std::min(13 + 8, c.height - 482)) << "one notch is a step of 8, to the end at most";
+        EXPECT_EQ(bar.getPosition(), std::min(13 + 8, c.height - 482))
+            << "one notch is a step of 8, to the end at most";
 
         page->selectDeviceButton(0);
         EXPECT_FALSE(bar.isActive()) << "General has no scroll bar";

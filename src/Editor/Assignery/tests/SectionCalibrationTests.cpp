@@ -76,7 +76,9 @@ constexpr PotRunner kD2 = &potRun<SpindraDirixD2Controller>;
 constexpr PotRunner kF1 = &potRun<SpindraDirixF1Controller>;
 // The F1 backs up, restores and ends the calibration on every pot at once.
 const std::string kAllPots = std::to_string(0xFFFFFFFFu);
-std::vector<std::string> allPots(unsigned mode) { return {kAllPots + ":" + std::to_string(mode)}; }
+std::vector<std::string> allPots(unsigned mode) {
+    return {kAllPots + ":" + std::to_string(mode)};
+}
 std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts) {
     std::vector<std::string> frames;
     for (const auto& part : parts)
@@ -166,7 +168,10 @@ TEST(SectionPotCalibration, TheF1SeeksThePositionsOnItsGroupAndBacksUpRestoresAn
     expectFrames({
         {"knobs", kF1, 0, kToTheCentre, joined({allPots(41), overPots({1, 2, 3}, potRange(0, 3)), allPots(0)})},
         {"faders", kF1, 1, kPastTheCentre, joined({allPots(41), overPots({1, 2}, potRange(4, 7)), allPots(0)})},
-        {"faders, cancelled on the second position", kF1, 1, {"NEXT", "CANCEL"},
+        {"faders, cancelled on the second position",
+         kF1,
+         1,
+         {"NEXT", "CANCEL"},
          joined({allPots(41), overPots({1, 2}, potRange(4, 7)), allPots(42)})},
     });
 }
@@ -345,11 +350,13 @@ TEST(MixerPotCalibration, EachGroupSeeksItsPositionsOnItsPotsTheZ1BacksUpOnAllPo
         {"Z1 knobs", kZ1, 0, kToTheCentre, joined({allPots(41), overPots({1, 2, 3}, potRange(0, 10)), allPots(0)})},
         {"Z1 faders", kZ1, 1, kPastTheCentre, joined({allPots(41), overPots({1, 2}, {11, 12}), allPots(0)})},
         {"Z1 crossfader", kZ1, 2, kPastTheCentre, joined({allPots(41), overPots({1, 2}, {13}), allPots(0)})},
-        {"Z1 faders, cancelled on the first position", kZ1, 1, {"CANCEL"},
+        {"Z1 faders, cancelled on the first position",
+         kZ1,
+         1,
+         {"CANCEL"},
          joined({allPots(41), overPots({1}, {11, 12}), allPots(42)})},
         {"Z2 knobs", kZ2, 0, kToTheCentre, joined({overPots({41, 1, 2, 3}, z2Knobs), allPots(0)})},
-        {"Z2 faders, cancelled on the second position", kZ2, 1, {"NEXT", "CANCEL"},
-         overPots({41, 1, 2, 42}, {22, 23})},
+        {"Z2 faders, cancelled on the second position", kZ2, 1, {"NEXT", "CANCEL"}, overPots({41, 1, 2, 42}, {22, 23})},
         {"Z2 crossfader", kZ2, 2, kPastTheCentre, joined({overPots({41, 1, 2}, {24}), allPots(0)})},
         {"Z2 crossfader, its window closed", kZ2, 2, {"close box"}, overPots({41, 1, 42}, {24})},
     });

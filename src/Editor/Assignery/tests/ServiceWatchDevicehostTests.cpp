@@ -3,8 +3,8 @@
 // overlay, and its return attaches them again and removes it; Connect in the device header takes the unit for the
 // editor. The test is the UI thread: it runs the ticks' job pump (or the window's loop) itself while it waits.
 
-#include "OV/TestSupport/DevicehostTestSupport.h"
 #include "EditorTestSupport.h"
+#include "OV/TestSupport/DevicehostTestSupport.h"
 
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryWindow.h"
@@ -13,8 +13,8 @@
 #include "OV/Assignery/MainWindowContent.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
-#include "OV/QWL/Switcher.h"
 #include "OV/GP/Registry.h"
+#include "OV/QWL/Switcher.h"
 #include "OV/TestSupport/SocketTestSupport.h"
 
 #include <gtest/gtest.h>

@@ -70,8 +70,9 @@ public:
         const size_t before = attached.size();
         ++m_releases;
         m_released.notify_all();
-        ASSERT_TRUE(m_attachedChanged.wait_for(lock, std::chrono::seconds(20), [&] { return attached.size() > before; }))
-            << "the attach thread did not run";
+        ASSERT_TRUE(m_attachedChanged.wait_for(lock, std::chrono::seconds(20), [&] {
+            return attached.size() > before;
+        })) << "the attach thread did not run";
     }
     // Every attach ends at once from now on.
     void open() {
@@ -116,10 +117,10 @@ TEST(AssigneryStartupJob, AReadTemplateFileMovesTheProgressByItsShareEvery100MsN
         // Completed after each further 100 ms while the thread runs.
         std::vector<double> progress;
     };
-    for (const Case& c : {Case{"5 KiB: no step of its own", 5 * 1024, {1.0, 1.0}},
-                          Case{"100 KiB: five steps", 100 * 1024, {0.2, 0.4, 0.6, 0.8, 1.0, 1.0, 1.0}},
-                          Case{"9 KiB rounds to no step", 9 * 1024, {1.0}},
-                          Case{"10 KiB rounds to one step", 10 * 1024, {1.0, 1.0}}}) {
+    for (const Case& c :
+         {Case{"5 KiB: no step of its own", 5 * 1024, {1.0, 1.0}},
+          Case{"100 KiB: five steps", 100 * 1024, {0.2, 0.4, 0.6, 0.8, 1.0, 1.0, 1.0}},
+          Case{"9 KiB rounds to no step", 9 * 1024, {1.0}}, Case{"10 KiB rounds to one step", 10 * 1024, {1.0, 1.0}}}) {
         SCOPED_TRACE(c.what);
         GatedControllers controllers({{"Brakka MK2", c.size}, {"Second", 0}});
         RecordingIndicator indicator;

@@ -122,8 +122,8 @@ protected:
 
     // Ends a run whose service answers and checks what its exit left. Both names count as reported. A send answered
     // within the exit's 2.5 s wait deletes the pending values, and its end event carries the names. The statistics'
-    // worker runs at the lowest priority, so on a busy machine the wait can run out before the answer: then the exit took
-    // that long and both pending values are kept for the next run. Either way no name is lost.
+    // worker runs at the lowest priority, so on a busy machine the wait can run out before the answer: then the exit
+    // took that long and both pending values are kept for the next run. Either way no name is lost.
     void endAndExpectTheNamesSentOrKept() {
         const auto exitTime = std::chrono::duration_cast<std::chrono::milliseconds>(end());
         EXPECT_EQ(storedAfterEnd("UserMappings"), kMK2);

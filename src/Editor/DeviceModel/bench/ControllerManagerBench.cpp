@@ -146,7 +146,8 @@ void BM_LoadConfiguration(benchmark::State& state) {
                 document.load_file(file.c_str(), pugi::parse_full);
                 size_t i = 0;
                 for (const pugi::xml_node element : document.document_element().children("controller"))
-                    OV::QHL2::readTemplatesXml(manager->getController(i++)->getModel()->getMapHandler(), element, false);
+                    OV::QHL2::readTemplatesXml(manager->getController(i++)->getModel()->getMapHandler(), element,
+                                               false);
             }));
         }
     }
@@ -155,4 +156,3 @@ void BM_LoadConfiguration(benchmark::State& state) {
 BENCHMARK(BM_LoadConfiguration)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
-

@@ -135,8 +135,7 @@ template <class C, class M> bool BrakkaMK3ModelBase<C, M>::isPageSetEnabled(uint
     return GrooveBoxModelOperations::isPageSetEnabled(*this, pageSet);
 }
 
-template <class C, class M>
-void BrakkaMK3ModelBase<C, M>::setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t) {
+template <class C, class M> void BrakkaMK3ModelBase<C, M>::setPageSetEnabled(uint32_t pageSet, bool enabled, uint64_t) {
     if (pageSet == GrooveBoxPages::kPadPageSet) {
         GrooveBoxPages::setPadPagesEnabled(*this, pageSet, enabled, QHL2::BrakkaMK3::Groups, Names::Pad1);
         return;
@@ -191,7 +190,8 @@ template <class C, class M> bool BrakkaMK3ModelBase<C, M>::registerLinkedControl
     this->getMapHandler().setAnyTouchChangedCallback(
         [this](bool touched) { this->notifyAnyCapacitiveTouchChange(touched); });
     for (int n = 1; n <= 8; ++n)
-        this->addLinkedControl(formatOneArgument("Knob%1%", std::to_string(n)), formatOneArgument("KnobCap%1%", std::to_string(n)));
+        this->addLinkedControl(formatOneArgument("Knob%1%", std::to_string(n)),
+                               formatOneArgument("KnobCap%1%", std::to_string(n)));
     this->addLinkedControl(std::string(Names::Encoder), std::string(Names::EncoderPush),
                            std::string(Names::EncoderCap));
     this->addLinkedControl(std::string(Names::Touchstrip), std::string(Names::TouchstripCap));
@@ -205,11 +205,11 @@ template <class C, class M> bool BrakkaMK3ModelBase<C, M>::registerLinkedControl
     this->addControlGroup(numberedGroup("Button%1%", 8));
     this->addControlGroup(groupOf({Names::Scene, Names::Pattern, Names::Events, Names::Variation, Names::Duplicate,
                                    Names::Select, Names::Solo, Names::Mute}));
-    this->addControlGroup(groupOf(
-        {Names::Restart, Names::Erase, Names::Tap, Names::Follow, Names::Play, Names::Rec, Names::Stop}));
-    this->addControlGroup(groupOf({Names::Channel, Names::Plugin, arrangerControl(), Names::Mixer, Names::Browser,
-                                   Names::Sampling, Names::Left, Names::Right, Names::File, Names::Setting,
-                                   Names::Auto, Names::Macro}));
+    this->addControlGroup(
+        groupOf({Names::Restart, Names::Erase, Names::Tap, Names::Follow, Names::Play, Names::Rec, Names::Stop}));
+    this->addControlGroup(
+        groupOf({Names::Channel, Names::Plugin, arrangerControl(), Names::Mixer, Names::Browser, Names::Sampling,
+                 Names::Left, Names::Right, Names::File, Names::Setting, Names::Auto, Names::Macro}));
     this->addControlGroup(groupOf({Names::EncoderUp, Names::EncoderDown, Names::EncoderLeft, Names::EncoderRight}));
     this->addControlGroup(groupOf({Names::FixedVel, Names::PadMode, Names::Keyboard, Names::Chords, Names::Step}));
     return true;

@@ -24,7 +24,6 @@ namespace Studio = ControlNames::BrakkaStudio;
 // Named apart from the other families' helpers: the units of a library are batched together.
 namespace StudioModel {
 
-
 constexpr uint32_t kControlNumberMask = 0x0FFFFFFF;
 constexpr uint32_t kPadPages = 1;
 constexpr uint32_t kIoPages = 2;
@@ -76,17 +75,20 @@ bool BrakkaStudioModelBase::registerLinkedControls() {
 
     // The pads by their hits' names, which are the pads' control names: a range runs along them.
     addControlGroup(StudioModel::numbered("Pad%1%_TRIGGER", 16));
-    addControlGroup(StudioModel::groupOf({Studio::ButtonGroupA, Studio::ButtonGroupB, Studio::ButtonGroupC, Studio::ButtonGroupD,
-                             Studio::ButtonGroupE, Studio::ButtonGroupF, Studio::ButtonGroupG, Studio::ButtonGroupH}));
+    addControlGroup(
+        StudioModel::groupOf({Studio::ButtonGroupA, Studio::ButtonGroupB, Studio::ButtonGroupC, Studio::ButtonGroupD,
+                              Studio::ButtonGroupE, Studio::ButtonGroupF, Studio::ButtonGroupG, Studio::ButtonGroupH}));
     addControlGroup(StudioModel::numbered("EncoderKnob%1%", 8));
     addControlGroup(StudioModel::numbered("Button%1%", 8));
-    addControlGroup(StudioModel::groupOf({Studio::ButtonScene, Studio::ButtonPattern, Studio::ButtonPadmode, Studio::ButtonNavigate,
-                             Studio::ButtonDuplicate, Studio::ButtonSelect, Studio::ButtonSolo, Studio::ButtonMute}));
+    addControlGroup(
+        StudioModel::groupOf({Studio::ButtonScene, Studio::ButtonPattern, Studio::ButtonPadmode, Studio::ButtonNavigate,
+                              Studio::ButtonDuplicate, Studio::ButtonSelect, Studio::ButtonSolo, Studio::ButtonMute}));
     addControlGroup(StudioModel::groupOf({Studio::ButtonTrnsperase, Studio::ButtonTrnspgrid, Studio::ButtonTrnsploop,
-                             Studio::ButtonTrnspmetro, Studio::ButtonTrnspplay, Studio::ButtonTrnsprec,
-                             Studio::ButtonTrnspselect}));
-    addControlGroup(StudioModel::groupOf({Studio::ButtonChannel, Studio::ButtonPlugin, Studio::ButtonArrange, Studio::ButtonMix,
-                             Studio::ButtonBrowse, Studio::ButtonSampling, Studio::ButtonAll, Studio::ButtonAutowrite}));
+                                          Studio::ButtonTrnspmetro, Studio::ButtonTrnspplay, Studio::ButtonTrnsprec,
+                                          Studio::ButtonTrnspselect}));
+    addControlGroup(StudioModel::groupOf({Studio::ButtonChannel, Studio::ButtonPlugin, Studio::ButtonArrange,
+                                          Studio::ButtonMix, Studio::ButtonBrowse, Studio::ButtonSampling,
+                                          Studio::ButtonAll, Studio::ButtonAutowrite}));
     return true;
 }
 

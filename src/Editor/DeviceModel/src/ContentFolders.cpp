@@ -234,7 +234,8 @@ FactoryContentCounts countFactoryContent(const Model& model) {
         counts.removed = stored.size();
         return counts;
     }
-    counts.added = uint64_t(std::count_if(found.begin(), found.end(), [&](const auto& n) { return !stored.contains(n); }));
+    counts.added =
+        uint64_t(std::count_if(found.begin(), found.end(), [&](const auto& n) { return !stored.contains(n); }));
     counts.removed =
         uint64_t(std::count_if(stored.begin(), stored.end(), [&](const auto& n) { return !found.contains(n); }));
     return counts;

@@ -189,7 +189,9 @@ void SpindraDirixD2Controller::getCalibrationText(uint8_t key, int32_t group, st
     DeckCalibration::potCalibrationText(Family::D2, key, group, text);
 }
 
-void SpindraDirixF1Controller::showCalibrationDialog(uint32_t group) { runCalibration(group != 0); }
+void SpindraDirixF1Controller::showCalibrationDialog(uint32_t group) {
+    runCalibration(group != 0);
+}
 
 void SpindraDirixF1Controller::runCalibration(bool faders) {
     DeckCalibration::runPotCalibration<QHL2::Spindra::DirixF1::Controller>(

@@ -114,9 +114,8 @@ void runJogwheelCalibration(const Model& model, IMainWindowServices* window, std
                 proxy->setJogwheelCalibration(jogwheel, mode);
         });
     }
-    steps.setCondition(0, [&model, proxy, jogwheel] {
-        return stillHeld(model, *proxy) && hasJogwheelState(*proxy, jogwheel);
-    });
+    steps.setCondition(
+        0, [&model, proxy, jogwheel] { return stillHeld(model, *proxy) && hasJogwheelState(*proxy, jogwheel); });
     steps.setText(kDialogTitle, [jogwheel](std::string& text) { jogwheelCalibrationText(0, jogwheel != 0, text); });
     window->runJogwheelCalibrationDialog(steps);
 }

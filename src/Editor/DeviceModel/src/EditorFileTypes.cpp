@@ -155,8 +155,7 @@ void forEachMatchingFile(const FolderFileList& listing, MatchingFileCallback cal
         throw std::filesystem::filesystem_error("Could not read the next folder entry", listing.folder, listing.error);
 }
 
-void forEachMatchingFile(const std::filesystem::path& folder, MatchingFileCallback callback,
-                         const GP::FileType* type) {
+void forEachMatchingFile(const std::filesystem::path& folder, MatchingFileCallback callback, const GP::FileType* type) {
     forEachMatchingFile(listFolderFiles(folder), std::move(callback), type);
 }
 

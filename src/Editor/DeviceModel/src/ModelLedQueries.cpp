@@ -9,8 +9,8 @@
 #include "OV/QHL2/MapHandler.h"
 
 #include <algorithm>
-#include <optional>
 #include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>

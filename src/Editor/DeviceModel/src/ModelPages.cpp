@@ -225,15 +225,15 @@ bool Model::duplicatePages(uint32_t pageSet, const std::set<uint64_t>& indices, 
     return insertPages(
         pageSet, *indices.rbegin() + 1,
         [&]() -> pugi::xml_node {
-        while (index != indices.end() && *index >= count)
-            ++index;
-        if (index == indices.end())
-            return {};
-        copy.reset();
-        pugi::xml_node root = copy.append_child("root");
-        handler.selectSectionPage(pageSet, static_cast<uint32_t>(*index++), false);
-        QHL2::writeCurrentPageXml(handler, pageSet, root);
-        return root;
+            while (index != indices.end() && *index >= count)
+                ++index;
+            if (index == indices.end())
+                return {};
+            copy.reset();
+            pugi::xml_node root = copy.append_child("root");
+            handler.selectSectionPage(pageSet, static_cast<uint32_t>(*index++), false);
+            QHL2::writeCurrentPageXml(handler, pageSet, root);
+            return root;
         },
         refusal);
 }

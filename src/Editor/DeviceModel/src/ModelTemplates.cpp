@@ -87,8 +87,7 @@ bool Model::addTemplate(const std::string& name, std::string* refusal) {
     const std::vector<SelectionList> taken = takeAllSelections();
     const uint64_t previousIndex = getSelectedTemplateIndex();
     const bool added = handler.addTemplate(name, true);
-    if (std::string why = added ? budgetRefusal() : std::string();
-        !why.empty()) {
+    if (std::string why = added ? budgetRefusal() : std::string(); !why.empty()) {
         handler.deleteTemplate(handler.getCurrentTemplateIndexLocked());
         handler.selectTemplate(previousIndex, false);
         rebuildEverySection(taken);
@@ -130,8 +129,7 @@ bool Model::duplicateTemplates(const std::set<uint64_t>& indices, std::string* r
             if (!QHL2::duplicateTemplate(getMapHandler(), *index, position, name, false, last))
                 continue;
             // A copy is checked once made, with the list as it now is; one the configuration cannot hold goes again.
-            if (std::string why = budgetRefusal();
-                !why.empty()) {
+            if (std::string why = budgetRefusal(); !why.empty()) {
                 getMapHandler().deleteTemplate(position);
                 if (refusal != nullptr)
                     *refusal = std::move(why);
@@ -175,8 +173,7 @@ bool Model::openTemplateFile(const std::filesystem::path& path, bool asNewTempla
     }
     bool ok = QHL2::TemplateCollectionFile(handler).importTemplateFromFile(path);
     // A new template is checked once read, with the list as it now is: one the configuration cannot hold goes again.
-    if (std::string why = ok && asNewTemplate ? budgetRefusal() : std::string();
-        !why.empty()) {
+    if (std::string why = ok && asNewTemplate ? budgetRefusal() : std::string(); !why.empty()) {
         ok = false;
         if (refusal != nullptr)
             *refusal = std::move(why);

@@ -277,7 +277,8 @@ void PlenaraDirixModelBase::refreshSelectedKeyZones() {
 }
 
 void PlenaraDirixModelBase::setSelectedKeyZonesChannel(int32_t channel) {
-    commitSelectedKeyZones([channel](KeyZone& zone) { zone.setMidiChannel(static_cast<uint32_t>(std::max(0, channel))); });
+    commitSelectedKeyZones(
+        [channel](KeyZone& zone) { zone.setMidiChannel(static_cast<uint32_t>(std::max(0, channel))); });
     notifyKeyZones(SelectionContentUpdateScope::Assignments);
 }
 

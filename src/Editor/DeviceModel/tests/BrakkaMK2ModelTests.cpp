@@ -2,8 +2,8 @@
 // selections along the seven groups, the pad pages switched by the template, the pad group's colour, and the
 // preference rows' device values (brightness unscaled) as the unit and the map handler see them.
 
-#include "SelectionTestSupport.h"
 #include "GrooveBoxTestSupport.h"
+#include "SelectionTestSupport.h"
 #include "UnitTestSupport.h"
 
 #include "OV/Editor/BrakkaModels.h"
@@ -165,8 +165,7 @@ TEST_F(BrakkaMK2Model, TheGroupColourOfTheCurrentPadPageIsAnEditOfTheTemplate) {
 }
 
 // The preference rows' values reach the unit through the proxy and the editor through the map handler.
-class BrakkaMK2DeviceValues
-    : public GrooveBoxDeviceValuesTest<BrakkaMK2ModelBase, QHL2::BrakkaMK2::Controller> {};
+class BrakkaMK2DeviceValues : public GrooveBoxDeviceValuesTest<BrakkaMK2ModelBase, QHL2::BrakkaMK2::Controller> {};
 
 TEST_F(BrakkaMK2DeviceValues, BrightnessGoesToScreen0Unscaled) {
     model.setDisplayBrightness(100);

@@ -2,8 +2,8 @@
 // switches them, the knob columns' colours, display gates and MCU mode, the pad group's colour, the pedal's actions
 // by the unit's pedal mode, and the preference rows' device values and pedal calibration codes.
 
-#include "SelectionTestSupport.h"
 #include "GrooveBoxTestSupport.h"
+#include "SelectionTestSupport.h"
 #include "UnitTestSupport.h"
 
 #include "OV/Editor/BrakkaControllers.h"
@@ -279,9 +279,9 @@ TEST_F(BrakkaMK3DeviceValues, TheRowsSendTheirValuesAndReportThemAndTheCalibrati
     model.setLedBrightness(50);
     model.setDisplayBrightness(30);
     model.setPedalMode(3);
-    EXPECT_EQ(settings(Codes::SetValueU), (std::vector<std::pair<uint32_t, uint32_t>>{
-                                              {StandardModel::kLedBrightnessCode, 50},
-                                              {StandardModel::kPedalModeCode, 3}}));
+    EXPECT_EQ(settings(Codes::SetValueU),
+              (std::vector<std::pair<uint32_t, uint32_t>>{{StandardModel::kLedBrightnessCode, 50},
+                                                          {StandardModel::kPedalModeCode, 3}}));
     EXPECT_EQ(settings(Codes::SetDisplayBrightness), (std::vector<std::pair<uint32_t, uint32_t>>{{0, 30}}));
     ASSERT_EQ(reported.size(), 3u);
     EXPECT_EQ(reported[0].key, StandardModel::kLedBrightnessCode);

@@ -1,8 +1,8 @@
 // The Brakka Controller's model: its links, groups and first selection, the knob and pad page sets with the pad
 // pages switched by the template, and the preference rows' device values, as the unit and the map handler see them.
 
-#include "SelectionTestSupport.h"
 #include "GrooveBoxTestSupport.h"
+#include "SelectionTestSupport.h"
 #include "UnitTestSupport.h"
 
 #include "OV/Editor/BrakkaModels.h"

@@ -1,8 +1,8 @@
 // The Brakka Studio's model: its links and control groups, the four page sets switched by the template without
 // touching the selection, the footswitch contacts' names, the MCU queries, and the preference rows' device values.
 
-#include "SelectionTestSupport.h"
 #include "GrooveBoxTestSupport.h"
+#include "SelectionTestSupport.h"
 #include "UnitTestSupport.h"
 
 #include "OV/Editor/BrakkaModels.h"
@@ -57,8 +57,11 @@ TEST_F(BrakkaStudioModel, NamesAndLimitsItsFourPageSets) {
         const char* name;
         int64_t limit;
     };
-    for (const Case& c : {Case{0, "Knob Page", -1}, {1, "Pad Page", 8}, {2, "I/O and Level Page", 8},
-                          {3, "Jog Wheel Page", 6}, {4, "Page", -1}}) {
+    for (const Case& c : {Case{0, "Knob Page", -1},
+                          {1, "Pad Page", 8},
+                          {2, "I/O and Level Page", 8},
+                          {3, "Jog Wheel Page", 6},
+                          {4, "Page", -1}}) {
         EXPECT_EQ(model.getPageSetName(c.pageSet), c.name) << c.pageSet;
         EXPECT_EQ(model.getMaxPageCount(c.pageSet), c.limit) << c.pageSet;
         EXPECT_EQ(model.isPageSetVisible(c.pageSet), c.pageSet < 4) << c.pageSet;
@@ -108,8 +111,8 @@ TEST_F(BrakkaStudioModel, TheFootswitchContactsAreTipAndRingInEveryAction) {
         const char* control;
         Ids names; // of the actions 0, 1
     };
-    for (const Case& c : {Case{"FSw1", {"Tip", "Ring"}}, {"FSw2", {"Tip", "Ring"}}, {"FSw1Ring", {"Ring"}},
-                          {"FSw2Ring", {"Ring"}}}) {
+    for (const Case& c :
+         {Case{"FSw1", {"Tip", "Ring"}}, {"FSw2", {"Tip", "Ring"}}, {"FSw1Ring", {"Ring"}}, {"FSw2Ring", {"Ring"}}}) {
         model.selectControl(c.control);
         ASSERT_EQ(selectedIds(model), Ids{c.control});
         for (uint8_t action = 0; action < c.names.size(); ++action)

@@ -30,7 +30,9 @@ protected:
             keyboard(unit).setTemplateName(0, "Keyboard set " + std::to_string(unit + 1));
     }
 
-    Model& keyboard(uint32_t unit) { return *manager->findControllerByDisplayName("Plenara Dirix S", unit)->getModel(); }
+    Model& keyboard(uint32_t unit) {
+        return *manager->findControllerByDisplayName("Plenara Dirix S", unit)->getModel();
+    }
     std::vector<std::string> keyboardNames() {
         std::vector<std::string> names;
         for (uint32_t unit = 0; unit < 4; ++unit)
@@ -65,9 +67,9 @@ TEST_F(ConfigurationTest, OtherXmlReadersFindEveryControllerAndTheVersion) {
     std::string output;
     if (std::filesystem::exists("/usr/bin/xmllint")) {
         EXPECT_EQ(run("/usr/bin/xmllint --noout '" + file.string() + "' 2>&1", output), 0) << output;
-        EXPECT_EQ(run("/usr/bin/xmllint --xpath 'count(/ov-controller-midi-map/controller)' '" + file.string() + "'",
-                      output),
-                  0);
+        EXPECT_EQ(
+            run("/usr/bin/xmllint --xpath 'count(/ov-controller-midi-map/controller)' '" + file.string() + "'", output),
+            0);
         EXPECT_EQ(output.substr(0, output.find_last_not_of('\n') + 1), "38");
     }
     ASSERT_EQ(run("/usr/bin/python3 -c \"import sys,xml.etree.ElementTree as E; r=E.parse(sys.argv[1]).getroot(); "
@@ -127,8 +129,8 @@ TEST_F(ConfigurationTest, ADisplayNameAloneGoesToTheFirstUnitAndLaterElementsWin
     root.append_copy(elementOf("Plenara Dirix S - 4")).remove_attribute("type");
     ASSERT_TRUE(edited.save_file(file.c_str()));
     EXPECT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::Read);
-    EXPECT_EQ(keyboardNames(), (std::vector<std::string>{"Keyboard set 3", "Keyboard set 2", "Keyboard set 3",
-                                                         "Keyboard set 4"}));
+    EXPECT_EQ(keyboardNames(),
+              (std::vector<std::string>{"Keyboard set 3", "Keyboard set 2", "Keyboard set 3", "Keyboard set 4"}));
 }
 
 TEST_F(ConfigurationTest, HostileFilesLeaveEveryModelAsItWas) {
@@ -144,12 +146,14 @@ TEST_F(ConfigurationTest, HostileFilesLeaveEveryModelAsItWas) {
         ConfigurationReadResult result;
     } cases[] = {
         {"truncated", saved.substr(0, saved.size() / 2), ConfigurationReadResult::NotAConfiguration},
-        {"malformed", "<ov-controller-midi-map version=\"3\"><controller type=", ConfigurationReadResult::NotAConfiguration},
+        {"malformed",
+         "<ov-controller-midi-map version=\"3\"><controller type=", ConfigurationReadResult::NotAConfiguration},
         {"not XML", std::string("\x00\xff\xfe junk", 9), ConfigurationReadResult::NotAConfiguration},
         {"another root", "<midi-map version=\"3\"/>", ConfigurationReadResult::NotAConfiguration},
         {"no version", "<ov-controller-midi-map/>", ConfigurationReadResult::NotAConfiguration},
         {"entities", laughs, ConfigurationReadResult::Read},
-        {"50 MB", "<ov-controller-midi-map version=\"3\"><!--" + std::string(50 << 20, 'x') + "--></ov-controller-midi-map>",
+        {"50 MB",
+         "<ov-controller-midi-map version=\"3\"><!--" + std::string(50 << 20, 'x') + "--></ov-controller-midi-map>",
          ConfigurationReadResult::Read},
         {"empty", "", ConfigurationReadResult::NotAConfiguration},
     };
@@ -191,7 +195,9 @@ TEST_F(ConfigurationTest, ASaveCutShortKeepsTheOldFileAndSaysSo) {
 TEST_F(ConfigurationTest, SavesKilledMidWayLeaveTheFileWholeAndAtMostOneTemporary) {
     // Each version's text, as a complete save writes it.
     std::array<std::string, 2> texts;
-    const auto setVersion = [this](int version) { keyboard(0).setTemplateName(0, "Version " + std::to_string(version)); };
+    const auto setVersion = [this](int version) {
+        keyboard(0).setTemplateName(0, "Version " + std::to_string(version));
+    };
     for (int version : {0, 1}) {
         setVersion(version);
         ASSERT_TRUE(manager->saveConfiguration(file));
@@ -199,20 +205,20 @@ TEST_F(ConfigurationTest, SavesKilledMidWayLeaveTheFileWholeAndAtMostOneTemporar
     }
     const std::filesystem::path folder = world.root() / "saves";
     std::filesystem::create_directory(folder);
-    const OV::TestSupport::KilledSaveWriter writer{
-        "configuration",
-        [&](const std::filesystem::path& in, int version) {
-            setVersion(version);
-            return manager->saveConfiguration(in / "Configuration.qcc");
-        },
-        [&](const std::filesystem::path& in) -> std::optional<int> {
-            const std::string text = EditorWorld::readFile(in / "Configuration.qcc");
-            for (int version : {0, 1})
-                if (text == texts[version])
-                    return version;
-            return std::nullopt;
-        },
-        [](const std::string& name) { return name == "Configuration.qcc"; }};
+    const OV::TestSupport::KilledSaveWriter writer{"configuration",
+                                                   [&](const std::filesystem::path& in, int version) {
+                                                       setVersion(version);
+                                                       return manager->saveConfiguration(in / "Configuration.qcc");
+                                                   },
+                                                   [&](const std::filesystem::path& in) -> std::optional<int> {
+                                                       const std::string text =
+                                                           EditorWorld::readFile(in / "Configuration.qcc");
+                                                       for (int version : {0, 1})
+                                                           if (text == texts[version])
+                                                               return version;
+                                                       return std::nullopt;
+                                                   },
+                                                   [](const std::string& name) { return name == "Configuration.qcc"; }};
     OV::TestSupport::killDuringSaves(folder, writer, 40);
 }
 
@@ -252,8 +258,8 @@ private:
 
 // A configuration of one "controller" element holding the given text n times.
 std::string configurationRepeating(const std::string& controller, const std::string& element, size_t n) {
-    std::string text = "<?xml version=\"1.0\"?>\n<ov-controller-midi-map version=\"3\">\n<controller type=\"" +
-                       controller + "\">\n";
+    std::string text =
+        "<?xml version=\"1.0\"?>\n<ov-controller-midi-map version=\"3\">\n<controller type=\"" + controller + "\">\n";
     text.reserve(text.size() + n * (element.size() + 1) + 64);
     for (size_t i = 0; i < n; ++i)
         text += element + "\n";
@@ -276,8 +282,8 @@ protected:
 // It is refused whole once parsed, for its count, before a template is built: about 40 MB (the file and its tree).
 TEST_F(ConfigurationLimitsTest, AFileOfThousandsOfEmptyTemplatesIsRefusedWholeAtTheCostOfItsTree) {
     mk2().setTemplateName(0, "mine");
-    EditorWorld::writeFile(file, configurationRepeating("Brakka Controller MK2",
-                                                        "<midi-map type=\"BrakkaMK2\" name=\"x\"/>", 200000));
+    EditorWorld::writeFile(
+        file, configurationRepeating("Brakka Controller MK2", "<midi-map type=\"BrakkaMK2\" name=\"x\"/>", 200000));
     const PeakMemoryGrowth memory;
     EXPECT_EQ(loadWithin(std::chrono::seconds(10)), ConfigurationReadResult::TooLarge);
     if (memory.available()) {
@@ -288,8 +294,8 @@ TEST_F(ConfigurationLimitsTest, AFileOfThousandsOfEmptyTemplatesIsRefusedWholeAt
 
     // At the limit the list is read; one past it, refused.
     const std::string empty = "<midi-map type=\"BrakkaMK2\" name=\"x\"/>";
-    EditorWorld::writeFile(file, configurationRepeating("Brakka Controller MK2", empty,
-                                                        QHL2::kMaxTemplatesPerController + 1));
+    EditorWorld::writeFile(
+        file, configurationRepeating("Brakka Controller MK2", empty, QHL2::kMaxTemplatesPerController + 1));
     EXPECT_EQ(manager->loadConfiguration(file), ConfigurationReadResult::TooLarge);
     EXPECT_EQ(mk2().getTemplateCount(), 1u);
     EditorWorld::writeFile(file,
@@ -309,8 +315,8 @@ TEST_F(ConfigurationLimitsTest, TemplatesOfEmptyPagesCostNoMoreThanTheFileMayCos
         groups += "<group/>";
     const std::string crafted = "<midi-map type=\"BrakkaMK2\" name=\"x\"><pages>" + pages + "</pages><groups>" +
                                 groups + "</groups></midi-map>";
-    EditorWorld::writeFile(file, configurationRepeating("Brakka Controller MK2", crafted,
-                                                        QHL2::kMaxTemplatesPerController));
+    EditorWorld::writeFile(file,
+                           configurationRepeating("Brakka Controller MK2", crafted, QHL2::kMaxTemplatesPerController));
     const PeakMemoryGrowth memory;
     EXPECT_EQ(loadWithin(std::chrono::seconds(20)), ConfigurationReadResult::TooLarge);
     if (memory.available()) {

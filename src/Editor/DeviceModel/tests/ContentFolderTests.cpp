@@ -32,12 +32,15 @@ protected:
         std::filesystem::create_directories(world.historyFolder());
         const std::string script = "import struct,sys\n"
                                    "out=open(sys.argv[1],'wb')\n"
-                                   "for n in " + records + ":\n"
+                                   "for n in " +
+                                   records +
+                                   ":\n"
                                    "    u=(n or '').encode('utf-16-le')\n"
                                    "    out.write(struct.pack('<I',len(u)//2)+u)\n"
-                                   "out.write(bytes.fromhex('" + tail + "'))\n";
-        QHL2::IPCTesting::ChildProcess python("/usr/bin/python3",
-                                              {"-c", script, (world.historyFolder() / "Brakka Controller MK2.qfcnt").string()});
+                                   "out.write(bytes.fromhex('" +
+                                   tail + "'))\n";
+        QHL2::IPCTesting::ChildProcess python(
+            "/usr/bin/python3", {"-c", script, (world.historyFolder() / "Brakka Controller MK2.qfcnt").string()});
         ASSERT_TRUE(python.started());
         const int status = python.wait();
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
@@ -91,10 +94,10 @@ TEST_F(ContentTest, AHistoryFileIsReadUpToItsFirstDamageAndDeleted) {
         const char* setting;
     } cases[] = {
         {"['a','b','a',None,'c']", "", "a,b,"},
-        {"['a']", "6400000061006200", "a,"},       // a count of 100 units with two left
-        {"['a','b']", "01", "a,b,"},               // an odd length
+        {"['a']", "6400000061006200", "a,"},                       // a count of 100 units with two left
+        {"['a','b']", "01", "a,b,"},                               // an odd length
         {"['\u00e9t\u00e9','z']", "00d8", "z,\xc3\xa9t\xc3\xa9,"}, // a count cut short after UTF-8 names
-        {"[]", "ffffffff", "a.qcb2,b.qcb2,c.qcb2,"}, // nothing read: a first run
+        {"[]", "ffffffff", "a.qcb2,b.qcb2,c.qcb2,"},               // nothing read: a first run
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.records);
@@ -113,7 +116,8 @@ TEST_F(ContentTest, AHistoryLinkIsNeitherFollowedNorKept) {
                                     world.historyFolder() / "Brakka Controller MK2.qfcnt");
     model.loadTemplates();
     EXPECT_EQ(EditorWorld::setting(kSetting), "a.qcb2,b.qcb2,c.qcb2,") << "the link's target was not read";
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(world.historyFolder() / "Brakka Controller MK2.qfcnt")));
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::symlink_status(world.historyFolder() / "Brakka Controller MK2.qfcnt")));
     EXPECT_TRUE(std::filesystem::exists(world.root() / "elsewhere.qfcnt"));
 }
 
@@ -193,8 +197,8 @@ TEST_F(FileTypeTest, APathMatchesItsTypeByExactExtension) {
         const char* path;
         bool matches;
     } cases[] = {
-        {"/t/a.qcb2", true}, {"a.qcb2", true},        {"/t/a.QCB2", false}, {"/t/a.qcb", false},
-        {"/t/qcb2", false},  {"/t/a.qcb2.bak", false}, {"/t/.qcb2", false}, {"/t/a.", false},
+        {"/t/a.qcb2", true}, {"a.qcb2", true},         {"/t/a.QCB2", false}, {"/t/a.qcb", false},
+        {"/t/qcb2", false},  {"/t/a.qcb2.bak", false}, {"/t/.qcb2", false},  {"/t/a.", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(type.matchesPath(c.path), c.matches) << c.path;
@@ -218,8 +222,10 @@ TEST_F(FileTypeTest, TheWalkStaysInTheFolderAndSkipsWhatFails) {
         findRegisteredFileType(5));
     EXPECT_EQ(seen, (std::set<std::string>{"a.qcb2", "b.qcb2", "link.qcb2"}));
     int calls = 0;
-    forEachMatchingFile(folder / "missing", [&](const auto&, const auto&) { ++calls; }, findRegisteredFileType(5));
-    forEachMatchingFile(folder.path(), [&](const auto&, const auto&) { ++calls; }, nullptr);
+    forEachMatchingFile(
+        folder / "missing", [&](const auto&, const auto&) { ++calls; }, findRegisteredFileType(5));
+    forEachMatchingFile(
+        folder.path(), [&](const auto&, const auto&) { ++calls; }, nullptr);
     EXPECT_EQ(calls, 0);
 }
 

@@ -53,15 +53,15 @@ protected:
 
 // A menu item as the device menu's widgets take the mark.
 struct MenuItem {
-    void setProperty(GP::InternedString name, const std::string& value) { properties[std::string(name.view())] = value; }
+    void setProperty(GP::InternedString name, const std::string& value) {
+        properties[std::string(name.view())] = value;
+    }
     bool marked() const { return properties.contains("isMarked"); }
     std::map<std::string, std::string, std::less<>> properties;
 };
 
 // A family of its own for each controller of the test: a family's controllers share the instance of a unit.
-template <int N> struct WatchedFamily : UnitTestFamily {
-    using UnitTestFamily::UnitTestFamily;
-};
+template <int N> struct WatchedFamily : UnitTestFamily { using UnitTestFamily::UnitTestFamily; };
 
 // An editor controller that shows the main window and the picture makers it was given.
 template <int N> struct Watching : SingleUnitController<WatchedFamily<N>, QHL2::Spindra::DirixZ1::Subscription, void> {
@@ -73,19 +73,44 @@ template <int N> struct Watching : SingleUnitController<WatchedFamily<N>, QHL2::
 
 TEST_F(ManagerTest, TheThirtyEightControllersComeInTheFamilyTableOrderAndSortingKeepsIt) {
     const std::vector<std::pair<std::string, uint32_t>> expected = {
-        {"Plenara Dirix S - 1", 1},      {"Plenara Dirix S - 2", 1},      {"Plenara Dirix S - 3", 1},
-        {"Plenara Dirix S - 4", 1},      {"Brakka Controller", 4},        {"Brakka Controller MK2", 5},
-        {"Brakka Controller MK3", 6},    {"Brakka Quill", 7},             {"Brakka Quill MK2", 8},
-        {"Brakka Quill MK3", 9},         {"Brakka Plus", 10},             {"Brakka Studio", 11},
-        {"Brakka Rove - 1", 12},         {"Brakka Rove - 2", 12},         {"Brakka Rove - 3", 12},
-        {"Brakka Rove - 4", 12},         {"Spindra Dirix D2 - 1", 14},    {"Spindra Dirix D2 - 2", 14},
-        {"Spindra Dirix F1 - 1", 15},    {"Spindra Dirix F1 - 2", 15},    {"Spindra Dirix F1 - 3", 15},
-        {"Spindra Dirix F1 - 4", 15},    {"Spindra Dirix S2", 16},        {"Spindra Dirix S2 MK2", 17},
-        {"Spindra Dirix S4", 18},        {"Spindra Dirix S4 MK2", 19},    {"Spindra Dirix S5", 20},
-        {"Spindra Dirix S8", 21},        {"Spindra Dirix X1 - 1", 22},    {"Spindra Dirix X1 - 2", 22},
-        {"Spindra Dirix X1 - 3", 22},    {"Spindra Dirix X1 - 4", 22},    {"Spindra Dirix X1 MK2 - 1", 23},
-        {"Spindra Dirix X1 MK2 - 2", 23}, {"Spindra Dirix X1 MK2 - 3", 23}, {"Spindra Dirix X1 MK2 - 4", 23},
-        {"Spindra Dirix Z1", 24},        {"Spindra Dirix Z2", 25},
+        {"Plenara Dirix S - 1", 1},
+        {"Plenara Dirix S - 2", 1},
+        {"Plenara Dirix S - 3", 1},
+        {"Plenara Dirix S - 4", 1},
+        {"Brakka Controller", 4},
+        {"Brakka Controller MK2", 5},
+        {"Brakka Controller MK3", 6},
+        {"Brakka Quill", 7},
+        {"Brakka Quill MK2", 8},
+        {"Brakka Quill MK3", 9},
+        {"Brakka Plus", 10},
+        {"Brakka Studio", 11},
+        {"Brakka Rove - 1", 12},
+        {"Brakka Rove - 2", 12},
+        {"Brakka Rove - 3", 12},
+        {"Brakka Rove - 4", 12},
+        {"Spindra Dirix D2 - 1", 14},
+        {"Spindra Dirix D2 - 2", 14},
+        {"Spindra Dirix F1 - 1", 15},
+        {"Spindra Dirix F1 - 2", 15},
+        {"Spindra Dirix F1 - 3", 15},
+        {"Spindra Dirix F1 - 4", 15},
+        {"Spindra Dirix S2", 16},
+        {"Spindra Dirix S2 MK2", 17},
+        {"Spindra Dirix S4", 18},
+        {"Spindra Dirix S4 MK2", 19},
+        {"Spindra Dirix S5", 20},
+        {"Spindra Dirix S8", 21},
+        {"Spindra Dirix X1 - 1", 22},
+        {"Spindra Dirix X1 - 2", 22},
+        {"Spindra Dirix X1 - 3", 22},
+        {"Spindra Dirix X1 - 4", 22},
+        {"Spindra Dirix X1 MK2 - 1", 23},
+        {"Spindra Dirix X1 MK2 - 2", 23},
+        {"Spindra Dirix X1 MK2 - 3", 23},
+        {"Spindra Dirix X1 MK2 - 4", 23},
+        {"Spindra Dirix Z1", 24},
+        {"Spindra Dirix Z2", 25},
     };
     const auto listed = [&] {
         std::vector<std::pair<std::string, uint32_t>> names;
@@ -113,8 +138,8 @@ TEST_F(ManagerTest, TheThirtyEightControllersComeInTheFamilyTableOrderAndSorting
     std::vector<std::string> roveOrder;
     for (IController* controller : rove)
         roveOrder.push_back(controller->getName());
-    EXPECT_EQ(roveOrder, (std::vector<std::string>{"Brakka Rove - 1", "Brakka Rove - 2", "Brakka Rove - 3",
-                                                   "Brakka Rove - 4"}));
+    EXPECT_EQ(roveOrder,
+              (std::vector<std::string>{"Brakka Rove - 1", "Brakka Rove - 2", "Brakka Rove - 3", "Brakka Rove - 4"}));
     EXPECT_EQ(modelNamed("Spindra Dirix Z2").controllerGroup, 2u);
     EXPECT_EQ(modelNamed("Brakka Studio").controllerGroup, 1u);
     EXPECT_EQ(modelNamed("Plenara Dirix S - 3").controllerGroup, 0u);
@@ -167,7 +192,7 @@ TEST_F(ManagerTest, MenuItemsAreMarkedWhenOneOfTheirDevicesIsConnected) {
     MenuItem group2, group1, f1Kind, s2Kind, f1Third, f1First, unknown;
     manager->markGroupItem(group2, 2);
     manager->markGroupItem(group1, 1);
-    manager->markKindItem(f1Kind, 2, 1);  // kinds 14, 15, ...: the second is the F1
+    manager->markKindItem(f1Kind, 2, 1); // kinds 14, 15, ...: the second is the F1
     manager->markKindItem(s2Kind, 2, 2);
     manager->markControllerItem(f1Third, 2, 15, 2);
     manager->markControllerItem(f1First, 2, 15, 0);
@@ -592,8 +617,8 @@ TEST(HardwareServiceProbes, TheUnitRunsWhenActiveOrActivatingAndThePortWhenItTak
         int status;
         bool running;
     } cases[] = {
-        {"active", 0, true},       {"activating", 0, true}, {"deactivating", 0, false},
-        {"inactive", 0, false},    {"failed", 0, false},    {"active", 1, false},
+        {"active", 0, true},    {"activating", 0, true}, {"deactivating", 0, false},
+        {"inactive", 0, false}, {"failed", 0, false},    {"active", 1, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.answer) + " " + std::to_string(c.status));

@@ -714,10 +714,15 @@ TEST_F(DeckFamilySettings, TheX1sAndTheX1MK2sFourPropertiesReachTheUnit) {
 
 TEST(D2SettingsUnanswered, EachOfTheNineCodesReadsItsStartValueAndOthersAreNotTheD2s) {
     SpindraDirixD2ModelBase d2;
-    for (const auto& [key, start] :
-         std::initializer_list<std::pair<uint32_t, uint32_t>>{{code("DisB"), 0}, {code("LED0"), 0}, {code("LED1"), 0},
-                                                              {code("InID"), 0}, {code("StMM"), 0}, {code("ET0t"), 1},
-                                                              {code("FT0t"), 1}, {code("NT0t"), 1}, {code("PT0t"), 1}}) {
+    for (const auto& [key, start] : std::initializer_list<std::pair<uint32_t, uint32_t>>{{code("DisB"), 0},
+                                                                                         {code("LED0"), 0},
+                                                                                         {code("LED1"), 0},
+                                                                                         {code("InID"), 0},
+                                                                                         {code("StMM"), 0},
+                                                                                         {code("ET0t"), 1},
+                                                                                         {code("FT0t"), 1},
+                                                                                         {code("NT0t"), 1},
+                                                                                         {code("PT0t"), 1}}) {
         SCOPED_TRACE(text(key));
         PropertyRecord property = PropertyRecord::ofUnsigned(key, 777);
         EXPECT_TRUE(d2.getDeviceProperty(property));

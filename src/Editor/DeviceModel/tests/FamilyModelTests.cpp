@@ -63,18 +63,8 @@ template <class F> std::function<std::unique_ptr<Model>(uint32_t)> maker() {
 const std::vector<Family>& families() {
     using namespace OV::QHL2;
     static const std::vector<Family> table = {
-        {"PlenaraDirix",
-         maker<PlenaraDirixModelBase>(),
-         1,
-         1,
-         4,
-         "Plenara Dirix S",
-         Product::kPlenaraDirixS49MK1,
-         typeid(Plenara::DirixMK1::MapHandler),
-         false,
-         true,
-         0,
-         "BtnArrange"},
+        {"PlenaraDirix", maker<PlenaraDirixModelBase>(), 1, 1, 4, "Plenara Dirix S", Product::kPlenaraDirixS49MK1,
+         typeid(Plenara::DirixMK1::MapHandler), false, true, 0, "BtnArrange"},
         {"Brakka", maker<BrakkaModelBase>(), 4, 1, 1, "Brakka Controller", Product::kBrakkaMK1,
          typeid(BrakkaMK1::MapHandler), true, false, 0, "Pad1"},
         {"BrakkaMK2", maker<BrakkaMK2ModelBase>(), 5, 1, 1, "Brakka Controller MK2", Product::kBrakkaMK2,
@@ -297,16 +287,26 @@ TEST(FamilyModels, EachFamilyStatesItsFactsAndStartsWithAnUnattachedProxyOfItsOw
         // footswitch, the Quills their pads and their dial, or encoder and touch strip), the DJ families their turn
         // controls; the families whose editors are still to come link nothing.
         const std::map<std::string_view, size_t> linkingFamilies = {
-            {"PlenaraDirix", 1},       {"Brakka", 16},        {"BrakkaMK2", 17},
-            {"BrakkaMK3Standard", 27}, {"BrakkaMK3Plus", 27}, {"BrakkaStudio", 27},
-            {"BrakkaRove", 10},        {"BrakkaQuill", 17},   {"BrakkaQuillMK2", 17},
+            {"PlenaraDirix", 1},
+            {"Brakka", 16},
+            {"BrakkaMK2", 17},
+            {"BrakkaMK3Standard", 27},
+            {"BrakkaMK3Plus", 27},
+            {"BrakkaStudio", 27},
+            {"BrakkaRove", 10},
+            {"BrakkaQuill", 17},
+            {"BrakkaQuillMK2", 17},
             {"BrakkaQuillMK3", 18},
             // The D2 its knobs and faders with their touches, its encoders with push and touch, its strip; the F1
             // its encoder's push; the X1 its four encoders with their buttons, the X1 MK2 its three encoders with
             // their two buttons and its strip with its button.
-            {"SpindraDirixD2", 15}, {"SpindraDirixF1", 1}, {"SpindraDirixX1", 4}, {"SpindraDirixX1MK2", 4},
+            {"SpindraDirixD2", 15},
+            {"SpindraDirixF1", 1},
+            {"SpindraDirixX1", 4},
+            {"SpindraDirixX1MK2", 4},
             // The Z2 its loop and browse encoders' pushes; the Z1 links nothing.
-            {"SpindraDirixZ2", 3}, {"SpindraDirixZ1", 0}};
+            {"SpindraDirixZ2", 3},
+            {"SpindraDirixZ1", 0}};
         if (const auto links = linkingFamilies.find(f.name); links != linkingFamilies.end()) {
             EXPECT_EQ(model->linkedControls.size(), links->second);
         } else if (!linksTurnControls(f)) {

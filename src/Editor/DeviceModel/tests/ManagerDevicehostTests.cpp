@@ -13,8 +13,8 @@
 
 #include <chrono>
 #include <condition_variable>
-#include <mutex>
 #include <iostream>
+#include <mutex>
 
 using namespace OV;
 using namespace OV::EditorTesting;
@@ -134,8 +134,8 @@ TEST_F(ManagerDevicehost, AUnitIsBoundWhenItArrivesAndLetGoWhenItLeaves) {
     EXPECT_NE(manager->serviceVersion.load(), 0u);
     OV_ASSERT_SET_UP(session.plug("Brakka MK2", "OVSIM0001"));
     const auto plugged = Clock::now();
-    ASSERT_TRUE(waitUntil([&] { return mk2().isConnected() && hasConnectedController(mk2()); },
-                          std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        waitUntil([&] { return mk2().isConnected() && hasConnectedController(mk2()); }, std::chrono::seconds(10)));
     std::cout << "[ figure ] plugged to bound through the manager: "
               << std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - plugged).count() << " ms\n";
     EXPECT_TRUE(manager->isAnyDeviceConnected());
@@ -144,8 +144,8 @@ TEST_F(ManagerDevicehost, AUnitIsBoundWhenItArrivesAndLetGoWhenItLeaves) {
     EXPECT_EQ(serial, "OVSIM0001");
 
     session.unplug("OVSIM0001");
-    EXPECT_TRUE(waitUntil([&] { return !mk2().isConnected() && !hasConnectedController(mk2()); },
-                          std::chrono::seconds(10)));
+    EXPECT_TRUE(
+        waitUntil([&] { return !mk2().isConnected() && !hasConnectedController(mk2()); }, std::chrono::seconds(10)));
     EXPECT_FALSE(manager->isAnyDeviceConnected());
 }
 
@@ -167,8 +167,8 @@ TEST_F(ManagerDevicehost, ARemovalAndAnArrivalQueuedTogetherReachTheMasterInThei
         << "both records queued while the watcher is away";
     gate.open();
     ASSERT_TRUE(waitUntil([&] { return boundToMk2() == "OVSIM0002"; }, std::chrono::seconds(10)));
-    ASSERT_TRUE(waitUntil([&] { return mk2().isConnected() && hasConnectedController(mk2()); },
-                          std::chrono::seconds(10)));
+    ASSERT_TRUE(
+        waitUntil([&] { return mk2().isConnected() && hasConnectedController(mk2()); }, std::chrono::seconds(10)));
     EXPECT_EQ(listener.countOf(DeviceConflictEvent::kType), 0u) << "the arrival came after the removal";
     std::string serial;
     ASSERT_TRUE(mk2().getController()->getSerialNumber(serial));

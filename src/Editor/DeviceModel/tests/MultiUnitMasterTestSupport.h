@@ -112,5 +112,4 @@ protected:
     std::unique_ptr<Master> master = std::make_unique<Master>();
 };
 
-
 } // namespace OV::EditorTesting

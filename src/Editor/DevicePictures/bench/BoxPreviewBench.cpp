@@ -86,8 +86,7 @@ void BM_BoxPreviewPerPointerMove(benchmark::State& state) {
     for (const auto& [name, widget] : first)
         widgets.push_back(widget.get());
     const auto labelOf = [&](size_t index) {
-        return std::static_pointer_cast<AssignableWidgetBase>(
-                   picture->findAssignableWidget(ids[index]))
+        return std::static_pointer_cast<AssignableWidgetBase>(picture->findAssignableWidget(ids[index]))
             ->getLabelRect();
     };
     const QWL::Rect topLeft = labelOf(kColumns + 2);

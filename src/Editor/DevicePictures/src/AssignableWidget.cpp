@@ -98,8 +98,8 @@ std::shared_ptr<IAssignable> AssignableWidgetBase::create(ControllerWidget& owne
     return widget;
 }
 
-void AssignableWidgetBase::setUp(QWL::Widget& parent, const std::string& name,
-                                 const std::string& childId, const AssignableOptions& options) {
+void AssignableWidgetBase::setUp(QWL::Widget& parent, const std::string& name, const std::string& childId,
+                                 const AssignableOptions& options) {
     initBar(options.direction, nullptr);
     if (options.sizeFromChildren)
         setSizeFromChildren();
@@ -163,13 +163,14 @@ AssignmentSelectionMode AssignableWidgetBase::selectionModeOf(std::uint32_t modi
 
 template <class T> AssignableWidget<T>::AssignableWidget() : inner(std::make_shared<T>()) {}
 
-template <class T> AssignableWidget<T>::~AssignableWidget() { inner.reset(); }
+template <class T> AssignableWidget<T>::~AssignableWidget() {
+    inner.reset();
+}
 
 template <class T>
 std::shared_ptr<IAssignable> AssignableWidget<T>::create(ControllerWidget& owner, QWL::Widget& parent,
                                                          const std::string& controlName, const std::string& text,
-                                                         const std::string& childId,
-                                                         const AssignableOptions& options) {
+                                                         const std::string& childId, const AssignableOptions& options) {
     auto widget = std::make_shared<AssignableWidget<T>>();
     widget->setUp(parent, controlName, childId, options);
     T& control = *widget->inner;
@@ -197,12 +198,10 @@ template class AssignableWidget<QWL::Button>;
 template class AssignableWidget<QWL::Dragger>;
 template class AssignableWidget<QWL::Label>;
 
-std::shared_ptr<IAssignable> ControllerWidget::addAssignableButton(ControllerWidget& owner, std::uint32_t section,
-                                                                   std::int32_t group,
-                                                                   std::shared_ptr<QWL::Widget> parent,
-                                                                   const std::string& controlName,
-                                                                   const std::string& text, const std::string& childId,
-                                                                   std::int32_t direction) {
+std::shared_ptr<IAssignable>
+ControllerWidget::addAssignableButton(ControllerWidget& owner, std::uint32_t section, std::int32_t group,
+                                      std::shared_ptr<QWL::Widget> parent, const std::string& controlName,
+                                      const std::string& text, const std::string& childId, std::int32_t direction) {
     WidgetGroup& entries = owner.getWidgetGroup(section, group);
     AssignableOptions options;
     options.direction = direction;
@@ -211,9 +210,10 @@ std::shared_ptr<IAssignable> ControllerWidget::addAssignableButton(ControllerWid
     return button;
 }
 
-std::shared_ptr<AssignableWidgetBase> ControllerWidget::addStyledAssignableButton(
-    ControllerWidget& owner, std::uint32_t section, std::int32_t group, std::shared_ptr<QWL::Widget> parent,
-    std::string_view controlName, const std::string& page) {
+std::shared_ptr<AssignableWidgetBase>
+ControllerWidget::addStyledAssignableButton(ControllerWidget& owner, std::uint32_t section, std::int32_t group,
+                                            std::shared_ptr<QWL::Widget> parent, std::string_view controlName,
+                                            const std::string& page) {
     const std::string name(controlName);
     auto widget = std::static_pointer_cast<AssignableWidgetBase>(
         addAssignableButton(owner, section, group, std::move(parent), name, std::string(), "AssignableButton",

@@ -110,8 +110,9 @@ std::string ControllerWidget::getAssignmentLabel(const std::string& controlName)
 }
 
 void ControllerWidget::updateAllLabels() {
-    forEachShownWidget(
-        [this](const std::string& name, AssignableWidgetBase& widget) { widget.setLabelText(getAssignmentLabel(name)); });
+    forEachShownWidget([this](const std::string& name, AssignableWidgetBase& widget) {
+        widget.setLabelText(getAssignmentLabel(name));
+    });
 }
 
 void ControllerWidget::collectControlsInRect(const QWL::Rect& rect, std::vector<std::string>& names) {
@@ -164,7 +165,9 @@ AssignmentSelectionMode ControllerWidget::firstBoxSelectionMode() const {
     return box->shiftHeld ? AssignmentSelectionMode::Extend : AssignmentSelectionMode::Replace;
 }
 
-void ControllerWidget::createBoxDraggers() { createBoxDraggersFor(shared_from_this()); }
+void ControllerWidget::createBoxDraggers() {
+    createBoxDraggersFor(shared_from_this());
+}
 
 void ControllerWidget::createBoxDraggersFor(std::shared_ptr<QWL::Widget> parent) {
     auto box = std::make_shared<CustomBoxDragger>();
@@ -182,8 +185,7 @@ void ControllerWidget::createBoxDraggersFor(std::shared_ptr<QWL::Widget> parent)
     parent.reset();
 }
 
-void ControllerWidget::onBoxDragged(const std::weak_ptr<QWL::BoxDragger>& box, const QWL::Rect& rect,
-                                    bool dragging) {
+void ControllerWidget::onBoxDragged(const std::weak_ptr<QWL::BoxDragger>& box, const QWL::Rect& rect, bool dragging) {
     const auto shown = box.lock();
     if (shown == nullptr)
         return;
@@ -230,7 +232,9 @@ void ControllerWidget::hideOverlay() {
     removeChild(shown);
 }
 
-bool ControllerWidget::isOverlayShown() const { return overlay != nullptr && overlay->isEffectivelyActive(); }
+bool ControllerWidget::isOverlayShown() const {
+    return overlay != nullptr && overlay->isEffectivelyActive();
+}
 
 void ControllerWidget::centerOverlay() {
     if (overlay == nullptr)

@@ -13,7 +13,9 @@ namespace {
 
 const char* const kDeckIds[DeckPicture::kSectionCount] = {"LeftDeck", "MasterDeck", "RightDeck"};
 
-bool isEmpty(const QWL::Rect& r) { return r.left >= r.right || r.top >= r.bottom; }
+bool isEmpty(const QWL::Rect& r) {
+    return r.left >= r.right || r.top >= r.bottom;
+}
 
 bool overlaps(const QWL::Rect& a, const QWL::Rect& b) {
     return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
@@ -25,19 +27,23 @@ bool isBoundTo(const QWL::Widget& widget, const std::string& controlName) {
 }
 
 // A style name as a C string holds it: up to its first NUL character.
-std::string upToNul(const std::string& name) { return std::string(name.c_str(), std::strlen(name.c_str())); }
+std::string upToNul(const std::string& name) {
+    return std::string(name.c_str(), std::strlen(name.c_str()));
+}
 
 } // namespace
 
-DeckPicture::~DeckPicture() { releaseFrame(); }
+DeckPicture::~DeckPicture() {
+    releaseFrame();
+}
 
 void DeckPicture::buildFrame() {
     initBar(QWL::kDirectionLeftToRight, "Group");
     m_navigation = std::make_shared<ThreeEqualSectionsNavigationWidget>();
     addChild(m_navigation, "WidgetNavi");
     m_navigation->initBar(QWL::kDirectionTopToBottom, nullptr);
-    m_sectionChosen = m_navigation->sectionSignal.connect(
-        [this](std::uint32_t section) { selectSection(section, true, false); });
+    m_sectionChosen =
+        m_navigation->sectionSignal.connect([this](std::uint32_t section) { selectSection(section, true, false); });
     auto controller = std::make_shared<QWL::Bar>();
     addChild(controller, "BarController");
     controller->initBar(QWL::kDirectionLeftToRight, nullptr);

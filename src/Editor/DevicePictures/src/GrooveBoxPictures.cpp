@@ -279,8 +279,8 @@ void GrooveBoxPageSupport::buildGroupButtonRows(
 void GrooveBoxPageSupport::buildPadRows(QWL::Widget& parent, const LeafMaker& makeLeaf) {
     const char* const rowIds[] = {"Group1stBar", "Group2ndBar", "Group3rdBar", "Group4thBar"};
     for (int row = 0; row < 4; ++row) {
-        const auto bar =
-            GrooveBoxTree::addBar(parent, rowIds[row], QWL::kDirectionLeftToRight, "Panel", GrooveBoxTree::Sizing::Size);
+        const auto bar = GrooveBoxTree::addBar(parent, rowIds[row], QWL::kDirectionLeftToRight, "Panel",
+                                               GrooveBoxTree::Sizing::Size);
         for (int column = 0; column < 4; ++column) {
             const int number = (3 - row) * 4 + column + 1;
             const std::string control = "Pad" + std::to_string(number);

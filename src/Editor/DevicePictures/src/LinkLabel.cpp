@@ -21,9 +21,8 @@ constexpr unsigned kFirstButtonPressed = QWL::kWidgetPressCode + 1;
 
 LinkLabel::LinkLabel() : m_opener([](const std::string& target) { Platform::openWithDesktop(target); }) {
     initLabel("", nullptr);
-    setPaintFunction([](QWL::Label& label, QWL::PaintContext& context) {
-        paintLink(static_cast<LinkLabel&>(label), context);
-    });
+    setPaintFunction(
+        [](QWL::Label& label, QWL::PaintContext& context) { paintLink(static_cast<LinkLabel&>(label), context); });
 }
 
 LinkLabel::~LinkLabel() = default;

@@ -37,7 +37,7 @@ void IGuiSectionSupport::showAllLabels(bool all) {
 }
 
 void IGuiMultipleSectionSupport::selectSection(std::uint32_t section, bool updateModel, bool updateNavigation,
-                                                   bool force) {
+                                               bool force) {
     Model& model = getModel();
     const std::uint32_t sectionCount = model.getSectionCount();
     if (section < sectionCount && (section != currentSection || force)) {

@@ -14,10 +14,10 @@
 namespace OV {
 namespace {
 
-using PictureTesting::GrooveBoxPicture;
-using PictureTesting::Stage;
 using PictureTesting::centreOf;
+using PictureTesting::GrooveBoxPicture;
 using PictureTesting::selectedIds;
+using PictureTesting::Stage;
 using PictureTesting::widgetOf;
 using Ids = std::vector<std::string>;
 
@@ -74,7 +74,10 @@ TEST(AssignablePointer, ModifiersChooseTheSelectionMode) {
     const std::vector<Case> cases{
         {"a plain press on a button replaces", playControl, 0, "Play 0", {"Play"}},
         {"Shift on a label's control extends", knobControl, UIA::kModifierShift, "Rec 1", {"Play", "Rec"}},
-        {"Ctrl on a plain assignable's label toggles in", padLabel, UIA::kModifierCtrl, "Mute 2",
+        {"Ctrl on a plain assignable's label toggles in",
+         padLabel,
+         UIA::kModifierCtrl,
+         "Mute 2",
          {"Play", "Rec", "Mute"}},
         {"Shift and Ctrl toggle out", knobLabel, both, "Rec 2", {"Play", "Mute"}},
         {"a plain press on a label view replaces", knobLabel, 0, "Rec 0", {"Rec"}},

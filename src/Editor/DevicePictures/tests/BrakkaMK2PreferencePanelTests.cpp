@@ -46,7 +46,6 @@ protected:
     }
 };
 
-
 TEST_F(BrakkaMK2Panel, BuildsItsRowsAndShowsTheUnitsValuesWithAnUnansweredSensitivityAs0) {
     std::vector<std::string> captions;
     for (const auto& widget : panel->rowWidgets())

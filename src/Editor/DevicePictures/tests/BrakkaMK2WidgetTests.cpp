@@ -84,21 +84,37 @@ TEST_F(BrakkaMK2Picture, HoldsEveryControlUnderItsNameWithItsCaptionAndFaceClass
         {{"PanelNorth", "PanelMain", "PanelCenter", "ScreenButtons", "Button"}, "Button1", "1", "BRK2_button_screen"},
         {{"PanelNorth", "PanelMain", "PanelCenter", "ScreenEncoders", "Button"}, "Knob1", "1", "BRK2_encoder_screen"},
         {{"PanelSouth", "PanelSouthWest", "MasterControls", "MasterControlsRow1", "MasterControlsColumn2", "Dial"},
-         "Dial", "DIAL", "BRK2_dial"},
+         "Dial",
+         "DIAL",
+         "BRK2_dial"},
         {{"PanelSouth", "PanelSouthWest", "MasterControls", "MasterControlsRow1", "MasterControlsColumn3",
           "ButtonNoteRepeat"},
-         "NoteRep", "NOTE\nREPEAT", "BRK2_button"},
+         "NoteRep",
+         "NOTE\nREPEAT",
+         "BRK2_button"},
         {{"PanelSouth", "PanelSouthWest", "GroupButtonStack", "AssignableGroupButtons", "GroupButtonsAD", "Button"},
-         "GroupA", "A", "BRK2_button_group"},
-        {{"PanelSouth", "PanelSouthWest", "TransportPanel", "TransportButtons1stRow", "Button2"}, "StepL", "",
+         "GroupA",
+         "A",
+         "BRK2_button_group"},
+        {{"PanelSouth", "PanelSouthWest", "TransportPanel", "TransportButtons1stRow", "Button2"},
+         "StepL",
+         "",
          "BRK2_button_left"},
-        {{"PanelSouth", "PanelSouthWest", "TransportPanel", "TransportButtons1stRow", "Button4"}, "Grid", "GRID",
+        {{"PanelSouth", "PanelSouthWest", "TransportPanel", "TransportButtons1stRow", "Button4"},
+         "Grid",
+         "GRID",
          "BRK2_button_mid"},
-        {{"PanelSouth", "PanelSouthCenter", "PadsSpacerBar", "PadsButtonBar", "16LvlButton"}, "PadMode", "PAD MODE",
+        {{"PanelSouth", "PanelSouthCenter", "PadsSpacerBar", "PadsButtonBar", "16LvlButton"},
+         "PadMode",
+         "PAD MODE",
          "BRK2_button_slim"},
-        {{"PanelSouth", "LowerRightGroupPanel", "LowerRightPanel", "Group1stBar", "Buton1"}, "Pad13", "13",
+        {{"PanelSouth", "LowerRightGroupPanel", "LowerRightPanel", "Group1stBar", "Buton1"},
+         "Pad13",
+         "13",
          "BRK2_button_pad"},
-        {{"PanelSouth", "LowerRightGroupPanel", "LowerRightPanel", "Group4thBar", "Buton4"}, "Pad4", "4",
+        {{"PanelSouth", "LowerRightGroupPanel", "LowerRightPanel", "Group4thBar", "Buton4"},
+         "Pad4",
+         "4",
          "BRK2_button_pad"},
     };
     for (const Placed& p : placed) {
@@ -137,8 +153,8 @@ TEST_F(BrakkaMK2Picture, KnowsItsSixTransportControlsByTheirExactNames) {
     EXPECT_EQ(picture->getContainerFor("Grid").get(), picture.get());
     EXPECT_EQ(property(*picture->transportPanel, WidgetPropertyNames::forController), "BCMK2");
     EXPECT_EQ(property(*picture->transportPanel, WidgetPropertyNames::isTransport), "false");
-    const auto* shift = find(*picture, {"PanelSouth", "PanelSouthWest", "TransportPanel", "TransportButtons2ndRow",
-                                        "ButtonShift"});
+    const auto* shift =
+        find(*picture, {"PanelSouth", "PanelSouthWest", "TransportPanel", "TransportButtons2ndRow", "ButtonShift"});
     ASSERT_NE(shift, nullptr);
     EXPECT_EQ(dynamic_cast<const AssignableWidgetBase*>(shift), nullptr) << "not assignable";
 }

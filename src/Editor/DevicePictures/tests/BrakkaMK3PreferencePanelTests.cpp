@@ -29,8 +29,7 @@ using Model = BrakkaMK3StandardModelBase;
 using Panel = BrakkaMK3PreferencePanel<BrakkaMK3StandardController>;
 
 // The unit answers its LED brightness, pad sensitivity, screen brightness and pedal mode as the test sets them.
-class BrakkaMK3Panel
-    : public PictureTesting::GrooveBoxPanelTest<Model, QHL2::BrakkaMK3::Controller, Panel> {
+class BrakkaMK3Panel : public PictureTesting::GrooveBoxPanelTest<Model, QHL2::BrakkaMK3::Controller, Panel> {
 protected:
     bool answer(QHL2::Message& message) override {
         const std::uint32_t subject = message.word(QHL2::WordFrame::kSubjectOffset);

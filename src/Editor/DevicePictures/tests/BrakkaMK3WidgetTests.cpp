@@ -81,8 +81,8 @@ TEST_F(BrakkaMK3Picture, HoldsEightyEightLeavesClassedByTheirNamesWithTheirPages
     EXPECT_EQ(property(leaf("GroupC"), WidgetPropertyNames::page), "<Page>");
     EXPECT_EQ(picture->pageSet0Widgets.size(), 16u);
     EXPECT_EQ(picture->pageSet1Widgets.size(), 16u);
-    for (const char* reached : {"KnobCap1", "EncoderPush", "EncoderCap", "TouchstripCap", "Pressure1", "FSwRing",
-                                "Pedal"})
+    for (const char* reached :
+         {"KnobCap1", "EncoderPush", "EncoderCap", "TouchstripCap", "Pressure1", "FSwRing", "Pedal"})
         EXPECT_EQ(picture->controlMap.count(reached), 0u) << reached << " is reached through its key control";
     EXPECT_EQ(picture->controlMap.count("Arranger"), 1u);
     EXPECT_EQ(picture->controlMap.count("Ideas"), 0u);

@@ -49,7 +49,6 @@ protected:
     }
 };
 
-
 TEST_F(BrakkaPanel, BuildsItsRowsAndShowsTheUnitsValues) {
     std::vector<std::string> captions;
     for (const auto& widget : panel->rowWidgets())

@@ -53,7 +53,9 @@ protected:
                                message.word(QHL2::WordFrame::kSubjectOffset) == Model::kTouchSensitivityCode;
         return touchRead && !touchAnswered ? 0 : QHL2::WordFrame::kWordSize;
     }
-    SliderWithLabel& touchRow() { return dynamic_cast<SliderWithLabel&>(*panel->rowWidget(Model::kTouchSensitivityCode)); }
+    SliderWithLabel& touchRow() {
+        return dynamic_cast<SliderWithLabel&>(*panel->rowWidget(Model::kTouchSensitivityCode));
+    }
 
     std::atomic<std::uint32_t> touch{3};
     std::atomic<bool> touchAnswered{true};

@@ -256,9 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MK3Variant{"Brakka Controller MK3", "BrakkaControllerMK3Panel", "48, 282, ", "86, 11, ",
                                  "brakka-mk3-tree.txt"},
                       MK3Variant{"Brakka Plus", "BrakkaPlusPanel", "48, 282, ", "85, 2, 5", "brakka-plus-tree.txt"}),
-    [](const ::testing::TestParamInfo<MK3Variant>& info) {
-        return std::string(info.param.panel);
-    });
+    [](const ::testing::TestParamInfo<MK3Variant>& info) { return std::string(info.param.panel); });
 
 // The Brakka Studio's flat picture as its sheet places it: the panel and the main panel the plate's size, the leaves
 // at their corners (the pads' leaves classed by the pads), the transport panel and its rows, the four page menus.

@@ -121,8 +121,8 @@ std::vector<std::pair<std::string, std::string>> neighbours(std::initializer_lis
     return pairs;
 }
 
-std::vector<std::pair<std::string, std::string>> joined(
-    std::initializer_list<std::vector<std::pair<std::string, std::string>>> parts) {
+std::vector<std::pair<std::string, std::string>>
+joined(std::initializer_list<std::vector<std::pair<std::string, std::string>>> parts) {
     std::vector<std::pair<std::string, std::string>> all;
     for (const auto& part : parts)
         all.insert(all.end(), part.begin(), part.end());

@@ -4,10 +4,10 @@
 
 #include "PictureTestSupport.h"
 
-#include "OV/Editor/DevicePictureMakers.h"
 #include "OV/DevicePictures/PreferencePanel.h"
 #include "OV/DevicePictures/WidgetTreeText.h"
 #include "OV/Editor/BrakkaControllers.h"
+#include "OV/Editor/DevicePictureMakers.h"
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Label.h"
 

@@ -54,9 +54,8 @@ TEST(NavigationStrip, AWidthIsCutIntoThreeEqualSectionsAndPositionsOutsideAreCla
         std::uint32_t section;
     };
     const Case cases[] = {
-        {300, 0, 0},   {300, 99, 0},  {300, 100, 1}, {300, 199, 1}, {300, 200, 2}, {300, 299, 2},
-        {100, 32, 0},  {100, 33, 1},  {100, 66, 1},  {100, 67, 2},  {100, 99, 2},  {300, -40, 0},
-        {300, 500, 2}, {100, 100, 2},
+        {300, 0, 0},  {300, 99, 0}, {300, 100, 1}, {300, 199, 1}, {300, 200, 2}, {300, 299, 2}, {100, 32, 0},
+        {100, 33, 1}, {100, 66, 1}, {100, 67, 2},  {100, 99, 2},  {300, -40, 0}, {300, 500, 2}, {100, 100, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " at " + std::to_string(c.x));

@@ -22,9 +22,9 @@
 namespace OV {
 namespace {
 
+using PictureTesting::centreOf;
 using PictureTesting::GrooveBoxPicture;
 using PictureTesting::Stage;
-using PictureTesting::centreOf;
 
 std::vector<std::string> childIds(const QWL::Widget& widget) {
     std::vector<std::string> ids;
@@ -55,10 +55,12 @@ TEST(ModalOverlay, ButtonsLieFromTheRightEdgeAndTheCheckboxCallsBackWithoutClosi
     auto overlay = makeOverlay();
     overlay->setTitle("Firmware");
     overlay->setBodyLines({"A newer firmware is available."});
-    overlay->addCheckboxBar("Download", [&](std::int32_t value) { calls.push_back("download " + std::to_string(value)); }, true);
+    overlay->addCheckboxBar(
+        "Download", [&](std::int32_t value) { calls.push_back("download " + std::to_string(value)); }, true);
     overlay->addCheckboxBar("Close", {}, true);
-    overlay->addCheckboxBar(IModalOverlay::kCheckboxText,
-                            [&](std::int32_t value) { calls.push_back("checkbox " + std::to_string(value)); }, true);
+    overlay->addCheckboxBar(
+        IModalOverlay::kCheckboxText, [&](std::int32_t value) { calls.push_back("checkbox " + std::to_string(value)); },
+        true);
     host.picture->showOverlay(overlay);
     host.stage.settle();
 
@@ -99,8 +101,10 @@ TEST(ModalOverlay, CloseWithoutACallbackOnlyClosesAndTheFirstCallbackOfATextIsKe
     Host host;
     std::vector<std::int32_t> firstCalls;
     auto overlay = makeOverlay();
-    overlay->addCheckboxBar("Retry", [&](std::int32_t value) { firstCalls.push_back(value); }, true);
-    overlay->addCheckboxBar("Retry", [&](std::int32_t) { firstCalls.push_back(-1); }, true);
+    overlay->addCheckboxBar(
+        "Retry", [&](std::int32_t value) { firstCalls.push_back(value); }, true);
+    overlay->addCheckboxBar(
+        "Retry", [&](std::int32_t) { firstCalls.push_back(-1); }, true);
     overlay->addCheckboxBar("Close", {}, true);
     bool shownInCallback = false;
     host.picture->showOverlay(overlay);
@@ -116,7 +120,8 @@ TEST(ModalOverlay, CloseWithoutACallbackOnlyClosesAndTheFirstCallbackOfATextIsKe
 
     auto second = makeOverlay();
     second->addCheckboxBar("Close", {}, true);
-    second->addCheckboxBar("Yes", [&](std::int32_t) { shownInCallback = host.picture->isOverlayShown(); }, true);
+    second->addCheckboxBar(
+        "Yes", [&](std::int32_t) { shownInCallback = host.picture->isOverlayShown(); }, true);
     host.picture->showOverlay(second);
     host.stage.settle();
     const std::weak_ptr<QWL::Widget> secondWeak = second;
@@ -139,7 +144,8 @@ TEST(ModalOverlay, CloseWithoutACallbackOnlyClosesAndTheFirstCallbackOfATextIsKe
     // Without a host nothing listens: a button runs its callback and nothing else.
     IModalOverlay alone;
     int runs = 0;
-    alone.addCheckboxBar("OK", [&](std::int32_t) { ++runs; }, true);
+    alone.addCheckboxBar(
+        "OK", [&](std::int32_t) { ++runs; }, true);
     alone.onButton("OK", 1);
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(weak.expired());

@@ -58,8 +58,8 @@ protected:
     }
     // Presses the first button at the client-area point, moves with it held through the points and releases it.
     void band(int fromX, int fromY, const std::vector<std::pair<int, int>>& through) {
-        std::string command = "xdotool mousemove --sync " + std::to_string(x + fromX) + " " +
-                              std::to_string(y + fromY) + " mousedown 1";
+        std::string command =
+            "xdotool mousemove --sync " + std::to_string(x + fromX) + " " + std::to_string(y + fromY) + " mousedown 1";
         for (const auto& [px, py] : through)
             command += " mousemove --sync " + std::to_string(x + px) + " " + std::to_string(y + py);
         command += " mouseup 1";

@@ -4,10 +4,10 @@
 
 #include "PictureTestSupport.h"
 
+#include "OV/DevicePictures/CustomBoxDragger.h"
 #include "OV/Editor/BrakkaModels.h"
 #include "OV/Editor/SpindraDirixModels.h"
 #include "OV/Editor/WidgetPropertyNames.h"
-#include "OV/DevicePictures/CustomBoxDragger.h"
 #include "OV/QWL/Menu.h"
 #include "OV/UIA/InputState.h"
 
@@ -18,8 +18,8 @@ namespace {
 
 using PictureTesting::GrooveBoxPicture;
 using PictureTesting::SectionPicture;
-using PictureTesting::Stage;
 using PictureTesting::selectedIds;
+using PictureTesting::Stage;
 using PictureTesting::widgetOf;
 using Ids = std::vector<std::string>;
 namespace Names = WidgetPropertyNames;
@@ -29,7 +29,9 @@ std::string text(const QWL::Rect& r) {
            std::to_string(r.bottom);
 }
 
-const std::string* property(const QWL::Widget& widget, GP::InternedString name) { return widget.findProperty(name); }
+const std::string* property(const QWL::Widget& widget, GP::InternedString name) {
+    return widget.findProperty(name);
+}
 
 // The test picture over the Brakka MK2's default template: in a container bar, Play twice (an assignable button
 // registered by creation, then one from addAssignableButton for group 0), Knob1 as a label, Pad1 as a plain
@@ -146,7 +148,8 @@ TEST(PictureLabelRect, APictureNotYetLaidOutIsLaidOutFirst) {
     // Relative to the picture's inner origin (its margins 5, 7): the container's margins 3, 4 and the labels before.
     const QWL::Rect label = t.knob->getLabelRect();
     EXPECT_EQ(text(before), text({label.left - 5, label.top - 7, label.right - 5, label.bottom - 7}));
-    EXPECT_EQ(before.top, 4 + std::static_pointer_cast<AssignableLabel>(t.knob)->inner->getSize().height) << "the label sits under the control";
+    EXPECT_EQ(before.top, 4 + std::static_pointer_cast<AssignableLabel>(t.knob)->inner->getSize().height)
+        << "the label sits under the control";
 
     t.picture->setVisible(false);
     EXPECT_EQ(text(t.picture->getControlLabelRect("Knob1")), "0,0,0,0") << "a hidden container";
@@ -256,8 +259,8 @@ TEST(PictureSections, SwitchingShowsOneSectionAndItsPageWidgets) {
     Stage stage(picture);
     auto left = widgetOf(ControllerWidget::addAssignableButton(*picture, 0, 0, picture, "BtnPlayButtonLeft", "play",
                                                                "Left", QWL::kDirectionTopToBottom));
-    auto right = widgetOf(ControllerWidget::addAssignableButton(*picture, 1, 0, picture, "BtnPlayButtonRight",
-                                                                "play", "Right", QWL::kDirectionTopToBottom));
+    auto right = widgetOf(ControllerWidget::addAssignableButton(*picture, 1, 0, picture, "BtnPlayButtonRight", "play",
+                                                                "Right", QWL::kDirectionTopToBottom));
     auto page0 = std::make_shared<QWL::Bar>();
     auto page1 = std::make_shared<QWL::Bar>();
     picture->setPageWidget(page0, 0, 0, true);
@@ -327,7 +330,8 @@ TEST(PictureBoxSelection, RectanglesBecomeSelections) {
 
     std::vector<std::vector<std::string>> changes;
     int empties = 0;
-    section.picture->boxSelectionChanged.connect([&](const std::vector<std::string>& names) { changes.push_back(names); });
+    section.picture->boxSelectionChanged.connect(
+        [&](const std::vector<std::string>& names) { changes.push_back(names); });
     section.picture->boxSelectionEmpty.connect([&] { ++empties; });
 
     section.model.selectControlMode("Pad1", AssignmentSelectionMode::Replace);
@@ -410,7 +414,8 @@ TEST(PictureBoxSelection, TheBoxLetsPressesThroughToWidgetsThatTakeThePointer) {
     const auto centre = [](const QWL::Widget& w) { return PictureTesting::centreOf(w); };
     const std::vector<Case> cases{
         {"an assignable's label (mouseInput)", centre(*t.knob->getLabelEditor()), false},
-        {"an assignable's control: the assignable (mouseInput)", centre(*std::static_pointer_cast<AssignableLabel>(t.knob)->inner), false},
+        {"an assignable's control: the assignable (mouseInput)",
+         centre(*std::static_pointer_cast<AssignableLabel>(t.knob)->inner), false},
         {"a button menu", centre(*menu), false},
         {"a widget marked ignoreWidget", centre(*decor), false},
         {"an empty spot", {195, 115}, true},

@@ -343,11 +343,19 @@ TEST_F(KeyBed, TheZoneMenusOfferWhatTheZonesAllowAndOpenBesideThePointer) {
         {"sixteen zones", sixteen, {}, {}, 40, {"Disable key zone", "Delete key zone"}},
         {"a single-key zone", {12, 13}, {}, {}, 12, {"Disable key zone", "Delete key zone"}},
         {"an off zone", {12}, {1}, {}, 40, {"Split key zone", "Enable key zone", "Delete key zone"}},
-        {"one of two selected, off and on", {12, 24}, {1}, {0, 1}, 14,
+        {"one of two selected, off and on",
+         {12, 24},
+         {1},
+         {0, 1},
+         14,
          {"Enable key zones", "Disable key zones", "Delete key zones"}},
         {"every zone selected", {12}, {}, {0, 1}, 40, {"Disable key zones"}},
-        {"a zone outside the selection", {12, 24}, {}, {0, 1}, 40, {"Split key zone", "Disable key zone",
-                                                                     "Delete key zone"}},
+        {"a zone outside the selection",
+         {12, 24},
+         {},
+         {0, 1},
+         40,
+         {"Split key zone", "Disable key zone", "Delete key zone"}},
     };
     for (const Case& c : cases) {
         while (handler().getKeyZones().size() > 1)
@@ -422,7 +430,8 @@ TEST_F(KeyBed, TheFrameLabelMarksTheAttachedKeyboardFromItsRootKeyAndHidesWhileD
     const PlenaraDirixKeyboardWidget& keys = keyboard();
     EXPECT_TRUE(frame.isVisible());
     EXPECT_EQ(frame.getText(), "Plenara Dirix S61");
-    EXPECT_EQ(frame.getPosition(), (QWL::Point{keys.getPosition().x + keys.keyOfNote(36).x, keys.getPosition().y - 14}));
+    EXPECT_EQ(frame.getPosition(),
+              (QWL::Point{keys.getPosition().x + keys.keyOfNote(36).x, keys.getPosition().y - 14}));
     EXPECT_EQ(frame.getSize(), (QWL::Size{keys.keyOfNote(61).x - keys.keyOfNote(0).x, 14}));
 
     model().keyCount.store(88);

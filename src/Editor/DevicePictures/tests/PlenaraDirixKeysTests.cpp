@@ -46,9 +46,9 @@ void makeKey(UIA::Picture& key) {
 }
 
 TEST(KeyTypes, EachNoteTakesTheShapeOfTheBlackKeysBesideIt) {
-    const std::vector<KeyType> octave = {KeyType::WhiteR, KeyType::Black, KeyType::WhiteB, KeyType::Black,
-                                         KeyType::WhiteL, KeyType::WhiteR, KeyType::Black, KeyType::WhiteB,
-                                         KeyType::Black,  KeyType::WhiteB, KeyType::Black, KeyType::WhiteL};
+    const std::vector<KeyType> octave = {KeyType::WhiteR, KeyType::Black,  KeyType::WhiteB, KeyType::Black,
+                                         KeyType::WhiteL, KeyType::WhiteR, KeyType::Black,  KeyType::WhiteB,
+                                         KeyType::Black,  KeyType::WhiteB, KeyType::Black,  KeyType::WhiteL};
     for (int note = 1; note < 127; ++note)
         EXPECT_EQ(keyTypeOfNote(note, 128), octave[std::size_t(note % 12)]) << "note " << note;
     EXPECT_EQ(keyTypeOfNote(0, 128), KeyType::WhiteLeftMost);

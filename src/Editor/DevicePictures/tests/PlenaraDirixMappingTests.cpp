@@ -38,7 +38,9 @@ protected:
     PlenaraDirixInstanceModel& model() { return static_cast<PlenaraDirixInstanceModel&>(*controller.getModel()); }
     const QWL::Widget::ChildList& areas() { return picture->mappingPanel->mainPanel->getChildren(); }
     // The text of the control's area label.
-    std::string labelOf(const std::string& control) { return PictureTesting::areaLabel(*picture->mappingPanel->mainPanel, control); }
+    std::string labelOf(const std::string& control) {
+        return PictureTesting::areaLabel(*picture->mappingPanel->mainPanel, control);
+    }
 
     QWL::Testing::LibraryScope library;
     PlenaraDirixController controller{0};
@@ -54,12 +56,18 @@ TEST_F(KeyboardMapping, TheMainPanelHoldsTheFourControlsTheKnobMenuAndTheEightKn
         std::int32_t y;
     };
     const Area expected[] = {
-        {"TouchstripTstLeft", "<Page>", 78, 388}, {"TouchstripTstRight", "<Page>", 137, 388},
-        {"Pedal", "<Page>", 294, 15},             {"FSwTip", "<Page>", 354, 15},
-        {"PageSelectionStyle", nullptr, 296, 66}, {"EndlessKnob1", "Knob", 296, 98},
-        {"EndlessKnob2", "Knob", 355, 98},        {"EndlessKnob3", "Knob", 414, 98},
-        {"EndlessKnob4", "Knob", 473, 98},        {"EndlessKnob5", "Knob", 532, 98},
-        {"EndlessKnob6", "Knob", 591, 98},        {"EndlessKnob7", "Knob", 650, 98},
+        {"TouchstripTstLeft", "<Page>", 78, 388},
+        {"TouchstripTstRight", "<Page>", 137, 388},
+        {"Pedal", "<Page>", 294, 15},
+        {"FSwTip", "<Page>", 354, 15},
+        {"PageSelectionStyle", nullptr, 296, 66},
+        {"EndlessKnob1", "Knob", 296, 98},
+        {"EndlessKnob2", "Knob", 355, 98},
+        {"EndlessKnob3", "Knob", 414, 98},
+        {"EndlessKnob4", "Knob", 473, 98},
+        {"EndlessKnob5", "Knob", 532, 98},
+        {"EndlessKnob6", "Knob", 591, 98},
+        {"EndlessKnob7", "Knob", 650, 98},
         {"EndlessKnob8", "Knob", 709, 98},
     };
     ASSERT_EQ(areas().size(), std::size(expected));

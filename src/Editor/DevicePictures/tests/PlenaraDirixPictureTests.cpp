@@ -1,7 +1,7 @@
 // The keyboard's picture as its constructors build it: the tree of the mapping panel, the key bed (with the
-// keyboard's hidden key-shape and zone-border templates) and the footer with their ids, kinds, styles and texts, the selection box over the mapping panel only, a picture over another family's
-// model, the connection at creation, the footer's name field and insert button after a layout, and the zone-border
-// picture table.
+// keyboard's hidden key-shape and zone-border templates) and the footer with their ids, kinds, styles and texts, the
+// selection box over the mapping panel only, a picture over another family's model, the connection at creation, the
+// footer's name field and insert button after a layout, and the zone-border picture table.
 
 #include "PictureTestSupport.h"
 

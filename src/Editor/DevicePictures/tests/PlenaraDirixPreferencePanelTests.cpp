@@ -169,16 +169,21 @@ TEST_F(KeyboardPanel, TheKeyboardsFirmwareRevisionAndKeysDecideWhichPedalRowsThe
         bool sustain;
     };
     const Case cases[] = {
-        {67, 3, 61, false, false, false}, {68, 3, 61, true, false, false}, {70, 3, 61, true, false, false},
-        {71, 2, 61, true, false, false},  {71, 3, 61, true, true, true},   {72, 4, 61, true, true, false},
+        {67, 3, 61, false, false, false},
+        {68, 3, 61, true, false, false},
+        {70, 3, 61, true, false, false},
+        {71, 2, 61, true, false, false},
+        {71, 3, 61, true, true, true},
+        {72, 4, 61, true, true, false},
         {72, 4, 88, true, true, true},
         // The mend: from firmware 73 the keyboard reads the mode back only with 88 keys, so it is not offered.
-        {73, 3, 61, true, true, false},   {73, 3, 88, true, true, true},
+        {73, 3, 61, true, true, false},
+        {73, 3, 88, true, true, true},
     };
     for (const Case& c : cases) {
         keyboard(c.firmware, c.revision, c.keys);
-        const std::string what = std::to_string(c.firmware) + "/" + std::to_string(c.revision) + "/" +
-                                 std::to_string(c.keys);
+        const std::string what =
+            std::to_string(c.firmware) + "/" + std::to_string(c.revision) + "/" + std::to_string(c.keys);
         EXPECT_EQ(panel->expressionInvertSwitch->isActive(), c.invert) << what;
         EXPECT_EQ(panel->expressionSwapSwitch->isActive(), c.swap) << what;
         EXPECT_EQ(panel->sustainHeader->isActive(), c.sustain) << what;

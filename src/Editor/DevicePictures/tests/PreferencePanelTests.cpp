@@ -38,7 +38,9 @@ public:
     explicit TestController(Model& model) : m_model(model) {}
     Model* getModel() override { return &m_model; }
     std::string getDisplayName() const override { return m_model.getDisplayName(); }
-    std::string getName() const override { return getDisplayName() + " - " + std::to_string(m_model.getUnitIndex() + 1); }
+    std::string getName() const override {
+        return getDisplayName() + " - " + std::to_string(m_model.getUnitIndex() + 1);
+    }
     std::shared_ptr<ControllerWidget> createWidget() override { return nullptr; }
     std::weak_ptr<ControllerWidget> getWidget() const override { return {}; }
     std::string getPanelName() const override { return "TestPanel"; }
@@ -118,13 +120,21 @@ template <class T> T& filedAs(TestPanel& panel, uint32_t code) {
 TEST(PreferencePanel, EveryRowBuilderMakesItsWidgetsFilesItsValueWidgetAndCallsBackWithTheValue) {
     const uint32_t kCode = GP::fourCC('T', 's', 't', '1');
     const std::vector<Row> rows = {
-        {"addLabelRow", [](TestPanel& p, auto&) { p.addLabelRow("Note", "Pads react to touch"); },
-         "Note: Label 'Pads react to touch'\n", 0, nullptr, nullptr, {}},
+        {"addLabelRow",
+         [](TestPanel& p, auto&) { p.addLabelRow("Note", "Pads react to touch"); },
+         "Note: Label 'Pads react to touch'\n",
+         0,
+         nullptr,
+         nullptr,
+         {}},
         {"addCalibrationRow",
-         [](TestPanel& p, auto& got) { p.addCalibrationRow("Calibrate", "Pedals", [&got] { got.push_back("pressed"); }); },
+         [](TestPanel& p, auto& got) {
+             p.addCalibrationRow("Calibrate", "Pedals", [&got] { got.push_back("pressed"); });
+         },
          "CalibrationRow: Bar flex 0\n  RecalibrateLabel: Label 'Pedals'\n"
          "  RecalibrateButton: Button 'Calibrate' [prefs_btn_large]\n",
-         0, nullptr,
+         0,
+         nullptr,
          [](TestPanel& p) {
              auto& button = static_cast<QWL::Button&>(*p.getChildren().front()->getChildren().back());
              button.clicked(nullptr);
@@ -132,16 +142,17 @@ TEST(PreferencePanel, EveryRowBuilderMakesItsWidgetsFilesItsValueWidgetAndCallsB
          {"pressed"}},
         {"addStartInMidiModeRow",
          [](TestPanel& p, auto& got) { p.addStartInMidiModeRow([&got](int v) { got.push_back(std::to_string(v)); }); },
-         "MIDISwitch: Switcher 'Start in MIDI Mode' 0+2 at 0\n", PreferencePanel::kStartInMidiModeCode, "MIDISwitch",
-         [](TestPanel& p) {
-             filedAs<QWL::Switcher>(p, PreferencePanel::kStartInMidiModeCode).setIndex(1, true);
-         },
+         "MIDISwitch: Switcher 'Start in MIDI Mode' 0+2 at 0\n",
+         PreferencePanel::kStartInMidiModeCode,
+         "MIDISwitch",
+         [](TestPanel& p) { filedAs<QWL::Switcher>(p, PreferencePanel::kStartInMidiModeCode).setIndex(1, true); },
          {"1"}},
         {"addFootswitchRows",
          [](TestPanel& p, auto& got) { p.addFootswitchRows([&got](int v) { got.push_back(std::to_string(v)); }); },
          "Brightness: Bar flex 0\n  FootswitchActive: Label 'Active'\n"
          "  PrefFootswitchMode: ButtonMenu 'Tip' [PrefMenuSm]\n",
-         PreferencePanel::kFootswitchModeCode, "PrefFootswitchMode",
+         PreferencePanel::kFootswitchModeCode,
+         "PrefFootswitchMode",
          [](TestPanel& p) {
              auto& menu = filedAs<QWL::ButtonMenu>(p, PreferencePanel::kFootswitchModeCode);
              ASSERT_TRUE(menu.isLabelFollowingChoice());
@@ -158,20 +169,28 @@ TEST(PreferencePanel, EveryRowBuilderMakesItsWidgetsFilesItsValueWidgetAndCallsB
          },
          "PadSensitivity: Bar flex 0\n  PadSensitivity: Label 'Pad Sensitivity'\n"
          "  SensitivityMenu: ButtonMenu 'Low' [PrefMenuSm]\n",
-         kCode, "SensitivityMenu",
-         [&](TestPanel& p) { filedAs<QWL::ButtonMenu>(p, kCode).getMenu()->items[2].action(); }, {"2"}},
+         kCode,
+         "SensitivityMenu",
+         [&](TestPanel& p) { filedAs<QWL::ButtonMenu>(p, kCode).getMenu()->items[2].action(); },
+         {"2"}},
         {"addSliderRow",
          [&](TestPanel& p, auto& got) {
              p.addSliderRow(kCode, "Velocity", "VelocityRow", [&got](int v) { got.push_back(std::to_string(v)); });
          },
-         "VelocityRow: Bar flex 0\n  VelocityRow: Label 'Velocity'\n  VelocityRow: BrightSlider 0..100\n", kCode,
-         "VelocityRow", [&](TestPanel& p) { filedAs<QWL::Slider>(p, kCode).setPosition(100, true); }, {"100"}},
+         "VelocityRow: Bar flex 0\n  VelocityRow: Label 'Velocity'\n  VelocityRow: BrightSlider 0..100\n",
+         kCode,
+         "VelocityRow",
+         [&](TestPanel& p) { filedAs<QWL::Slider>(p, kCode).setPosition(100, true); },
+         {"100"}},
         {"addFractionSliderRow",
          [&](TestPanel& p, auto& got) {
              p.addFractionSliderRow(kCode, "Curve", "CurveRow", [&got](float v) { got.push_back(std::to_string(v)); });
          },
-         "CurveRow: Bar flex 0\n  CurveRow: Label 'Curve'\n  CurveRow: BrightSlider 0..100\n", kCode, "CurveRow",
-         [&](TestPanel& p) { filedAs<QWL::Slider>(p, kCode).setPosition(37, true); }, {std::to_string(0.37f)}},
+         "CurveRow: Bar flex 0\n  CurveRow: Label 'Curve'\n  CurveRow: BrightSlider 0..100\n",
+         kCode,
+         "CurveRow",
+         [&](TestPanel& p) { filedAs<QWL::Slider>(p, kCode).setPosition(37, true); },
+         {std::to_string(0.37f)}},
         {"addBrightnessRows",
          [](TestPanel& p, auto& got) {
              p.addBrightnessRows([&got](int v) { got.push_back("on " + std::to_string(v)); },
@@ -181,7 +200,8 @@ TEST(PreferencePanel, EveryRowBuilderMakesItsWidgetsFilesItsValueWidgetAndCallsB
          "  OnStateBrightness: BrightSlider 0..100\n"
          "Brightness: Bar flex 0\n  OffStateBrightness: Label 'Off-State Brightness'\n"
          "  OffStateBrightness: BrightSlider 0..100\n",
-         PreferencePanel::kOffBrightnessCode, "OffStateBrightness",
+         PreferencePanel::kOffBrightnessCode,
+         "OffStateBrightness",
          [](TestPanel& p) {
              filedAs<QWL::Slider>(p, PreferencePanel::kOnBrightnessCode).setPosition(60, true);
              filedAs<QWL::Slider>(p, PreferencePanel::kOffBrightnessCode).setPosition(5, true);
@@ -189,12 +209,15 @@ TEST(PreferencePanel, EveryRowBuilderMakesItsWidgetsFilesItsValueWidgetAndCallsB
          {"on 60", "off 5"}},
         {"addTouchSensitivityRow",
          [&](TestPanel& p, auto& got) {
-             p.addTouchSensitivityRow(kCode, "Touch", 1, 10, [&got](unsigned v) { got.push_back(std::to_string(v)); },
-                                      false);
+             p.addTouchSensitivityRow(
+                 kCode, "Touch", 1, 10, [&got](unsigned v) { got.push_back(std::to_string(v)); }, false);
          },
          "TouchSensitivity: Bar flex 0\n  TouchSensitivity: Label 'Touch'\n"
          "  SliderWithLabelForTouchSensitivity: Bar flex 0\n",
-         kCode, "SliderWithLabelForTouchSensitivity", nullptr, {}},
+         kCode,
+         "SliderWithLabelForTouchSensitivity",
+         nullptr,
+         {}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.builder);
@@ -215,8 +238,10 @@ TEST(PreferencePanel, EveryRowBuilderMakesItsWidgetsFilesItsValueWidgetAndCallsB
         }
         // Every label and value widget is a row widget.
         for (const auto& child : panel.getChildren()) {
-            for (const auto& part : child->getChildren().empty() ? QWL::Widget::ChildList{child} : child->getChildren()) {
-                EXPECT_NE(std::find(panel.rowWidgets().begin(), panel.rowWidgets().end(), part), panel.rowWidgets().end())
+            for (const auto& part :
+                 child->getChildren().empty() ? QWL::Widget::ChildList{child} : child->getChildren()) {
+                EXPECT_NE(std::find(panel.rowWidgets().begin(), panel.rowWidgets().end(), part),
+                          panel.rowWidgets().end())
                     << part->getId().view();
             }
         }
@@ -285,7 +310,8 @@ TEST(PreferencePanel, TheDeviceNameMenuListsEveryUnitEnablesTheReportedOnesAndTh
 TEST(SliderWithLabel, ASettledValueCallsBackOnceTheLabelFollowsAtOnceAndSetValueNeverCallsBack) {
     int64_t now = 1'000'000'000;
     std::vector<int32_t> received;
-    SliderWithLabel slider(1, 10, [&](int32_t v) { received.push_back(v); }, [&] { return now; });
+    SliderWithLabel slider(
+        1, 10, [&](int32_t v) { received.push_back(v); }, [&] { return now; });
     const auto label = slider.valueLabel();
     ASSERT_NE(label, nullptr);
     EXPECT_EQ(label->getText(), "1") << "the slider's position 0, plus one";

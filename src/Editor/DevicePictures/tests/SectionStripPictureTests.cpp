@@ -25,8 +25,8 @@
 namespace OV::SectionStripPictureTesting {
 namespace {
 
-using PictureTesting::Stage;
 using PictureTesting::selectedIds;
+using PictureTesting::Stage;
 using Ids = std::vector<std::string>;
 
 constexpr QWL::Size kPaneSize{1000, 800};
@@ -137,10 +137,12 @@ std::set<std::string> words(const std::string& text) {
 }
 
 Size s2mk2Size(const std::string& name) {
-    static const std::set<std::string> narrow = words(
-        "ButtonLoopinA ButtonLoopoutA ButtonCue1A ButtonCue2A ButtonCue3A ButtonCue4A ButtonSyncA ButtonCueA ButtonPlayA "
-        "ButtonLoopinB ButtonLoopoutB ButtonCue1B ButtonCue2B ButtonCue3B ButtonCue4B ButtonSyncB ButtonCueB ButtonPlayB "
-        "ButtonFx1A ButtonFx2A ButtonFx1B LedchainLevelmeterA LedchainLevelmeterB");
+    static const std::set<std::string> narrow =
+        words("ButtonLoopinA ButtonLoopoutA ButtonCue1A ButtonCue2A ButtonCue3A ButtonCue4A ButtonSyncA ButtonCueA "
+              "ButtonPlayA "
+              "ButtonLoopinB ButtonLoopoutB ButtonCue1B ButtonCue2B ButtonCue3B ButtonCue4B ButtonSyncB ButtonCueB "
+              "ButtonPlayB "
+              "ButtonFx1A ButtonFx2A ButtonFx1B LedchainLevelmeterA LedchainLevelmeterB");
     if (name == "ButtonFx2B")
         return {97, 20, 43};
     if (name == "PotiCuemixK")
@@ -208,12 +210,32 @@ struct Family {
     Size (*sizeOf)(const std::string&);
 };
 
-std::ostream& operator<<(std::ostream& out, const Family& family) { return out << family.name; }
+std::ostream& operator<<(std::ostream& out, const Family& family) {
+    return out << family.name;
+}
 
-const Family kS2MK2{"Spindra Dirix S2 MK2", "SpindraDirixS2MK2Panel", "SpindraDirixS2MK2.txt", {999, 666},
-                    {22, 25, 23}, 28, {238, 114}, "PotiCuemixK", "JogwheelJogturnA", kS2MK2Rows, s2mk2Size};
-const Family kS4MK2{"Spindra Dirix S4 MK2", "SpindraDirixS4MK2Panel", "SpindraDirixS4MK2.txt", {999, 642},
-                    {34, 63, 35}, 48, {242, 117}, "PotiMicVol", "ButtonJogmodeAc", kS4MK2Rows, s4mk2Size};
+const Family kS2MK2{"Spindra Dirix S2 MK2",
+                    "SpindraDirixS2MK2Panel",
+                    "SpindraDirixS2MK2.txt",
+                    {999, 666},
+                    {22, 25, 23},
+                    28,
+                    {238, 114},
+                    "PotiCuemixK",
+                    "JogwheelJogturnA",
+                    kS2MK2Rows,
+                    s2mk2Size};
+const Family kS4MK2{"Spindra Dirix S4 MK2",
+                    "SpindraDirixS4MK2Panel",
+                    "SpindraDirixS4MK2.txt",
+                    {999, 642},
+                    {34, 63, 35},
+                    48,
+                    {242, 117},
+                    "PotiMicVol",
+                    "ButtonJogmodeAc",
+                    kS4MK2Rows,
+                    s4mk2Size};
 
 // The family's model and picture, shown under the panel id with the family's sheet.
 class SectionStripPictureTest : public PictureTesting::SectionPictureTest<Family> {

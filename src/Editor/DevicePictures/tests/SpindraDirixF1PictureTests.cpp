@@ -22,9 +22,9 @@
 namespace OV {
 namespace {
 
+using PictureTesting::childIds;
 using PictureTesting::Ids;
 using PictureTesting::Stage;
-using PictureTesting::childIds;
 
 // "id control face bar" of each assignable child, or the child's id alone.
 Ids controlsOf(const QWL::Widget& panel) {

@@ -142,8 +142,8 @@ Places s5Places() {
 Places s8Places() {
     Places places;
     addRows(places, 0, kS8DeckRows, "Left", kSameX);
-    static const std::map<std::int32_t, std::int32_t> rightColumns{{141, 57}, {207, 124}, {273, 190}, {339, 258},
-                                                                   {63, 334}};
+    static const std::map<std::int32_t, std::int32_t> rightColumns{
+        {141, 57}, {207, 124}, {273, 190}, {339, 258}, {63, 334}};
     addRows(places, 2, kS8DeckRows, "Right", [](const std::string& name, std::int32_t x) {
         return name == "TstTouchstripRight" ? 158 : rightColumns.at(x);
     });
@@ -180,10 +180,10 @@ QWL::Size s8Size(const std::string& name) {
 
 // The devices' build orders.
 Ids s5Order() {
-    const Ids deck{"KnbFX1",  "KnbFX2",  "KnbFX3",  "KnbFX4",  "BtnFX1",  "BtnFX2",   "BtnFX3",
+    const Ids deck{"KnbFX1",  "KnbFX2",    "KnbFX3",        "KnbFX4",  "BtnFX1",    "BtnFX2",    "BtnFX3",
                    "BtnFX4",  "EncBrowse", "BtnBrowseLeft", "EncLoop", "BtnHotcue", "BtnFreeze", "BtnRemix",
-                   "BtnFlux", "BtnPad1", "BtnPad2", "BtnPad3", "BtnPad4", "BtnPad5", "BtnPad6",
-                   "BtnPad7", "BtnPad8", "TstTS",   "BtnSync", "BtnCue",  "BtnPlay"};
+                   "BtnFlux", "BtnPad1",   "BtnPad2",       "BtnPad3", "BtnPad4",   "BtnPad5",   "BtnPad6",
+                   "BtnPad7", "BtnPad8",   "TstTS",         "BtnSync", "BtnCue",    "BtnPlay"};
     const Ids strip{"KnbGain", "BtnArrowLeft", "BtnArrowRight", "Mtr",    "KnbHi", "KnbMid",
                     "KnbLow",  "KnbFilter",    "BtnFilter",     "BtnCue", "Fad"};
     Ids order;
@@ -202,14 +202,14 @@ Ids s5Order() {
 }
 
 const Ids kS8BlockS{"BtnSelectButton"};
-const Ids kS8BlockF{"KnbFx1Knob", "KnbFx2Knob", "KnbFx3Knob", "KnbFx4Knob",
+const Ids kS8BlockF{"KnbFx1Knob",   "KnbFx2Knob",   "KnbFx3Knob",   "KnbFx4Knob",
                     "BtnFx1Button", "BtnFx2Button", "BtnFx3Button", "BtnFx4Button"};
-const Ids kS8BlockB{"EncBrowseKnob", "BtnBackButton", "BtnCaptureButton", "BtnEditButton", "EncLoopKnob",
-                    "BtnHotcueButton", "BtnLoopButton", "BtnSliceButton", "BtnRemixButton", "BtnFluxButton"};
-const Ids kS8BlockP{"EndKnob1",  "EndKnob2",  "EndKnob3",  "EndKnob4",  "BtnOnButton1", "BtnOnButton2",
-                    "BtnOnButton3", "BtnOnButton4", "FadFader1", "FadFader2", "FadFader3", "FadFader4",
-                    "BtnPad1",   "BtnPad2",   "BtnPad3",   "BtnPad4",   "BtnPad5",   "BtnPad6",
-                    "BtnPad7",   "BtnPad8",   "TstTouchstrip", "BtnSyncButton", "BtnCueButton", "BtnPlayButton"};
+const Ids kS8BlockB{"EncBrowseKnob",   "BtnBackButton", "BtnCaptureButton", "BtnEditButton",  "EncLoopKnob",
+                    "BtnHotcueButton", "BtnLoopButton", "BtnSliceButton",   "BtnRemixButton", "BtnFluxButton"};
+const Ids kS8BlockP{"EndKnob1",     "EndKnob2",     "EndKnob3",      "EndKnob4",      "BtnOnButton1", "BtnOnButton2",
+                    "BtnOnButton3", "BtnOnButton4", "FadFader1",     "FadFader2",     "FadFader3",    "FadFader4",
+                    "BtnPad1",      "BtnPad2",      "BtnPad3",       "BtnPad4",       "BtnPad5",      "BtnPad6",
+                    "BtnPad7",      "BtnPad8",      "TstTouchstrip", "BtnSyncButton", "BtnCueButton", "BtnPlayButton"};
 
 Ids s8Order() {
     Ids order;
@@ -220,13 +220,13 @@ Ids s8Order() {
     };
     blocks({&kS8BlockS, &kS8BlockF, &kS8BlockB, &kS8BlockP}, "Left");
     const Ids mixer = {
-        "KnbXfCurvef2",    "KnbGainCMixer",   "KnbGainAMixer",    "KnbGainBMixer",      "KnbGainDMixer",
-        "BtnFxassLCMixer", "BtnFxassRCMixer", "BtnFxassLAMixer",  "BtnFxassRAMixer",    "BtnSnapMixer",
-        "BtnQuantizeMixer", "BtnFxassLBMixer", "BtnFxassRBMixer", "BtnFxassLDMixer",    "BtnFxassRDMixer",
-        "KnbHiCMixer",     "KnbMidCMixer",    "KnbLowCMixer",     "KnbFilterCMixer",    "KnbHiAMixer",
-        "KnbMidAMixer",    "KnbLowAMixer",    "KnbFilterAMixer",  "EncTempoMixer",      "KnbHiBMixer",
-        "KnbMidBMixer",    "KnbLowBMixer",    "KnbFilterBMixer",  "KnbHiDMixer",        "KnbMidDMixer",
-        "KnbLowDMixer",    "KnbFilterDMixer", "FadLinefaderCMixer", "FadLinefaderAMixer", "FadLinefaderBMixer",
+        "KnbXfCurvef2",       "KnbGainCMixer",     "KnbGainAMixer",      "KnbGainBMixer",      "KnbGainDMixer",
+        "BtnFxassLCMixer",    "BtnFxassRCMixer",   "BtnFxassLAMixer",    "BtnFxassRAMixer",    "BtnSnapMixer",
+        "BtnQuantizeMixer",   "BtnFxassLBMixer",   "BtnFxassRBMixer",    "BtnFxassLDMixer",    "BtnFxassRDMixer",
+        "KnbHiCMixer",        "KnbMidCMixer",      "KnbLowCMixer",       "KnbFilterCMixer",    "KnbHiAMixer",
+        "KnbMidAMixer",       "KnbLowAMixer",      "KnbFilterAMixer",    "EncTempoMixer",      "KnbHiBMixer",
+        "KnbMidBMixer",       "KnbLowBMixer",      "KnbFilterBMixer",    "KnbHiDMixer",        "KnbMidDMixer",
+        "KnbLowDMixer",       "KnbFilterDMixer",   "FadLinefaderCMixer", "FadLinefaderAMixer", "FadLinefaderBMixer",
         "FadLinefaderDMixer", "XfdCrossfaderMixer"};
     order.insert(order.end(), mixer.begin(), mixer.end());
     blocks({&kS8BlockF, &kS8BlockS, &kS8BlockP, &kS8BlockB}, "Right");
@@ -257,12 +257,32 @@ struct Family {
     std::int32_t (*groupOf)(const std::string&);
 };
 
-std::ostream& operator<<(std::ostream& out, const Family& family) { return out << family.name; }
+std::ostream& operator<<(std::ostream& out, const Family& family) {
+    return out << family.name;
+}
 
-const Family kS5{"Spindra Dirix S5", "SpindraDirixS5Panel", "SpindraDirixS5.txt", {890, 800}, {27, 48, 27},
-                 {18, 146}, {20, 520}, s5Places, s5Size, s5Order, [](const std::string&) { return std::int32_t{8}; }};
-const Family kS8{"Spindra Dirix S8", "SpindraDirixS8Panel", "SpindraDirixS8.txt", {889, 800}, {43, 37, 43},
-                 {47, 136}, {40, 520}, s8Places, s8Size, s8Order, s8Group};
+const Family kS5{"Spindra Dirix S5",
+                 "SpindraDirixS5Panel",
+                 "SpindraDirixS5.txt",
+                 {890, 800},
+                 {27, 48, 27},
+                 {18, 146},
+                 {20, 520},
+                 s5Places,
+                 s5Size,
+                 s5Order,
+                 [](const std::string&) { return std::int32_t{8}; }};
+const Family kS8{"Spindra Dirix S8",
+                 "SpindraDirixS8Panel",
+                 "SpindraDirixS8.txt",
+                 {889, 800},
+                 {43, 37, 43},
+                 {47, 136},
+                 {40, 520},
+                 s8Places,
+                 s8Size,
+                 s8Order,
+                 s8Group};
 
 class SectionPanelPictureTest : public PictureTesting::SectionPictureTest<Family> {
 protected:
@@ -570,9 +590,12 @@ struct EditorSheetCase {
     std::shared_ptr<SectionStripPicture> (*make)(std::unique_ptr<Model>& model);
 };
 
-void PrintTo(const EditorSheetCase& c, std::ostream* out) { *out << c.panelId; }
+void PrintTo(const EditorSheetCase& c, std::ostream* out) {
+    *out << c.panelId;
+}
 
-template <class ModelType, class Picture> std::shared_ptr<SectionStripPicture> makeSectionPicture(std::unique_ptr<Model>& model) {
+template <class ModelType, class Picture>
+std::shared_ptr<SectionStripPicture> makeSectionPicture(std::unique_ptr<Model>& model) {
     model = std::make_unique<ModelType>();
     return std::make_shared<Picture>(*model);
 }
@@ -608,8 +631,10 @@ TEST_P(SectionPicturesInTheEditorsSheet, EveryLabelFillsItsControlsBoxAndTheFace
 INSTANTIATE_TEST_SUITE_P(
     Families, SectionPicturesInTheEditorsSheet,
     ::testing::Values(
-        EditorSheetCase{"SpindraDirixS2MK2Panel", makeSectionPicture<SpindraDirixS2MK2ModelBase, SpindraDirixS2MK2Widget>},
-        EditorSheetCase{"SpindraDirixS4MK2Panel", makeSectionPicture<SpindraDirixS4MK2ModelBase, SpindraDirixS4MK2Widget>},
+        EditorSheetCase{"SpindraDirixS2MK2Panel",
+                        makeSectionPicture<SpindraDirixS2MK2ModelBase, SpindraDirixS2MK2Widget>},
+        EditorSheetCase{"SpindraDirixS4MK2Panel",
+                        makeSectionPicture<SpindraDirixS4MK2ModelBase, SpindraDirixS4MK2Widget>},
         EditorSheetCase{"SpindraDirixS5Panel", makeSectionPicture<SpindraDirixS5ModelBase, SpindraDirixS5Widget>},
         EditorSheetCase{"SpindraDirixS8Panel", makeSectionPicture<SpindraDirixS8ModelBase, SpindraDirixS8Widget>}),
     [](const auto& info) { return std::string(info.param.panelId); });

@@ -59,8 +59,8 @@ public:
 };
 
 // A tracker whose exit waits for its send as long as the tests wait for any event. The statistics' worker runs at
-// the lowest priority, so on a busy machine an answered send can outlast the product's 2.5 s wait, and the names are then
-// rightly kept; tests of an answered send must not depend on how busy the machine is.
+// the lowest priority, so on a busy machine an answered send can outlast the product's 2.5 s wait, and the names are
+// then rightly kept; tests of an answered send must not depend on how busy the machine is.
 class PatientTracker : public MixpanelTracker {
 public:
     using MixpanelTracker::MixpanelTracker;

@@ -122,7 +122,8 @@ protected:
     Answer m_answer;
 };
 
-template <class Stream> class StreamSession final : public Session, public std::enable_shared_from_this<StreamSession<Stream>> {
+template <class Stream>
+class StreamSession final : public Session, public std::enable_shared_from_this<StreamSession<Stream>> {
 public:
     static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
@@ -309,11 +310,12 @@ private:
             std::shared_ptr<Session> session;
             if (target->origin.scheme == "https") {
                 session = std::make_shared<StreamSession<beast::ssl_stream<beast::tcp_stream>>>(io, tls, *target,
-                                                                                               isPost, body, deadline);
+                                                                                                isPost, body, deadline);
             } else {
                 session = std::make_shared<StreamSession<beast::tcp_stream>>(io, tls, *target, isPost, body, deadline);
             }
-            if (!HttpExchange::setCanceller(*request, [&io, session] { asio::post(io, [session] { session->abort(); }); })) {
+            if (!HttpExchange::setCanceller(*request,
+                                            [&io, session] { asio::post(io, [session] { session->abort(); }); })) {
                 return std::nullopt;
             }
             session->start();
@@ -329,8 +331,8 @@ private:
             if (answer.status / 100 == 3 && redirects == Redirects::SameOrigin && !answer.location.empty()) {
                 const std::string next = redirectTarget(current, answer.location);
                 if (next.empty() || originOf(next) != asked) {
-                    traceLine("configuration download: redirect from " + current + " to another host refused: " +
-                              answer.location);
+                    traceLine("configuration download: redirect from " + current +
+                              " to another host refused: " + answer.location);
                     return std::pair{false, std::string("HTTP redirect to another host refused")};
                 }
                 if (redirect >= kMaxRedirects) {

@@ -15,9 +15,9 @@
 #include "platform/threads/OwnedThread.h"
 
 #include <chrono>
-#include <cstdint>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>

@@ -77,7 +77,8 @@ TEST_F(HttpLimits, AnswersPastTheLimitsStopWhileTheyAreReadWhateverTheirFraming)
     for (const Case& testCase : cases) {
         SCOPED_TRACE(testCase.path);
         auto result = std::make_shared<AsyncHttpResult>();
-        const Outcome outcome = waitFor(client.get(m_standIn.url(testCase.path), Redirects::None, into(result)), result);
+        const Outcome outcome =
+            waitFor(client.get(m_standIn.url(testCase.path), Redirects::None, into(result)), result);
         ASSERT_TRUE(outcome.finished);
         EXPECT_FALSE(outcome.success);
         EXPECT_EQ(outcome.text, testCase.text);

@@ -11,10 +11,10 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "OV/QHL2/Timestamp.h"
 #include "focus/FocusControl.h"
 #include "models/DeviceButtons.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include <benchmark/benchmark.h>
 

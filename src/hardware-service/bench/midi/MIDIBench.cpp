@@ -162,11 +162,13 @@ double loopbackRoundTripNs(int rounds) {
         std::condition_variable answered;
         int answers = 0;
         const int index = bus.addPort("Devicehost", "Bench", "Bench").value();
-        const OV::Platform::MidiBus::Handle handle = bus.connect("Devicehost", index, 3, [&](const uint8_t*, size_t) {
-                                                            std::lock_guard lock(mutex);
-                                                            ++answers;
-                                                            answered.notify_one();
-                                                        }).value();
+        const OV::Platform::MidiBus::Handle handle = bus.connect("Devicehost", index, 3,
+                                                                 [&](const uint8_t*, size_t) {
+                                                                     std::lock_guard lock(mutex);
+                                                                     ++answers;
+                                                                     answered.notify_one();
+                                                                 })
+                                                         .value();
         OV::Platform::LoopbackMidiReader reader;
         reader.open(OV::Platform::listLoopbackPorts().at(0).path).value();
         std::thread echo([&] {

@@ -108,9 +108,8 @@ TEST_F(InstanceListServerTest, TheServersClientsAreListedBySerialWithoutTheServi
 TEST_F(InstanceListServerTest, AClientWhoseControllerIsGoneListsWithoutAFocusRow) {
     const auto markedRow = [this] {
         uint32_t marked = 0;
-        instance->updateThread().withList([&](const DisplayList& list, std::span<const uint32_t>) {
-            marked = list.selected;
-        });
+        instance->updateThread().withList(
+            [&](const DisplayList& list, std::span<const uint32_t>) { marked = list.selected; });
         return marked;
     };
     const uint32_t first = addApplication("First");

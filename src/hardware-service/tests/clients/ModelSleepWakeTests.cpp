@@ -2,9 +2,9 @@
 // LED send while its stored level stays, and a groove box that wakes forgets what its pads did before the sleep, so
 // the application that takes the focus gets no stale pad event.
 
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "ServerTestSupport.h"
 #include "conditioning/PadTestSupport.h"
-#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/GP/ResourceLists.h"
@@ -12,10 +12,10 @@
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "clients/PadControlImplementation.h"
 #include "focus/FocusControl.h"
 #include "models/GrooveBoxModels.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "models/OlderModels.h"
 
 #include <gtest/gtest.h>
@@ -42,7 +42,6 @@ struct SettingsScope {
 // take the focus.
 class ModelSleepWake : public QHL2::Testing::SimulatedBusFixture {
 protected:
-
     // Makes the model, gives it its clients and opens it on the unit.
     std::shared_ptr<ControllerBase> bind(const char* model, const QHL2::Testing::SimulatedDeviceDescription& unit) {
         m_device = plug(unit);

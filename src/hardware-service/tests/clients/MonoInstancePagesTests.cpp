@@ -150,8 +150,8 @@ TEST(MonoInstancePageDrawing, NavigationCellsFollowTheHeldButtons) {
         const UIA::Picture& right = page->drawer().screen(1);
         const auto at = [&](int x, int y) { return right.pixels()[y * right.width() + x]; };
         constexpr uint32_t white = 0xffffffffu, black = 0xff000000u;
-        const std::string state = std::string(held.up ? "up held" : "up released") + ", " +
-                                  (held.down ? "down held" : "down released");
+        const std::string state =
+            std::string(held.up ? "up held" : "up released") + ", " + (held.down ? "down held" : "down released");
         EXPECT_EQ(at(10, 8), held.up ? black : white) << state << ": the -1 cell";
         EXPECT_EQ(at(28, 5), held.up ? white : black) << state << ": the upward triangle's tip";
         EXPECT_EQ(at(25, 8), held.up ? white : black) << state << ": the upward triangle's base";

@@ -144,7 +144,9 @@ TEST(StudioInstancePage, TheListScrollsByEightRows) {
         rows.emplace_back(10 + i, "App " + std::to_string(i));
     const auto cursorAndTop = [&] {
         std::pair<uint32_t, uint32_t> state;
-        rig.page->withList([&](const DisplayList& list, std::span<const uint32_t>) { state = {list.cursor, list.top}; });
+        rig.page->withList([&](const DisplayList& list, std::span<const uint32_t>) {
+            state = {list.cursor, list.top};
+        });
         return state;
     };
     for (int rebuilt = 0; rebuilt < 2; ++rebuilt) {

@@ -1,8 +1,8 @@
 #include "PadTestSupport.h"
 
-#include "core/ServerTrace.h"
-#include "conditioning/PadDetector.h"
 #include "OV/TestSupport/IPCTestSupport.h"
+#include "conditioning/PadDetector.h"
+#include "core/ServerTrace.h"
 
 #include <gtest/gtest.h>
 

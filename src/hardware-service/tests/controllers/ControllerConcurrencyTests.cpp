@@ -6,12 +6,12 @@
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "OV/TestSupport/RoundThreads.h"
 #include "ServerTestSupport.h"
 #include "catalogue/ModelCatalogue.h"
 #include "focus/FocusControl.h"
 #include "models/DeviceButtons.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
-#include "ServerTestSupport.h"
-#include "OV/TestSupport/RecordingClients.h"
-#include "focus/FocusControl.h"
-#include "catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/ModelFactory.h"
+#include "OV/TestSupport/RecordingClients.h"
+#include "ServerTestSupport.h"
+#include "catalogue/ModelCatalogue.h"
+#include "focus/FocusControl.h"
 
 #include "OV/GP/Registry.h"
 
@@ -173,25 +173,25 @@ TEST_P(DispatchReplyTest, AnswersAtItsOffset) {
 
 INSTANTIATE_TEST_SUITE_P(
     Codes, DispatchReplyTest,
-    ::testing::Values(
-        ReplyCase{"ConnectedWhileOpen", makeCode('D', 'g', 'C'), {}, true, {}, true, 16, FourCC::True},
-        ReplyCase{"ConnectedWhileClosed", makeCode('D', 'g', 'C'), {}, false, {}, true, 16, 0},
-        ReplyCase{"ModeAtTwenty", makeCode('D', 'g', 'M'), {}, false, {}, true, 20, kModeApp},
-        ReplyCase{"StartModeAtTwenty", Codes::GetStartMode, {}, false, {}, true, 20, kModeApp},
-        ReplyCase{"TransportFlagOff", Codes::GetHostTransportControl, {}, false, {}, true, 16, 0},
-        ReplyCase{"FirmwareZeroWhenNone", Codes::FirmwareVersion, {}, false, {}, true, 16, 0},
-        ReplyCase{"RevisionZero", Codes::HardwareRevision, {}, false, {}, true, 16, 0},
-        ReplyCase{"UnitNumber", Codes::GetUnitNumber, {}, false, uint8_t(3), true, 16, 3},
-        ReplyCase{"NoUnitNumbers", Codes::GetUnitNumber, {}, false, {}, false, 0, 0},
-        ReplyCase{"TraceWord", Codes::GetTraceWord, {}, false, {}, true, 20, 0},
-        ReplyCase{"ThresholdTruncated", Codes::GetEventThreshold, {}, false, {}, true, 20, 5},
-        ReplyCase{"SetUnitWithoutUnitNumbers", Codes::SetUnitNumber, {4}, false, {}, false, 0, 0},
-        ReplyCase{"TransportValueInactive", Codes::GetValueU, {kTransportValue}, false, {}, true, 20, 0},
-        ReplyCase{"OnLevelAtStart", Codes::GetValueU, {kOnLevel}, false, {}, true, 20, 100},
-        ReplyCase{"OffLevelAtStart", Codes::GetValueU, {kOffLevel}, false, {}, true, 20, 0},
-        ReplyCase{"NoFocusClientNumber", Codes::GetValueU, {FourCC::AtClients}, false, {}, true, 20, 0},
-        ReplyCase{"UnknownValue", Codes::GetValueU, {makeFourCC('Z', 'Z', 'Z', 'Z')}, false, {}, false, 0, 0},
-        ReplyCase{"NoFloatValues", Codes::GetValueF, {kOnLevel}, false, {}, false, 0, 0}),
+    ::testing::Values(ReplyCase{"ConnectedWhileOpen", makeCode('D', 'g', 'C'), {}, true, {}, true, 16, FourCC::True},
+                      ReplyCase{"ConnectedWhileClosed", makeCode('D', 'g', 'C'), {}, false, {}, true, 16, 0},
+                      ReplyCase{"ModeAtTwenty", makeCode('D', 'g', 'M'), {}, false, {}, true, 20, kModeApp},
+                      ReplyCase{"StartModeAtTwenty", Codes::GetStartMode, {}, false, {}, true, 20, kModeApp},
+                      ReplyCase{"TransportFlagOff", Codes::GetHostTransportControl, {}, false, {}, true, 16, 0},
+                      ReplyCase{"FirmwareZeroWhenNone", Codes::FirmwareVersion, {}, false, {}, true, 16, 0},
+                      ReplyCase{"RevisionZero", Codes::HardwareRevision, {}, false, {}, true, 16, 0},
+                      ReplyCase{"UnitNumber", Codes::GetUnitNumber, {}, false, uint8_t(3), true, 16, 3},
+                      ReplyCase{"NoUnitNumbers", Codes::GetUnitNumber, {}, false, {}, false, 0, 0},
+                      ReplyCase{"TraceWord", Codes::GetTraceWord, {}, false, {}, true, 20, 0},
+                      ReplyCase{"ThresholdTruncated", Codes::GetEventThreshold, {}, false, {}, true, 20, 5},
+                      ReplyCase{"SetUnitWithoutUnitNumbers", Codes::SetUnitNumber, {4}, false, {}, false, 0, 0},
+                      ReplyCase{"TransportValueInactive", Codes::GetValueU, {kTransportValue}, false, {}, true, 20, 0},
+                      ReplyCase{"OnLevelAtStart", Codes::GetValueU, {kOnLevel}, false, {}, true, 20, 100},
+                      ReplyCase{"OffLevelAtStart", Codes::GetValueU, {kOffLevel}, false, {}, true, 20, 0},
+                      ReplyCase{"NoFocusClientNumber", Codes::GetValueU, {FourCC::AtClients}, false, {}, true, 20, 0},
+                      ReplyCase{
+                          "UnknownValue", Codes::GetValueU, {makeFourCC('Z', 'Z', 'Z', 'Z')}, false, {}, false, 0, 0},
+                      ReplyCase{"NoFloatValues", Codes::GetValueF, {kOnLevel}, false, {}, false, 0, 0}),
     [](const ::testing::TestParamInfo<ReplyCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DispatchTest, TextAnswersAreStringReplies) {
@@ -420,8 +420,9 @@ TEST_P(LEDGateTest, WritesWhatTheSendersRoleAllows) {
     m_controller.changeFocus(focus, false);
     m_controller.focusControl().setTransportClient(transport);
     m_controller.setTransportEnabled(c.transportOn);
-    const uint64_t sender = std::string(c.sender) == "focus" ? focus : std::string(c.sender) == "transport" ? transport
-                                                                                                           : other;
+    const uint64_t sender = std::string(c.sender) == "focus"       ? focus
+                            : std::string(c.sender) == "transport" ? transport
+                                                                   : other;
     for (const uint32_t code : {Codes::LEDUpdate, kLEDList}) {
         SCOPED_TRACE(code == kLEDList ? "lU" : "lu");
         for (uint32_t i = 0; i < kLEDCount; ++i) {
@@ -434,8 +435,8 @@ TEST_P(LEDGateTest, WritesWhatTheSendersRoleAllows) {
     }
     m_controller.setHooksAnswer(false);
     Message unknown = request(makeCode('x', 'y', 'z'));
-    EXPECT_EQ(send(sender, unknown), std::string(c.sender) == "other" ||
-                                         (std::string(c.sender) == "transport" && !c.transportOn))
+    EXPECT_EQ(send(sender, unknown),
+              std::string(c.sender) == "other" || (std::string(c.sender) == "transport" && !c.transportOn))
         << "codes that pass the gate go to the lock hook, which knows none here";
 }
 
@@ -493,20 +494,19 @@ TEST_P(DispatchRouteTest, ReachesItsHookWithTheHooksAnswer) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, DispatchRouteTest,
-    ::testing::Values(RouteCase{"LockForApp", makeCode('M', 'Y'), "lock"},
-                      RouteCase{"UserDataStore", Codes::StoreDeviceSettings, "lock"},
-                      RouteCase{"OtherD", makeCode('D', 'g', 'L'), "lock"},
-                      RouteCase{"Pad", makeCode('P', 's', 'x'), "pad"},
-                      RouteCase{"RS", makeCode('R', 's', 'x'), "rs"},
-                      RouteCase{"EncoderQuery", Codes::RequestEncoderValues, "output"},
-                      RouteCase{"PotCalibration", Codes::PotCalibration, "output"},
-                      RouteCase{"Jog", Codes::SetJogwheelCalibration, "jog"},
-                      RouteCase{"Pedal", Codes::PedalCalibration, "pedal"},
-                      RouteCase{"DisplaySetting", Codes::SetDisplayBrightness, "display"},
-                      RouteCase{"GatedUnknown", makeCode('q', 'q'), "lock"}),
-    [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Families, DispatchRouteTest,
+                         ::testing::Values(RouteCase{"LockForApp", makeCode('M', 'Y'), "lock"},
+                                           RouteCase{"UserDataStore", Codes::StoreDeviceSettings, "lock"},
+                                           RouteCase{"OtherD", makeCode('D', 'g', 'L'), "lock"},
+                                           RouteCase{"Pad", makeCode('P', 's', 'x'), "pad"},
+                                           RouteCase{"RS", makeCode('R', 's', 'x'), "rs"},
+                                           RouteCase{"EncoderQuery", Codes::RequestEncoderValues, "output"},
+                                           RouteCase{"PotCalibration", Codes::PotCalibration, "output"},
+                                           RouteCase{"Jog", Codes::SetJogwheelCalibration, "jog"},
+                                           RouteCase{"Pedal", Codes::PedalCalibration, "pedal"},
+                                           RouteCase{"DisplaySetting", Codes::SetDisplayBrightness, "display"},
+                                           RouteCase{"GatedUnknown", makeCode('q', 'q'), "lock"}),
+                         [](const ::testing::TestParamInfo<RouteCase>& info) { return std::string(info.param.name); });
 
 // --- short, oversized and unknown requests ---
 
@@ -615,7 +615,8 @@ TEST_P(ModelValuesTest, BaseValuesPassThroughTheModelsOwn) {
     controller->setClientManager(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Catalogue, ModelValuesTest, ::testing::ValuesIn(modelCatalogue().begin(), modelCatalogue().end()),
+INSTANTIATE_TEST_SUITE_P(Catalogue, ModelValuesTest,
+                         ::testing::ValuesIn(modelCatalogue().begin(), modelCatalogue().end()),
                          [](const ::testing::TestParamInfo<ModelEntry>& info) {
                              return std::string(info.param.className);
                          });

@@ -67,9 +67,8 @@ TEST(MidiMessageLengthTest, FollowsTheStatusByte) {
     const struct {
         uint8_t status;
         uint32_t length;
-    } cases[] = {{0x80, 3}, {0x9F, 3}, {0xA3, 3}, {0xB0, 3}, {0xEF, 3}, {0xF2, 3}, {0xC5, 2}, {0xD0, 2},
-                 {0xF1, 2}, {0xF3, 2}, {0xF0, 1}, {0xF6, 1}, {0xF7, 1}, {0xF8, 1}, {0xFF, 1}, {0x00, 1},
-                 {0x7F, 1}, {0xF4, 1}};
+    } cases[] = {{0x80, 3}, {0x9F, 3}, {0xA3, 3}, {0xB0, 3}, {0xEF, 3}, {0xF2, 3}, {0xC5, 2}, {0xD0, 2}, {0xF1, 2},
+                 {0xF3, 2}, {0xF0, 1}, {0xF6, 1}, {0xF7, 1}, {0xF8, 1}, {0xFF, 1}, {0x00, 1}, {0x7F, 1}, {0xF4, 1}};
     for (const auto& c : cases) {
         EXPECT_EQ(midiMessageLength(c.status), c.length) << std::hex << int(c.status);
     }
@@ -86,8 +85,7 @@ TEST_F(MidiOutputTest, OneSysExOfTenBytesIsOnePacket) {
     Message message = midiRequest({0x000041F0, 10, 0x04030201, 0x08070605, 0xEEEE0A09}, 1, 0x27);
     EXPECT_TRUE(m_controller.handleClientMessage(1, message));
     ASSERT_EQ(m_controller.packets.size(), 1u);
-    EXPECT_EQ(m_controller.packets[0],
-              (Packet{0x27, 13, 0xF0, 0x41, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xF7}));
+    EXPECT_EQ(m_controller.packets[0], (Packet{0x27, 13, 0xF0, 0x41, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 0xF7}));
     EXPECT_EQ(m_controller.ports, std::vector<uint32_t>{1});
 }
 

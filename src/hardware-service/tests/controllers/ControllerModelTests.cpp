@@ -3,6 +3,7 @@
 // describe their device when bound.
 
 #include "OV/QHL2/SERVER/Connection.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "ServerTestSupport.h"
 #include "catalogue/ModelCatalogue.h"
 #include "controllers/ControllerDeviceProxy.h"
@@ -11,7 +12,6 @@
 #include "devicemanager/ManagerTestSupport.h"
 #include "devices/ControllerDevice.h"
 #include "focus/FocusControl.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/LEDInterface.h"

@@ -8,14 +8,14 @@
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "OV/QHL2/Timestamp.h"
-#include "OV/TestSupport/RoundThreads.h"
-#include "ServerTestSupport.h"
 #include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
-#include "focus/FocusControl.h"
+#include "OV/TestSupport/RoundThreads.h"
+#include "ServerTestSupport.h"
 #include "catalogue/ModelCatalogue.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
+#include "focus/FocusControl.h"
 
 #include <gtest/gtest.h>
 
@@ -216,9 +216,8 @@ protected:
                 Message mode = request(Codes::DeviceMode, {0, kModeApp});
                 m_server.handleClientMessage(0, mode, app);
                 const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-                for (uint32_t step = 1; received(Codes::ButtonEvents) == 0 &&
-                                        std::chrono::steady_clock::now() < deadline;
-                     ++step) {
+                for (uint32_t step = 1;
+                     received(Codes::ButtonEvents) == 0 && std::chrono::steady_clock::now() < deadline; ++step) {
                     unitInput(step);
                     std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
@@ -304,15 +303,14 @@ TEST_F(ControllerThreadSafetyTest, AGrooveBoxOnTheDriverDecodesWhileClientsTheUn
 // change the focus, the LEDs and the mixer values.
 TEST_F(ControllerThreadSafetyTest, AMixerSettlesItsModeByteFromItsCueSwitchesWhileItsInputRuns) {
     using QHL2::Testing::ReportKind;
-    auto device = plug(QHL2::Testing::modelDevice(
-        DeviceIds::Product::kSpindraDirixZ2,
-        QHL2::Testing::descriptorOf({{ReportKind::Input, 1, 9},
-                                     {ReportKind::Input, 2, 52},
-                                     {ReportKind::Output, 0x80, 94},
-                                     {ReportKind::Output, 0x81, 40},
-                                     {ReportKind::Feature, 0xF1, 2},
-                                     {ReportKind::Feature, 0xF3, 1}}),
-        "Z2TSAN"));
+    auto device = plug(QHL2::Testing::modelDevice(DeviceIds::Product::kSpindraDirixZ2,
+                                                  QHL2::Testing::descriptorOf({{ReportKind::Input, 1, 9},
+                                                                               {ReportKind::Input, 2, 52},
+                                                                               {ReportKind::Output, 0x80, 94},
+                                                                               {ReportKind::Output, 0x81, 40},
+                                                                               {ReportKind::Feature, 0xF1, 2},
+                                                                               {ReportKind::Feature, 0xF3, 1}}),
+                                                  "Z2TSAN"));
     std::shared_ptr<ControllerBase> z2 = bind("SpindraDirixZ2");
     ASSERT_NE(z2, nullptr);
     // Report 1: button 1 toggling; every 32nd report buttons 32 and 3 together (the mode switch); the switch byte's

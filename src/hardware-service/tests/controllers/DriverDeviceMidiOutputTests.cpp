@@ -6,12 +6,12 @@
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/Message.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "OV/QHL2/Timestamp.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "ServerTestSupport.h"
 #include "catalogue/ModelCatalogue.h"
-#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "focus/FocusControl.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include <gtest/gtest.h>
 

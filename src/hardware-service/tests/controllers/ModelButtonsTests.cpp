@@ -3,13 +3,13 @@
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"
-#include "ServerTestSupport.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "OV/TestSupport/RecordingClients.h"
+#include "ServerTestSupport.h"
+#include "catalogue/ModelCatalogue.h"
 #include "models/DJModels.h"
 #include "models/DeviceButtons.h"
 #include "models/GrooveBoxModels.h"
-#include "catalogue/ModelCatalogue.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "models/OlderModels.h"
 
 #include <gtest/gtest.h>
@@ -86,23 +86,22 @@ TEST_P(ModelButtonRulesTest, TakeTheirButtonsAndPassTheRest) {
     controller->setClientManager(nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Families, ModelButtonRulesTest,
-    ::testing::Values(
-        // Groove box: shift is passed on, shift + mode switches and is taken out.
-        ButtonCase{"BrakkaMK2", {{39, true}, {8, true}, {5, true}}, false, kModeMIDI, {39, 5}},
-        ButtonCase{"BrakkaMK2", {{8, true}}, false, kModeApp, {8}},
-        // A press of one group while the other is held.
-        ButtonCase{"SpindraDirixS2MK1", {{31, true}, {39, true}}, false, kModeMIDI, {31}},
-        // Locked for an application that has the focus: the combination is an ordinary event.
-        ButtonCase{"SpindraDirixD2", {{23, true}, {55, true}}, true, kModeApp, {23, 55}},
-        ButtonCase{"SpindraDirixD2", {{23, true}, {55, true}}, false, kModeMIDI, {23}},
-        // No local buttons: everything goes on.
-        ButtonCase{"SpindraDirixS4MK1", {{31, true}, {39, true}}, false, kModeApp, {31, 39}},
-        ButtonCase{"TolvoControl2", {{0, true}}, false, kModeApp, {0}}),
-    [](const ::testing::TestParamInfo<ButtonCase>& info) {
-        return std::string(info.param.className) + "_" + std::to_string(info.index);
-    });
+INSTANTIATE_TEST_SUITE_P(Families, ModelButtonRulesTest,
+                         ::testing::Values(
+                             // Groove box: shift is passed on, shift + mode switches and is taken out.
+                             ButtonCase{"BrakkaMK2", {{39, true}, {8, true}, {5, true}}, false, kModeMIDI, {39, 5}},
+                             ButtonCase{"BrakkaMK2", {{8, true}}, false, kModeApp, {8}},
+                             // A press of one group while the other is held.
+                             ButtonCase{"SpindraDirixS2MK1", {{31, true}, {39, true}}, false, kModeMIDI, {31}},
+                             // Locked for an application that has the focus: the combination is an ordinary event.
+                             ButtonCase{"SpindraDirixD2", {{23, true}, {55, true}}, true, kModeApp, {23, 55}},
+                             ButtonCase{"SpindraDirixD2", {{23, true}, {55, true}}, false, kModeMIDI, {23}},
+                             // No local buttons: everything goes on.
+                             ButtonCase{"SpindraDirixS4MK1", {{31, true}, {39, true}}, false, kModeApp, {31, 39}},
+                             ButtonCase{"TolvoControl2", {{0, true}}, false, kModeApp, {0}}),
+                         [](const ::testing::TestParamInfo<ButtonCase>& info) {
+                             return std::string(info.param.className) + "_" + std::to_string(info.index);
+                         });
 
 TEST_F(ModelButtonsTest, DirectMonitorButtonTogglesItsBit) {
     AudioDirix1 model;

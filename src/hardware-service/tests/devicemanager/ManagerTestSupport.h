@@ -10,9 +10,9 @@
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "OV/VAR1/DeviceManager.h"
 #include "core/RequestText.h"
-#include "OV/TestSupport/Devices/DeviceTestSupport.h"
 
 #include "OV/TestSupport/FolderTestSupport.h"
 

@@ -54,11 +54,11 @@ TEST_F(UnitResourcesTest, FiftyNewSerialsOfAMultiUnitModelLeaveThreadsAndDescrip
         m_server->waitForBackgroundWork();
         // The in-service clients' delivery threads end a second after their last message, and give back what
         // they held as they go.
-        EXPECT_TRUE(waitUntil([&] { return SERVER::Testing::processThreadCount() <= threads; },
-                              std::chrono::seconds(20)))
+        EXPECT_TRUE(
+            waitUntil([&] { return SERVER::Testing::processThreadCount() <= threads; }, std::chrono::seconds(20)))
             << SERVER::Testing::processThreadCount() << " threads, " << threads << " before";
-        EXPECT_TRUE(waitUntil([&] { return SERVER::Testing::openDescriptorCount() <= descriptors; },
-                              std::chrono::seconds(20)))
+        EXPECT_TRUE(
+            waitUntil([&] { return SERVER::Testing::openDescriptorCount() <= descriptors; }, std::chrono::seconds(20)))
             << SERVER::Testing::openDescriptorCount() << " descriptors, " << descriptors << " before";
     }
 }

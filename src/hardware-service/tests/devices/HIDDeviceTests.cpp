@@ -97,8 +97,8 @@ TEST_F(HIDDeviceTest, ABatchOfReportsGoesOutInOrderOneWriteEach) {
         std::size_t bytes;
         std::size_t reportSize;
     };
-    for (const Refused& c : {Refused{"a size that does not divide the bytes", 27, 10},
-                             Refused{"a size of zero", 27, 0}, Refused{"no bytes", 0, 9}}) {
+    for (const Refused& c : {Refused{"a size that does not divide the bytes", 27, 10}, Refused{"a size of zero", 27, 0},
+                             Refused{"no bytes", 0, 9}}) {
         EXPECT_FALSE(hid.writeOutputReports(std::span<const uint8_t>(shortReports.data(), c.bytes), c.reportSize))
             << c.what;
     }
@@ -109,8 +109,7 @@ TEST_F(HIDDeviceTest, ABatchOfReportsGoesOutInOrderOneWriteEach) {
         if (request.op != Platform::SimulatedRequestOp::WriteReport)
             return Decision::passOn();
         ++tried;
-        return request.input.at(1) == 17 ? Decision::answer(Platform::DeviceStatus::kGenFailure)
-                                         : Decision::passOn();
+        return request.input.at(1) == 17 ? Decision::answer(Platform::DeviceStatus::kGenFailure) : Decision::passOn();
     });
     EXPECT_FALSE(hid.writeOutputReports(shortReports, 9)) << "the second report is refused";
     EXPECT_EQ(tried.load(), 3) << "the reports after a refused one still go out";

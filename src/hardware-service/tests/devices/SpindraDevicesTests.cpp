@@ -777,7 +777,6 @@ TEST_F(X1MK3Test, AWriteWithoutChangesIsLoggedAndSkipped) {
     EXPECT_EQ(features(*simulated).size(), 1u);
 }
 
-
 // The V4 AD3's two colour screens go out through the bulk interface of the same serial, found when the device opens
 // and let go of before it closes, so that the next open finds it again.
 TEST_F(CachedLEDModels, V4AD3ScreensUseTheBulkInterfaceWhileOpen) {

@@ -1,8 +1,8 @@
 // The focus client and the device mode: which client holds the focus in each mode, the fallbacks when the mode has
 // no client, focus requests and releases, start modes, client removal, the transport client and event delivery.
 
-#include "focus/FocusControl.h"
 #include "catalogue/ModelCatalogue.h"
+#include "focus/FocusControl.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
@@ -14,9 +14,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <future>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -61,8 +61,7 @@ public:
     void addInternalClient(const std::shared_ptr<ControllerBase>&, const ClientProperties&,
                            const std::shared_ptr<Connection>&) override {}
     void removeClientById(const ControllerBase*, uint64_t id) override { remove(id); }
-    uint64_t findClient(const ControllerBase*,
-                        const std::function<bool(const ClientProperties&)>& predicate) override {
+    uint64_t findClient(const ControllerBase*, const std::function<bool(const ClientProperties&)>& predicate) override {
         EXPECT_LE(currentLockLevel(), kLockLevelClientTable);
         for (const auto& [id, properties] : m_clients) {
             if (predicate(properties)) {
@@ -81,7 +80,8 @@ public:
         return false;
     }
     void moveClient(const ControllerBase*, uint64_t id, bool toBack) override {
-        const auto found = std::find_if(m_clients.begin(), m_clients.end(), [id](const auto& e) { return e.first == id; });
+        const auto found =
+            std::find_if(m_clients.begin(), m_clients.end(), [id](const auto& e) { return e.first == id; });
         if (found == m_clients.end()) {
             return;
         }
@@ -140,8 +140,12 @@ protected:
     int m_refreshes = 0;
     int m_saves = 0;
     FocusControl m_focus{m_controller,
-                         {[this](uint32_t mode) { m_modeChanges.push_back(mode); }, [this] { ++m_refreshes; },
-                          [this] { ++m_saves; }, {}, {}, {}}};
+                         {[this](uint32_t mode) { m_modeChanges.push_back(mode); },
+                          [this] { ++m_refreshes; },
+                          [this] { ++m_saves; },
+                          {},
+                          {},
+                          {}}};
 };
 
 TEST_F(FocusControlTest, ModesPickTheirClientOrFallBack) {
@@ -153,20 +157,34 @@ TEST_F(FocusControlTest, ModesPickTheirClientOrFallBack) {
         uint32_t modeReached;
     };
     const Case cases[] = {
-        {"application mode takes the first application", {kClientServiceMapping, kClientSecondary, kClientPrimary},
-         kModeApp, 1, kModeApp},
+        {"application mode takes the first application",
+         {kClientServiceMapping, kClientSecondary, kClientPrimary},
+         kModeApp,
+         1,
+         kModeApp},
         {"the sleep client counts as an application", {kClientServiceMapping, kClientSleep}, kModeApp, 1, kModeApp},
         {"only a mapping client: application mode falls back to it", {kClientServiceMapping}, kModeApp, 0, kModeMIDI},
         {"a mapping application is preferred over the in-service mapping client",
-         {kClientServiceMapping, kClientMidi}, kModeApp, 1, kModeMIDI},
-        {"instance mode without an instance client falls back to mapping", {kClientPrimary, kClientMidi},
-         kModeInstance, 1, kModeMIDI},
-        {"instance mode takes the instance client", {kClientPrimary, kClientInstance}, kModeInstance, 1,
-         kModeInstance},
-        {"mapping mode with no mapping client clears the focus", {kClientPrimary, kClientSleep}, kModeMIDI, -1,
+         {kClientServiceMapping, kClientMidi},
+         kModeApp,
+         1,
+         kModeMIDI},
+        {"instance mode without an instance client falls back to mapping",
+         {kClientPrimary, kClientMidi},
+         kModeInstance,
+         1,
+         kModeMIDI},
+        {"instance mode takes the instance client", {kClientPrimary, kClientInstance}, kModeInstance, 1, kModeInstance},
+        {"mapping mode with no mapping client clears the focus",
+         {kClientPrimary, kClientSleep},
+         kModeMIDI,
+         -1,
          kModeApp},
-        {"mapping mode takes the first mapping client", {kClientSleep, kClientMidi, kClientServiceMapping},
-         kModeMIDI, 1, kModeMIDI},
+        {"mapping mode takes the first mapping client",
+         {kClientSleep, kClientMidi, kClientServiceMapping},
+         kModeMIDI,
+         1,
+         kModeMIDI},
         {"no clients at all", {}, kModeApp, -1, kModeApp},
     };
     for (const Case& c : cases) {
@@ -265,8 +283,8 @@ TEST_F(FocusControlTest, SwitchModeLogsTheModeReached) {
 TEST_F(FocusControlTest, FocusRequests) {
     struct Case {
         const char* name;
-        uint32_t focusType;   // the client holding the focus first
-        uint32_t askerType;   // the client sending the request
+        uint32_t focusType; // the client holding the focus first
+        uint32_t askerType; // the client sending the request
         uint32_t request;
         bool askerGetsFocus;
         uint32_t modeAfter;
@@ -284,10 +302,9 @@ TEST_F(FocusControlTest, FocusRequests) {
          kModeInstance},
         {"in instance mode 'inst' only reorders", kClientInstance, kClientPrimary, kFocusRequestInstance, false,
          kModeInstance},
-        {"in instance mode 'user' takes the focus", kClientInstance, kClientPrimary, kFocusRequestUser, true,
-         kModeApp},
-        {"in mapping mode any request takes the focus", kClientServiceMapping, kClientPrimary,
-         kFocusRequestInstance, true, kModeApp},
+        {"in instance mode 'user' takes the focus", kClientInstance, kClientPrimary, kFocusRequestUser, true, kModeApp},
+        {"in mapping mode any request takes the focus", kClientServiceMapping, kClientPrimary, kFocusRequestInstance,
+         true, kModeApp},
     };
     for (const Case& c : cases) {
         FakeClients clients;
@@ -382,9 +399,17 @@ TEST_F(OwnedFocusTest, EveryChangeOfTheControlsOwnGoesThroughTheOwnersOperations
     const Step steps[] = {
         {"a mode applied activates its client", [&] { m_focus->applyMode(kModeApp, true); }, {first}, {}, {}, first},
         {"'CC'", [&] { m_focus->setClientMode(second, kFocusRequestUser); }, {second}, {}, {}, second},
-        {"'C-' applies the mode through the owner", [&] { m_focus->releaseClient(second); }, {first}, {kModeApp}, {},
+        {"'C-' applies the mode through the owner",
+         [&] { m_focus->releaseClient(second); },
+         {first},
+         {kModeApp},
+         {},
          first},
-        {"a mode switch applies through the owner", [&] { m_focus->switchMode(); }, {mapping}, {kModeMIDI}, {},
+        {"a mode switch applies through the owner",
+         [&] { m_focus->switchMode(); },
+         {mapping},
+         {kModeMIDI},
+         {},
          mapping},
         {"a client's mode request", [&] { m_focus->setDeviceMode(kModeApp); }, {first}, {kModeApp}, {}, first},
         {"a focus client gone applies the mode again",
@@ -392,13 +417,19 @@ TEST_F(OwnedFocusTest, EveryChangeOfTheControlsOwnGoesThroughTheOwnersOperations
              m_clients.remove(first);
              m_focus->onClientRemoved(first);
          },
-         {second}, {kModeApp}, {}, second},
+         {second},
+         {kModeApp},
+         {},
+         second},
         {"the fallback to mapping matches through the owner",
          [&] {
              m_clients.remove(second);
              m_focus->onClientRemoved(second);
          },
-         {mapping}, {kModeApp}, {2}, mapping},
+         {mapping},
+         {kModeApp},
+         {2},
+         mapping},
     };
     for (const Step& step : steps) {
         m_activations.clear();
@@ -489,7 +520,7 @@ TEST_F(FocusControlTest, TransportClient) {
 
     focus().setTransportEnabled(true);
     EXPECT_EQ(focus().transportClient(), mapping); // the first mapping client
-    EXPECT_FALSE(focus().isTransportActive());    // mapping mode
+    EXPECT_FALSE(focus().isTransportActive());     // mapping mode
     m_clients.takeSent();
 
     // An application with the transport word takes the focus: transport becomes active and the transport client
@@ -497,7 +528,8 @@ TEST_F(FocusControlTest, TransportClient) {
     focus().changeFocus(app, true);
     EXPECT_TRUE(focus().isTransportActive());
     const auto sent = m_clients.takeSent();
-    EXPECT_NE(std::find(sent.begin(), sent.end(), FakeClients::Sent{Codes::ValueChangedU, clientTypeCode('M', 'T', 'p', 't'), mapping}),
+    EXPECT_NE(std::find(sent.begin(), sent.end(),
+                        FakeClients::Sent{Codes::ValueChangedU, clientTypeCode('M', 'T', 'p', 't'), mapping}),
               sent.end());
 
     // The transport client leaves: the next mapping client takes over while transport stays on.

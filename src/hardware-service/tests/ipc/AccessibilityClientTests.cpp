@@ -193,9 +193,8 @@ protected:
         devices->addController(kPadBoxType, padBox);
         mainPort->setConcurrentRequests(kMainPortConcurrentRequests);
         ASSERT_TRUE(mainPort->open());
-        mainPort->start([this](uint64_t context, Message& message) {
-            return server->dispatchRequest(context, message, "IPC");
-        });
+        mainPort->start(
+            [this](uint64_t context, Message& message) { return server->dispatchRequest(context, message, "IPC"); });
     }
     void TearDown() override {
         mainPort->stop();
@@ -264,9 +263,18 @@ TEST(InternalClientTest, SendingBeforeTheServerAddedTheClientFailsAndReachesNoth
 
 TEST(ServerModuleTest, TheVersionWordPacksMajorMinorAndThirdAndIsZeroWithoutAVersion) {
     const std::pair<const char*, uint32_t> cases[] = {
-        {"2.8.2", 0x20802},  {"2.8.2.0", 0x20802}, {"1.12.300.0", 0x10C2C}, {"1.12.300", 0x10C2C},
-        {"0.0.0.0", 0},      {"", 0},              {"2.8", 0},              {"2.8.", 0},
-        {"2.x.2", 0},        {"2.8.2 beta", 0},    {"-1.2.3", 0},           {"?.??.???", 0},
+        {"2.8.2", 0x20802},
+        {"2.8.2.0", 0x20802},
+        {"1.12.300.0", 0x10C2C},
+        {"1.12.300", 0x10C2C},
+        {"0.0.0.0", 0},
+        {"", 0},
+        {"2.8", 0},
+        {"2.8.", 0},
+        {"2.x.2", 0},
+        {"2.8.2 beta", 0},
+        {"-1.2.3", 0},
+        {"?.??.???", 0},
     };
     for (const auto& [text, word] : cases) {
         EXPECT_EQ(moduleVersionWord(text), word) << '"' << text << '"';

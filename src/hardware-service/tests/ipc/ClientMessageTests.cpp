@@ -1,5 +1,5 @@
-#include "OV/QHL2/SERVER/IPCServer.h"
 #include "OV/QHL2/SERVER/FamilyTable.h"
+#include "OV/QHL2/SERVER/IPCServer.h"
 #include "core/LockOrder.h"
 
 #include "OV/GP/StringUtils.h"

@@ -1,7 +1,7 @@
 #include "OV/QHL2/IPCPort.h"
+#include "OV/QHL2/SERVER/FamilyTable.h"
 #include "OV/QHL2/SERVER/IPCServer.h"
 #include "OV/VAR1/IPCServer.h"
-#include "OV/QHL2/SERVER/FamilyTable.h"
 #include "core/ReplyHelpers.h"
 #include "core/RequestText.h"
 
@@ -254,7 +254,8 @@ TEST_F(ConnectionRequestTest, DeviceCommandsOnTheMainPortActOnlyForAClientOfTheS
         return read.word(20);
     };
     {
-        const CurrentPeerScope stranger(PeerIdentity{200, OV::TestSupport::strangerId(), OV::TestSupport::strangerId()});
+        const CurrentPeerScope stranger(
+            PeerIdentity{200, OV::TestSupport::strangerId(), OV::TestSupport::strangerId()});
         Message set = request(Codes::SetEventThreshold, {kPadBoxType, 9});
         EXPECT_TRUE(dispatch(set)) << "recognised";
     }

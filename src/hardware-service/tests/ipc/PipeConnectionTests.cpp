@@ -166,7 +166,8 @@ TEST_F(PipeConnectionTest, AClientClosingOnlyItsNotificationPipeIsDroppedWithout
     std::atomic<int> drops{0};
     watched.setDropFunction([&] { ++drops; });
     Message attach = attachRequest(3);
-    ASSERT_TRUE(watched.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0));
+    ASSERT_TRUE(watched.openReceivePorts(
+        attach, [](uint64_t, Message&) { return true; }, {}, 0));
     OV::Platform::PipeConnection requests; // stays connected throughout
     ASSERT_TRUE(requests.connect(environment.socket("OVHWTest0004Request"), 1000).ok());
     auto client = std::make_unique<ClientNotificationPipe>("OVHWTest0004Notification");
@@ -186,7 +187,8 @@ TEST_F(PipeConnectionTest, AClientClosingOnlyItsNotificationPipeIsDroppedWithout
 
 TEST_F(PipeConnectionTest, ANotificationPipeOfAnotherUserIsRefused) {
     // A connection attached by another user than the one that created the pipe.
-    SERVER::IPCConnection stranger{"OVHWTest0002", PeerIdentity{1, OV::TestSupport::strangerId(), OV::TestSupport::strangerId()}};
+    SERVER::IPCConnection stranger{"OVHWTest0002",
+                                   PeerIdentity{1, OV::TestSupport::strangerId(), OV::TestSupport::strangerId()}};
     Message attach = attachRequest(3);
     stranger.openReceivePorts(
         attach, [](uint64_t, Message&) { return true; }, {}, 0);
@@ -246,7 +248,8 @@ TEST_F(PipeConnectionTest, APeerThatLeavesAnyRequestPipeOrNeverComesIsReportedOn
     dawdler.setDropFunction([&] { ++dawdlerDrops; });
     dawdler.setConnectTimeout(200);
     Message second = attachRequest(3);
-    ASSERT_TRUE(dawdler.openReceivePorts(second, [](uint64_t, Message&) { return true; }, {}, 0));
+    ASSERT_TRUE(dawdler.openReceivePorts(
+        second, [](uint64_t, Message&) { return true; }, {}, 0));
     EXPECT_TRUE(waitUntil([&] { return dawdlerDrops == 1; }, std::chrono::seconds(2)))
         << "nobody connected the request pipe within the time-out";
 
@@ -254,7 +257,8 @@ TEST_F(PipeConnectionTest, APeerThatLeavesAnyRequestPipeOrNeverComesIsReportedOn
     std::atomic<int> stoppedDrops{0};
     stopped.setDropFunction([&] { ++stoppedDrops; });
     Message third = attachRequest(3);
-    ASSERT_TRUE(stopped.openReceivePorts(third, [](uint64_t, Message&) { return true; }, {}, 0));
+    ASSERT_TRUE(stopped.openReceivePorts(
+        third, [](uint64_t, Message&) { return true; }, {}, 0));
     OV::Platform::PipeConnection peer;
     ASSERT_TRUE(peer.connect(environment.socket("OVHWTest0003Request"), 1000).ok());
     stopped.close();
@@ -288,7 +292,8 @@ TEST_F(PipeConnectionTest, ASocketOfAnotherUserUnderTheRequestPipeNameFailsTheAt
 
         SERVER::IPCConnection victim(base, std::nullopt);
         Message attach = attachRequest(3);
-        EXPECT_FALSE(victim.openReceivePorts(attach, [](uint64_t, Message&) { return true; }, {}, 0));
+        EXPECT_FALSE(victim.openReceivePorts(
+            attach, [](uint64_t, Message&) { return true; }, {}, 0));
         EXPECT_EQ(attach.word(24), 0u) << "no 'true' for a pipe the service did not create";
         EXPECT_EQ(attach.replySize(), 12u);
         struct stat after {};

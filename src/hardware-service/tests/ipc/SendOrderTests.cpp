@@ -72,9 +72,7 @@ private:
 
 class SendOrderTest : public ::testing::Test {
 protected:
-    SendOrderTest() : m_server(std::make_shared<TestDeviceManager>()) {
-        m_controller->setClientManager(&m_server);
-    }
+    SendOrderTest() : m_server(std::make_shared<TestDeviceManager>()) { m_controller->setClientManager(&m_server); }
     ~SendOrderTest() override { m_controller->setClientManager(nullptr); }
 
     uint64_t addClient(const std::shared_ptr<FocusStateConnection>& connection) {

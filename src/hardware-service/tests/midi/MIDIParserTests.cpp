@@ -125,8 +125,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"StatusChangesBetweenRunsOfMessages",
                   "90 3C 64 3E 64 80 3C 00 B0 07 64 0A 40 C0 05 06 E0 00 40",
                   0,
-                  {"E 90 3C 64 00", "E 90 3E 64 00", "E 80 3C 00 00", "E B0 07 64 00", "E B0 0A 40 00",
-                   "E C0 05 40 00", "E C0 06 40 00", "E E0 00 40 00"}},
+                  {"E 90 3C 64 00", "E 90 3E 64 00", "E 80 3C 00 00", "E B0 07 64 00", "E B0 0A 40 00", "E C0 05 40 00",
+                   "E C0 06 40 00", "E E0 00 40 00"}},
         ParseCase{"MessageCutShortByANewStatus", "90 3C 64 3E 90 40 7F 41", 0, {"E 90 3C 64 00", "E 90 40 7F 00"}},
         ParseCase{"StatusAtTheEndWaitsForItsData", "90 3C 64 80", 0, {"E 90 3C 64 00"}}),
     [](const ::testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });

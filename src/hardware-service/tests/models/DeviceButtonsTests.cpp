@@ -2,9 +2,9 @@
 // combinations of the DJ models with their lock-for-app flag, transport buttons diverted to the transport client,
 // the older line's instance button, direct monitoring, and the event list that stays valid as events are removed.
 
-#include "models/DeviceButtons.h"
-#include "focus/FocusControl.h"
 #include "catalogue/ModelCatalogue.h"
+#include "focus/FocusControl.h"
+#include "models/DeviceButtons.h"
 
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
@@ -69,7 +69,8 @@ public:
         return false;
     }
     void moveClient(const ControllerBase*, uint64_t id, bool toBack) override {
-        const auto found = std::find_if(m_clients.begin(), m_clients.end(), [id](const auto& e) { return e.first == id; });
+        const auto found =
+            std::find_if(m_clients.begin(), m_clients.end(), [id](const auto& e) { return e.first == id; });
         if (found == m_clients.end()) {
             return;
         }

@@ -1,9 +1,9 @@
 // The first keyboard generation keeps its own mapping client: the configuration requests reach it while its
 // connection lives, and nothing is reached once the client is gone.
 
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "devicemanager/ManagerTestSupport.h"
 #include "models/KeyboardModels.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "OV/QHL2/SERVER/Connection.h"
 

@@ -2,12 +2,12 @@
 // settings report only in MIDI mode, the keybed curve and touch strip only in application mode and only with
 // their exact payloads, the pedal commands by the client's word, the editor's template save.
 
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
-#include "ServerTestSupport.h"
 #include "OV/TestSupport/RecordingClients.h"
+#include "ServerTestSupport.h"
 #include "focus/FocusControl.h"
 #include "models/KeyboardModels.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"

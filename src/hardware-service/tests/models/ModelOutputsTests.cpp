@@ -3,14 +3,14 @@
 // folder).
 
 #include "OV/QHL2/SERVER/IPCServer.h"
-#include "ServerTestSupport.h"
-#include "controllers/HIDController.h"
-#include "OV/TestSupport/RecordingClients.h"
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "OV/TestSupport/Devices/DeviceTestSupport.h"
 #include "OV/TestSupport/Devices/DisplayTestSupport.h"
-#include "focus/FocusControl.h"
+#include "OV/TestSupport/RecordingClients.h"
+#include "ServerTestSupport.h"
 #include "catalogue/ModelCatalogue.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
+#include "controllers/HIDController.h"
+#include "focus/FocusControl.h"
 #include "outputs/FX2LEDOutputs.h"
 #include "settings/ControllerSettings.h"
 
@@ -445,12 +445,12 @@ TEST_F(ModelLEDOutputTest, TheMixersModeByteFollowsItsUserBitsFocusAndCueSwitche
     const std::string path = device->description().path;
     ASSERT_TRUE(z2->onDeviceAdded(path));
     auto modeReports = [&] { return mixerModeReports(*device); };
-    auto value = [&](const char (&id)[5]) {
+    auto value = [&](const char(&id)[5]) {
         uint32_t v = 99;
         EXPECT_TRUE(z2->getValueU(makeFourCC(id[0], id[1], id[2], id[3]), v)) << id;
         return v;
     };
-    auto set = [&](const char (&id)[5], uint32_t v) {
+    auto set = [&](const char(&id)[5], uint32_t v) {
         EXPECT_TRUE(z2->setValueU(makeFourCC(id[0], id[1], id[2], id[3]), v)) << id;
     };
     EXPECT_EQ(value("MxAx"), 1u);

@@ -2,10 +2,10 @@
 // back only where it changed and never over a block that could not be read; the touch thresholds and the older
 // firmware limits; the LED levels the device keeps; unit numbers.
 
-#include "ServerTestSupport.h"
-#include "OV/TestSupport/Devices/DeviceTestSupport.h"
-#include "catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/ModelFactory.h"
+#include "OV/TestSupport/Devices/DeviceTestSupport.h"
+#include "ServerTestSupport.h"
+#include "catalogue/ModelCatalogue.h"
 #include "userdata/UserBlock.h"
 
 #include "OV/GP/Registry.h"
@@ -310,11 +310,8 @@ TEST_F(ModelUserDataTest, OlderFirmwareLimitsWhatIsRead) {
         bool readsThresholds;
     };
     const Case cases[] = {
-        {"SpindraDirixS5", 6, false, false},
-        {"SpindraDirixS5", 7, true, true},
-        {"SpindraDirixS8", 48, true, false},
-        {"SpindraDirixS8", 49, true, true},
-        {"SpindraDirixD2", 1, true, true},
+        {"SpindraDirixS5", 6, false, false}, {"SpindraDirixS5", 7, true, true}, {"SpindraDirixS8", 48, true, false},
+        {"SpindraDirixS8", 49, true, true},  {"SpindraDirixD2", 1, true, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.model) + " firmware " + std::to_string(c.firmware));
@@ -335,7 +332,8 @@ TEST_F(ModelUserDataTest, OlderFirmwareLimitsWhatIsRead) {
 // The models that keep their LED levels in the device start every arrival with the level bytes 127 (lit) and 0
 // (dimmed): a device that held no user data gets them with the first write.
 TEST_F(ModelUserDataTest, LEDLevelBytesStartLitAndDark) {
-    const std::pair<const char*, uint16_t> models[] = {{"SpindraDirixD2", 1}, {"SpindraDirixS5", 7}, {"SpindraDirixS8", 49}};
+    const std::pair<const char*, uint16_t> models[] = {
+        {"SpindraDirixD2", 1}, {"SpindraDirixS5", 7}, {"SpindraDirixS8", 49}};
     for (const auto& [name, firmware] : models) {
         SCOPED_TRACE(name);
         const auto& layout = layoutOf(name);
@@ -528,10 +526,10 @@ TEST_F(ModelUserDataTest, SwitchValuesReadTheInputAndSendTheirChanges) {
         std::vector<uint8_t> sent; // command and value of a settings report; empty: none
     };
     const Step steps[] = {
-        {"SpdB", 1, true, {0x24, 0x02}}, {"SpdB", 1, true, {}},           {"SpdD", 1, true, {0x24, 0x0A}},
-        {"FltA", 1, true, {0x25, 0x01}}, {"CueC", 1, true, {0x26, 0x04}}, {"SpdB", 0, true, {0x24, 0x08}},
-        {"MICT", 0x35, true, {0x27, 0x05}}, {"MICT", 0x05, true, {}},     {"PhnA", 1, true, {}},
-        {"Spd@", 1, true, {0x28, 1}},    {"Spd@", 1, true, {0, 0}},
+        {"SpdB", 1, true, {0x24, 0x02}},    {"SpdB", 1, true, {}},           {"SpdD", 1, true, {0x24, 0x0A}},
+        {"FltA", 1, true, {0x25, 0x01}},    {"CueC", 1, true, {0x26, 0x04}}, {"SpdB", 0, true, {0x24, 0x08}},
+        {"MICT", 0x35, true, {0x27, 0x05}}, {"MICT", 0x05, true, {}},        {"PhnA", 1, true, {}},
+        {"Spd@", 1, true, {0x28, 1}},       {"Spd@", 1, true, {0, 0}},
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(std::string(step.id) + " = " + std::to_string(step.value));

@@ -2,12 +2,12 @@
 // the device's own screens while it is connected, a potentiometer calibration command goes out as its command
 // report only for a potentiometer it has, and a pedal command not at all without pedals.
 
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "OV/TestSupport/Devices/DisplayTestSupport.h"
 #include "OV/TestSupport/Devices/ModelTestSupport.h"
-#include "ServerTestSupport.h"
 #include "OV/TestSupport/RecordingClients.h"
+#include "ServerTestSupport.h"
 #include "focus/FocusControl.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 
 #include "OV/GP/Registry.h"
 #include "OV/QHL2/MessageCodes.h"

@@ -1,5 +1,5 @@
-#include "OutputTestSupport.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
+#include "OutputTestSupport.h"
 
 #include "catalogue/ModelCatalogue.h"
 #include "outputs/DeviceSettingsRecords.h"

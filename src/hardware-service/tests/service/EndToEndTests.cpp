@@ -3,8 +3,8 @@
 #include "OV/QHL2/Connection.h"
 #include "OV/QHL2/DeviceSubscription.h"
 #include "OV/QHL2/IPCPort.h"
-#include "OV/VAR1/IPCServer.h"
 #include "OV/QHL2/SERVER/FamilyTable.h"
+#include "OV/VAR1/IPCServer.h"
 
 #include "platform/pipes/PipeSocket.h"
 
@@ -365,8 +365,9 @@ TEST_F(EndToEndTest, AClientKilledAfterConfirmingIsRemovedWithinASecondWithEvery
     EXPECT_EQ(rove->removed(), std::vector<uint64_t>{id}) << "one removal, however many of its pipes broke";
     EXPECT_TRUE(waitUntil([&] {
         return processThreadCount() == threadsBefore && openDescriptorCount() == descriptorsBefore;
-    })) << processThreadCount() << " threads (" << threadsBefore << " before), " << openDescriptorCount()
-        << " descriptors (" << descriptorsBefore << " before)";
+    })) << processThreadCount()
+        << " threads (" << threadsBefore << " before), " << openDescriptorCount() << " descriptors ("
+        << descriptorsBefore << " before)";
 }
 
 TEST_F(EndToEndTest, AnAttachNeverFollowedByAConnectionIsRemovedAfterTheConnectTimeOut) {

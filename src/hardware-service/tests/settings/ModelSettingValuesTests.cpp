@@ -1,11 +1,11 @@
 // The screen and pad settings of the models that keep them: what is stored reaches the screens and the pad control
 // when the model is built (or, on the Quill MK1, also when its device opens), and a save writes what they hold.
 
+#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "ServerTestSupport.h"
+#include "catalogue/ModelCatalogue.h"
 #include "clients/PadControlImplementation.h"
 #include "models/GrooveBoxModels.h"
-#include "catalogue/ModelCatalogue.h"
-#include "OV/QHL2/SERVER/ModelFactory.h"
 #include "models/OlderModels.h"
 #include "settings/ControllerSettings.h"
 
@@ -128,7 +128,7 @@ TEST_F(ModelSettingValuesTest, FootswitchModesAreKeptInTheSettings) {
     EXPECT_EQ(value, 7u);
     auto s4mk2 = makeModelController("SpindraDirixS4MK2");
     ASSERT_TRUE(s4mk2->getValueU(word, value));
-    EXPECT_EQ(value, 0u); // read when its device opens
+    EXPECT_EQ(value, 0u);  // read when its device opens
     s4mk2->saveSettings(); // before that, a save leaves the stored word alone
     EXPECT_EQ(Settings::readInt("Spindra Dirix S4 MK2 FootSwitchMode"), 4);
     s4mk2->loadSettings();

@@ -34,8 +34,7 @@ public:
 
     SharedAudioBuffer() = default;
     // memory must hold totalSize(bufferSize, inputChannels, outputChannels) bytes.
-    SharedAudioBuffer(std::span<uint8_t> memory, uint32_t bufferSize, uint32_t inputChannels,
-                      uint32_t outputChannels);
+    SharedAudioBuffer(std::span<uint8_t> memory, uint32_t bufferSize, uint32_t inputChannels, uint32_t outputChannels);
 
     bool isValid() const { return !m_memory.empty(); }
     uint32_t bufferSize() const { return m_bufferSize; }

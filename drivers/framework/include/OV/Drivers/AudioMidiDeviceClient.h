@@ -57,7 +57,7 @@ protected:
 
     MidiClient* m_client = nullptr;
     mutable std::mutex m_midiClientLock; // the client against the kernel streaming client's processing
-    mutable std::mutex m_midiLock;   // the client against MIDI IN delivery and injection
+    mutable std::mutex m_midiLock;       // the client against MIDI IN delivery and injection
     uint32_t m_vendorInfoByte = 0;
 };
 

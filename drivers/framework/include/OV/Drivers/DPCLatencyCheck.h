@@ -43,8 +43,8 @@ struct LatencyRecord {
 
 // Where the measurement takes its time and its timer resolution from.
 struct LatencyClock {
-    std::function<int64_t()> counter;  // the performance counter
-    int64_t frequency = 1000000000;    // counts per second
+    std::function<int64_t()> counter; // the performance counter
+    int64_t frequency = 1000000000;   // counts per second
     // ExSetTimerResolution: the desired resolution (100 ns units) when set is true, else gives the request back;
     // answers the resolution in force.
     std::function<uint32_t(uint32_t desired, bool set)> setTimerResolution;
@@ -55,10 +55,10 @@ struct LatencyClock {
 class DPCLatencyCheck {
 public:
     static constexpr uint32_t kHistorySize = 64;
-    static constexpr int64_t kRearmIntervalHns = 5000;   // 0.5 ms, 100-ns units
-    static constexpr int64_t kFirstDueHns = 10000;       // 1 ms
+    static constexpr int64_t kRearmIntervalHns = 5000; // 0.5 ms, 100-ns units
+    static constexpr int64_t kFirstDueHns = 10000;     // 1 ms
     static constexpr uint32_t kRequestedResolution = 10000;
-    static constexpr int64_t kLostResolutionUs = 10000;  // lateness above which the resolution is asked again
+    static constexpr int64_t kLostResolutionUs = 10000; // lateness above which the resolution is asked again
     static constexpr uint32_t kLostResolutionGranted = 20001;
 
     DPCLatencyCheck();

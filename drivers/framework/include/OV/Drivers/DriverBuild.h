@@ -16,11 +16,11 @@ struct DriverBuild {
     std::string_view midiHardwareId;
     std::string_view midiLocation;
     std::string_view midiDescription;
-    uint8_t injectCable = 0;         // cable of 0x80892040, also its required marker byte
-    bool displaySupport = false;     // display mode 3 and the bulk display pipe
-    bool midiByClass = false;        // MIDI interface found by class and subclass (else by position)
-    std::string_view readerSetupName; // the continuous-reader set-up as its messages name it
-    bool noExecutePoolCheck = false; // no-execute pool after the system version check
+    uint8_t injectCable = 0;            // cable of 0x80892040, also its required marker byte
+    bool displaySupport = false;        // display mode 3 and the bulk display pipe
+    bool midiByClass = false;           // MIDI interface found by class and subclass (else by position)
+    std::string_view readerSetupName;   // the continuous-reader set-up as its messages name it
+    bool noExecutePoolCheck = false;    // no-execute pool after the system version check
     std::span<const uint16_t> products; // the USB product ids it serves (vendor DeviceIds::kVendorId)
 };
 

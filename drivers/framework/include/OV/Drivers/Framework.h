@@ -145,16 +145,12 @@ struct ObjectAttributes {
 // One open handle on a device.
 class FileObject {
 public:
-    FileObject(FrameworkDevice& device, std::string fileName, uint8_t pointerWidth,
-               const ObjectAttributes& attributes);
+    FileObject(FrameworkDevice& device, std::string fileName, uint8_t pointerWidth, const ObjectAttributes& attributes);
 
     FrameworkDevice& device() const { return m_device; }
     const std::string& fileName() const { return m_fileName; }
     uint8_t pointerWidth() const { return m_pointerWidth; }
-    template <typename T>
-    T* context() const {
-        return static_cast<T*>(m_context.get());
-    }
+    template <typename T> T* context() const { return static_cast<T*>(m_context.get()); }
 
 private:
     FrameworkDevice& m_device;

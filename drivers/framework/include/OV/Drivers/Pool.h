@@ -9,8 +9,8 @@
 
 namespace OV::Drivers {
 
-inline constexpr uint32_t kPoolTag = uint32_t('V') | (uint32_t('R') << 8) | (uint32_t('D') << 16) |
-                                     (uint32_t('X') << 24);
+inline constexpr uint32_t kPoolTag =
+    uint32_t('V') | (uint32_t('R') << 8) | (uint32_t('D') << 16) | (uint32_t('X') << 24);
 inline constexpr uint32_t kNonPagedPool = 0;
 inline constexpr uint32_t kNonPagedPoolNx = 512;
 inline constexpr uint32_t kMdlMappingNoExecute = 0x40000000;
@@ -24,14 +24,12 @@ void* poolAllocate(size_t bytes);
 void poolFree(void* block);
 
 struct PoolDeleter {
-    template <typename T>
-    void operator()(T* object) const {
+    template <typename T> void operator()(T* object) const {
         object->~T();
         poolFree(object);
     }
 };
-template <typename T>
-using PoolPtr = std::unique_ptr<T, PoolDeleter>;
+template <typename T> using PoolPtr = std::unique_ptr<T, PoolDeleter>;
 
 // For the life of the object, allocations after the first `succeeding` ones fail.
 class ScopedPoolFailure {

@@ -28,8 +28,7 @@ std::shared_ptr<Platform::SimulatedUsbDevice> makeSimulatedKeyboard(const Driver
                                                                     std::string serial = "SIM0001",
                                                                     uint16_t product = 0);
 // The same with a configuration descriptor of the caller's.
-std::shared_ptr<Platform::SimulatedUsbDevice> makeSimulatedKeyboard(const DriverBuild& build,
-                                                                    std::vector<uint8_t> configuration,
-                                                                    std::string serial = "SIM0001");
+std::shared_ptr<Platform::SimulatedUsbDevice>
+makeSimulatedKeyboard(const DriverBuild& build, std::vector<uint8_t> configuration, std::string serial = "SIM0001");
 
 } // namespace OV::Drivers

@@ -10,11 +10,9 @@
 
 namespace OV::Drivers {
 
-template <typename Char>
-class StringBase;
+template <typename Char> class StringBase;
 
-template <>
-class StringBase<unsigned short> {
+template <> class StringBase<unsigned short> {
 public:
     StringBase() = default;
     ~StringBase();

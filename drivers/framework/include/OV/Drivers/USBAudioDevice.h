@@ -219,7 +219,7 @@ private:
     std::atomic<uint32_t> m_clientOverruns{0};
     std::atomic<uint32_t> m_feedbackRate{0};
     uint32_t m_feedbackAccumulator = 0; // under the request lock
-    AudioBuffer m_mixBuffer;             // under the client lock
+    AudioBuffer m_mixBuffer;            // under the client lock
 
     std::mutex m_requestLock; // completion bookkeeping and the sending of requests
     std::optional<UsbPipe> m_audioInPipe;
@@ -233,7 +233,7 @@ private:
     std::atomic<uint32_t> m_feedbackCompletions{0};
     uint32_t m_nextInputFrame = 0; // under the request lock
     uint32_t m_startFrame = 0;
-    uint32_t m_usbBufferMs = 1;     // of the running stream
+    uint32_t m_usbBufferMs = 1; // of the running stream
     uint32_t m_streamFormat = DeviceFormat::kNone;
     uint32_t m_inputChannels = 0;
     uint32_t m_outputChannels = 0;

@@ -134,8 +134,7 @@ private:
 
 // The NTSTATUS of a USB transfer's result.
 NTSTATUS ntStatusFromUsb(Platform::UsbStatus status);
-template <class T>
-NTSTATUS ntStatusFromUsb(const Platform::UsbResult<T>& result) {
+template <class T> NTSTATUS ntStatusFromUsb(const Platform::UsbResult<T>& result) {
     return ntStatusFromUsb(Platform::usbStatusOf(result));
 }
 

@@ -35,8 +35,7 @@ inline constexpr uint8_t midiInByteCount(uint8_t packetByte0) {
 
 // Hands each packet of a MIDI IN transfer to deliver (cable, MIDI bytes), in order. A transfer whose length is not a
 // non-zero multiple of 4 is ignored whole; a packet with CIN 0 or 1 ends it.
-template <class Deliver>
-inline void forEachMidiInPacket(std::span<const uint8_t> data, Deliver&& deliver) {
+template <class Deliver> inline void forEachMidiInPacket(std::span<const uint8_t> data, Deliver&& deliver) {
     if (data.empty() || data.size() % kPacketSize != 0) {
         return;
     }

@@ -491,8 +491,12 @@ const ScreenButtons kS8ScreenButtons{{29, 147}, {32, 150}, {36, 154}, {30, 31, 1
 
 const ScreenModelLEDs kD2LEDs{kD2TwoLEDs, kD2Groups, 71, "-QHL.Mapping.Updates.D2", kD2Decks, kD2ScreenButtons, {}};
 const ScreenModelLEDs kS5LEDs{kS5TwoLEDs, {}, 111, "-QHL.Mapping.Updates.S5", kS5Decks, kS5ScreenButtons, {}};
-const ScreenModelLEDs kS8LEDs{kS8TwoLEDs,       kS8Groups, 175, "-QHL.Mapping.Updates.S8",
-                              kS8Decks,         kS8ScreenButtons,
+const ScreenModelLEDs kS8LEDs{kS8TwoLEDs,
+                              kS8Groups,
+                              175,
+                              "-QHL.Mapping.Updates.S8",
+                              kS8Decks,
+                              kS8ScreenButtons,
                               {300, 301, 302, 303, 298, 299, 304, 305, 306, 307}};
 
 const ScreenModelLEDs* screenModelLEDs(DirixModel model) {
@@ -702,8 +706,8 @@ struct S4MK2DeckLEDs {
 };
 constexpr S4MK2DeckLEDs kS4MK2Decks[] = {{0, 80, 100, 97, 132}, {2, 88, 106, 103, 135}};
 // The status LEDs of the host values of knobs 0x68 ... 0x7B.
-constexpr uint32_t kS4MK2StatusLEDs[20] = {15, 23, 7, 31, 96, 102, 99, 105, 98, 104,
-                                           101, 107, 34, 35, 36, 37, 32, 33, 38, 39};
+constexpr uint32_t kS4MK2StatusLEDs[20] = {15,  23,  7,  31, 96, 102, 99, 105, 98, 104,
+                                           101, 107, 34, 35, 36, 37,  32, 33,  38, 39};
 constexpr std::initializer_list<uint32_t> kS4MK2HeldDark = {172, 173, 40, 42, 43, 44, 45};
 constexpr uint32_t kS4MK2LedControls = DirixS4MK2::MapHandler::kLedControlCount;
 using S4MK2ControlSet = std::bitset<kS4MK2LedControls>;
@@ -798,9 +802,10 @@ void DirixMapHandler::onMapChanged(const MapChange& change) {
     // Every template of the family's handlers is one of its maps.
     auto* dirix = static_cast<DirixMap*>(currentTemplate);
     // After control events that moved values only: the controls they moved, when known.
-    const bool movedKnown = dirix != nullptr && change.changeKind == ChangeValues && change.valuesOnly &&
-                            dirix->changedControls().known();
-    const std::span<const uint32_t> movedIds = movedKnown ? dirix->changedControls().ids() : std::span<const uint32_t>{};
+    const bool movedKnown =
+        dirix != nullptr && change.changeKind == ChangeValues && change.valuesOnly && dirix->changedControls().known();
+    const std::span<const uint32_t> movedIds =
+        movedKnown ? dirix->changedControls().ids() : std::span<const uint32_t>{};
     const std::span<const uint32_t>* moved = movedKnown ? &movedIds : nullptr;
     if (LEDsV1* leds = ledsForUpdate()) {
         const LedPassKey key = ledPassKey(*leds);
@@ -1041,8 +1046,7 @@ bool DirixMapHandler::updateMappedLEDs(const ControllerMap* map) {
     return leds != nullptr && writeMappedLEDs(*map, *leds, nullptr);
 }
 
-bool DirixMapHandler::writeMappedLEDs(const ControllerMap& map, LEDsV1& leds,
-                                      const std::span<const uint32_t>* moved) {
+bool DirixMapHandler::writeMappedLEDs(const ControllerMap& map, LEDsV1& leds, const std::span<const uint32_t>* moved) {
     const ScreenModelLEDs* model = screenModelLEDs(m_info.model);
     const bool s5 = m_info.model == DirixModel::S5;
     LedWriter out(leds);

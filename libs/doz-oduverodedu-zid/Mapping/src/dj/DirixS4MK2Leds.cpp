@@ -130,9 +130,9 @@ bool MapHandler::updateRGBLEDs(const AssignmentMap& page) {
 
 bool MapHandler::updateRGBLEDsOf(const AssignmentMap& page, uint32_t control) {
     Interfaces::LEDsV1* leds = ledsOf(getController());
-    const Assignment* a =
-        control < kLedControlCount ? page.IMapAssignmentStorage::findAssignmentByControlId(ControlClass::Button + control)
-                                   : nullptr;
+    const Assignment* a = control < kLedControlCount
+                              ? page.IMapAssignmentStorage::findAssignmentByControlId(ControlClass::Button + control)
+                              : nullptr;
     return leds != nullptr && a != nullptr && writeControlLEDs(*leds, control, *a);
 }
 

@@ -33,7 +33,6 @@ bool hasHintTables(DirixModel model) {
     return model == DirixModel::S2MK1 || model == DirixModel::S4MK1;
 }
 
-
 XmlNode nextChildElement(XmlNode node) {
     do
         node = node.next_sibling();

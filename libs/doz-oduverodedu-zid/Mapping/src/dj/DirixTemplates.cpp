@@ -1119,9 +1119,8 @@ void addS8Page(AssignmentMap& page, uint32_t layer) {
     };
     const std::span<const ScreenPageRow> rows = kS8Page;
     // Every row, and three LED children for each row with LEDs on this side.
-    const auto withLeds = std::count_if(rows.begin(), rows.end(), [side](const ScreenPageRow& row) {
-        return row.leds[side] >= 0;
-    });
+    const auto withLeds =
+        std::count_if(rows.begin(), rows.end(), [side](const ScreenPageRow& row) { return row.leds[side] >= 0; });
     page.reserveAssignments(rows.size() + 3 * static_cast<size_t>(withLeds));
     if (side == 0) {
         for (const ScreenPageRow& row : rows)
@@ -1393,7 +1392,7 @@ DirixS8::Page::Page(uint32_t hint) : AssignmentMap("pageSet1", static_cast<int32
 // --- templates and handlers ---
 
 #define OV_DIRIX_MODEL_DEFINITIONS(Model)                                                                              \
-    Dirix##Model::Map::Map(uint8_t unit, Pages pages) : DirixMapOf<Page>(DirixModel::Model, unit, pages) {              \
+    Dirix##Model::Map::Map(uint8_t unit, Pages pages) : DirixMapOf<Page>(DirixModel::Model, unit, pages) {             \
         finishMap(*this, unit);                                                                                        \
     }                                                                                                                  \
     Dirix##Model::MapHandler::MapHandler(ControllerBase* proxy, uint32_t unit)                                         \

@@ -172,8 +172,8 @@ template <class Print> GP::Status saveReplacement(const fs::path& path, uint64_t
     if (!file)
         return GP::unexpected(std::move(file).error());
     if (!print(*file))
-        return GP::unexpected(std::errc::file_too_large, "the templates are more than a template file holds: " +
-                                                             path.string());
+        return GP::unexpected(std::errc::file_too_large,
+                              "the templates are more than a template file holds: " + path.string());
     if (GP::Status committed = file->commit(); !committed)
         return committed;
     if (stamp != nullptr)
@@ -182,12 +182,14 @@ template <class Print> GP::Status saveReplacement(const fs::path& path, uint64_t
 }
 
 bool saveDocument(const pugi::xml_document& document, const fs::path& path, uint64_t* stamp) {
-    return saveReplacement(path, stamp, [&](Platform::ReplacementFile& file) {
-        ReplacementWriter writer(file);
-        document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
-        writer.flush();
-        return writer.count().fits(kTemplateFileLimits);
-    }).has_value();
+    return saveReplacement(path, stamp,
+                           [&](Platform::ReplacementFile& file) {
+                               ReplacementWriter writer(file);
+                               document.save(writer, "  ", pugi::format_default, pugi::encoding_utf8);
+                               writer.flush();
+                               return writer.count().fits(kTemplateFileLimits);
+                           })
+        .has_value();
 }
 
 bool isPlainFileName(std::string_view name) {

@@ -61,8 +61,8 @@ TemplateLock TemplateLock::forReading(const fs::path& templatePath, std::chrono:
     std::error_code error;
     if (!lockFileExists(lockPath, error))
         return TemplateLock(nullptr, false); // no writer at work
-    GP::Expected<InterProcessLock> lock = InterProcessLock::acquire(lockPath, InterProcessLock::Mode::Shared,
-                                                                    InterProcessLock::Open::ExistingOnly, wait);
+    GP::Expected<InterProcessLock> lock =
+        InterProcessLock::acquire(lockPath, InterProcessLock::Mode::Shared, InterProcessLock::Open::ExistingOnly, wait);
     if (!lock) // gone meanwhile, still held after the wait, or not a lock file
         return TemplateLock(nullptr, false, lock.error() == std::errc::timed_out);
     // Held shared, so no writer is at work: a lock file whose writer has ended is left over and goes (unless

@@ -11,7 +11,8 @@
 
 namespace OV::QHL2 {
 
-GrooveUpdateThread::GrooveUpdateThread(ControllerBase* controller) : MapHandlerUpdateThread(controller, nullptr, nullptr) {}
+GrooveUpdateThread::GrooveUpdateThread(ControllerBase* controller)
+    : MapHandlerUpdateThread(controller, nullptr, nullptr) {}
 
 GrooveUpdateThread::~GrooveUpdateThread() {
     setRunning(false);

@@ -1,7 +1,7 @@
 // The map handler's template collection file: loading, saving and reloading it through TemplateCollectionFile.
 
-#include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/HWLog.h"
+#include "OV/QHL2/MapHandler.h"
 #include "OV/QHL2/TemplateCollectionFile.h"
 
 namespace OV::QHL2 {

@@ -285,7 +285,6 @@ public:
     }
 
 private:
-
     // The index of the first stored id that is not less than id (whose idPrefix is prefix). Beside each id the
     // prefix array holds its idPrefix: most steps end at these numbers without reading the assignment and its id.
     size_t idIndex(std::string_view id, uint64_t prefix) const {

@@ -82,8 +82,10 @@ struct OwnWord {
     explicit OwnWord(uint32_t word)
         : status(static_cast<int32_t>(word & 0xFFu)), data1(static_cast<int32_t>((word >> 8) & 0x7Fu)),
           data2(static_cast<int32_t>((word >> 16) & 0x7Fu)), key(status & 0xF0), channel(status & 0x0F),
-          channelWord(status >= 0x80 && status < 0xF0),
-          channelValue(key == 0x80 ? 0 : key < 0xC0 ? data2 : key < 0xE0 ? data1 : data2 * 128 + data1) {}
+          channelWord(status >= 0x80 && status < 0xF0), channelValue(key == 0x80  ? 0
+                                                                     : key < 0xC0 ? data2
+                                                                     : key < 0xE0 ? data1
+                                                                                  : data2 * 128 + data1) {}
 
     int32_t status;
     int32_t data1;

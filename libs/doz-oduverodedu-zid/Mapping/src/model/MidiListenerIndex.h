@@ -179,13 +179,13 @@ private:
     Range& rangeSlotOf(uint32_t key) { return rangeSlotIn(*this, key); }
     const Range& rangeSlotOf(uint32_t key) const { return rangeSlotIn(*this, key); }
 
-    std::vector<Entry> m_keyed;             // by key
-    std::vector<Range> m_ranges;            // hash table by key of the runs of m_keyed
+    std::vector<Entry> m_keyed;                // by key
+    std::vector<Range> m_ranges;               // hash table by key of the runs of m_keyed
     std::vector<Assignment*> m_mcuNotes;       // MCU buttons: notes on the first channel
     std::vector<Assignment*> m_mcuControllers; // MCU V-Pots: controllers on the first channel
     std::vector<Assignment*> m_mcuPitchBends;  // MCU channel and master faders: pitch bends
-    std::vector<Assignment*> m_systemWords; // start, continue, stop: every system word
-    uint64_t m_keyBits = 0; // bitOf of every key held
+    std::vector<Assignment*> m_systemWords;    // start, continue, stop: every system word
+    uint64_t m_keyBits = 0;                    // bitOf of every key held
 };
 
 } // namespace OV::QHL2

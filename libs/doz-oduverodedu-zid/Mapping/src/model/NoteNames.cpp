@@ -4,6 +4,8 @@
 
 namespace OV::QHL2 {
 
-const std::string& noteName(uint32_t note) { return GP::noteName(note); }
+const std::string& noteName(uint32_t note) {
+    return GP::noteName(note);
+}
 
 } // namespace OV::QHL2

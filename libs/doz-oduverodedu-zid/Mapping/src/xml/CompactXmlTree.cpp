@@ -71,8 +71,8 @@ uint32_t equalBytes(const char* a, const char* b) {
 // The indentation at text, sixteen bytes at a time.
 char* skipBlanks(char* text) {
     for (;; text += 16) {
-        const uint32_t blanks = static_cast<uint32_t>(
-            _mm_movemask_epi8(_mm_cmpeq_epi8(sixteenAt(text), _mm_set1_epi8(' '))));
+        const uint32_t blanks =
+            static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(sixteenAt(text), _mm_set1_epi8(' '))));
         if (blanks != 0xFFFF)
             return text + __builtin_ctz(~blanks);
     }
@@ -431,8 +431,15 @@ private:
         if (attributes > UINT8_MAX)
             return false;
         const uint32_t index = nodeCount();
-        const Node element{offsetOf(name), 0, 0, 0, firstAttribute, static_cast<uint8_t>(attributes),
-                           static_cast<uint8_t>(nameLength), XmlNodeKind::Element, 0};
+        const Node element{offsetOf(name),
+                           0,
+                           0,
+                           0,
+                           firstAttribute,
+                           static_cast<uint8_t>(attributes),
+                           static_cast<uint8_t>(nameLength),
+                           XmlNodeKind::Element,
+                           0};
         if (after == '/') {
             if (*at != '>')
                 return false;

@@ -122,7 +122,9 @@ const std::vector<Step>& steps() {
              click(r, c.pad);
          }},
         {"host sends MIDI on another port",
-         [](DirixRig& r, const ModelCase&) { r.handler->onMidiIn(midiMessage(2, {0x7F3C0090u, 0x7F3D0090u})); }},
+         [](DirixRig& r, const ModelCase&) {
+             r.handler->onMidiIn(midiMessage(2, {0x7F3C0090u, 0x7F3D0090u}));
+         }},
         {"editor disables the pad",
          [](DirixRig& r, const ModelCase& c) {
              Assignment edited(*r.map().findAssignmentByControlId(kButton + c.pad));

@@ -42,7 +42,6 @@ struct Step {
     bool connected = true; // false: no pass writes LEDs after this step (and none is run to compare)
 };
 
-
 // The MIDI word the assignment sends when pressed, as the host would send it back.
 uint32_t noteOf(DirixRig& rig, uint32_t button) {
     const Assignment* a = rig.map().findAssignmentByControlId(kButton + button);
@@ -70,7 +69,8 @@ const std::vector<Step>& steps() {
          [](DirixRig& r, const ModelCase& c) {
              r.handler->onButtonEvents(buttonMessage({{c.pad, true}, {c.second, true}, {c.upper, false}}));
          }},
-        {"both released", [](DirixRig& r, const ModelCase& c) {
+        {"both released",
+         [](DirixRig& r, const ModelCase& c) {
              r.handler->onButtonEvents(buttonMessage({{c.pad, false}, {c.second, false}}));
          }},
         {"shift held", [](DirixRig& r, const ModelCase& c) { press(r, stateButton(c.model, 0), true); }},

@@ -153,8 +153,8 @@ std::string describe(const Assignment& a, bool withOnIfDown = true) {
         << " control=" << a.controlId << " section=" << a.section
         << " colour=" << (a.colorSource ? int(*a.colorSource) : -1) << " palette=" << a.palette;
     const KnobProperties& k = a.knob;
-    out << " knob=" << k.range << "," << k.knobType << "," << int(k.bipolar) << "," << int(k.vertical) << ","
-        << k.steps << "," << k.knobLedFlags << "," << k.ledPattern;
+    out << " knob=" << k.range << "," << k.knobType << "," << int(k.bipolar) << "," << int(k.vertical) << "," << k.steps
+        << "," << k.knobLedFlags << "," << k.ledPattern;
     const ButtonProperties& b = a.button;
     out << " button=" << b.behavior << "," << b.reaction << "," << b.pressed << ","
         << (withOnIfDown ? std::to_string(b.onIfDown) : "-") << "," << b.noLed;
@@ -211,8 +211,7 @@ std::vector<std::string> describeTemplate(const DirixMap& map, bool withOnIfDown
     std::vector<std::string> lines = describeStore(map, withOnIfDown);
     for (size_t s = 0; s < map.modelInfo().sections; ++s) {
         const AssignmentMapCollBase& collection = *map.collectionAt(s);
-        lines.push_back(collection.name() + " current " +
-                        std::to_string(collection.indexOf(collection.currentPage())));
+        lines.push_back(collection.name() + " current " + std::to_string(collection.indexOf(collection.currentPage())));
         for (size_t p = 0; p < collection.pageCount(); ++p) {
             lines.push_back(describePage(*collection.getPage(p)));
             const std::vector<std::string> store = describeStore(*collection.getPage(p), withOnIfDown);

@@ -59,9 +59,8 @@ struct PlanFixture {
                     reads |= a->controlId == moved.controlId;
                     continue;
                 }
-                reads |= a == moved.assignment ||
-                         std::find(a->ledChildren.begin(), a->ledChildren.end(), moved.assignment) !=
-                             a->ledChildren.end();
+                reads |= a == moved.assignment || std::find(a->ledChildren.begin(), a->ledChildren.end(),
+                                                            moved.assignment) != a->ledChildren.end();
             }
             if (reads)
                 units.push_back(u);
@@ -101,8 +100,9 @@ TEST(GrooveLedPlan, EachMovedAssignmentOrControlComputesExactlyItsReaders) {
     moves.push_back({nullptr, f.unread.controlId});
     moves.push_back({nullptr, ControlClass::Button | PlanFixture::kUnits}); // a control no assignment has
     for (const ValueJournal::Entry& moved : moves) {
-        SCOPED_TRACE(moved.assignment != nullptr ? "assignment on control " + std::to_string(moved.assignment->controlId)
-                                                 : "control " + std::to_string(moved.controlId));
+        SCOPED_TRACE(moved.assignment != nullptr
+                         ? "assignment on control " + std::to_string(moved.assignment->controlId)
+                         : "control " + std::to_string(moved.controlId));
         moved.assignment != nullptr ? f.map.valueJournal().record(moved.assignment)
                                     : f.map.valueJournal().recordControl(moved.controlId);
         EXPECT_EQ(f.computeMoved(), f.readersOf(moved));
@@ -139,11 +139,11 @@ TEST(GrooveLedPlan, AUnitThatReportedAChangeIsComputedAgainUntilItReportsNone) {
         std::vector<uint32_t> computed;
     };
     const Pass passes[] = {
-        {{}, {399}, {250, 399}},    // both are computed again; 399 changes once more
-        {{3}, {3}, {3, 399}},       // 250 is done; 3 moved and reports a change
-        {{}, {}, {3}},              // 399 is done; 3 is computed again
-        {{}, {}, {}},               // nothing moved, nothing reported
-        {{250}, {}, {250}},         // a moved unit that reported a change before is computed once
+        {{}, {399}, {250, 399}}, // both are computed again; 399 changes once more
+        {{3}, {3}, {3, 399}},    // 250 is done; 3 moved and reports a change
+        {{}, {}, {3}},           // 399 is done; 3 is computed again
+        {{}, {}, {}},            // nothing moved, nothing reported
+        {{250}, {}, {250}},      // a moved unit that reported a change before is computed once
     };
     for (size_t i = 0; i < std::size(passes); ++i) {
         SCOPED_TRACE("pass " + std::to_string(i));

@@ -153,16 +153,15 @@ template <class H> void addButton(Side<H>& s, uint32_t button, uint8_t number) {
 }
 
 template <class H>
-std::vector<Seen> runSide(bool whole, const LEDTables::Table& table, const Interfaces::Palette& palette,
-                          bool withMeter, const std::vector<Step<H>>& steps,
+std::vector<Seen> runSide(bool whole, const LEDTables::Table& table, const Interfaces::Palette& palette, bool withMeter,
+                          const std::vector<Step<H>>& steps,
                           const std::function<std::vector<bool>(const Side<H>&)>& answers, bool withFlushes) {
     TestSupport::ScratchFolder folder;
     TestSupport::ScopedEnvironment environment;
     environment.set("OV_PROGRAMDATA_DIR", folder.path().string());
     Side<H> side(whole, table, palette, withMeter);
     const auto seen = [&] {
-        return Seen{side.leds.bytes(), withFlushes ? side.leds.flushes.load() : 0, answers(side),
-                    side.meter.levels[0]};
+        return Seen{side.leds.bytes(), withFlushes ? side.leds.flushes.load() : 0, answers(side), side.meter.levels[0]};
     };
     std::vector<Seen> all{seen()};
     for (const Step<H>& step : steps) {
@@ -294,8 +293,7 @@ TEST(GrooveMovedLeds, RoveMatchesTheWholePassAfterEveryStep) {
          }},
         {"scene 3 released", [](S& s) { press(s, 3, false); }},
         {"knob 2 turned", [](S& s) { knob(s, 2, 0.25f); }},
-        {"strip 1 touched",
-         [](S& s) { s.handler.onTouchstripEvents(Testing::touchstripMessage(1, {300})); }},
+        {"strip 1 touched", [](S& s) { s.handler.onTouchstripEvents(Testing::touchstripMessage(1, {300})); }},
         {"host sets a ring", [](S& s) { s.handler.onMidiIn(Testing::midiMessage(Testing::kHostPort, {0x400BB0u})); }},
         {"step takes the message of arrange", [](S& s) { shareMessage(s, "BtnArrange", "BtnStep"); }},
         {"arrange pressed, step follows", [](S& s) { press(s, 0x00, true); }},
@@ -322,8 +320,9 @@ TEST(GrooveMovedLeds, RoveMatchesTheWholePassAfterEveryStep) {
              s.handler.onButtonEvents(Testing::buttonMessage(all));
          }},
     };
-    runPair<RoveUnderTest>(LEDTables::BrakkaRove, Interfaces::Palettes::Default, false, steps,
-                           [](const RoveSide&) { return std::vector<bool>{}; }, true);
+    runPair<RoveUnderTest>(
+        LEDTables::BrakkaRove, Interfaces::Palettes::Default, false, steps,
+        [](const RoveSide&) { return std::vector<bool>{}; }, true);
 }
 
 } // namespace

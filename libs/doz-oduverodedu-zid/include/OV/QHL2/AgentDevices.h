@@ -18,14 +18,14 @@ namespace OV::QHL2 {
 inline constexpr std::string_view kAgentDeviceBusPipeName = "OVDeviceBus.Dawlink";
 
 struct AgentProductClass {
-    std::string_view name;                  // the device class's name
-    std::uint16_t productId;                // the catalog record the class is built from
+    std::string_view name;                   // the device class's name
+    std::uint16_t productId;                 // the catalog record the class is built from
     std::array<std::uint16_t, 3> furtherIds; // other sizes of the model; 0 ends the list
-    std::uint32_t units;                    // units served at once
+    std::uint32_t units;                     // units served at once
 
     constexpr bool accepts(std::uint16_t product) const {
-        return product != 0 && (product == productId ||
-                                std::find(furtherIds.begin(), furtherIds.end(), product) != furtherIds.end());
+        return product != 0 &&
+               (product == productId || std::find(furtherIds.begin(), furtherIds.end(), product) != furtherIds.end());
     }
 };
 

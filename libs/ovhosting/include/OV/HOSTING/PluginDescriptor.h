@@ -57,9 +57,7 @@ protected:
     PluginDescriptor(const PluginDescriptor&) = default;
     PluginDescriptor& operator=(const PluginDescriptor&) = default;
 
-    bool equalsBase(const PluginDescriptor& other) const {
-        return vendor == other.vendor && code == other.code;
-    }
+    bool equalsBase(const PluginDescriptor& other) const { return vendor == other.vendor && code == other.code; }
 };
 
 // The maker's name that isMakerPlugin looks for.

@@ -89,10 +89,7 @@ public:
     }
 
     // The copy as its concrete class; std::bad_cast when it is another.
-    template <class UID>
-    const UID& as() const {
-        return dynamic_cast<const UID&>(*m_uid);
-    }
+    template <class UID> const UID& as() const { return dynamic_cast<const UID&>(*m_uid); }
 
 private:
     std::unique_ptr<PluginUID> m_uid;

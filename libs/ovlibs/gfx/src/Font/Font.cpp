@@ -164,8 +164,8 @@ void Font::selectActiveGlyphSet() {
         return;
     if (const auto found = m_glyphSets.find(m_scale); found != m_glyphSets.end())
         m_active = found->second;
-    if (const auto unscaled = m_glyphSets.find(1.0f); m_active && unscaled != m_glyphSets.end() &&
-                                                       unscaled->second != m_active)
+    if (const auto unscaled = m_glyphSets.find(1.0f);
+        m_active && unscaled != m_glyphSets.end() && unscaled->second != m_active)
         m_unscaled = unscaled->second.get();
 }
 

@@ -5,7 +5,7 @@
 // The same loop for the x86-64 levels with 512-bit and 256-bit vectors, for SSE4.2 (which multiplies 32-bit lanes)
 // and for the baseline; the loader picks the best the processor has. Other architectures, and the sanitizer
 // builds, build the plain loop.
-#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) && \
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_ADDRESS__) &&               \
     !defined(__SANITIZE_THREAD__)
 #define OV_WIDE_VECTORS __attribute__((target_clones("arch=x86-64-v4", "avx2", "arch=x86-64-v2", "default")))
 #define OV_AVX2_VECTORS __attribute__((target_clones("avx2", "arch=x86-64-v2", "default")))

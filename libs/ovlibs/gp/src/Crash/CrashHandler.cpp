@@ -126,9 +126,8 @@ bool writeMinidumpFile(const char* path, const CrashException* exception) {
     const Platform::CrashSignal crash{exception != nullptr ? exception->signal : 0,
                                       exception != nullptr ? exception->signalInfo : nullptr,
                                       exception != nullptr ? exception->machineContext : nullptr};
-    const bool written =
-        minidumpWriter().write(file.descriptor(), exception != nullptr ? &crash : nullptr, kMiniDumpTypeFlags,
-                               recordCallback);
+    const bool written = minidumpWriter().write(file.descriptor(), exception != nullptr ? &crash : nullptr,
+                                                kMiniDumpTypeFlags, recordCallback);
     if (!written) {
         file.discard();
         return false;

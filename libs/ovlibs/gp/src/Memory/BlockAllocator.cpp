@@ -68,7 +68,8 @@ bool BlockAllocator::addChunk(std::size_t blocks) noexcept {
         chunk->next = known;
     } while (!m_chunks.compare_exchange_weak(known, chunk, std::memory_order_release, std::memory_order_relaxed));
     m_chunkCount.fetch_add(1, std::memory_order_relaxed);
-    m_free.pushChain(first, first + (blocks - 1) * m_blockSize, [this](void* block) -> auto& { return linkOf(block); });
+    m_free.pushChain(
+        first, first + (blocks - 1) * m_blockSize, [this](void* block) -> auto& { return linkOf(block); });
     return true;
 }
 
@@ -81,7 +82,8 @@ void BlockAllocator::push(void* payload) noexcept {
     if (payload == nullptr) {
         return;
     }
-    m_free.push(static_cast<std::uint8_t*>(payload) - m_headerSize, [this](void* b) -> auto& { return linkOf(b); });
+    m_free.push(
+        static_cast<std::uint8_t*>(payload) - m_headerSize, [this](void* b) -> auto& { return linkOf(b); });
 }
 
 bool BlockAllocator::grow() noexcept {
@@ -105,8 +107,8 @@ void* BlockAllocator::takeAll() noexcept {
 }
 
 void* BlockAllocator::nextFree(void* payload) const noexcept {
-    void* next = TaggedStack::pointerOf(linkOf(static_cast<std::uint8_t*>(payload) - m_headerSize).load(
-        std::memory_order_relaxed));
+    void* next = TaggedStack::pointerOf(
+        linkOf(static_cast<std::uint8_t*>(payload) - m_headerSize).load(std::memory_order_relaxed));
     return next != nullptr ? static_cast<std::uint8_t*>(next) + m_headerSize : nullptr;
 }
 

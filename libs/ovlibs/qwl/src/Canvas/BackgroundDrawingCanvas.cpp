@@ -231,8 +231,8 @@ void BackgroundDrawingCanvas::dyeLazyPicture(const Rect& destination, std::uint3
 // ---------------------------------------------------------------------------------------------------------------
 // Text
 
-void BackgroundDrawingCanvas::drawText(const std::string& text, const Rect& rect, UIA::Font& font,
-                                       std::uint32_t colour, std::int32_t flags, bool rotated) {
+void BackgroundDrawingCanvas::drawText(const std::string& text, const Rect& rect, UIA::Font& font, std::uint32_t colour,
+                                       std::int32_t flags, bool rotated) {
     font.setScale(m_scale);
     const std::string shown(text.c_str(), std::strlen(text.c_str()));
     if (rotated) {

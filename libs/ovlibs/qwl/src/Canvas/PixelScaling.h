@@ -15,8 +15,8 @@ namespace OV::QWL {
 
 inline std::int32_t scaleCoordinate(std::int32_t value, float scale) {
     const long scaled = std::lroundf(static_cast<float>(value) * scale);
-    return static_cast<std::int32_t>(std::clamp<long>(scaled, std::numeric_limits<std::int32_t>::min(),
-                                                      std::numeric_limits<std::int32_t>::max()));
+    return static_cast<std::int32_t>(
+        std::clamp<long>(scaled, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 inline Point scalePoint(const Point& p, float scale) {

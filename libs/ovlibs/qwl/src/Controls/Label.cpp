@@ -33,7 +33,7 @@ void Label::paintFunction(Label& label, PaintContext& context) {
 void Label::setTextTransform(TextTransform transform) {
     if (transform) {
         m_panelDrawer.textTransformer = [transform = std::move(transform)](std::string_view text, UIA::Font& font,
-                                                                            std::int32_t width) {
+                                                                           std::int32_t width) {
             std::string shown;
             transform(shown, std::string(text), width, font);
             return shown;

@@ -89,9 +89,9 @@ bool DragDropEventTarget::onEvent(std::uint32_t code, void* data) {
             return false;
         const bool accepted = selectHandler(request);
         // The drag names this target when it took the request or a handler made it a candidate for notifications.
-        m_namedByDrag = m_namedByDrag || accepted ||
-                        std::find(request->candidates.begin(), request->candidates.end(), this) !=
-                            request->candidates.end();
+        m_namedByDrag =
+            m_namedByDrag || accepted ||
+            std::find(request->candidates.begin(), request->candidates.end(), this) != request->candidates.end();
         return accepted;
     }
     case UIA::kDropEventCode:
@@ -143,7 +143,8 @@ namespace {
 // data read at the drop, and a drop whose data cannot be read is refused.
 template <class Value, class Receive>
 std::shared_ptr<DETAIL::tExternalDragDropFunction>
-readingHandler(bool (*carries)(const UIA::DataObjectHolder*), std::pair<Value, bool> (*read)(const UIA::DataObjectHolder*),
+readingHandler(bool (*carries)(const UIA::DataObjectHolder*),
+               std::pair<Value, bool> (*read)(const UIA::DataObjectHolder*),
                std::function<bool(UIA::DragDropRequestEventData*)> test, Receive receive, std::function<void()> end) {
     return std::make_shared<DETAIL::tExternalDragDropFunction>(
         [carries, test = std::move(test)](UIA::DragDropRequestEventData* request) {

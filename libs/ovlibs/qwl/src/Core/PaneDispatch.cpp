@@ -404,8 +404,8 @@ void HoverHelpController::pointerMoved(Widget* hover, const Point& position) {
     if (carrier != nullptr) {
         const Rect& clip = carrier->getClipRect();
         const auto entry = m_table.find(carrier->getHelpKey());
-        if (position.x >= clip.left && position.x < clip.right && position.y >= clip.top &&
-            position.y < clip.bottom && entry != m_table.end()) {
+        if (position.x >= clip.left && position.x < clip.right && position.y >= clip.top && position.y < clip.bottom &&
+            entry != m_table.end()) {
             show(hover, entry->second);
             return;
         }

@@ -497,8 +497,8 @@ Rect Widget::getAbsoluteRect() const {
 Rect Widget::innerRect() const {
     const std::int64_t x = m_absolutePosition.x;
     const std::int64_t y = m_absolutePosition.y;
-    return {saturated(x + m_margin.left), saturated(y + m_margin.top),
-            saturated(x + m_size.width - m_margin.right), saturated(y + m_size.height - m_margin.bottom)};
+    return {saturated(x + m_margin.left), saturated(y + m_margin.top), saturated(x + m_size.width - m_margin.right),
+            saturated(y + m_size.height - m_margin.bottom)};
 }
 
 bool Widget::hasFocus() const {

@@ -6,7 +6,6 @@
 #include "Saturate.h"
 #include "StyleMatchCache.h"
 
-
 namespace OV::QWL {
 
 void PaintContext::init(Canvas& target, const GP::Region& dirty, const Rect& clip) {

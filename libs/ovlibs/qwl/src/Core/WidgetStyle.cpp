@@ -1,6 +1,7 @@
 // The widget's side of styling: the typed getters over the main style sheet, the default style application and the
 // cache upkeep when a widget changes or goes away.
 
+#include "../Style/StyleValues.h"
 #include "OV/QWL/ComputedStyle.h"
 #include "OV/QWL/ManagerContainer.h"
 #include "OV/QWL/Pane.h"
@@ -8,7 +9,6 @@
 #include "OV/QWL/Widget.h"
 #include "OV/UIA/Picture.h"
 #include "StyleMatchCache.h"
-#include "../Style/StyleValues.h"
 
 #include <optional>
 
@@ -151,10 +151,9 @@ std::shared_ptr<UIA::Picture> Widget::getStylePictureAtScale(const char* name, f
 
 std::string Widget::getStyleString(const char* name, const std::string& defaultValue, bool* found) const {
     const tDeclaration* d = declarationFor(*this, named(name));
-    const std::string* text =
-        d != nullptr && (d->kind == Property::kUrl || d->kind == Property::kIdentifier) ? std::get_if<std::string>(
-                                                                                             &d->value)
-                                                                                       : nullptr;
+    const std::string* text = d != nullptr && (d->kind == Property::kUrl || d->kind == Property::kIdentifier)
+                                  ? std::get_if<std::string>(&d->value)
+                                  : nullptr;
     if (found != nullptr)
         *found = text != nullptr;
     return text != nullptr ? *text : defaultValue;

@@ -151,10 +151,10 @@ void Bar::applyStyle() {
     Widget::applyStyle();
     if (m_lengthByExtend && m_flex != -1) {
         const auto id = getId().view();
-        reportWidgetLibraryError(fmt::format(
-            " Layout contradiction - Bar {0} has a flexible element, but is also computed automatically by "
-            "styleLengthXXX!!!",
-            std::string_view(id.data(), id.size())));
+        reportWidgetLibraryError(
+            fmt::format(" Layout contradiction - Bar {0} has a flexible element, but is also computed automatically by "
+                        "styleLengthXXX!!!",
+                        std::string_view(id.data(), id.size())));
     }
 }
 
@@ -203,7 +203,7 @@ void Bar::arrangeChildren(std::int32_t direction, std::int32_t spacing) {
     const std::int32_t innerHeight = size.height - margin.bottom - margin.top - reserved.y;
     const std::int32_t innerWidth = size.width - margin.right - reserved.x - margin.left;
     std::int32_t run = 0;
-    std::int32_t edge = direction == kDirectionBottomToTop  ? size.height - margin.bottom
+    std::int32_t edge = direction == kDirectionBottomToTop   ? size.height - margin.bottom
                         : direction == kDirectionRightToLeft ? size.width - margin.right
                                                              : 0;
     const ChildList children = getChildren();

@@ -1,8 +1,8 @@
 // The paint context's drawing operations: each one cut into the pieces of the dirty region it meets.
 
+#include "OV/QWL/PaintContext.h"
 #include "OV/QWL/Canvas.h"
 #include "OV/QWL/LazyPicture.h"
-#include "OV/QWL/PaintContext.h"
 #include "OV/UIA/Font.h"
 #include "OV/UIA/Picture.h"
 
@@ -66,8 +66,7 @@ void PaintContext::drawHorizontalLine(const Point& start, std::int32_t length, s
     });
 }
 
-void PaintContext::drawPicture(const Rect& rect, const UIA::Picture& picture, std::int32_t frame,
-                               bool blend) const {
+void PaintContext::drawPicture(const Rect& rect, const UIA::Picture& picture, std::int32_t frame, bool blend) const {
     const bool stretched = picture.fixedFlags() != 0;
     forEachPiece(*this, rect, [&](const Rect& piece) {
         canvas->setClipRect(piece);

@@ -68,9 +68,8 @@ void PanelDrawer::paintBox(const Widget& widget, const Rect& rect, std::int32_t 
         return;
     const Rect destination = moved(style->pictureIncludesMargin() ? rect : innerRectOf(widget),
                                    style->findPointVariant(style->pictureDisplacements()).value_or(GP::Point{}));
-    context.drawPicture(destination, *picture, filteredFrame(style->findIntVariant(style->animationIndexes()),
-                                                             frameFilter),
-                        false);
+    context.drawPicture(destination, *picture,
+                        filteredFrame(style->findIntVariant(style->animationIndexes()), frameFilter), false);
 }
 
 void PanelDrawer::paintPanel(const Widget& widget, PaintContext& context) {
@@ -101,8 +100,8 @@ void PanelDrawer::drawTextIn(const Widget& widget, const std::string& text, cons
     drawTextLines(widget, text, rect, context, style->alignmentFlags(), rotated);
 }
 
-void PanelDrawer::drawTextLines(const Widget& widget, const std::string& text, const Rect& rect,
-                                PaintContext& context, std::int32_t flags, bool rotated) {
+void PanelDrawer::drawTextLines(const Widget& widget, const std::string& text, const Rect& rect, PaintContext& context,
+                                std::int32_t flags, bool rotated) {
     const ComputedStyle* style = refreshStyle(widget);
     if (style == nullptr)
         return;
@@ -113,7 +112,8 @@ void PanelDrawer::drawTextLines(const Widget& widget, const std::string& text, c
     if (font == nullptr)
         return;
     const GP::Point displacement = style->findPointVariant(style->textDisplacements()).value_or(GP::Point{});
-    const std::int32_t width = rotated ? (rect.bottom - rect.top) - displacement.y : (rect.right - rect.left) - displacement.x;
+    const std::int32_t width =
+        rotated ? (rect.bottom - rect.top) - displacement.y : (rect.right - rect.left) - displacement.x;
     const std::string shown = transformText(widget.getScaleFactor(), text, *font, float(width));
     context.drawText(shown, moved(rect, displacement), *font, colour, flags, rotated);
 }

@@ -15,11 +15,13 @@ namespace {
 using tDeclaration = StyleParser2::tDeclaration;
 
 constexpr const char* kColorNames[kColorCount] = {
-    "background-color", "selection-background-color", "foreground-color", "selection-foreground-color",
+    "background-color", "selection-background-color", "foreground-color",       "selection-foreground-color",
     "dye-color",        "background-border-color",    "foreground-border-color"};
 
 std::array<GP::InternedString, kColorCount> colorPropertyNames(const char* suffix) {
-    const auto name = [suffix](std::size_t i) { return GP::InternedString::fromString(std::string(kColorNames[i]) + suffix); };
+    const auto name = [suffix](std::size_t i) {
+        return GP::InternedString::fromString(std::string(kColorNames[i]) + suffix);
+    };
     return {name(0), name(1), name(2), name(3), name(4), name(5), name(6)};
 }
 
@@ -46,8 +48,8 @@ const ComputedNames& computedNames() {
 // The collector pattern: every matching entry in matching order, "no" as the given empty value, entries of the
 // accepted kind and alternative with their value, everything else skipped.
 template <class T>
-void collect(StyleSheet& sheet, const Widget& widget, GP::InternedString property, std::int32_t kind,
-             const T& noValue, ComputedStyle::tVariants<T>& target) {
+void collect(StyleSheet& sheet, const Widget& widget, GP::InternedString property, std::int32_t kind, const T& noValue,
+             ComputedStyle::tVariants<T>& target) {
     target.clear();
     sheet.forEachMatchingRule(widget, property, [&](const StyleSheet::tRuleEntry& entry) {
         const tDeclaration& d = entry.declaration;
@@ -118,10 +120,8 @@ void ComputedStyle::refresh() {
     collect<LazyPicture>(sheet, m_widget, n.picture, Property::kPicture, LazyPicture(), m_pictures);
     collect<std::int32_t>(sheet, m_widget, n.animationIndex, Property::kNumber, 0, m_animationIndexes);
     collect<LazyPicture>(sheet, m_widget, n.dyeMaskPicture, Property::kPicture, LazyPicture(), m_dyeMasks);
-    collect<std::int32_t>(sheet, m_widget, n.dyeMaskAnimationIndex, Property::kNumber, 0,
-                          m_dyeMaskAnimationIndexes);
-    collect<GP::Point>(sheet, m_widget, n.pictureDisplacement, Property::kPoint, GP::Point{},
-                       m_pictureDisplacements);
+    collect<std::int32_t>(sheet, m_widget, n.dyeMaskAnimationIndex, Property::kNumber, 0, m_dyeMaskAnimationIndexes);
+    collect<GP::Point>(sheet, m_widget, n.pictureDisplacement, Property::kPoint, GP::Point{}, m_pictureDisplacements);
     collect<GP::Point>(sheet, m_widget, n.textDisplacement, Property::kPoint, GP::Point{}, m_textDisplacements);
     collectBools(sheet, m_widget, n.pictureIncludesMargin, m_pictureIncludesMargin);
 }

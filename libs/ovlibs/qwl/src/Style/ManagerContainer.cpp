@@ -167,7 +167,7 @@ void ManagerContainer::decideSource() {
 }
 
 std::shared_ptr<GP::Stream> ManagerContainer::getResourceStream(std::string_view name, std::int32_t type,
-                                                                 bool reportMissing) {
+                                                                bool reportMissing) {
     if (!validType(type))
         return nullptr;
     if (m_source == kSourceUndecided)
@@ -253,8 +253,7 @@ LazyPicture ManagerContainer::makeLazyPicture(const std::string& name, const UIA
 }
 
 std::shared_ptr<UIA::Picture> ManagerContainer::pictureAtScale(const std::string& name,
-                                                                const UIA::PictureProperties& properties,
-                                                                float scale) {
+                                                               const UIA::PictureProperties& properties, float scale) {
     PictureKey key{UIA::scaledPictureName(name, scale), properties};
     if (const auto cached = m_pictures.find(key); cached != m_pictures.end())
         return cached->second;

@@ -33,13 +33,12 @@ public:
     // number.
     void write(const std::string& name, const char* type, const char* folder, std::int32_t& counter) {
         if (breaksItsLine(name)) {
-            reportWidgetLibraryError(fmt::format(
-                "QWL::ManagerContainer::dumpResourceIndex - resource name not written: {0}", name));
+            reportWidgetLibraryError(
+                fmt::format("QWL::ManagerContainer::dumpResourceIndex - resource name not written: {0}", name));
             return;
         }
-        put(m_manifest, fmt::format("{0}:\n  file: {2}/{0}\n  type: {1}\n  index: {3}", name, type, folder,
-                                    counter++) +
-                            "\n");
+        put(m_manifest,
+            fmt::format("{0}:\n  file: {2}/{0}\n  type: {1}\n  index: {3}", name, type, folder, counter++) + "\n");
         put(m_batch, fmt::format("copy \"{1}\\{0}\" \"skin_copy\\{1}\\{0}\"", name, folder) + "\n");
     }
     void lineFeed() { put(m_manifest, "\n"); }

@@ -137,8 +137,8 @@ struct FoldState {
                 font.size = *size;
         } else if (name == n.fontHinting) {
             if (const bool* on = d.kind == Property::kBool ? std::get_if<bool>(&d.value) : nullptr)
-                font.styleFlags = *on ? (font.styleFlags | UIA::kFontStyleHinting)
-                                      : (font.styleFlags & ~UIA::kFontStyleHinting);
+                font.styleFlags =
+                    *on ? (font.styleFlags | UIA::kFontStyleHinting) : (font.styleFlags & ~UIA::kFontStyleHinting);
         } else if (name == n.fontStyle) {
             if (const std::string* word = textOf(d, Property::kIdentifier)) {
                 if (*word == "bold")
@@ -290,12 +290,10 @@ void StyleSheet::foldRules(std::vector<StyleParser2::tRule>::const_iterator begi
             addDeclaration(rule->selectors,
                            derived(n.picture, pictureOf(*fold.image, fold.pictureProperties), Property::kPicture));
         if (fold.dyeMask)
-            addDeclaration(rule->selectors, derived(n.dyeMaskPicture,
-                                                    pictureOf(*fold.dyeMask, fold.dyeMaskProperties),
+            addDeclaration(rule->selectors, derived(n.dyeMaskPicture, pictureOf(*fold.dyeMask, fold.dyeMaskProperties),
                                                     Property::kPicture));
         if (fold.pictureDisplacementGiven)
-            addDeclaration(rule->selectors,
-                           derived(n.pictureDisplacement, fold.pictureDisplacement, Property::kPoint));
+            addDeclaration(rule->selectors, derived(n.pictureDisplacement, fold.pictureDisplacement, Property::kPoint));
         if (fold.textDisplacementGiven)
             addDeclaration(rule->selectors, derived(n.textDisplacement, fold.textDisplacement, Property::kPoint));
         if (const auto description = fold.fontDescription())

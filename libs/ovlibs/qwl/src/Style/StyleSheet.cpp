@@ -127,7 +127,8 @@ void StyleSheet::addDeclaration(const std::vector<StyleRule>& selectors,
 void StyleSheet::keepColourConstants(const StyleParser2& parser) {
     m_colourConstants.clear();
     for (const auto& [name, value] : parser.constants()) {
-        if (const auto* colour = std::get_if<std::uint32_t>(&value.value); colour != nullptr && value.kind == Property::kColor)
+        if (const auto* colour = std::get_if<std::uint32_t>(&value.value);
+            colour != nullptr && value.kind == Property::kColor)
             m_colourConstants.emplace(name, *colour);
     }
 }
@@ -201,9 +202,9 @@ bool StyleSheet::readDeferred(tDeferredImport& deferred) {
     StyleParser2 parser(this);
     const std::shared_ptr<GP::Stream> stream = m_owner.getResourceStream(deferred.path, kStyleSheetResource, true);
     if (!stream || !parser.parseStream(stream.get(), deferred.path)) {
-        StyleParser2::reportError(deferred.source, deferred.line,
-                                  fmt::format("PARSER ERROR at line {}: Failed to import stylesheet {}", deferred.line,
-                                              deferred.path));
+        StyleParser2::reportError(
+            deferred.source, deferred.line,
+            fmt::format("PARSER ERROR at line {}: Failed to import stylesheet {}", deferred.line, deferred.path));
         return false;
     }
     deferred.rules = parser.takeRules();

@@ -826,8 +826,7 @@ void StyleGrammar::buildStyleRule() {
         for (const StyleParser2::tAttrSelector& condition : simple.attributes)
             StyleRule::addAttributeCondition(attributes, condition.attribute, condition.rule, condition.value);
         if (it == m_pendingSimpleSelectors.rbegin()) {
-            rule.setSubjectNames(internStyleText(typeText), internStyleText(simple.style),
-                                 internStyleText(simple.id));
+            rule.setSubjectNames(internStyleText(typeText), internStyleText(simple.style), internStyleText(simple.id));
             for (const StyleParser2::tStateSelector& state : simple.states)
                 setStateFlag(rule, state);
             rule.setSubjectAttributes(std::move(attributes));
@@ -876,8 +875,7 @@ std::uint32_t StyleGrammar::makeColor(std::uint32_t count, const std::array<std:
         return 0;
     }
     const std::uint32_t alpha = withAlpha ? (components[3] & 0xFFu) : 0xFFu;
-    return (alpha << 24) | ((components[0] & 0xFFu) << 16) | ((components[1] & 0xFFu) << 8) |
-           (components[2] & 0xFFu);
+    return (alpha << 24) | ((components[0] & 0xFFu) << 16) | ((components[1] & 0xFFu) << 8) | (components[2] & 0xFFu);
 }
 
 // --- errors ---

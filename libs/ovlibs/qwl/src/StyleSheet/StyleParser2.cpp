@@ -145,8 +145,8 @@ void StyleParser2::onImport(std::int32_t line, const std::string& path, const st
     m_currentPath = StyleSheetPaths::isAbsolute(path) || throughOwner
                         ? path
                         : StyleSheetPaths::join(StyleSheetPaths::parentDirectory(savedPath), path);
-    const std::string sheet = throughOwner ? StyleSheetPaths::resourceIdentity(path)
-                                           : StyleSheetPaths::fileIdentity(m_currentPath);
+    const std::string sheet =
+        throughOwner ? StyleSheetPaths::resourceIdentity(path) : StyleSheetPaths::fileIdentity(m_currentPath);
     if (m_imports.count(key) != 0 || m_importedSheets.count(sheet) != 0) {
         reportError(savedPath, line, parserMessage(line, "recursive import of stylesheet " + path));
     } else if (m_importDepth >= kMaxImportDepth) {

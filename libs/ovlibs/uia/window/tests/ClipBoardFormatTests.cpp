@@ -53,8 +53,8 @@ TEST(ClipBoardFormatHandleTest, StandardNamesTakeStandardIdsOthersAreRegisteredO
 
 TEST(ClipBoardFormatHandleTest, InternalNameIsARandomUuidOfThisProcess) {
     const auto& handle = internalFormatHandle();
-    EXPECT_TRUE(std::regex_match(handle.name(),
-                                 std::regex("orvanta\\.[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
+    EXPECT_TRUE(std::regex_match(
+        handle.name(), std::regex("orvanta\\.[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
         << handle.name();
     EXPECT_GE(handle.id(), kFirstRegisteredFormatId);
     EXPECT_EQ(clipBoardFormatName(handle.id()), handle.name());
@@ -85,8 +85,7 @@ TEST_P(TextEncodeTest, EncodesUnitsWithATerminatorAndDecodesBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, TextEncodeTest,
-    testing::Values(TextEncodeCase{"Empty", "", {0, 0}},
-                    TextEncodeCase{"Ascii", "ab", {'a', 0, 'b', 0, 0, 0}},
+    testing::Values(TextEncodeCase{"Empty", "", {0, 0}}, TextEncodeCase{"Ascii", "ab", {'a', 0, 'b', 0, 0, 0}},
                     // U+00E9 and U+20AC, one unit each
                     TextEncodeCase{"NonAscii", "\xC3\xA9\xE2\x82\xAC", {0xE9, 0x00, 0xAC, 0x20, 0, 0}},
                     // U+1F600, a surrogate pair
@@ -110,8 +109,7 @@ TEST_P(TextDecodeTest, ReadsUnitsUpToTheFirstNulInsideTheBlock) {
 
 INSTANTIATE_TEST_SUITE_P(
     Blocks, TextDecodeTest,
-    testing::Values(TextDecodeCase{"EmptyBlock", {}, ""},
-                    TextDecodeCase{"NoNul", wideBytes("abc"), "abc"},
+    testing::Values(TextDecodeCase{"EmptyBlock", {}, ""}, TextDecodeCase{"NoNul", wideBytes("abc"), "abc"},
                     TextDecodeCase{"OddTrailingByte", wideBytes("ab") + ClipBoardBlock{'c'}, "ab"},
                     TextDecodeCase{"StopsAtNul", wideBytes("a") + ClipBoardBlock{0, 0} + wideBytes("b"), "a"},
                     TextDecodeCase{"LeadingNul", ClipBoardBlock{0, 0} + wideBytes("b"), ""}),
@@ -171,15 +169,19 @@ INSTANTIATE_TEST_SUITE_P(
         FileListDecodeCase{"HeaderOnly", fileListHeader(20, 1), true, {}},
         FileListDecodeCase{"OffsetPastBlock", fileListHeader(0xFFFFFFF0u, 1) + wideBytes("a") + kNul16, true, {}},
         FileListDecodeCase{"OffsetInsideHeader", fileListHeader(4, 1), true, {}},
-        FileListDecodeCase{"LaterOffset", fileListHeader(24, 1) + wideBytes("xy") + wideBytes("a") + kNul16 + kNul16,
-                           true, {u"a"}},
-        FileListDecodeCase{"NoFinalNul", fileListHeader(20, 1) + wideBytes("a") + kNul16 + wideBytes("b") + kNul16,
-                           true, {u"a", u"b"}},
-        FileListDecodeCase{"UnterminatedName", fileListHeader(20, 1) + wideBytes("a") + kNul16 + wideBytes("bc"),
-                           true, {u"a"}},
+        FileListDecodeCase{
+            "LaterOffset", fileListHeader(24, 1) + wideBytes("xy") + wideBytes("a") + kNul16 + kNul16, true, {u"a"}},
+        FileListDecodeCase{"NoFinalNul",
+                           fileListHeader(20, 1) + wideBytes("a") + kNul16 + wideBytes("b") + kNul16,
+                           true,
+                           {u"a", u"b"}},
+        FileListDecodeCase{
+            "UnterminatedName", fileListHeader(20, 1) + wideBytes("a") + kNul16 + wideBytes("bc"), true, {u"a"}},
         FileListDecodeCase{"OddCutName", fileListHeader(20, 1) + wideBytes("a") + ClipBoardBlock{0}, true, {}},
         FileListDecodeCase{"NarrowUtf8Names",
-                           fileListHeader(20, 0) + ClipBoardBlock{'a', 0, 0xC3, 0xA9, 0, 0}, true, {u"a", u"\u00e9"}},
+                           fileListHeader(20, 0) + ClipBoardBlock{'a', 0, 0xC3, 0xA9, 0, 0},
+                           true,
+                           {u"a", u"\u00e9"}},
         FileListDecodeCase{"NarrowUnterminated", fileListHeader(20, 0) + ClipBoardBlock{'a', 0, 'b'}, true, {u"a"}}),
     [](const auto& info) { return std::string(info.param.name); });
 

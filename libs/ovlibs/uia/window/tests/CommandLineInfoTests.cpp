@@ -9,8 +9,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -27,7 +27,7 @@ struct Parsed {
 };
 
 void PrintTo(const Parsed& p, std::ostream* out) {
-    *out << "flags " << p.flags << ", kind " << p.currentKind << ", file [" << p.fileName << "], extra [" 
+    *out << "flags " << p.flags << ", kind " << p.currentKind << ", file [" << p.fileName << "], extra ["
          << p.extraArguments[0] << "][" << p.extraArguments[1] << "][" << p.extraArguments[2] << "]";
 }
 
@@ -75,7 +75,9 @@ Parsed parseInChild(const std::vector<std::string>& arguments) {
         return {};
     }
     const auto bracketed = [](const std::string& line) { return line.substr(1, line.size() - 2); };
-    return {uint32_t(std::stoul(lines[0])), uint32_t(std::stoul(lines[1])), bracketed(lines[2]),
+    return {uint32_t(std::stoul(lines[0])),
+            uint32_t(std::stoul(lines[1])),
+            bracketed(lines[2]),
             {bracketed(lines[3]), bracketed(lines[4]), bracketed(lines[5])}};
 }
 
@@ -85,7 +87,9 @@ struct CommandLineCase {
     Parsed expected;
 };
 
-void PrintTo(const CommandLineCase& c, std::ostream* out) { *out << c.name; }
+void PrintTo(const CommandLineCase& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class CommandLineCases : public ::testing::TestWithParam<CommandLineCase> {};
 

@@ -138,7 +138,7 @@ TEST_F(DialogTests, ClosingAndCancellingFollowCloseFlags) {
     struct Case {
         const char* name;
         int32_t flags;
-        WindowInputKind kind;   // a close request, or the cancel command (Escape)
+        WindowInputKind kind; // a close request, or the cancel command (Escape)
         uint32_t command;
         bool ends;
     };
@@ -179,8 +179,7 @@ TEST_F(DialogTests, ClosingAndCancellingFollowCloseFlags) {
         ASSERT_TRUE(runDialogFromDescription(dialog, describe(200, 100)));
         m_application->stopTimer(timer);
         EXPECT_EQ(runningAfterInput, !c.ends);
-        EXPECT_EQ(dialog.received(c.kind == WindowInputKind::CloseRequest ||
-                                          c.command == Platform::kDialogCloseCommand
+        EXPECT_EQ(dialog.received(c.kind == WindowInputKind::CloseRequest || c.command == Platform::kDialogCloseCommand
                                       ? kCloseRequestEventCode
                                       : kCancelRequestEventCode),
                   true);

@@ -149,8 +149,7 @@ protected:
         impl->handleInput(input);
     }
     static WindowInput dragInput(WindowInputKind kind, std::shared_ptr<const Platform::DragOffer> offer,
-                                 uint32_t effects = kDropEffectCopy | kDropEffectMove, int32_t x = 40,
-                                 int32_t y = 60) {
+                                 uint32_t effects = kDropEffectCopy | kDropEffectMove, int32_t x = 40, int32_t y = 60) {
         WindowInput input;
         input.kind = kind;
         input.drag = std::move(offer);
@@ -645,8 +644,8 @@ TEST_F(DragDropTests, TheDragImageGoesToTheWindowSystemWithItsHotspot) {
     ASSERT_TRUE(shown.has_value());
     EXPECT_EQ(shown->picture.width, 3);
     EXPECT_EQ(shown->picture.height, 2);
-    EXPECT_EQ(shown->picture.pixels, (std::vector<uint32_t>{0xFF000000, 0xFF000001, 0xFF000002, 0xFF000003,
-                                                            0xFF000004, 0xFF000005}));
+    EXPECT_EQ(shown->picture.pixels,
+              (std::vector<uint32_t>{0xFF000000, 0xFF000001, 0xFF000002, 0xFF000003, 0xFF000004, 0xFF000005}));
     EXPECT_EQ(shown->hotspot, (Platform::ScreenPoint{1, 1}));
 
     // A drag without an image shows none.

@@ -90,9 +90,9 @@ TEST_F(FileDialogTest, OpenListsGroupsThenTypesOfLargerGroupsThenAllFiles) {
     EXPECT_EQ(options.filterEntries[4].group, allFiles);
     EXPECT_EQ(options.filterEntries[4].type, nullptr);
     const auto filters = fileDialogFilters(options.filterEntries);
-    EXPECT_EQ(descriptions(), (std::vector<std::string>{"Singles (*.alp)", "Pictures (*.xa;*.yb;*.yc)",
-                                                        "Xa Files (*.xa)", "Yb Files (*.yb;*.yc)",
-                                                        filters[4].description}));
+    EXPECT_EQ(descriptions(),
+              (std::vector<std::string>{"Singles (*.alp)", "Pictures (*.xa;*.yb;*.yc)", "Xa Files (*.xa)",
+                                        "Yb Files (*.yb;*.yc)", filters[4].description}));
     EXPECT_EQ(filters[1].patterns, (std::vector<std::string>{"*.xa", "*.yb", "*.yc"}));
     EXPECT_EQ(filters[4].description.rfind("All Files", 0), 0u) << filters[4].description;
     EXPECT_EQ(defaultFileDialogExtension(options.filterEntries), "alp");
@@ -118,13 +118,13 @@ TEST_F(FileDialogTest, PreselectionTakesTheLastMatch) {
         GP::FileType* chosen;
         int expected;
     };
-    for (const Case& c : {Case{"preferred group", kFileDialogOpen, pictures, nullptr, 1},
-                          Case{"group by its first type", kFileDialogOpen, nullptr, alpha, 0},
-                          Case{"type after its group", kFileDialogOpen, nullptr, xa, 2},
-                          Case{"type wins over earlier group", kFileDialogOpen, single, yb, 3},
-                          Case{"all files", kFileDialogOpen, allFiles, nullptr, 4},
-                          Case{"save type", kFileDialogSave, nullptr, xa, 1},
-                          Case{"save ignores groups", kFileDialogSave, pictures, nullptr, -1}}) {
+    for (const Case& c :
+         {Case{"preferred group", kFileDialogOpen, pictures, nullptr, 1},
+          Case{"group by its first type", kFileDialogOpen, nullptr, alpha, 0},
+          Case{"type after its group", kFileDialogOpen, nullptr, xa, 2},
+          Case{"type wins over earlier group", kFileDialogOpen, single, yb, 3},
+          Case{"all files", kFileDialogOpen, allFiles, nullptr, 4}, Case{"save type", kFileDialogSave, nullptr, xa, 1},
+          Case{"save ignores groups", kFileDialogSave, pictures, nullptr, -1}}) {
         options.mode = c.mode;
         options.preferredGroup = c.preferred;
         options.chosenType = c.chosen;
@@ -152,13 +152,14 @@ TEST_F(FileDialogTest, SaveTypeComesFromTheNameElseThePreselectedFilter) {
         GP::FileType* chosen;
     };
     Platform::FileDialogProviderOverride scope(provider);
-    for (const Case& c : {Case{"bare name gets the preselected type's extension", yb, nullptr, "/t/song", "/t/song.yb", yb},
-                          Case{"bare name without preselection: first filter", nullptr, nullptr, "/t/song", "/t/song.alp", alpha},
-                          Case{"extension names the type", yb, nullptr, "/t/a.b/song.XA", "/t/a.b/song.XA", xa},
-                          Case{"second extension of a type", alpha, nullptr, "/t/song.yc", "/t/song.yc", yb},
-                          Case{"unknown extension keeps the preselection", xa, nullptr, "/t/song.zz", "/t/song.zz", xa},
-                          Case{"all files adds nothing", nullptr, allFiles, "/t/song", "/t/song", nullptr},
-                          Case{"dot in the folder only", xa, nullptr, "/t/a.alp/song", "/t/a.alp/song.xa", xa}}) {
+    for (const Case& c :
+         {Case{"bare name gets the preselected type's extension", yb, nullptr, "/t/song", "/t/song.yb", yb},
+          Case{"bare name without preselection: first filter", nullptr, nullptr, "/t/song", "/t/song.alp", alpha},
+          Case{"extension names the type", yb, nullptr, "/t/a.b/song.XA", "/t/a.b/song.XA", xa},
+          Case{"second extension of a type", alpha, nullptr, "/t/song.yc", "/t/song.yc", yb},
+          Case{"unknown extension keeps the preselection", xa, nullptr, "/t/song.zz", "/t/song.zz", xa},
+          Case{"all files adds nothing", nullptr, allFiles, "/t/song", "/t/song", nullptr},
+          Case{"dot in the folder only", xa, nullptr, "/t/a.alp/song", "/t/a.alp/song.xa", xa}}) {
         options.chosenType = c.preselect;
         options.preferredGroup = c.preferred;
         provider.answer = c.answer;
@@ -201,8 +202,8 @@ TEST_F(FileDialogTest, RequestCarriesModeStartTitleAndFiltersAndCancelEmptiesThe
 TEST_F(FileDialogTest, FolderStartsWithoutTrailingSeparatorAndWithoutFilters) {
     Platform::FileDialogProviderOverride scope(provider);
     provider.answer = "/data";
-    for (const auto& [start, shown] : std::vector<std::pair<std::string, std::string>>{
-             {"/data/", "/data"}, {"/", "/"}, {"", ""}}) {
+    for (const auto& [start, shown] :
+         std::vector<std::pair<std::string, std::string>>{{"/data/", "/data"}, {"/", "/"}, {"", ""}}) {
         options.setInitialFolder(start);
         options.allowNewFolder = 0;
         EXPECT_TRUE(showFileDialog(options, kFileDialogFolder, nullptr));
@@ -214,7 +215,6 @@ TEST_F(FileDialogTest, FolderStartsWithoutTrailingSeparatorAndWithoutFilters) {
         EXPECT_FALSE(request.allowNewFolder);
     }
 }
-
 
 // Answers after a while, as a person would; it runs off the UI thread.
 class SlowFileDialog final : public Platform::FileDialogProvider {

@@ -48,20 +48,19 @@ const std::vector<MonitorInfo> kTwo{monitorWithWorkArea({0, 0, 1920, 1040}),
 
 INSTANTIATE_TEST_SUITE_P(
     Positions, KeepOnScreenWithinTests,
-    ::testing::Values(
-        KeepCase{"InsideIsKept", kOne, 100, 100, 800, 100, 100},
-        KeepCase{"FarTopLeftKeeps250PixelsInside", kOne, -5000, -5000, 800, -550, 0},
-        KeepCase{"JustEnoughReachFromTheLeftIsKept", kOne, -550, 0, 800, -550, 0},
-        KeepCase{"PastTheRightEdgeLeaves250Pixels", kOne, 1700, 100, 800, 1670, 100},
-        KeepCase{"BelowTheBottomLeaves50Pixels", kOne, 100, 1000, 800, 100, 990},
-        KeepCase{"NoMonitorsLeavesThePosition", {}, -5000, -5000, 800, -5000, -5000},
-        KeepCase{"LowestPositionDoesNotOverflow", kOne, kMin, kMin, 800, -550, 0},
-        KeepCase{"HighestPositionAndWidthDoNotOverflow", kOne, kMax - 100, kMax, kMax, 1670, 990},
-        KeepCase{"FarLeftWithHugeWidthStaysInRange", kOne, kMin, 0, kMax, kMin + 251, 0},
-        KeepCase{"InsideTheSecondMonitorIsKept", kTwo, 2500, 500, 800, 2500, 500},
-        KeepCase{"SmallerCorrectionOfTheSecondMonitorWins", kTwo, 5000, 500, 800, 2950, 500},
-        KeepCase{"ACandidateMustBeSmallerInBothDirections", kTwo, 5000, 5000, 800, 1670, 990},
-        KeepCase{"FirstMonitorStaysWhenTheOtherIsLargerInOneDirection", kTwo, 2000, 100, 800, 1670, 100}),
+    ::testing::Values(KeepCase{"InsideIsKept", kOne, 100, 100, 800, 100, 100},
+                      KeepCase{"FarTopLeftKeeps250PixelsInside", kOne, -5000, -5000, 800, -550, 0},
+                      KeepCase{"JustEnoughReachFromTheLeftIsKept", kOne, -550, 0, 800, -550, 0},
+                      KeepCase{"PastTheRightEdgeLeaves250Pixels", kOne, 1700, 100, 800, 1670, 100},
+                      KeepCase{"BelowTheBottomLeaves50Pixels", kOne, 100, 1000, 800, 100, 990},
+                      KeepCase{"NoMonitorsLeavesThePosition", {}, -5000, -5000, 800, -5000, -5000},
+                      KeepCase{"LowestPositionDoesNotOverflow", kOne, kMin, kMin, 800, -550, 0},
+                      KeepCase{"HighestPositionAndWidthDoNotOverflow", kOne, kMax - 100, kMax, kMax, 1670, 990},
+                      KeepCase{"FarLeftWithHugeWidthStaysInRange", kOne, kMin, 0, kMax, kMin + 251, 0},
+                      KeepCase{"InsideTheSecondMonitorIsKept", kTwo, 2500, 500, 800, 2500, 500},
+                      KeepCase{"SmallerCorrectionOfTheSecondMonitorWins", kTwo, 5000, 500, 800, 2950, 500},
+                      KeepCase{"ACandidateMustBeSmallerInBothDirections", kTwo, 5000, 5000, 800, 1670, 990},
+                      KeepCase{"FirstMonitorStaysWhenTheOtherIsLargerInOneDirection", kTwo, 2000, 100, 800, 1670, 100}),
     [](const ::testing::TestParamInfo<KeepCase>& info) { return info.param.name; });
 
 using Testing::headless;

@@ -156,7 +156,11 @@ TEST_F(WindowGeometryTests, ZoomTakesTheOwnersBestClientSize) {
              Case{"unanswered query counts as zoomed", std::nullopt, false, true, {400, 300}, true},
              Case{"best size already shown", WindowSize{400, 300}, false, true, {400, 300}, true},
              Case{"other best size", WindowSize{640, 480}, false, false, {640, 480}, true},
-             Case{"minimised window is neither zoomed nor resized", WindowSize{640, 480}, true, false, {400, 300},
+             Case{"minimised window is neither zoomed nor resized",
+                  WindowSize{640, 480},
+                  true,
+                  false,
+                  {400, 300},
                   false},
          }) {
         SCOPED_TRACE(c.what);
@@ -233,7 +237,7 @@ TEST_F(WindowGeometryTests, FullScreenCoversTheMonitorAndLeavingRestoresTheClien
     auto rect = headless().windowRect(window.nativeHandle());
     ASSERT_TRUE(rect);
     EXPECT_EQ(*rect, (ScreenRect{0, 0, 1920, 1080})); // the bounds, not the work area
-    impl.enterFullScreen(); // a second call keeps the rectangle saved by the first
+    impl.enterFullScreen();                           // a second call keeps the rectangle saved by the first
 
     impl.exitFullScreen();
     EXPECT_FALSE(impl.isFullScreen());
@@ -357,20 +361,41 @@ TEST_F(WindowGeometryTests, MinimisedOrMaximisedWindowsMoveAndResizeTheirRestore
         int sizeEvents;
     };
     for (const Case& c : {
-             Case{"setRect while minimised", false,
-                  [](DETAIL::WindowImpl& impl) { impl.setRect({300, 200, 700, 500}, kRectClient | kRectPhysical); },
-                  {300, 200, 700, 500}, 1},
-             Case{"setRect while maximised", true,
-                  [](DETAIL::WindowImpl& impl) { impl.setRect({296, 176, 704, 504}, kRectFrame | kRectPhysical); },
-                  {300, 200, 700, 500}, 1},
-             Case{"setPhysicalPosition while maximised", true,
-                  [](DETAIL::WindowImpl& impl) { impl.setPhysicalPosition({296, 176}, kRectFrame); },
-                  {300, 200, 1100, 800}, 0},
-             Case{"setSize while maximised", true,
-                  [](DETAIL::WindowImpl& impl) { impl.setSize({500, 400}, kRectClient); }, {100, 100, 600, 500}, 1},
-             Case{"setNormalRect while minimised", false,
-                  [](DETAIL::WindowImpl& impl) { impl.setNormalRect({10, 20, 410, 320}, kRectClient); },
-                  {10, 20, 410, 320}, 0},
+             Case{"setRect while minimised",
+                  false,
+                  [](DETAIL::WindowImpl& impl) {
+                      impl.setRect({300, 200, 700, 500}, kRectClient | kRectPhysical);
+                  },
+                  {300, 200, 700, 500},
+                  1},
+             Case{"setRect while maximised",
+                  true,
+                  [](DETAIL::WindowImpl& impl) {
+                      impl.setRect({296, 176, 704, 504}, kRectFrame | kRectPhysical);
+                  },
+                  {300, 200, 700, 500},
+                  1},
+             Case{"setPhysicalPosition while maximised",
+                  true,
+                  [](DETAIL::WindowImpl& impl) {
+                      impl.setPhysicalPosition({296, 176}, kRectFrame);
+                  },
+                  {300, 200, 1100, 800},
+                  0},
+             Case{"setSize while maximised",
+                  true,
+                  [](DETAIL::WindowImpl& impl) {
+                      impl.setSize({500, 400}, kRectClient);
+                  },
+                  {100, 100, 600, 500},
+                  1},
+             Case{"setNormalRect while minimised",
+                  false,
+                  [](DETAIL::WindowImpl& impl) {
+                      impl.setNormalRect({10, 20, 410, 320}, kRectClient);
+                  },
+                  {10, 20, 410, 320},
+                  0},
          }) {
         SCOPED_TRACE(c.what);
         SizeWatchingPopup window;
@@ -420,23 +445,62 @@ TEST_F(WindowGeometryTests, PlacementsAreReadAndAppliedInUnawareUnits) {
     for (const Case& c : {
              Case{"normal", 96, base, {204, 124, 844, 604}, false, false, true},
              Case{"at 192 DPI the units are halved", 192, base, {404, 224, 1684, 1184}, false, false, true},
-             Case{"wider than the desktop keeps the restore size", 96,
-                  with([](WindowPlacementInfo& p) { p.normalClientSize = {5000, 480}; }), {204, 124, 1004, 724}, false,
-                  false, true},
-             Case{"negative size keeps the restore size", 96,
-                  with([](WindowPlacementInfo& p) { p.normalClientSize = {640, -1}; }), {204, 124, 1004, 724}, false,
-                  false, true},
-             Case{"at (-20000, -20000) keeps the restore position", 96,
-                  with([](WindowPlacementInfo& p) { p.normalPosition = {-20000, -20000}; }), {100, 100, 740, 580},
-                  false, false, true},
-             Case{"off every monitor goes to the nearest work area", 96,
-                  with([](WindowPlacementInfo& p) { p.normalPosition = {5000, 300}; }), {4, 24, 644, 504}, false,
-                  false, true},
-             Case{"minimised", 96, with([](WindowPlacementInfo& p) { p.state = 2; }), {204, 124, 844, 604}, true,
-                  false, true},
-             Case{"maximised", 96, with([](WindowPlacementInfo& p) { p.state = 3; }), {4, 24, 1916, 1036}, false,
-                  true, true},
-             Case{"hidden", 96, with([](WindowPlacementInfo& p) { p.state = 0; }), {204, 124, 844, 604}, false, false,
+             Case{"wider than the desktop keeps the restore size",
+                  96,
+                  with([](WindowPlacementInfo& p) {
+                      p.normalClientSize = {5000, 480};
+                  }),
+                  {204, 124, 1004, 724},
+                  false,
+                  false,
+                  true},
+             Case{"negative size keeps the restore size",
+                  96,
+                  with([](WindowPlacementInfo& p) {
+                      p.normalClientSize = {640, -1};
+                  }),
+                  {204, 124, 1004, 724},
+                  false,
+                  false,
+                  true},
+             Case{"at (-20000, -20000) keeps the restore position",
+                  96,
+                  with([](WindowPlacementInfo& p) {
+                      p.normalPosition = {-20000, -20000};
+                  }),
+                  {100, 100, 740, 580},
+                  false,
+                  false,
+                  true},
+             Case{"off every monitor goes to the nearest work area",
+                  96,
+                  with([](WindowPlacementInfo& p) {
+                      p.normalPosition = {5000, 300};
+                  }),
+                  {4, 24, 644, 504},
+                  false,
+                  false,
+                  true},
+             Case{"minimised",
+                  96,
+                  with([](WindowPlacementInfo& p) { p.state = 2; }),
+                  {204, 124, 844, 604},
+                  true,
+                  false,
+                  true},
+             Case{"maximised",
+                  96,
+                  with([](WindowPlacementInfo& p) { p.state = 3; }),
+                  {4, 24, 1916, 1036},
+                  false,
+                  true,
+                  true},
+             Case{"hidden",
+                  96,
+                  with([](WindowPlacementInfo& p) { p.state = 0; }),
+                  {204, 124, 844, 604},
+                  false,
+                  false,
                   false},
          }) {
         SCOPED_TRACE(c.what);
@@ -551,12 +615,23 @@ TEST_F(WindowGeometryTests, AFrameThatArrivesMidwayLeavesTheClientAreaWhereItWas
         ScreenRect client;
     };
     const Case cases[] = {
-        {"client rectangle", [](DETAIL::WindowImpl& impl) { impl.setRect({200, 150, 600, 550}, kRectClient); },
+        {"client rectangle",
+         [](DETAIL::WindowImpl& impl) {
+             impl.setRect({200, 150, 600, 550}, kRectClient);
+         },
          {200, 150, 600, 550}},
-        {"client size", [](DETAIL::WindowImpl& impl) { impl.setSize({300, 200}, kRectClient); }, {100, 100, 400, 300}},
-        {"client position", [](DETAIL::WindowImpl& impl) { impl.setPosition({300, 200}, kRectClient); },
+        {"client size",
+         [](DETAIL::WindowImpl& impl) {
+             impl.setSize({300, 200}, kRectClient);
+         },
+         {100, 100, 400, 300}},
+        {"client position",
+         [](DETAIL::WindowImpl& impl) {
+             impl.setPosition({300, 200}, kRectClient);
+         },
          {300, 200, 1100, 800}},
-        {"placement of the client size", [&](DETAIL::WindowImpl& impl) { impl.setPlacement(sizeOnly); },
+        {"placement of the client size",
+         [&](DETAIL::WindowImpl& impl) { impl.setPlacement(sizeOnly); },
          {100, 100, 740, 580}},
         {"leaving full screen",
          [](DETAIL::WindowImpl& impl) {

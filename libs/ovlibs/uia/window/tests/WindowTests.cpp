@@ -56,8 +56,8 @@ public:
     bool onEvent(uint32_t code, void* data) override {
         Seen entry;
         entry.code = code;
-        if ((code == kPointerButtonEventCode || (code >= kPointerCapturedMoveEventCode && code <= kPointerLeaveEventCode &&
-                                                  code != kWheelEventCode)) &&
+        if ((code == kPointerButtonEventCode ||
+             (code >= kPointerCapturedMoveEventCode && code <= kPointerLeaveEventCode && code != kWheelEventCode)) &&
             data != nullptr) {
             entry.mouse = *static_cast<MouseEventData*>(data);
         }
@@ -168,8 +168,7 @@ TEST_F(WindowTests, TitleCarriesTheModifiedMarker) {
              w.setTitle(nullptr);
          },
          "*"},
-        {"modified adopts the window text",
-         [](DETAIL::WindowImpl& w) { w.setModified(true); }, "Created*"},
+        {"modified adopts the window text", [](DETAIL::WindowImpl& w) { w.setModified(true); }, "Created*"},
         {"a second modified changes nothing",
          [](DETAIL::WindowImpl& w) {
              w.setModified(true);
@@ -461,8 +460,8 @@ TEST_F(WindowTests, SizeLimitsAreScaledAndCapped) {
         createPopupWindowFromDescription(window, description);
         window.setVisible(true); // the limits are asked before the window shows
         EXPECT_EQ(headless().sizeLimits(window.nativeHandle()), c.limits);
-        EXPECT_EQ(window.codes(), (std::vector<uint32_t>{kWindowCreatedEventCode, kBeforeShowEventCode,
-                                                         kSizeLimitsEventCode}));
+        EXPECT_EQ(window.codes(),
+                  (std::vector<uint32_t>{kWindowCreatedEventCode, kBeforeShowEventCode, kSizeLimitsEventCode}));
     }
 }
 
@@ -583,10 +582,10 @@ TEST_F(WindowTests, RightPressRaisesTheWindowBeforeItsEventOthersDoNot) {
         EXPECT_EQ(seen->mouse.button, int32_t(c.button));
         EXPECT_EQ(seen->mouse.kind, int32_t(c.click));
         // Being raised is told to the window first.
-        const std::vector<uint32_t> expected = c.raisedBefore
-                                                   ? std::vector<uint32_t>{kWindowCreatedEventCode, kBroughtToTopEventCode,
-                                                                           kPointerButtonEventCode}
-                                                   : std::vector<uint32_t>{kWindowCreatedEventCode, kPointerButtonEventCode};
+        const std::vector<uint32_t> expected =
+            c.raisedBefore
+                ? std::vector<uint32_t>{kWindowCreatedEventCode, kBroughtToTopEventCode, kPointerButtonEventCode}
+                : std::vector<uint32_t>{kWindowCreatedEventCode, kPointerButtonEventCode};
         EXPECT_EQ(window.codes(), expected);
     }
 }
@@ -604,9 +603,9 @@ TEST_F(WindowTests, PressesCaptureThePointerAndReleasesFreeIt) {
     EXPECT_EQ(headless().pointerGrab(), 0u);
     send(window, motion(6, 6, {6, 6}));
     // The first move enters; moves while captured are 1001, others 1002.
-    EXPECT_EQ(window.codes(), (std::vector<uint32_t>{kWindowCreatedEventCode, kPointerButtonEventCode,
-                                                     kPointerEnterEventCode, kPointerCapturedMoveEventCode,
-                                                     kPointerButtonEventCode, kPointerMoveEventCode}));
+    EXPECT_EQ(window.codes(),
+              (std::vector<uint32_t>{kWindowCreatedEventCode, kPointerButtonEventCode, kPointerEnterEventCode,
+                                     kPointerCapturedMoveEventCode, kPointerButtonEventCode, kPointerMoveEventCode}));
     send(window, button(6, 6, Platform::PointerButton::Middle, Platform::ClickKind::Press));
     WindowInput lost;
     lost.kind = WindowInputKind::GrabLost;
@@ -788,7 +787,8 @@ TEST_F(WindowTests, DpiChangeReportsTheNewScaleFactorToAwareWindows) {
         if (seen != nullptr) {
             EXPECT_FLOAT_EQ(seen->scale, *c.reported);
             // The whole window is to be drawn again; the window manager keeps its size.
-            EXPECT_EQ(static_cast<DETAIL::WindowImplSystem*>(window.impl())->invalidArea(), (ScreenRect{0, 0, 100, 100}));
+            EXPECT_EQ(static_cast<DETAIL::WindowImplSystem*>(window.impl())->invalidArea(),
+                      (ScreenRect{0, 0, 100, 100}));
         }
     }
 }

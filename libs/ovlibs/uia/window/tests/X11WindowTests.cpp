@@ -52,8 +52,7 @@ TEST(X11WindowTests, ProgramWindowsShowTheirPicturesAt144DpiAndTakePointerAndClo
     const std::string id = session.run("xdotool search --name '^Window Peer[*]$'").output;
     ASSERT_FALSE(id.empty());
     const std::string window = id.substr(0, id.find('\n'));
-    EXPECT_NE(session.run("xprop -id " + window + " _NET_WM_NAME").output.find("\"Window Peer*\""),
-              std::string::npos);
+    EXPECT_NE(session.run("xprop -id " + window + " _NET_WM_NAME").output.find("\"Window Peer*\""), std::string::npos);
     const std::string info = session.run("xwininfo -id " + window).output;
     EXPECT_EQ(TestSupport::xwininfoField(info, "Width:"), 600) << info;
     EXPECT_EQ(TestSupport::xwininfoField(info, "Height:"), 450) << info;
@@ -72,21 +71,22 @@ TEST(X11WindowTests, ProgramWindowsShowTheirPicturesAt144DpiAndTakePointerAndClo
     const std::string shot = (folder.path() / "shot.png").string();
     ASSERT_EQ(session.run("import -window root png:" + shot).status, 0);
     auto pixel = [&](int px, int py) {
-        const std::string text =
-            session.run("convert " + shot + " -format '%[hex:p{" + std::to_string(px) + "," + std::to_string(py) +
-                        "}]' info:")
-                .output;
+        const std::string text = session
+                                     .run("convert " + shot + " -format '%[hex:p{" + std::to_string(px) + "," +
+                                          std::to_string(py) + "}]' info:")
+                                     .output;
         return text.substr(0, 6);
     };
-    EXPECT_EQ(pixel(x + 10, y + 10), "FF0000");  // the back buffer's left half, stretched
-    EXPECT_EQ(pixel(x + 590, y + 10), "0000FF"); // its right half
-    EXPECT_EQ(pixel(x + 35, y + 305), "00FF00"); // the child at (20, 200) logical
+    EXPECT_EQ(pixel(x + 10, y + 10), "FF0000");            // the back buffer's left half, stretched
+    EXPECT_EQ(pixel(x + 590, y + 10), "0000FF");           // its right half
+    EXPECT_EQ(pixel(x + 35, y + 305), "00FF00");           // the child at (20, 200) logical
     EXPECT_EQ(pixel(popupX + 5, popupY + 5), "808000");    // half-transparent yellow, premultiplied
     EXPECT_EQ(pixel(popupX + 100, popupY + 60), "00FFFF"); // opaque cyan
 
     // Buttons report logical points, the wheel physical ones.
-    ASSERT_EQ(session.run("xdotool mousemove --sync " + std::to_string(x + 150) + " " + std::to_string(y + 90) +
-                          " click 1 click 4")
+    ASSERT_EQ(session
+                  .run("xdotool mousemove --sync " + std::to_string(x + 150) + " " + std::to_string(y + 90) +
+                       " click 1 click 4")
                   .status,
               0);
     EXPECT_EQ(peer.line(), "button 100 60 1 1");
@@ -154,10 +154,12 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     const int bar = geometry.barHeight;
     ASSERT_GT(bar, 10);
     EXPECT_EQ(peer.line(30'000), "client 400 300") << "the program sees its client size once the window grew";
-    TestSupport::waitUntil([&] {
-        info = session.run("xwininfo -id " + window).output;
-        return TestSupport::xwininfoField(info, "Height:") == 300 + bar;
-    }, std::chrono::seconds(30));
+    TestSupport::waitUntil(
+        [&] {
+            info = session.run("xwininfo -id " + window).output;
+            return TestSupport::xwininfoField(info, "Height:") == 300 + bar;
+        },
+        std::chrono::seconds(30));
     EXPECT_EQ(TestSupport::xwininfoField(info, "Width:"), 400) << info;
     EXPECT_EQ(TestSupport::xwininfoField(info, "Height:"), 300 + bar) << info;
     EXPECT_EQ(TestSupport::xwininfoField(info, "Absolute upper-left Y:"), y) << "the window keeps its place";
@@ -227,11 +229,13 @@ TEST(X11WindowTests, MenuBarKeepsTheClientSizeAndItsDropDownsWorkWithThePointer)
     EXPECT_EQ(peer.line(), "event 1200 301");
     const std::string after = (folder.path() / "after.png").string();
     std::string uncovered;
-    TestSupport::waitUntil([&] {
-        if (run("import -window root png:" + after) == 0)
-            uncovered = pixel(after, fileLeft + recentRow[0] + 2, fileTop + recentRow[1] + 2);
-        return uncovered == "2060A0";
-    }, std::chrono::seconds(30));
+    TestSupport::waitUntil(
+        [&] {
+            if (run("import -window root png:" + after) == 0)
+                uncovered = pixel(after, fileLeft + recentRow[0] + 2, fileTop + recentRow[1] + 2);
+            return uncovered == "2060A0";
+        },
+        std::chrono::seconds(30));
     EXPECT_EQ(uncovered, "2060A0") << "the drop-downs are gone and the client drew again";
 
     ASSERT_EQ(run("wmctrl -i -c " + window), 0);
@@ -297,15 +301,20 @@ TEST(X11KeyTests, KeysOfTheServersLayoutGiveCodesTextAndCommands) {
         std::vector<std::string> lines;
     };
     const Case cases[] = {
-        {"keypad 7 with Num Lock on", "xdotool key 77 79 77",
+        {"keypad 7 with Num Lock on",
+         "xdotool key 77 79 77",
          {"down 12 id -1", "down 800037 id 800037", "text 7", "down 12 id -1"}},
         {"keypad 7 with Num Lock off", "xdotool key 79", {"down 80000A id 800037"}},
         {"Home", "xdotool key 110", {"down A id A"}},
-        {"keypad decimal", "xdotool key 77 91 77", {"down 12 id -1", "down 80002C id 80002C", "text .", "down 12 id -1"}},
+        {"keypad decimal",
+         "xdotool key 77 91 77",
+         {"down 12 id -1", "down 80002C id 80002C", "text .", "down 12 id -1"}},
         {"Shift alone", "xdotool key 50", {"down 10000000 id -1"}},
         {"Ctrl+S", "xdotool key 37+39", {"down 20000000 id -1", "down 20000053 id 53", "command 7001"}},
         {"bare letter", "xdotool key 56", {"down 42 id 42", "text b", "command 7002"}},
-        {"French at run time: scan 0x10", "sh -c 'setxkbmap -layout fr && xdotool key 24'", {"down 41 id 51", "text a"}},
+        {"French at run time: scan 0x10",
+         "sh -c 'setxkbmap -layout fr && xdotool key 24'",
+         {"down 41 id 51", "text a"}},
         {"dead circumflex then e", "xdotool key 34 26", {"down 5E id 5B", "dead ^", "down 45 id 45", "text \u00EA"}},
         {"AltGr is neither Ctrl nor Alt", "xdotool key 108+26", {"down 0 id -1", "down 45 id 45", "text \u20AC"}},
         {"back to US", "sh -c 'setxkbmap -layout us && xdotool key 24'", {"down 51 id 51", "text q"}},
@@ -356,8 +365,9 @@ TEST(X11KeyTests, AShortcutSwitchesFullScreenOnTheMonitorAndBack) {
     const auto geometry = [&] {
         const std::string info = session.run("xwininfo -id " + window).output;
         return std::to_string(TestSupport::xwininfoField(info, "Absolute upper-left X:")) + "," +
-               std::to_string(TestSupport::xwininfoField(info, "Absolute upper-left Y:")) + " " + std::to_string(TestSupport::xwininfoField(info, "Width:")) +
-               "x" + std::to_string(TestSupport::xwininfoField(info, "Height:"));
+               std::to_string(TestSupport::xwininfoField(info, "Absolute upper-left Y:")) + " " +
+               std::to_string(TestSupport::xwininfoField(info, "Width:")) + "x" +
+               std::to_string(TestSupport::xwininfoField(info, "Height:"));
     };
     // A loaded machine's window manager can take seconds to place the window or to carry out a state.
     const auto waitFor = [&](const std::string& expected) {
@@ -391,7 +401,8 @@ TEST(X11KeyTests, APlugInHostFiresNoAccelerator) {
     Peer peer(session.display(), "ovuia_key_peer", "plugin");
     ASSERT_FALSE(focusedKeyPeerWindow(session, peer).empty());
     ASSERT_EQ(session.run("xdotool key 37+39 56 Escape").status, 0);
-    for (const char* expected : {"down 20000000 id -1", "down 20000053 id 53", "down 42 id 42", "text b", "down 1 id 1"}) {
+    for (const char* expected :
+         {"down 20000000 id -1", "down 20000053 id 53", "down 42 id 42", "text b", "down 1 id 1"}) {
         EXPECT_EQ(peer.line(), expected);
     }
 }

@@ -17,8 +17,8 @@ namespace {
 
 using OV::dawcontrol::kControllerTypeDirixS_MK1;
 using OV::dawcontrol::cubase::CubaseServer;
-using OV::dawcontrol::cubase::testing::RecordingHandle;
 using OV::dawcontrol::cubase::testing::frame;
+using OV::dawcontrol::cubase::testing::RecordingHandle;
 
 constexpr int kFrames = 1000;
 
@@ -54,8 +54,8 @@ void BareMeterDecoding(benchmark::State& state) {
                 b[5] != 'u' || b[6] != 'b' || b[7] != 'a' || bytes.back() != 0xF7)
                 continue;
             const unsigned command = unsigned(b[8] | b[9] << 8);
-            const int32_t value = int32_t(uint32_t(b[10]) | uint32_t(b[11]) << 8 | uint32_t(b[12]) << 16 |
-                                          uint32_t(b[13]) << 24);
+            const int32_t value =
+                int32_t(uint32_t(b[10]) | uint32_t(b[11]) << 8 | uint32_t(b[12]) << 16 | uint32_t(b[13]) << 24);
             if (command < 80 || command > 95)
                 continue;
             levels[command - 80] = value < 2000 ? 0.0f : value > 5000 ? 1.0f : float(value - 2000) * (1.0f / 3000.0f);

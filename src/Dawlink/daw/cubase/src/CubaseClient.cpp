@@ -170,16 +170,15 @@ void CubaseClient::clearFlags() {
 void CubaseClient::fillCommandTable() {
     m_commandTable.emplace(kTextCommand, [this](const SysexMessage& message) { onTextCommand(message); });
     for (std::size_t which = 0; which < kFlagCount; ++which)
-        m_commandTable.emplace(kFlagCommands[which], [this, which](const SysexMessage& message) {
-            onStateFlag(Flag(which), message);
-        });
+        m_commandTable.emplace(kFlagCommands[which],
+                               [this, which](const SysexMessage& message) { onStateFlag(Flag(which), message); });
     const std::array<std::pair<uint16_t, SlotWrite>, 7> slotFamilies = {{{kSelectedCommands, &writeSelected},
-                                                                          {kMutedCommands, &writeMuted},
-                                                                          {kSoloedCommands, &writeSoloed},
-                                                                          {kNameCommands, &writeName},
-                                                                          {kVolumeCommands, &writeVolume},
-                                                                          {kValueTextCommands, &writeValueText},
-                                                                          {kPanCommands, &writePan}}};
+                                                                         {kMutedCommands, &writeMuted},
+                                                                         {kSoloedCommands, &writeSoloed},
+                                                                         {kNameCommands, &writeName},
+                                                                         {kVolumeCommands, &writeVolume},
+                                                                         {kValueTextCommands, &writeValueText},
+                                                                         {kPanCommands, &writePan}}};
     for (std::size_t slot = 0; slot < kSlotCount; ++slot) {
         const uint16_t offset = uint16_t(slot);
         m_commandTable.emplace(uint16_t(kKindCommands + offset),
@@ -188,12 +187,10 @@ void CubaseClient::fillCommandTable() {
             m_commandTable.emplace(uint16_t(first + offset), [this, slot, write = write](const SysexMessage& message) {
                 onChannelCommand(slot, write, message);
             });
-        m_commandTable.emplace(uint16_t(kMeterLeftCommands + offset), [this, slot](const SysexMessage& message) {
-            onMeter(slot, kLeftChannel, message);
-        });
-        m_commandTable.emplace(uint16_t(kMeterRightCommands + offset), [this, slot](const SysexMessage& message) {
-            onMeter(slot, kRightChannel, message);
-        });
+        m_commandTable.emplace(uint16_t(kMeterLeftCommands + offset),
+                               [this, slot](const SysexMessage& message) { onMeter(slot, kLeftChannel, message); });
+        m_commandTable.emplace(uint16_t(kMeterRightCommands + offset),
+                               [this, slot](const SysexMessage& message) { onMeter(slot, kRightChannel, message); });
     }
 }
 

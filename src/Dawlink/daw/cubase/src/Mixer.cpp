@@ -107,11 +107,17 @@ void Mixer::updateLeds() {
 bool Mixer::handleButton(std::uint32_t id, bool pressed) {
     const bool shift = controllerHandle().isShiftPressed();
     switch (id) {
-    case 0: case 1: case 2: case 3:
+    case 0:
+    case 1:
+    case 2:
+    case 3:
         if (pressed)
             m_client.pressScreenButton(std::uint8_t(id + 4));
         return true;
-    case 4: case 5: case 6: case 7:
+    case 4:
+    case 5:
+    case 6:
+    case 7:
         if (pressed)
             m_client.pressScreenButton(std::uint8_t(id - 4));
         return true;

@@ -36,15 +36,13 @@ std::optional<SysexMessage> decodeSysexMessage(std::span<const uint8_t> bytes) {
     const uint8_t* const textStart = bytes.data() + kSysexHeaderSize;
     const std::size_t rest = bytes.size() - kSysexHeaderSize;
     // Most frames carry no text: their end follows the value at once.
-    const auto* const end = *textStart == kSysexEnd
-        ? textStart
-        : static_cast<const uint8_t*>(std::memchr(textStart, kSysexEnd, rest));
+    const auto* const end =
+        *textStart == kSysexEnd ? textStart : static_cast<const uint8_t*>(std::memchr(textStart, kSysexEnd, rest));
     if (end == nullptr || std::size_t(end - textStart) > kMaxSysexTextSize)
         return std::nullopt; // cut off, or a text no plug-in sends
     std::optional<SysexMessage> message(std::in_place);
     message->command = uint16_t(words[0] | words[1] << 8);
-    message->value = uint32_t(words[2]) | uint32_t(words[3]) << 8 | uint32_t(words[4]) << 16 |
-        uint32_t(words[5]) << 24;
+    message->value = uint32_t(words[2]) | uint32_t(words[3]) << 8 | uint32_t(words[4]) << 16 | uint32_t(words[5]) << 24;
     if (end != textStart)
         message->text.assign(textStart, end);
     return message;

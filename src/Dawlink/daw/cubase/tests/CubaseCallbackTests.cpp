@@ -19,8 +19,8 @@
 namespace OV::dawcontrol::cubase {
 namespace {
 
-using testing::ControlChange;
 using testing::cc;
+using testing::ControlChange;
 using testing::frame;
 using testing::LedState;
 using testing::RecordingHandle;
@@ -132,11 +132,22 @@ TEST_F(VOZ2CubaseTest, TheButtonTable) {
         bool shift;
         Changes changes;
     } cases[] = {
-        {8, false, {cc(34)}},  {9, false, {cc(33)}},  {14, false, {cc(25)}}, {14, true, {cc(26)}},
-        {16, false, {cc(19)}}, {17, false, {cc(18)}}, {17, true, {cc(24), cc(18), cc(24)}},
-        {19, false, {cc(24), cc(19), cc(24)}},        {24, false, {cc(35)}}, {25, false, {cc(36)}},
-        {44, false, {cc(31)}}, {45, false, {cc(16, 1)}}, {46, false, {cc(16, 127)}}, {47, false, {cc(32)}},
-        {0, false, {}},        {60, false, {}},
+        {8, false, {cc(34)}},
+        {9, false, {cc(33)}},
+        {14, false, {cc(25)}},
+        {14, true, {cc(26)}},
+        {16, false, {cc(19)}},
+        {17, false, {cc(18)}},
+        {17, true, {cc(24), cc(18), cc(24)}},
+        {19, false, {cc(24), cc(19), cc(24)}},
+        {24, false, {cc(35)}},
+        {25, false, {cc(36)}},
+        {44, false, {cc(31)}},
+        {45, false, {cc(16, 1)}},
+        {46, false, {cc(16, 127)}},
+        {47, false, {cc(32)}},
+        {0, false, {}},
+        {60, false, {}},
     };
     for (const auto& each : cases) {
         handle.shift = each.shift;
@@ -284,10 +295,14 @@ TEST_F(SMK1CubaseTest, TheButtonTable) {
         bool shift;
         Changes changes;
     } cases[] = {
-        {8, false, {cc(19)}},  {8, true, {cc(24), cc(19), cc(24)}}, {9, false, {cc(18)}},
-        {9, true, {cc(24), cc(18), cc(24)}}, {10, false, {cc(17)}}, {11, false, {}}, {11, true, {cc(26)}},
-        {12, false, {cc(16, 127)}}, {13, false, {}}, {13, true, {cc(25)}}, {15, false, {cc(16, 1)}},
-        {19, false, {cc(20)}}, {22, false, {cc(21)}}, {23, false, {cc(22)}}, {14, false, {}},
+        {8, false, {cc(19)}},     {8, true, {cc(24), cc(19), cc(24)}},
+        {9, false, {cc(18)}},     {9, true, {cc(24), cc(18), cc(24)}},
+        {10, false, {cc(17)}},    {11, false, {}},
+        {11, true, {cc(26)}},     {12, false, {cc(16, 127)}},
+        {13, false, {}},          {13, true, {cc(25)}},
+        {15, false, {cc(16, 1)}}, {19, false, {cc(20)}},
+        {22, false, {cc(21)}},    {23, false, {cc(22)}},
+        {14, false, {}},
     };
     for (const auto& each : cases) {
         handle.shift = each.shift;
@@ -305,10 +320,10 @@ TEST_F(SMK1CubaseTest, TheButtonTable) {
 }
 
 TEST_F(SMK1CubaseTest, TheLedsFollowCubaseAndShift) {
-    report(7, 1);  // rewind
-    report(5, 1);  // stop
-    report(9, 1);  // metronome
-    report(6, 1);  // loop
+    report(7, 1); // rewind
+    report(5, 1); // stop
+    report(9, 1); // metronome
+    report(6, 1); // loop
     handle.held.set(15);
     handle.tick();
     EXPECT_EQ(handle.leds[4], (LedState{true, 2, 31}));
@@ -330,8 +345,9 @@ TEST_F(SMK1CubaseTest, DeactivationDarkensTheLedsAndFlushes) {
     handle.ledCalls.clear();
     report(1, 0);
     const std::vector<std::pair<uint32_t, std::string>> expected = {
-        {16, "off"}, {19, "off"}, {18, "off"}, {20, "off"}, {6, "brightness"}, {8, "brightness"}, {7, "brightness"},
-        {3, "brightness"}, {5, "brightness"}, {4, "brightness"}, {0, "off"}};
+        {16, "off"},       {19, "off"},       {18, "off"},       {20, "off"},
+        {6, "brightness"}, {8, "brightness"}, {7, "brightness"}, {3, "brightness"},
+        {5, "brightness"}, {4, "brightness"}, {0, "off"}};
     EXPECT_EQ(handle.ledCalls, expected);
     EXPECT_EQ(handle.flushes, std::vector<bool>{false});
 }

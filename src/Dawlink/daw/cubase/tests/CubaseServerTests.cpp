@@ -180,10 +180,10 @@ TEST_F(CubaseServerTest, EachStateCommandSetsItsFlag) {
     connectClient();
     using Read = bool (ICubaseClient::*)() const;
     const std::pair<uint16_t, Read> flags[] = {
-        {10, &ICubaseClient::countInLed}, {8, &ICubaseClient::forwardLed},     {6, &ICubaseClient::loopLed},
-        {9, &ICubaseClient::metronomeLed}, {3, &ICubaseClient::playLed},       {4, &ICubaseClient::recordLed},
-        {7, &ICubaseClient::rewindLed},   {5, &ICubaseClient::stopLed},        {11, &ICubaseClient::muteLed},
-        {12, &ICubaseClient::soloLed},    {13, &ICubaseClient::automationLed}, {14, &ICubaseClient::muteLayer},
+        {10, &ICubaseClient::countInLed},  {8, &ICubaseClient::forwardLed},     {6, &ICubaseClient::loopLed},
+        {9, &ICubaseClient::metronomeLed}, {3, &ICubaseClient::playLed},        {4, &ICubaseClient::recordLed},
+        {7, &ICubaseClient::rewindLed},    {5, &ICubaseClient::stopLed},        {11, &ICubaseClient::muteLed},
+        {12, &ICubaseClient::soloLed},     {13, &ICubaseClient::automationLed}, {14, &ICubaseClient::muteLayer},
         {15, &ICubaseClient::soloLayer}};
     for (const auto& [command, read] : flags) {
         ASSERT_TRUE(take(frame(command, 127)));
@@ -230,8 +230,8 @@ TEST_F(CubaseServerTest, PerSlotCommandsWriteTheirSlotAndLeaveSlotsPastTheListAl
         uint16_t command;
         uint32_t value;
         const char* text;
-    } writes[] = {{25, 1, ""}, {33, 1, ""}, {41, 1, ""}, {49, 0, "Bass"}, {57, 127, ""}, {65, 0, "-6.02"}, {73, 0, ""},
-                  {81, 3500, ""}, {89, 6000, ""}};
+    } writes[] = {{25, 1, ""},      {33, 1, ""}, {41, 1, ""},    {49, 0, "Bass"}, {57, 127, ""},
+                  {65, 0, "-6.02"}, {73, 0, ""}, {81, 3500, ""}, {89, 6000, ""}};
     for (const auto& write : writes)
         ASSERT_TRUE(take(frame(write.command, write.value, write.text))) << write.command;
     const Track slot = client().tracks().at(1);
@@ -252,8 +252,8 @@ TEST_F(CubaseServerTest, PerSlotCommandsWriteTheirSlotAndLeaveSlotsPastTheListAl
 }
 
 TEST(CubaseValueTest, ValueTextsOfNumbersGetDecibels) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"-12.5", "-12.5 dB"}, {"-oo", "-oo dB"}, {"Off", "Off"}, {"1,5", "1,5 dB"}, {"", ""}, {"12", "12"}};
+    const std::pair<const char*, const char*> cases[] = {{"-12.5", "-12.5 dB"}, {"-oo", "-oo dB"}, {"Off", "Off"},
+                                                         {"1,5", "1,5 dB"},     {"", ""},          {"12", "12"}};
     for (const auto& [text, shown] : cases)
         EXPECT_EQ(volumeValueText(text), shown) << text;
 }
@@ -263,8 +263,8 @@ TEST(CubaseValueTest, PanAndMeterValues) {
     EXPECT_FLOAT_EQ(panPosition(127), 1.0f);
     EXPECT_NEAR(panPosition(64), 0.0079f, 0.00005f);
     EXPECT_NE(panPosition(64), 0.0f);
-    const std::pair<int32_t, float> meters[] = {{1999, 0.0f}, {2000, 0.0f}, {3500, 0.5f}, {5000, 1.0f},
-                                                {6000, 1.0f}, {-1, 0.0f}};
+    const std::pair<int32_t, float> meters[] = {{1999, 0.0f}, {2000, 0.0f}, {3500, 0.5f},
+                                                {5000, 1.0f}, {6000, 1.0f}, {-1, 0.0f}};
     for (const auto& [value, level] : meters)
         EXPECT_FLOAT_EQ(meterLevel(value), level) << value;
 }
@@ -334,7 +334,9 @@ TEST_F(CubaseServerTest, EveryActionSendsItsControlChangesOnChannelSixteen) {
         {"stop", [&] { cubase.stop(); }, {{0xBF, 19, 127}}},
         {"record", [&] { cubase.record(); }, {{0xBF, 18, 127}}},
         {"toggleLoop", [&] { cubase.toggleLoop(); }, {{0xBF, 20, 127}}},
-        {"toggleMetronome", [&] { cubase.toggleMetronome(); }, {{0xBF, 0x18, 0x7F}, {0xBF, 0x13, 0x7F}, {0xBF, 0x18, 0x7F}}},
+        {"toggleMetronome",
+         [&] { cubase.toggleMetronome(); },
+         {{0xBF, 0x18, 0x7F}, {0xBF, 0x13, 0x7F}, {0xBF, 0x18, 0x7F}}},
         {"toggleCountIn", [&] { cubase.toggleCountIn(); }, {{0xBF, 24, 127}, {0xBF, 18, 127}, {0xBF, 24, 127}}},
         {"movePlayhead left", [&] { cubase.movePlayhead(false); }, {{0xBF, 27, 127}}},
         {"movePlayhead right", [&] { cubase.movePlayhead(true); }, {{0xBF, 28, 127}}},

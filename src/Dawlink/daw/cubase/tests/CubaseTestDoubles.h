@@ -1,8 +1,8 @@
 #pragma once
 
-// What the Cubase link's tests run against: a keyboard handle (over the neutral test handle) that records what the link does to the keyboard
-// (control changes on its DAW port, LEDs, attached and removed clients, focus and mode requests), and a page
-// manager that keeps the pages it is given and routes events to the current one.
+// What the Cubase link's tests run against: a keyboard handle (over the neutral test handle) that records what the link
+// does to the keyboard (control changes on its DAW port, LEDs, attached and removed clients, focus and mode requests),
+// and a page manager that keeps the pages it is given and routes events to the current one.
 
 #include "../../../dawseam/tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"

@@ -29,7 +29,8 @@ DecodedDawEvent valid(DawEvent event) {
 }
 
 bool isStateSysex(uint8_t command) {
-    return command >= uint8_t(controller_command_id::trackKind) && command <= uint8_t(controller_command_id::mutedBySolo);
+    return command >= uint8_t(controller_command_id::trackKind) &&
+           command <= uint8_t(controller_command_id::mutedBySolo);
 }
 
 DecodedDawEvent decodeConfigureSurface(const std::vector<uint8_t>& bytes) {

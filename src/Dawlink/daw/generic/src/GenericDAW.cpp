@@ -7,8 +7,8 @@
 #include "OV/QHL2/ControllerCallback.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
-#include "OV/QHL2/Timestamp.h"
 #include "OV/QHL2/SERVER/midi/MIDIDevice.h"
+#include "OV/QHL2/Timestamp.h"
 
 #include <algorithm>
 #include <array>
@@ -18,9 +18,9 @@ namespace OV::dawcontrol::generic_daw {
 
 namespace {
 
+using QHL2::makeFourCC;
 using QHL2::Message;
 using QHL2::SERVER::ClientProperties;
-using QHL2::makeFourCC;
 
 constexpr uint32_t kGreetingAnswered = makeFourCC('L', 'O', 'B', 'K');
 constexpr uint8_t kHighestVersion = 3;
@@ -36,7 +36,8 @@ bool isInstanceText(const DawEvent& event) {
 } // namespace
 
 ClientProperties genericDawClientProperties() {
-    return {ClientCode::GenericDawOwner, ClientCode::DawSerial, QHL2::ClientCode::PrimaryType, 0, 2, kGenericDawClientName};
+    return {ClientCode::GenericDawOwner, ClientCode::DawSerial, QHL2::ClientCode::PrimaryType, 0, 2,
+            kGenericDawClientName};
 }
 
 bool isGenericDawClient(const ClientProperties& properties) {
@@ -156,9 +157,7 @@ void GenericDAWServer::disconnectClient() {
 GenericDAWClient::GenericDAWClient(GenericDAWServer& server, int32_t keyboardType, uint8_t version)
     : InternalClient(0, 0, std::string()), m_handle(server.handle()),
       m_converter(std::make_unique<DawStateConverter>(
-          [&handle = m_handle](controller_command_id command, uint8_t value) {
-              sendToDawPort(handle, command, value);
-          },
+          [&handle = m_handle](controller_command_id command, uint8_t value) { sendToDawPort(handle, command, value); },
           0)) {
     m_properties = genericDawClientProperties();
     m_converter->setProtocolVersion(version);
@@ -202,8 +201,9 @@ void GenericDAWClient::onDawEvent(const DawEvent& event) {
 void GenericDAWClient::focusInstance(const std::string& text) {
     const uint64_t instance = m_handle.findClientId([&text](const ClientProperties& properties) {
         const std::size_t compared = std::min<std::size_t>(6, properties.name.size());
-        return properties.transport == kInstanceTransport && QHL2::ClientCode::isInstanceApplication(properties.owner) &&
-            std::string_view(properties.name).substr(0, compared) == text;
+        return properties.transport == kInstanceTransport &&
+               QHL2::ClientCode::isInstanceApplication(properties.owner) &&
+               std::string_view(properties.name).substr(0, compared) == text;
     });
     m_handle.setPluginClient(instance);
     if (hw::IHardwarePageManager* pages = m_handle.pageManager(); pages != nullptr && !pages->currentPageYieldsToDaw())

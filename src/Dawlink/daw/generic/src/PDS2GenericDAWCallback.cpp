@@ -25,9 +25,9 @@ constexpr uint32_t kGreetingAnsweredValue = QHL2::makeFourCC('L', 'O', 'B', 'K')
 constexpr int kNavigateLeft = 0, kNavigateRight = 1, kNavigateUp = 2, kNavigateDown = 3;
 
 // The LEDs the callback drives, switched off when it goes.
-constexpr uint32_t kCallbackLeds[] = {kDownLed,   kUpLed,   kLeftLed,       kRightLed,    kPlayLed,      kStopLed,
-                                      kRecordLed, kLoopLed, kMetronomeLed,  kTempoLed,    kUndoLed,      kMuteLed,
-                                      kSoloLed,   kAutomationLed, kQuantizeLed, kShiftedStopLed};
+constexpr uint32_t kCallbackLeds[] = {kDownLed,   kUpLed,         kLeftLed,      kRightLed,      kPlayLed, kStopLed,
+                                      kRecordLed, kLoopLed,       kMetronomeLed, kTempoLed,      kUndoLed, kMuteLed,
+                                      kSoloLed,   kAutomationLed, kQuantizeLed,  kShiftedStopLed};
 
 } // namespace
 
@@ -234,8 +234,7 @@ constexpr float kShiftScale = 0.2f;
 constexpr int64_t kLastTrackSlot = 7;
 
 void logPageFailure(const char* method, const char* detail) {
-    serverTrace(QHL2::SERVER::kTraceWarning, kMixerLogChannel, "%s: MixerGenericBase::%s(): %s\n", method,
-                detail);
+    serverTrace(QHL2::SERVER::kTraceWarning, kMixerLogChannel, "%s: MixerGenericBase::%s(): %s\n", method, detail);
 }
 
 } // namespace
@@ -261,9 +260,10 @@ void MixerPDS2::setUpProperties() {
         page->bindParameter({kTimerUpdate, ov::pic::ValueKind::Integer});
         stack->pushPage(std::move(page)).get();
         stack->addParameter(ov::pic::Parameter(kTimerUpdate, 0, 1, m_timerToggle ? 1 : 0), true).get();
-        stack->addParameter(ov::pic::Parameter(kParameterCurrentTrack, 0, kLastTrackSlot,
-                                               int64_t(m_converter.selectedTrackIndex())),
-                            true)
+        stack
+            ->addParameter(ov::pic::Parameter(kParameterCurrentTrack, 0, kLastTrackSlot,
+                                              int64_t(m_converter.selectedTrackIndex())),
+                           true)
             .get();
         stack->setPageText(id(), kParameterGenericCurrentTrackName, m_converter.selectedTrackName());
     } catch (const std::exception& failure) {
@@ -431,8 +431,7 @@ void MixerPDS2::updateLeds() {
         setButtonLedState(h, led, bright, true, colour);
     }
     if (h.isShiftPressed())
-        updateArrowLeds(h, m_converter, false, m_focus.load() == kMixerFocusVolume,
-                        m_focus.load() == kMixerFocusPan);
+        updateArrowLeds(h, m_converter, false, m_focus.load() == kMixerFocusVolume, m_focus.load() == kMixerFocusPan);
     else
         updateArrowLeds(h, m_converter, false);
 }

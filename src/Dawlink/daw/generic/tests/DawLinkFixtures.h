@@ -250,9 +250,10 @@ public:
     // --- for the tests ---
     // An application client (the keyboard software's instance) that takes nothing.
     uint64_t addApplicationClient(std::string name, uint32_t transport = 1) {
-        m_clients.push_back({m_nextId++, {QHL2::makeFourCC('O', 'v', 'P', 'D'), 0, QHL2::FourCC::Primary, transport, 0,
-                                          std::move(name)},
-                             nullptr});
+        m_clients.push_back(
+            {m_nextId++,
+             {QHL2::makeFourCC('O', 'v', 'P', 'D'), 0, QHL2::FourCC::Primary, transport, 0, std::move(name)},
+             nullptr});
         return m_clients.back().id;
     }
     std::size_t clientCount(const ClientPredicate& predicate) const {

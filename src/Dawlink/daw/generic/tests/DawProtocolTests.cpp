@@ -36,10 +36,8 @@ QHL2::MIDI::SysEx frame(uint8_t command, uint8_t value, std::vector<uint8_t> res
 
 struct RecordingConverter {
     std::vector<Sent> sent;
-    DawStateConverter converter{[this](controller_command_id command, uint8_t value) {
-                                    sent.emplace_back(uint8_t(command), value);
-                                },
-                                0};
+    DawStateConverter converter{
+        [this](controller_command_id command, uint8_t value) { sent.emplace_back(uint8_t(command), value); }, 0};
 
     void apply(const QHL2::MIDI::SysEx& record) {
         const DecodedDawEvent decoded = decodeDawStateSysex(record);
@@ -90,7 +88,8 @@ TEST(DawProtocolDecoding, SystemExclusiveFrames) {
     EXPECT_EQ(std::get<DawState>(decodeDawStateSysex(frame(67, 1)).event), (DawState{67, 1, 0, {}}));
     EXPECT_EQ(std::get<DawState>(decodeDawStateSysex(frame(72, 0, testing::indexAndText(2, "Bass"))).event),
               (DawState{72, 0, 2, {'B', 'a', 's', 's'}}));
-    EXPECT_EQ(std::get<ConfigureSurfaceEvent>(decodeDawStateSysex(frame(3, 5, testing::indexAndText(9, "track_orientation"))).event),
+    EXPECT_EQ(std::get<ConfigureSurfaceEvent>(
+                  decodeDawStateSysex(frame(3, 5, testing::indexAndText(9, "track_orientation"))).event),
               (ConfigureSurfaceEvent{0, 5}));
 }
 
@@ -100,13 +99,20 @@ TEST(DawStateConverterTest, StatesFromControlChanges) {
     EXPECT_EQ(r.converter.tracks(), DawStateConverter(nullptr, 0).tracks());
 
     const std::vector<std::pair<uint8_t, bool (DawStateConverter::*)() const>> flags = {
-        {16, &DawStateConverter::playState},          {18, &DawStateConverter::recordState},
-        {19, &DawStateConverter::recordShiftedState}, {20, &DawStateConverter::stopState},
-        {21, &DawStateConverter::stopShiftedAvailable}, {22, &DawStateConverter::loopState},
-        {23, &DawStateConverter::metronomeState},     {32, &DawStateConverter::undoAvailable},
-        {33, &DawStateConverter::redoAvailable},      {34, &DawStateConverter::quantizeAvailable},
-        {35, &DawStateConverter::automationState},    {102, &DawStateConverter::dawSelectedTrackMuted},
-        {103, &DawStateConverter::dawSelectedTrackSoloed}, {105, &DawStateConverter::dawSelectedTrackMutedBySolo},
+        {16, &DawStateConverter::playState},
+        {18, &DawStateConverter::recordState},
+        {19, &DawStateConverter::recordShiftedState},
+        {20, &DawStateConverter::stopState},
+        {21, &DawStateConverter::stopShiftedAvailable},
+        {22, &DawStateConverter::loopState},
+        {23, &DawStateConverter::metronomeState},
+        {32, &DawStateConverter::undoAvailable},
+        {33, &DawStateConverter::redoAvailable},
+        {34, &DawStateConverter::quantizeAvailable},
+        {35, &DawStateConverter::automationState},
+        {102, &DawStateConverter::dawSelectedTrackMuted},
+        {103, &DawStateConverter::dawSelectedTrackSoloed},
+        {105, &DawStateConverter::dawSelectedTrackMutedBySolo},
     };
     for (const auto& [number, query] : flags) {
         EXPECT_FALSE((r.converter.*query)()) << int(number);

@@ -19,14 +19,13 @@
 namespace OV::dawcontrol::generic_daw {
 namespace {
 
+using QHL2::Message;
 using testing::FakeKeyboard;
 using testing::HandWorkers;
-using QHL2::Message;
 
 using testing::Bytes;
 using testing::dcFrame;
 using testing::forwardedDawBytes;
-
 
 struct VOZ2Link {
     FakeKeyboard keyboard;
@@ -51,7 +50,8 @@ TEST(GenericDawServer, GreetingMakesOneClientAndIsAnswered) {
         EXPECT_EQ(client->converter().protocolVersion(), c.answered);
         EXPECT_NE(server.clientId(), 0u);
         // Only the V-OZ2's callback answers the server's 'LOBK'.
-        EXPECT_EQ(keyboard.port.take(), c.type == 1 ? testing::dawControlChange(1, c.answered) : Bytes{}) << int(c.greeted);
+        EXPECT_EQ(keyboard.port.take(), c.type == 1 ? testing::dawControlChange(1, c.answered) : Bytes{})
+            << int(c.greeted);
     }
 }
 
@@ -70,8 +70,9 @@ TEST(GenericDawServer, SecondGreetingKeepsTheStateAndAnswersAgain) {
 
 TEST(GenericDawServer, StatesNeedAClientAndTheFarewellRemovesIt) {
     VOZ2Link link;
-    EXPECT_FALSE(link.receive(testing::dawControlChange(80, 127))); // before the greeting: dropped, offered to the next server
-    EXPECT_FALSE(link.receive({0xB0, 1, 2})); // a greeting on another channel is none
+    EXPECT_FALSE(
+        link.receive(testing::dawControlChange(80, 127))); // before the greeting: dropped, offered to the next server
+    EXPECT_FALSE(link.receive({0xB0, 1, 2}));              // a greeting on another channel is none
     ASSERT_TRUE(link.receive(testing::dawControlChange(1, 2)));
     ASSERT_TRUE(link.receive(testing::dawControlChange(16, 1)));
     EXPECT_TRUE(link.client()->converter().playState());
@@ -79,7 +80,8 @@ TEST(GenericDawServer, StatesNeedAClientAndTheFarewellRemovesIt) {
     EXPECT_EQ(link.client(), nullptr);
     EXPECT_EQ(link.server.clientId(), 0u);
     EXPECT_FALSE(link.receive(testing::dawControlChange(16, 1)));
-    EXPECT_TRUE(link.receive(testing::dawControlChange(2, 0))); // a farewell without a client does nothing, and is taken
+    EXPECT_TRUE(
+        link.receive(testing::dawControlChange(2, 0))); // a farewell without a client does nothing, and is taken
     // A new greeting builds a fresh client with empty state.
     ASSERT_TRUE(link.receive(testing::dawControlChange(1, 2)));
     EXPECT_FALSE(link.client()->converter().playState());
@@ -187,9 +189,7 @@ struct AMLink {
         workers.drain();
     }
     // The DAW's bytes as the A/M controller forwards them: one 'MS' message.
-    void fromDaw(const Bytes& bytes) {
-        deliver(forwardedDawBytes(bytes));
-    }
+    void fromDaw(const Bytes& bytes) { deliver(forwardedDawBytes(bytes)); }
 };
 
 Message flagMessage(uint32_t code, bool on) {
@@ -350,8 +350,8 @@ TEST(GenericDawServer, AClientTheKeyboardDroppedTakesNothing) {
     keyboard.removeClient(clientId); // the keyboard's stop: the client goes without a farewell
     server.removeClient(clientId);
     EXPECT_FALSE(server.onMidiFromDaw(testing::dawControlChange(16, 1))); // offered to the next server
-    keyboard.tick();                                                        // reaches no callback
-    EXPECT_TRUE(server.onMidiFromDaw(testing::dawControlChange(1, 2)));    // a greeting makes a new one
+    keyboard.tick();                                                      // reaches no callback
+    EXPECT_TRUE(server.onMidiFromDaw(testing::dawControlChange(1, 2)));   // a greeting makes a new one
     EXPECT_EQ(keyboard.clientCount(&isGenericDawClient), 1u);
 }
 

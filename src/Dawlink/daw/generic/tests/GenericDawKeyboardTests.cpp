@@ -43,9 +43,9 @@ TEST(GenericDawCallback, TransportAndEditButtons) {
         Bytes sent;
     };
     const std::vector<Case> cases = {
-        {12, false, {0xBF, 16, 1}}, {12, true, {0xBF, 17, 1}}, {16, false, {0xBF, 20, 1}},
-        {17, true, {0xBF, 19, 1}},  {14, false, {0xBF, 32, 1}}, {14, true, {0xBF, 33, 1}},
-        {29, false, {0xBF, 21, 1}}, {43, true, {0xBF, 97, 1}}, {24, false, {0xBF, 102, 1}},
+        {12, false, {0xBF, 16, 1}},   {12, true, {0xBF, 17, 1}},  {16, false, {0xBF, 20, 1}},
+        {17, true, {0xBF, 19, 1}},    {14, false, {0xBF, 32, 1}}, {14, true, {0xBF, 33, 1}},
+        {29, false, {0xBF, 21, 1}},   {43, true, {0xBF, 97, 1}},  {24, false, {0xBF, 102, 1}},
         {44, false, {0xBF, 48, 127}}, {46, false, {0xBF, 50, 1}}, {3, false, {}},
     };
     Connected link;

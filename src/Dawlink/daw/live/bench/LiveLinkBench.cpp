@@ -98,7 +98,8 @@ struct LinkedSession {
 // The bare reference: the bundles parsed by oscpack, the levels mapped into a plain array.
 void parseIntoArray(const std::vector<std::string>& bundles, std::array<std::array<float, 2>, kTracks>& levels) {
     for (const std::string& bytes : bundles) {
-        const osc::ReceivedBundle bundle(osc::ReceivedPacket(bytes.data(), osc::osc_bundle_element_size_t(bytes.size())));
+        const osc::ReceivedBundle bundle(
+            osc::ReceivedPacket(bytes.data(), osc::osc_bundle_element_size_t(bytes.size())));
         for (auto element = bundle.ElementsBegin(); element != bundle.ElementsEnd(); ++element) {
             const osc::ReceivedMessage message(*element);
             osc::ReceivedMessageArgumentStream arguments = message.ArgumentStream();
@@ -161,8 +162,8 @@ void BM_ProcessThousandMeters(benchmark::State& state) {
                 const LiveServer::ForwardingBatch batch(*session.server); // as the server's tick drains
                 receiver.processOscPackets();
             }
-            measured.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start)
-                                   .count());
+            measured.push_back(
+                std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
             arrived.store(false);
             copyRequested.store(true);
             while (!arrived.load())

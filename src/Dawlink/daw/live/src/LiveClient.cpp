@@ -126,7 +126,7 @@ std::size_t clipSlotTotal(const Tracks& tracks) {
 bool isInstanceClient(const QHL2::SERVER::ClientProperties& properties, const std::string& instance) {
     const bool application = QHL2::ClientCode::isInstanceApplication(properties.owner);
     return application && properties.transport == 1 &&
-        std::string_view(properties.name).substr(0, kInstanceNameLength) == instance;
+           std::string_view(properties.name).substr(0, kInstanceNameLength) == instance;
 }
 
 } // namespace
@@ -147,8 +147,8 @@ private:
 ILiveClient::~ILiveClient() = default;
 
 LiveClient::LiveClient(LiveServer& server, int32_t controllerType)
-    : InternalClient(ClientCode::LiveOwner, ClientCode::DawSerial, kLiveClientName), m_server(server), m_handle(server.handle()),
-      m_controllerType(controllerType) {
+    : InternalClient(ClientCode::LiveOwner, ClientCode::DawSerial, kLiveClientName), m_server(server),
+      m_handle(server.handle()), m_controllerType(controllerType) {
     m_properties.type = QHL2::ClientCode::SecondaryType;
     m_callback = makeControllerCallback(controllerType, *this, m_handle);
     if (m_callback == nullptr)
@@ -559,8 +559,8 @@ void LiveClient::rejectOversize(const char* address, int64_t value) {
 // --- the keyboard's side ---
 
 void LiveClient::handleMessage(QHL2::Message& message) {
-    QHL2::ControllerCallback* callback = m_callback != nullptr ? static_cast<QHL2::ControllerCallback*>(m_callback.get())
-                                                               : m_stateCallback.get();
+    QHL2::ControllerCallback* callback =
+        m_callback != nullptr ? static_cast<QHL2::ControllerCallback*>(m_callback.get()) : m_stateCallback.get();
     static_cast<void>(dispatchControllerMessage(*this, *callback, message));
 }
 
@@ -596,8 +596,9 @@ void LiveClient::onConnectionStateChanged(bool focused) {
 
 void LiveClient::selectInstance(const std::string& instance) {
     if (instance == kGrooveBoxInstanceName) {
-        const uint64_t sleepClient = m_handle.findClientId(
-            [](const QHL2::SERVER::ClientProperties& properties) { return properties.type == QHL2::ClientCode::SleepType; });
+        const uint64_t sleepClient = m_handle.findClientId([](const QHL2::SERVER::ClientProperties& properties) {
+            return properties.type == QHL2::ClientCode::SleepType;
+        });
         if (sleepClient != 0 && sleepClient == m_handle.focusClientId()) {
             QHL2::Message clientMode(QHL2::Codes::ClientMode, QHL2::WordFrame::kValueOffset);
             clientMode.setWord(QHL2::WordFrame::kSubjectOffset, 1);
@@ -607,8 +608,9 @@ void LiveClient::selectInstance(const std::string& instance) {
         }
         return;
     }
-    m_handle.setPluginClient(m_handle.findClientId(
-        [&instance](const QHL2::SERVER::ClientProperties& properties) { return isInstanceClient(properties, instance); }));
+    m_handle.setPluginClient(m_handle.findClientId([&instance](const QHL2::SERVER::ClientProperties& properties) {
+        return isInstanceClient(properties, instance);
+    }));
     hw::IHardwarePageManager* pages = m_handle.pageManager();
     if (pages == nullptr || !pages->currentPageYieldsToDaw())
         return;

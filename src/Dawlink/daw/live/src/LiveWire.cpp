@@ -22,25 +22,39 @@ float limited(float value, float lowest, float highest) {
 
 int32_t fromWireTrackType(int32_t wireType) {
     switch (wireType) {
-    case 0: return 2;
-    case 1: return 1;
-    case 2: return 3;
-    case 3: return 4;
-    case 4: return 5;
-    case 5: return 0;
-    default: return kNoTrack;
+    case 0:
+        return 2;
+    case 1:
+        return 1;
+    case 2:
+        return 3;
+    case 3:
+        return 4;
+    case 4:
+        return 5;
+    case 5:
+        return 0;
+    default:
+        return kNoTrack;
     }
 }
 
 int32_t toWireTrackType(int32_t kind) {
     switch (kind) {
-    case 0: return 5;
-    case 1: return 1;
-    case 2: return 0;
-    case 3: return 2;
-    case 4: return 3;
-    case 5: return 4;
-    default: return kNoTrack;
+    case 0:
+        return 5;
+    case 1:
+        return 1;
+    case 2:
+        return 0;
+    case 3:
+        return 2;
+    case 4:
+        return 3;
+    case 5:
+        return 4;
+    default:
+        return kNoTrack;
     }
 }
 

@@ -86,8 +86,7 @@ template <class Base> void Mixer<Base>::setUpProperties() {
     }
 }
 
-template <class Base>
-void Mixer<Base>::postPageData(Tracks tracks, MixerPageFocus pageFocus, std::uint32_t pageBank) {
+template <class Base> void Mixer<Base>::postPageData(Tracks tracks, MixerPageFocus pageFocus, std::uint32_t pageBank) {
     ov::pic::Context* host = this->context();
     if (host == nullptr)
         return;
@@ -374,8 +373,7 @@ void MixerBRK3::updateLedsFrom(const Tracks& tracks) {
     const auto held = [&h](std::uint32_t button) { return h.isButtonPressed(button); };
     const std::uint64_t currentBank = bank.load();
     updateBankAndModifierLeds(
-        {kBankLeftLed, kBankLeftButton, kBankRightLed, kBankRightButton, kMuteLed, kSoloLed, kWhite, kWhite},
-        tracks);
+        {kBankLeftLed, kBankLeftButton, kBankRightLed, kBankRightButton, kMuteLed, kSoloLed, kWhite, kWhite}, tracks);
     const bool muteHeld = isMuteHeld(), soloHeld = isSoloHeld();
     const std::uint64_t followed = focusedTrack.load();
     for (std::uint32_t column = 0; column < kColumns; ++column) {

@@ -88,10 +88,9 @@ void OSCClient::receiveLoop() {
 void OSCClient::startReceive() {
     if (m_socket == nullptr)
         return;
-    m_socket->async_receive(boost::asio::buffer(m_receiveBuffer->data.data(), kBufferSize), 0,
-                            [this](const boost::system::error_code& error, std::size_t byteCount) {
-                                receiveCallback(error, byteCount);
-                            });
+    m_socket->async_receive(
+        boost::asio::buffer(m_receiveBuffer->data.data(), kBufferSize), 0,
+        [this](const boost::system::error_code& error, std::size_t byteCount) { receiveCallback(error, byteCount); });
 }
 
 void OSCClient::receiveCallback(const boost::system::error_code& error, std::size_t byteCount) {

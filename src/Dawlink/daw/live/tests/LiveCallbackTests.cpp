@@ -19,7 +19,6 @@
 namespace OV::dawcontrol::live::testing {
 namespace {
 
-
 constexpr uint32_t kShiftPDS2 = 15, kShiftBRK3 = 6;
 
 class LiveCallbackTest : public ::testing::Test {
@@ -80,14 +79,28 @@ struct ButtonCase {
 TEST_F(LiveCallbackTest, VOZ2ButtonsGiveTheirLiveActions) {
     client.selectedTrack = 3;
     make(kControllerTypeDirixS_MK2);
-    const std::vector<ButtonCase> cases = {
-        {8, false, {"toggleSessionAutomationRecord"}}, {9, false, {"quantizeClip"}}, {12, false, {"play"}},
-        {13, false, {"toggleLoop"}}, {14, false, {"undo"}}, {14, true, {"redo"}}, {16, false, {"stop"}},
-        {17, false, {"toggleSessionRecord"}}, {17, true, {"toggleRecord"}}, {18, false, {"tapTempo"}},
-        {19, false, {"toggleMetronome"}}, {24, false, {"toggleMute 3"}}, {25, false, {"toggleSolo 3"}},
-        {43, false, {"playSelectedClipSlot"}}, {43, true, {"stopSelectedTrack"}}, {44, false, {"selectPreviousTrack"}},
-        {45, false, {"previousScene"}}, {46, false, {"nextScene"}}, {47, false, {"selectNextTrack"}},
-        {10, false, {}}, {20, false, {}}, {32, false, {}}};
+    const std::vector<ButtonCase> cases = {{8, false, {"toggleSessionAutomationRecord"}},
+                                           {9, false, {"quantizeClip"}},
+                                           {12, false, {"play"}},
+                                           {13, false, {"toggleLoop"}},
+                                           {14, false, {"undo"}},
+                                           {14, true, {"redo"}},
+                                           {16, false, {"stop"}},
+                                           {17, false, {"toggleSessionRecord"}},
+                                           {17, true, {"toggleRecord"}},
+                                           {18, false, {"tapTempo"}},
+                                           {19, false, {"toggleMetronome"}},
+                                           {24, false, {"toggleMute 3"}},
+                                           {25, false, {"toggleSolo 3"}},
+                                           {43, false, {"playSelectedClipSlot"}},
+                                           {43, true, {"stopSelectedTrack"}},
+                                           {44, false, {"selectPreviousTrack"}},
+                                           {45, false, {"previousScene"}},
+                                           {46, false, {"nextScene"}},
+                                           {47, false, {"selectNextTrack"}},
+                                           {10, false, {}},
+                                           {20, false, {}},
+                                           {32, false, {}}};
     for (const ButtonCase& each : cases) {
         holdShift(each.shift);
         EXPECT_EQ(press(each.button), each.expected) << each.button << (each.shift ? " with SHIFT" : "");
@@ -105,13 +118,25 @@ TEST_F(LiveCallbackTest, VOZ2LoopTogglesOnReleaseOnly) {
 TEST_F(LiveCallbackTest, GrooveBoxButtonsGiveTheirLiveActions) {
     client.selectedTrack = 5;
     make(kControllerTypeBrakkaMK3);
-    const std::vector<ButtonCase> cases = {
-        {0, false, {"playSelectedClipSlot"}}, {0, true, {"stopSelectedTrack"}}, {2, false, {"previousScene"}},
-        {3, false, {"selectNextTrack"}}, {4, false, {"nextScene"}}, {5, false, {"selectPreviousTrack"}},
-        {36, false, {"toggleSolo 5"}}, {37, false, {"toggleMute 5"}}, {41, false, {}}, {41, true, {"toggleLoop"}},
-        {43, false, {"tapTempo"}}, {43, true, {"toggleMetronome"}}, {45, false, {"play"}},
-        {46, false, {"toggleSessionRecord"}}, {46, true, {"toggleRecord"}}, {47, false, {"stop"}},
-        {61, false, {"toggleSessionAutomationRecord"}}, {70, false, {}}, {12, false, {}}};
+    const std::vector<ButtonCase> cases = {{0, false, {"playSelectedClipSlot"}},
+                                           {0, true, {"stopSelectedTrack"}},
+                                           {2, false, {"previousScene"}},
+                                           {3, false, {"selectNextTrack"}},
+                                           {4, false, {"nextScene"}},
+                                           {5, false, {"selectPreviousTrack"}},
+                                           {36, false, {"toggleSolo 5"}},
+                                           {37, false, {"toggleMute 5"}},
+                                           {41, false, {}},
+                                           {41, true, {"toggleLoop"}},
+                                           {43, false, {"tapTempo"}},
+                                           {43, true, {"toggleMetronome"}},
+                                           {45, false, {"play"}},
+                                           {46, false, {"toggleSessionRecord"}},
+                                           {46, true, {"toggleRecord"}},
+                                           {47, false, {"stop"}},
+                                           {61, false, {"toggleSessionAutomationRecord"}},
+                                           {70, false, {}},
+                                           {12, false, {}}};
     for (const ButtonCase& each : cases) {
         holdShift(each.shift);
         EXPECT_EQ(press(each.button), each.expected) << each.button << (each.shift ? " with SHIFT" : "");
@@ -128,9 +153,9 @@ TEST_F(LiveCallbackTest, GrooveBoxPadsUndoRedoAndQuantizeWithShiftAndAreTakenWit
         Actions expected;
     };
     const std::vector<PadCase> cases = {
-        {12, 1, true, true, {"undo"}},  {13, 1, true, true, {"redo"}},   {8, 1, true, true, {"quantizeClip"}},
-        {12, 1, false, true, {}},       {12, 3, true, true, {}},         {12, 2, true, false, {}},
-        {12, 0, true, false, {}},       {5, 1, true, false, {}},         {0, 3, false, false, {}}};
+        {12, 1, true, true, {"undo"}}, {13, 1, true, true, {"redo"}}, {8, 1, true, true, {"quantizeClip"}},
+        {12, 1, false, true, {}},      {12, 3, true, true, {}},       {12, 2, true, false, {}},
+        {12, 0, true, false, {}},      {5, 1, true, false, {}},       {0, 3, false, false, {}}};
     for (const PadCase& each : cases) {
         holdShift(each.shift);
         client.clearActions();
@@ -213,14 +238,13 @@ TEST_F(LiveCallbackTest, VOZ2MuteAndSoloLedsFollowTheSelectedRecord) {
         LedState mute;
         LedState solo;
     };
-    const std::vector<Case> cases = {
-        {"plain track", 1, false, false, false, {true, 0, 4}, {true, 0, 11}},
-        {"muted track", 1, true, false, false, {true, 2, 4}, {true, 0, 11}},
-        {"soloed track", 1, false, true, false, {true, 2, 31}, {true, 2, 11}},
-        {"another soloed", 1, false, false, true, {true, 2, 31}, {true, 0, 11}},
-        {"another soloed, muted", 1, true, false, true, {true, 2, 4}, {true, 0, 11}},
-        {"return, another soloed", 4, false, false, true, {true, 0, 4}, {true, 0, 11}},
-        {"master", 6, true, true, true, kOff, kOff}};
+    const std::vector<Case> cases = {{"plain track", 1, false, false, false, {true, 0, 4}, {true, 0, 11}},
+                                     {"muted track", 1, true, false, false, {true, 2, 4}, {true, 0, 11}},
+                                     {"soloed track", 1, false, true, false, {true, 2, 31}, {true, 2, 11}},
+                                     {"another soloed", 1, false, false, true, {true, 2, 31}, {true, 0, 11}},
+                                     {"another soloed, muted", 1, true, false, true, {true, 2, 4}, {true, 0, 11}},
+                                     {"return, another soloed", 4, false, false, true, {true, 0, 4}, {true, 0, 11}},
+                                     {"master", 6, true, true, true, kOff, kOff}};
     for (const Case& each : cases) {
         client.makeSession(4, 2, true);
         client.selectedTrack = each.selected;

@@ -201,9 +201,14 @@ TEST_F(LiveClientTest, AReturnsNameSplitsIntoLabelAndNameOnlyAfterCapitalsAndAHy
         const char* shown;
     };
     const std::vector<Row> rows = {
-        {"B-Delay", "B", "Delay"},     {"AB-Echo - Wide", "AB", "Echo - Wide"}, {"C-", "C", ""},
-        {"-Delay", "A", "-Delay"},     {"b-Delay", "A", "b-Delay"},           {"B Delay", "A", "B Delay"},
-        {"B-De\nlay", "A", "B-De\nlay"}, {"", "A", ""},
+        {"B-Delay", "B", "Delay"},
+        {"AB-Echo - Wide", "AB", "Echo - Wide"},
+        {"C-", "C", ""},
+        {"-Delay", "A", "-Delay"},
+        {"b-Delay", "A", "b-Delay"},
+        {"B Delay", "A", "B Delay"},
+        {"B-De\nlay", "A", "B-De\nlay"},
+        {"", "A", ""},
     };
     feedSession(0, 1, 1);
     for (const Row& row : rows) {
@@ -239,10 +244,8 @@ TEST_F(LiveClientTest, MetersAreMappedForDisplayAndNeedExactlyFourArguments) {
         float shown;
     };
     const std::vector<Row> rows = {
-        {1, 0, 0, 1.0f, 0, true, 1.0f},
-        {1, 0, 0, 0.5f, 0, true, 0.2845819f},
-        {0, 1, 1, 0.674674f, 1, false, 0.384f},
-        {3, 0, 0, 0.25f, 2, true, 0.25f * 0.5691638f},
+        {1, 0, 0, 1.0f, 0, true, 1.0f},         {1, 0, 0, 0.5f, 0, true, 0.2845819f},
+        {0, 1, 1, 0.674674f, 1, false, 0.384f}, {3, 0, 0, 0.25f, 2, true, 0.25f * 0.5691638f},
         {4, 9, 1, 0.674674f, 3, false, 0.384f},
     };
     for (const Row& row : rows) {
@@ -311,8 +314,8 @@ TEST_F(LiveClientTest, TheSelectedTrackComesFromItsTypeAndFollowsTheNamedInstanc
 }
 
 TEST_F(LiveClientTest, TheGrooveBoxNameActivatesTheFocusedSleepClient) {
-    const uint64_t sleep = m_handle.addClient({QHL2::makeFourCC('S', 'r', 'v', 'c'), 0, QHL2::makeFourCC('S', 'l', 'e', 'p'),
-                                               0, 0, "Sleep"});
+    const uint64_t sleep = m_handle.addClient(
+        {QHL2::makeFourCC('S', 'r', 'v', 'c'), 0, QHL2::makeFourCC('S', 'l', 'e', 'p'), 0, 0, "Sleep"});
     feed((Packet("/track/device/instance-name") << "Brakka MK3").message());
     EXPECT_TRUE(m_handle.fromClients.empty()) << "the sleep client does not hold the focus";
     m_handle.focusClient = sleep;

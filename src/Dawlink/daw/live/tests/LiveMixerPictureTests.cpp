@@ -37,8 +37,8 @@ const ::testing::Environment* const kLiveMixerDisplayEnvironment =
 // The session as the mirror holds it once Live has reported it: labels from the indices, the returns' from their
 // names, volumes and pans spread out, track 4 soloed and track 6 muted.
 void fillSession(FakeLiveClient& client) {
-    const std::vector<std::string> names = {"Drums", "Bass", "Keys", "Pad", "Lead", "Vox", "FX", "Perc", "Strings",
-                                            "Choir"};
+    const std::vector<std::string> names = {"Drums", "Bass", "Keys", "Pad",     "Lead",
+                                            "Vox",   "FX",   "Perc", "Strings", "Choir"};
     client.makeSession(names.size(), 2, true);
     for (std::size_t index = 0; index < client.tracks.size(); ++index) {
         Track& record = client.tracks.at(index);

@@ -22,7 +22,6 @@
 namespace OV::dawcontrol::live::testing {
 namespace {
 
-
 // A callback of the keyboard type with its mixer page current.
 class LiveMixerTest : public ::testing::TestWithParam<int32_t> {
 protected:
@@ -95,7 +94,7 @@ TEST_F(LiveMixerTest, KnobsSendVolumeStepsOfTheirBankTrackAndPanAfterShiftAndPan
     holdShift(true);
     EXPECT_EQ(turn(3, 0.02), Actions{"setTrackVolume 11 0.27"});
     EXPECT_FALSE(live().handleEncoder(8, 0.02)); // no ninth knob on the page
-    EXPECT_TRUE(press(45).empty());             // SHIFT + 45: pan, no scene move
+    EXPECT_TRUE(press(45).empty());              // SHIFT + 45: pan, no scene move
     EXPECT_EQ(page<pages::MixerPDS2>().currentFocus(), kMixerFocusPan);
     handle->ledCalls.clear();
     pages.current()->updateLeds();
@@ -273,8 +272,8 @@ TEST_F(LiveMixerTest, VOZ2ColumnLedsShowTheFollowedTrackOrTheMuteAndSoloStates) 
     EXPECT_EQ(handle->leds[2 + 4], lit(true, 31));
     EXPECT_EQ(handle->leds[2 + 1], lit(false, 31));
     EXPECT_EQ(handle->leds[2 + 7], lit(false, 31)); // the master, plain
-    EXPECT_EQ(handle->leds[32], kOff);             // bank 0: no bank to the left
-    EXPECT_EQ(handle->leds[33], kOff);             // one bank
+    EXPECT_EQ(handle->leds[32], kOff);              // bank 0: no bank to the left
+    EXPECT_EQ(handle->leds[33], kOff);              // one bank
     EXPECT_EQ(handle->leds[0], lit(false, 4));
 
     handle->held.set(24);

@@ -46,8 +46,8 @@ protected:
     int instanceListNotices() {
         int count = 0;
         for (const TableHandle::Sent& sent : m_handle.sent())
-            if (sent.code == QHL2::Codes::ValueChangedU && sent.subject == kInstanceList && sent.value == kListChanged &&
-                sent.requestSize == 12 && sent.clientId == 0)
+            if (sent.code == QHL2::Codes::ValueChangedU && sent.subject == kInstanceList &&
+                sent.value == kListChanged && sent.requestSize == 12 && sent.clientId == 0)
                 ++count;
         return count;
     }

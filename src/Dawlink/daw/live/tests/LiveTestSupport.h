@@ -9,8 +9,8 @@
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
 #include "OV/GP/Signal.h"
-#include "OV/TestSupport/WaitTestSupport.h"
 #include "OV/QHL2/SERVER/ipc/InternalClient.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 
 #include <oscpack/osc/OscOutboundPacketStream.h>
 #include <oscpack/osc/OscReceivedElements.h>

@@ -56,9 +56,9 @@ TEST(LiveThreadTest, TheMirrorIsReadAndActedOnWhileLiveResizesAndFillsIt) {
     for (int round = 0; round < 200; ++round) {
         script.sendTo(receivePort, (Packet("/live/size") << (round % 7 + 1) << (round % 5 + 1) << 2).message());
         script.sendTo(receivePort, (Packet("/live/meter") << 1 << 0 << 0 << 0.5f).message());
-        script.sendTo(receivePort,
-                      (Packet("/live/track/info") << 5 << round % 9 << "Track" << 1 << 1 << 0 << 0 << 0.5f << 0.0f)
-                          .message());
+        script.sendTo(
+            receivePort,
+            (Packet("/live/track/info") << 5 << round % 9 << "Track" << 1 << 1 << 0 << 0 << 0.5f << 0.0f).message());
         script.sendTo(receivePort, (Packet("/live/play") << (round % 3)).message());
         static_cast<void>(script.drainTexts());
     }

@@ -231,8 +231,8 @@ TEST_F(OSCClientTest, ABundleHandsOverItsOwnMessagesInOrderAndSkipsNestedBundles
     Packet bundle;
     bundle.stream() << osc::BeginBundleImmediate << osc::BeginMessage("/first") << osc::int32(1) << osc::EndMessage
                     << osc::BeginBundleImmediate << osc::BeginMessage("/nested/a") << osc::EndMessage
-                    << osc::BeginMessage("/nested/b") << osc::EndMessage << osc::EndBundle
-                    << osc::BeginMessage("/last") << osc::EndMessage << osc::EndBundle;
+                    << osc::BeginMessage("/nested/b") << osc::EndMessage << osc::EndBundle << osc::BeginMessage("/last")
+                    << osc::EndMessage << osc::EndBundle;
     deliver(bundle.bytes());
     EXPECT_EQ(process(), (std::vector<std::string>{"/first i1", "/last"}));
 }
@@ -241,8 +241,8 @@ TEST_F(OSCClientTest, AMalformedElementEndsItsBundleAfterTheMessagesBeforeIt) {
     QHL2::Testing::TraceCapture trace({"Dlnk.osc"});
     Packet bundle;
     bundle.stream() << osc::BeginBundleImmediate << osc::BeginMessage("/first") << osc::EndMessage
-                    << osc::BeginMessage("/second") << osc::EndMessage << osc::BeginMessage("/third")
-                    << osc::EndMessage << osc::EndBundle;
+                    << osc::BeginMessage("/second") << osc::EndMessage << osc::BeginMessage("/third") << osc::EndMessage
+                    << osc::EndBundle;
     std::string bytes = bundle.bytes();
     // The second element's address loses its terminator: "/second" then the type tags' comma.
     const std::size_t second = bytes.find("/second");
@@ -290,10 +290,12 @@ TEST_F(OSCClientTest, ADatagramOver16KiBIsHandledAsItsFirst16384Bytes) {
 
 TEST_F(OSCClientTest, AnExceptionOutOfTheHandlerIsLoggedAndTheNextDatagramIsHandled) {
     QHL2::Testing::TraceCapture trace({"Dlnk.osc"});
-    OSCClient throwing([](const osc::ReceivedMessage& message) {
-        osc::int32 value = 0;
-        message.ArgumentStream() >> value;
-    }, {});
+    OSCClient throwing(
+        [](const osc::ReceivedMessage& message) {
+            osc::int32 value = 0;
+            message.ArgumentStream() >> value;
+        },
+        {});
     const uint16_t port = openOnFreePort(throwing);
     ASSERT_NE(port, 0);
     m_peer.sendTo(port, oscMessage("/no/arguments"));
@@ -320,8 +322,7 @@ TEST_F(OSCClientTest, APortTakenByAnotherSocketCannotBeOpenedAndIsLogged) {
     EXPECT_FALSE(second.open(m_port));
     EXPECT_FALSE(second.isOpen());
     EXPECT_TRUE(receiveThreadsBecome(1)) << "no thread for the refused endpoint";
-    EXPECT_NE(trace.text().find("Dlnk.osc: OSCClient::open(): 127.0.0.1:" + std::to_string(m_port)),
-              std::string::npos)
+    EXPECT_NE(trace.text().find("Dlnk.osc: OSCClient::open(): 127.0.0.1:" + std::to_string(m_port)), std::string::npos)
         << trace.text();
 }
 

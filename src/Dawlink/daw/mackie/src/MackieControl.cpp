@@ -10,7 +10,6 @@ namespace OV::dawcontrol::mcu {
 
 namespace {
 
-
 constexpr uint32_t kPlayButton = 12, kCycleButton = 13, kStopButton = 16, kRecordButton = 17, kLeftButton = 44,
                    kUpButton = 45, kDownButton = 46, kRightButton = 47;
 constexpr uint32_t kPlayLed = 29, kStopLed = 31, kRecordLed = 30, kCycleLed = 24, kLeftLed = 10, kRightLed = 13,
@@ -28,7 +27,8 @@ void sendWordToDawPort(IControllerHandle& handle, uint32_t word) {
 } // namespace
 
 QHL2::SERVER::ClientProperties mcuClientProperties(uint32_t flags) {
-    return {ClientCode::MackieOwner, ClientCode::MackieSerial, QHL2::ClientCode::PrimaryType, 0, flags, kMackieClientName};
+    return {ClientCode::MackieOwner, ClientCode::MackieSerial, QHL2::ClientCode::PrimaryType, 0, flags,
+            kMackieClientName};
 }
 
 bool isMackieControlClient(const QHL2::SERVER::ClientProperties& properties) {

@@ -18,8 +18,8 @@ constexpr uint8_t kJogMagnitude = 0x3F;
 void McuProtocol::send(uint8_t status, uint8_t data1, uint8_t data2) {
     if (!m_sender)
         return;
-    m_sender(kMidi1ChannelVoice << 28 | uint32_t(m_group & 0x0F) << 24 | uint32_t(status) << 16 |
-             uint32_t(data1) << 8 | uint32_t(data2));
+    m_sender(kMidi1ChannelVoice << 28 | uint32_t(m_group & 0x0F) << 24 | uint32_t(status) << 16 | uint32_t(data1) << 8 |
+             uint32_t(data2));
 }
 
 void McuProtocol::sendNote(uint8_t note, bool released) {

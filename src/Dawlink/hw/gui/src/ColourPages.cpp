@@ -3,12 +3,12 @@
 #include "OV/dawcontrol/Identifiers.h"
 #include "OV/dawcontrol/hw/gui/Screen.h"
 
+#include "OV/QHL2/SERVER/ServerTrace.h"
 #include "OV/QWL/Bar.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
 #include "OV/QWL/ManagerContainer.h"
 #include "OV/QWL/StyleSheet.h"
-#include "OV/QHL2/SERVER/ServerTrace.h"
 
 #include <algorithm>
 #include <stdexcept>

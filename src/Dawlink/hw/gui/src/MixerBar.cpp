@@ -133,7 +133,7 @@ bool MixerBar::placedForOtherSizes() const {
     if (m_placedVolumeHeight < 0)
         return false; // never placed (an empty strip shows no arrows)
     return m_placedVolumeHeight != volumeStripContainer->getSize().height ||
-        m_placedPanWidth != panStripContainer->getSize().width;
+           m_placedPanWidth != panStripContainer->getSize().width;
 }
 
 void MixerBar::update(const Track& track, std::int32_t dawKind, std::int32_t focus) {

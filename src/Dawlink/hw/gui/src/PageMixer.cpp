@@ -81,9 +81,9 @@ void PageMixer::updateTrackRow(MixerBar& strip, std::uint64_t index) {
     const Track& track = tracks.at(std::size_t(index));
     if (pastTheEnd || track.kind == Track::kNoChannel) {
         strip.setProperty(kAttributeIsEmpty, "true");
-        for (const GP::InternedString& name : {kAttributeIsSelected, kAttributeIsPanControlEnabled,
-                                               kAttributeIsVolumeControlEnabled, kAttributeIsMuted,
-                                               kAttributeIsSoloed, kAttributeIsRecArmed})
+        for (const GP::InternedString& name :
+             {kAttributeIsSelected, kAttributeIsPanControlEnabled, kAttributeIsVolumeControlEnabled, kAttributeIsMuted,
+              kAttributeIsSoloed, kAttributeIsRecArmed})
             strip.setProperty(name, "false");
         strip.header->setVisible(false);
         strip.controlBar->setVisible(false);

@@ -42,16 +42,14 @@ void EncoderWidget::updateEmptyState() {
 
 void EncoderWidget::updateSection() {
     const bool pageNumber = sectionText.empty() && pageIndex >= 0 && pageCount >= 0;
-    sectionLabel->setText(pageNumber ? std::to_string(pageIndex + 1) + "/" + std::to_string(pageCount)
-                                     : sectionText);
+    sectionLabel->setText(pageNumber ? std::to_string(pageIndex + 1) + "/" + std::to_string(pageCount) : sectionText);
     sectionLabel->setProperty(kAttributeHasPageNumber, attributeWord(pageNumber));
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 
 Screen::Screen()
-    : infoBar(std::make_shared<QWL::Bar>()),
-      infoFields{std::make_shared<QWL::Label>(), std::make_shared<QWL::Label>()},
+    : infoBar(std::make_shared<QWL::Bar>()), infoFields{std::make_shared<QWL::Label>(), std::make_shared<QWL::Label>()},
       buttonBar(std::make_shared<QWL::Bar>()), displayBar(std::make_shared<QWL::Bar>()),
       encoderBar(std::make_shared<QWL::Bar>()) {
     initBar(QWL::kDirectionTopToBottom, "Screen");

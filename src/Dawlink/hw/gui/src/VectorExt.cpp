@@ -115,8 +115,8 @@ void VectorExtBase::refresh() {
         return;
     count = rowCount();
     const Margins& inner = rows->getMargin();
-    const std::int32_t rowsInner =
-        horizontal ? rows->getSize().width - inner.left - inner.right : rows->getSize().height - inner.top - inner.bottom;
+    const std::int32_t rowsInner = horizontal ? rows->getSize().width - inner.left - inner.right
+                                              : rows->getSize().height - inner.top - inner.bottom;
     std::int64_t total = 0;
     if (!rowExtent) {
         if (rows->getChildren().empty()) {
@@ -178,8 +178,7 @@ void VectorExtBase::markFocusedRows() {
         children[i]->setProperty(dawcontrol::kAttributeHasFocus, word(firstShown + i == currentIndex));
 }
 
-void VectorExtBase::setCurrentIndex(std::uint64_t index, std::int32_t duration, std::int32_t animation,
-                                    bool scroll) {
+void VectorExtBase::setCurrentIndex(std::uint64_t index, std::int32_t duration, std::int32_t animation, bool scroll) {
     const std::uint64_t rowsNow = rowCount ? rowCount() : 0;
     currentIndex = rowsNow == 0 ? 0 : std::min(index, rowsNow - 1);
     markFocusedRows();
@@ -234,7 +233,10 @@ bool VectorExtBase::onKey(unsigned code, void* data) {
         if (horizontal)
             return false;
         const std::int64_t page = std::int64_t(std::max<std::uint64_t>(pageRows, 1));
-        const std::int64_t delta = key == UIA::kKeyUp ? -1 : key == UIA::kKeyDown ? 1 : key == UIA::kKeyPageUp ? -page : page;
+        const std::int64_t delta = key == UIA::kKeyUp       ? -1
+                                   : key == UIA::kKeyDown   ? 1
+                                   : key == UIA::kKeyPageUp ? -page
+                                                            : page;
         target += delta;
         break;
     }

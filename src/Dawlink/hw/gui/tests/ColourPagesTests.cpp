@@ -10,14 +10,14 @@
 
 #include "ov/pic/Parameter.h"
 
-#include "OV/QWL/Button.h"
-#include "OV/QWL/Label.h"
-#include "OV/QWL/ScrollbarExt.h"
-#include "OV/QWL/StyleSheet.h"
-#include "OV/QWL/ManagerContainer.h"
-#include "OV/QWL/VectorExt.h"
 #include "OV/GP/MemoryStream.h"
 #include "OV/GP/ResourceRegistry.h"
+#include "OV/QWL/Button.h"
+#include "OV/QWL/Label.h"
+#include "OV/QWL/ManagerContainer.h"
+#include "OV/QWL/ScrollbarExt.h"
+#include "OV/QWL/StyleSheet.h"
+#include "OV/QWL/VectorExt.h"
 #include "OV/UIA/Picture.h"
 
 #include <boost/any.hpp>
@@ -134,8 +134,12 @@ TEST(FormatInstanceNameTest, NamesEachKindOfInstance) {
         const char* shown;
     };
     const Case cases[] = {
-        {"New Project", 1, "Untitled Brakka Project"}, {"Beat", 1, "Beat.bkprj"}, {"", 2, "No Instrument Loaded"},
-        {"Grand Piano", 2, "Grand Piano"},            {"Beat", 0, ""},           {"Beat", 3, ""},
+        {"New Project", 1, "Untitled Brakka Project"},
+        {"Beat", 1, "Beat.bkprj"},
+        {"", 2, "No Instrument Loaded"},
+        {"Grand Piano", 2, "Grand Piano"},
+        {"Beat", 0, ""},
+        {"Beat", 3, ""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(formatInstanceName({1, c.name, "", c.kind, 0}), c.shown) << c.name << " " << c.kind;
@@ -264,9 +268,10 @@ TEST(IndexFromIdTest, ReadsTheNumberAfterThePrefixUpToTheMaximum) {
         bool found;
         std::size_t index;
     };
-    const Case cases[] = {{"screen-button0", true, 0}, {"screen-button7", true, 7}, {"screen-button8", false, 0},
-                          {"screen-button", false, 0}, {"screen-button-1", false, 0}, {"screen-encoder3", false, 0},
-                          {"screen-button03", true, 3}, {"screen-button99999999999", false, 0},
+    const Case cases[] = {{"screen-button0", true, 0},   {"screen-button7", true, 7},
+                          {"screen-button8", false, 0},  {"screen-button", false, 0},
+                          {"screen-button-1", false, 0}, {"screen-encoder3", false, 0},
+                          {"screen-button03", true, 3},  {"screen-button99999999999", false, 0},
                           {"screen-button+1", false, 0}};
     for (const Case& c : cases) {
         std::size_t index = 99;
@@ -282,8 +287,7 @@ TEST(IndexFromIdTest, ANumberTooLargeToConvertIsLogged) {
     std::size_t index = 99;
     EXPECT_FALSE(ParameterHelper::getIndexFromId(index, kScreenButtonPrefix, id("screen-button99999999999"), 7));
     EXPECT_EQ(index, 99u);
-    EXPECT_NE(trace.text().find("Error in ParameterHelper::getIndexFromId(): Regex did not match: "),
-              std::string::npos)
+    EXPECT_NE(trace.text().find("Error in ParameterHelper::getIndexFromId(): Regex did not match: "), std::string::npos)
         << trace.text();
 }
 

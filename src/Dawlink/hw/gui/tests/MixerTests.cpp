@@ -32,7 +32,7 @@ using testing::property;
 using testing::renderPage;
 
 TEST(MixerValueTextTest, LiveVolumesInDecibels) {
-    const std::pair<float, const char*> cases[] = {{0.0f, "-inf"},       {0.001f, "-67.8 dB"}, {0.35f, "-20.6 dB"},
+    const std::pair<float, const char*> cases[] = {{0.0f, "-inf"},      {0.001f, "-67.8 dB"}, {0.35f, "-20.6 dB"},
                                                    {0.36f, "-19.6 dB"}, {0.5f, "-14.0 dB"},   {0.85f, "0.0"},
                                                    {1.0f, "6.0 dB"}};
     for (const auto& [volume, text] : cases)
@@ -40,8 +40,8 @@ TEST(MixerValueTextTest, LiveVolumesInDecibels) {
 }
 
 TEST(MixerValueTextTest, PanPositions) {
-    const std::pair<float, const char*> cases[] = {
-        {0.0f, "C"}, {0.25f, "12 R"}, {-0.5f, "-25 L"}, {0.01f, "C"}, {-0.01f, "C"}, {1.0f, "50 R"}, {-1.0f, "-50 L"}};
+    const std::pair<float, const char*> cases[] = {{0.0f, "C"},   {0.25f, "12 R"}, {-0.5f, "-25 L"}, {0.01f, "C"},
+                                                   {-0.01f, "C"}, {1.0f, "50 R"},  {-1.0f, "-50 L"}};
     for (const auto& [pan, text] : cases)
         EXPECT_EQ(panValueText(pan), text) << pan;
 }
@@ -87,10 +87,9 @@ const char kPicturedMeterSheet[] = "LevelMeter.Pictured { image: url(\"HW/Mixer/
 class LevelMeterPaintTest : public testing::QuietLibraryTest {};
 
 TEST_F(LevelMeterPaintTest, ATwoFramePictureShowsFrameOneOverTheLitPart) {
-    GP::ResourceRegistry::add(GP::InternedString::fromString("STYLESHEET"),
-                              GP::InternedString::fromString("Tests/PicturedMeter.txt"), 9003,
-                              {reinterpret_cast<const std::uint8_t*>(kPicturedMeterSheet),
-                               sizeof kPicturedMeterSheet - 1});
+    GP::ResourceRegistry::add(
+        GP::InternedString::fromString("STYLESHEET"), GP::InternedString::fromString("Tests/PicturedMeter.txt"), 9003,
+        {reinterpret_cast<const std::uint8_t*>(kPicturedMeterSheet), sizeof kPicturedMeterSheet - 1});
     QWLPage pane(60, 138);
     pane.setStyleSheet("Tests/PicturedMeter.txt");
     auto meter = std::make_shared<QWL::LevelMeter>();
@@ -137,16 +136,18 @@ TEST_F(MixerBarTest, ANewStripShowsItsInitialTextsAndItsTree) {
     EXPECT_EQ(strip->value->getText(), "0.0");
     EXPECT_EQ(strip->getTypeName().view(), "MixerBar");
     EXPECT_FALSE(strip->nameLong->getScrollbar().isActive());
-    for (const QWL::Widget* free : {static_cast<QWL::Widget*>(strip->panStrip.get()), static_cast<QWL::Widget*>(strip->panArrow.get()),
-                                    static_cast<QWL::Widget*>(strip->volumeArrow.get())})
+    for (const QWL::Widget* free :
+         {static_cast<QWL::Widget*>(strip->panStrip.get()), static_cast<QWL::Widget*>(strip->panArrow.get()),
+          static_cast<QWL::Widget*>(strip->volumeArrow.get())})
         EXPECT_TRUE(free->isOutOfFlow()) << free->getId().view();
     EXPECT_EQ(strip->leftMeter->maximum, 1000u);
     EXPECT_EQ(strip->rightMeter->direction, QWL::kDirectionBottomToTop);
     const std::string tree = QWL::describeWidgetTree(*strip, true);
-    for (const char* line : {"  m_header Bar style=\"\"", "      m_nameShort Label style=\"MixerNameShort\" text=\"X1\"",
-                             "      m_nameLong MultilineTextEdit style=\"MixerNameLong\"",
-                             "  m_separator Label style=\"MixerSeparator\"", "        m_leftMeter LevelMeter style=\"\"",
-                             "          m_volumeStripSpacer Bar style=\"\"", "      m_value Label style=\"MixerValue\" text=\"0.0\""})
+    for (const char* line :
+         {"  m_header Bar style=\"\"", "      m_nameShort Label style=\"MixerNameShort\" text=\"X1\"",
+          "      m_nameLong MultilineTextEdit style=\"MixerNameLong\"", "  m_separator Label style=\"MixerSeparator\"",
+          "        m_leftMeter LevelMeter style=\"\"", "          m_volumeStripSpacer Bar style=\"\"",
+          "      m_value Label style=\"MixerValue\" text=\"0.0\""})
         EXPECT_NE(tree.find(line), std::string::npos) << line << "\n" << tree;
 }
 
@@ -217,9 +218,7 @@ class MixerPageTest : public testing::QuietLibraryTest {
 protected:
     explicit MixerPageTest(std::int32_t kind = kDawLive) : page(kPageLiveMixer, kind) {}
 
-    MixerBar& strip(std::size_t n) {
-        return static_cast<MixerBar&>(*page.trackList->rows->getChildren().at(n));
-    }
+    MixerBar& strip(std::size_t n) { return static_cast<MixerBar&>(*page.trackList->rows->getChildren().at(n)); }
 
     PageMixer page;
 };

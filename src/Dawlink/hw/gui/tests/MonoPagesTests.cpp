@@ -55,8 +55,8 @@ TEST_F(MonoPageTest, ALongDetailKeepsItsEnds) {
     render(page, true);
     UIA::Font* font = page.listLabel->getFont();
     ASSERT_NE(font, nullptr);
-    const std::string shown = page.listLabel->getPanelDrawer().transformText(
-        1.0f, page.listLabel->getText(), *font, float(page.listLabel->getSize().width));
+    const std::string shown = page.listLabel->getPanelDrawer().transformText(1.0f, page.listLabel->getText(), *font,
+                                                                             float(page.listLabel->getSize().width));
     EXPECT_EQ(shown.substr(0, 7), "Concert") << shown;
     EXPECT_NE(shown.find("..."), std::string::npos) << shown;
     EXPECT_EQ(shown.substr(shown.size() - 2), "rb") << shown;

@@ -38,7 +38,8 @@ void outline(const QWL::Widget& widget, std::vector<std::string>& lines, int dep
 TEST(DisplayResourcesTest, TheMainFontStandsInForTheLibrarysDefaultFont) {
     // This binary carries no editor fonts, as the agent carries none.
     const GP::ByteRange fallback = GP::ResourceRegistry::findById(GP::InternedString::fromString("TTFd"), 1);
-    const GP::ByteRange main = GP::ResourceRegistry::findByName(GP::InternedString::fromString("HW/FONTS/DISPLAYMAIN.TTC"));
+    const GP::ByteRange main =
+        GP::ResourceRegistry::findByName(GP::InternedString::fromString("HW/FONTS/DISPLAYMAIN.TTC"));
     EXPECT_EQ(fallback.data, main.data);
     EXPECT_GT(main.size, 1000000u);
 }
@@ -117,9 +118,8 @@ TEST(EncoderWidgetTest, TheSectionShowsItsTextOrThePageNumberWhenBothNumbersAreS
         const char* hasPageNumber;
     };
     const Case cases[] = {
-        {"", 1, 3, "2/3", "true"},          {"", 0, 1, "1/1", "true"},
-        {"Velocity", 1, 3, "Velocity", "false"}, {"", -1, 3, "", "false"},
-        {"", 1, -1, "", "false"},            {"Displays", -1, -1, "Displays", "false"},
+        {"", 1, 3, "2/3", "true"}, {"", 0, 1, "1/1", "true"}, {"Velocity", 1, 3, "Velocity", "false"},
+        {"", -1, 3, "", "false"},  {"", 1, -1, "", "false"},  {"Displays", -1, -1, "Displays", "false"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.sectionText) + " " + std::to_string(c.pageIndex) + "/" +

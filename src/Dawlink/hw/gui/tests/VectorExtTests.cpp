@@ -172,9 +172,9 @@ TEST_F(VectorExtTest, KeysMoveTheCurrentRowWithinTheRows) {
         std::uint64_t to;
     };
     const Case cases[] = {
-        {UIA::kKeyHome, 50, 0},      {UIA::kKeyEnd, 50, 99},     {UIA::kKeyUp, 50, 49},
-        {UIA::kKeyDown, 50, 51},     {UIA::kKeyPageUp, 50, 42},  {UIA::kKeyPageDown, 50, 58},
-        {UIA::kKeyDown, 99, 99},     {UIA::kKeyPageDown, 95, 99}, {UIA::kKeyPageUp, 3, 0},
+        {UIA::kKeyHome, 50, 0},  {UIA::kKeyEnd, 50, 99},      {UIA::kKeyUp, 50, 49},
+        {UIA::kKeyDown, 50, 51}, {UIA::kKeyPageUp, 50, 42},   {UIA::kKeyPageDown, 50, 58},
+        {UIA::kKeyDown, 99, 99}, {UIA::kKeyPageDown, 95, 99}, {UIA::kKeyPageUp, 3, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.key) + " from " + std::to_string(c.from));

@@ -29,20 +29,21 @@ constexpr double kGoal = 2.0;
 
 using Microseconds = std::chrono::duration<double, std::micro>;
 
-void registerKeywords(ov::robot::RobotServer& server)
-{
+void registerKeywords(ov::robot::RobotServer& server) {
     for (int i = 0; i < 66; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "family%d.keyword.%02d", i % 5, i);
-        server.keywordBuilder().create(name).setArguments("A keyword of the table", {"first", "second"}).addKeyword(
-            {"string", "string"}, [](anyrpc::Value& arguments) {
-                return ov::robot::stringResultToRpcValue(ov::robot::argumentText(arguments, 0) + ov::robot::argumentText(arguments, 1));
+        server.keywordBuilder()
+            .create(name)
+            .setArguments("A keyword of the table", {"first", "second"})
+            .addKeyword({"string", "string"}, [](anyrpc::Value& arguments) {
+                return ov::robot::stringResultToRpcValue(ov::robot::argumentText(arguments, 0) +
+                                                         ov::robot::argumentText(arguments, 1));
             });
     }
 }
 
-std::string runKeywordRequest()
-{
+std::string runKeywordRequest() {
     return "<?xml version='1.0'?>\n<methodCall>\n<methodName>run_keyword</methodName>\n<params>\n"
            "<param>\n<value><string>family1.keyword.01</string></value>\n</param>\n"
            "<param>\n<value><array><data>\n<value><string>Template 12</string></value>\n"
@@ -50,8 +51,7 @@ std::string runKeywordRequest()
            "</params>\n</methodCall>\n";
 }
 
-std::string keywordNamesRequest()
-{
+std::string keywordNamesRequest() {
     return "<?xml version='1.0'?>\n<methodCall>\n<methodName>get_keyword_names</methodName>\n<params>\n</params>\n"
            "</methodCall>\n";
 }
@@ -61,8 +61,7 @@ struct StringWriter : pugi::xml_writer {
     void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
 };
 
-pugi::xml_node addValue(pugi::xml_node parent, const char* type, const char* text)
-{
+pugi::xml_node addValue(pugi::xml_node parent, const char* type, const char* text) {
     pugi::xml_node value = parent.append_child("value");
     value.append_child(type).text().set(text);
     return value;
@@ -70,16 +69,14 @@ pugi::xml_node addValue(pugi::xml_node parent, const char* type, const char* tex
 
 // The reference: pugixml parses the request and reads its method name and string parameters, then builds the same
 // reply document (the result struct, or the array of names) and prints it unindented.
-std::string referenceRoundTrip(const std::string& request, const std::vector<std::string>& names, bool runKeyword)
-{
+std::string referenceRoundTrip(const std::string& request, const std::vector<std::string>& names, bool runKeyword) {
     pugi::xml_document call;
     call.load_buffer(request.data(), request.size());
     const pugi::xml_node methodCall = call.child("methodCall");
     std::string gathered = methodCall.child_value("methodName");
     struct StringGatherer : pugi::xml_tree_walker {
         std::string* texts;
-        bool for_each(pugi::xml_node& node) override
-        {
+        bool for_each(pugi::xml_node& node) override {
             if (node.type() == pugi::node_element && std::string_view(node.name()) == "string")
                 *texts += node.child_value();
             return true;
@@ -111,22 +108,19 @@ std::string referenceRoundTrip(const std::string& request, const std::vector<std
     return std::move(writer.text);
 }
 
-template <class Request> double usPerRequest(Request request)
-{
+template <class Request> double usPerRequest(Request request) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < kRequestsPerRound; ++i)
         benchmark::DoNotOptimize(request());
     return Microseconds(std::chrono::steady_clock::now() - start).count() / kRequestsPerRound;
 }
 
-double median(std::vector<double> values)
-{
+double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
 }
 
-void measure(benchmark::State& state, const std::string& request, bool runKeyword)
-{
+void measure(benchmark::State& state, const std::string& request, bool runKeyword) {
     ov::robot::RobotServer server;
     registerKeywords(server);
     std::vector<std::string> names;
@@ -156,10 +150,14 @@ void measure(benchmark::State& state, const std::string& request, bool runKeywor
     state.counters["goal_met"] = served / reference <= kGoal ? 1.0 : 0.0;
 }
 
-void BM_RunKeywordWithTwoStrings(benchmark::State& state) { measure(state, runKeywordRequest(), true); }
+void BM_RunKeywordWithTwoStrings(benchmark::State& state) {
+    measure(state, runKeywordRequest(), true);
+}
 BENCHMARK(BM_RunKeywordWithTwoStrings)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_KeywordNamesOf66(benchmark::State& state) { measure(state, keywordNamesRequest(), false); }
+void BM_KeywordNamesOf66(benchmark::State& state) {
+    measure(state, keywordNamesRequest(), false);
+}
 BENCHMARK(BM_KeywordNamesOf66)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -11,11 +11,8 @@ namespace {
 class ListMethods final : public Method {
 public:
     explicit ListMethods(const std::vector<std::unique_ptr<Method>>& methods)
-        : Method("system.listMethods", "Returns a list of the methods the server has"), m_methods(methods)
-    {
-    }
-    void execute(Value&, Value& result) override
-    {
+        : Method("system.listMethods", "Returns a list of the methods the server has"), m_methods(methods) {}
+    void execute(Value&, Value& result) override {
         result = Value::array();
         for (const auto& method : m_methods)
             result.push(Value::string(method->name()));
@@ -28,11 +25,8 @@ private:
 class MethodHelp final : public Method {
 public:
     explicit MethodHelp(const std::vector<std::unique_ptr<Method>>& methods)
-        : Method("system.methodHelp", "Returns the help text of the named method"), m_methods(methods)
-    {
-    }
-    void execute(Value& params, Value& result) override
-    {
+        : Method("system.methodHelp", "Returns the help text of the named method"), m_methods(methods) {}
+    void execute(Value& params, Value& result) override {
         const std::string& name = stringParameter(params, 0);
         for (const auto& method : m_methods) {
             if (method->name() == name) {
@@ -52,11 +46,8 @@ class MultiCall final : public Method {
 public:
     explicit MultiCall(MethodManager& manager)
         : Method("system.multicall", "Runs several calls in one request and returns their results in order"),
-          m_manager(manager)
-    {
-    }
-    void execute(Value& params, Value& result) override
-    {
+          m_manager(manager) {}
+    void execute(Value& params, Value& result) override {
         MultiCallRun run(m_manager, params);
         while (!run.finished())
             run.runNext();
@@ -69,8 +60,7 @@ private:
 
 } // namespace
 
-MethodManager::MethodManager()
-{
+MethodManager::MethodManager() {
     m_methods.push_back(std::make_unique<ListMethods>(m_methods));
     m_methods.push_back(std::make_unique<MethodHelp>(m_methods));
     m_methods.push_back(std::make_unique<MultiCall>(*this));
@@ -78,10 +68,11 @@ MethodManager::MethodManager()
 
 MethodManager::~MethodManager() = default;
 
-void MethodManager::addMethod(std::unique_ptr<Method> method) { m_methods.push_back(std::move(method)); }
+void MethodManager::addMethod(std::unique_ptr<Method> method) {
+    m_methods.push_back(std::move(method));
+}
 
-Method* MethodManager::find(const std::string& name) const
-{
+Method* MethodManager::find(const std::string& name) const {
     for (const auto& method : m_methods) {
         if (method->name() == name)
             return method.get();
@@ -89,16 +80,14 @@ Method* MethodManager::find(const std::string& name) const
     return nullptr;
 }
 
-void MethodManager::execute(const std::string& name, Value& params, Value& result)
-{
+void MethodManager::execute(const std::string& name, Value& params, Value& result) {
     Method* method = find(name);
     if (method == nullptr)
         throw AnyRpcException(kMethodNotFound, "Method not found");
     method->execute(params, result);
 }
 
-MultiCallRun::MultiCallRun(MethodManager& manager, Value& params) : m_manager(manager)
-{
+MultiCallRun::MultiCallRun(MethodManager& manager, Value& params) : m_manager(manager) {
     Value& calls = params.element(0);
     if (!calls.isArray())
         throw AnyRpcException(kInvalidParams, "Invalid parameters: system.multicall expects an array of calls");
@@ -108,8 +97,7 @@ MultiCallRun::MultiCallRun(MethodManager& manager, Value& params) : m_manager(ma
     m_calls = std::move(calls.getArray());
 }
 
-void MultiCallRun::runNext()
-{
+void MultiCallRun::runNext() {
     Value answer = runOne(m_calls[m_next]);
     m_calls[m_next] = Value();
     ++m_next;
@@ -123,11 +111,12 @@ void MultiCallRun::runNext()
     m_answers.push(std::move(answer));
 }
 
-Value MultiCallRun::takeResult() { return std::move(m_answers); }
+Value MultiCallRun::takeResult() {
+    return std::move(m_answers);
+}
 
 // Each element of the array is a struct with "methodName" and "params"; a call's own fault is its answer.
-Value MultiCallRun::runOne(Value& call)
-{
+Value MultiCallRun::runOne(Value& call) {
     try {
         const Value* name = call.findMember("methodName");
         if (name == nullptr || !name->isString())
@@ -150,8 +139,7 @@ Value MultiCallRun::runOne(Value& call)
     }
 }
 
-const std::string& stringParameter(Value& params, size_t index)
-{
+const std::string& stringParameter(Value& params, size_t index) {
     const Value& value = params.element(index);
     if (!value.isString())
         throw AnyRpcException(kInvalidValueType, "Not String, type=" + std::to_string(static_cast<int>(value.type())));

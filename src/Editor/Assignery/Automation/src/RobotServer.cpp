@@ -37,8 +37,7 @@ constexpr std::string_view kReturnMember = "return";
 
 // Makes the result the PASS struct {status: "PASS", return: the answer, or "" for none}, built where it stays: every
 // keyword call answers one, so its members are built in place and the answer is moved once, into its member.
-void assignPassResult(Value& result, detail::keyword_answer& answer)
-{
+void assignPassResult(Value& result, detail::keyword_answer& answer) {
     Value::Map& members = result.becomeMap(2);
     members.emplace_back(std::piecewise_construct, std::forward_as_tuple(kStatusMember),
                          std::forward_as_tuple(std::in_place_type<std::string>, "PASS"));
@@ -59,9 +58,7 @@ class RPCMethod final : public anyrpc::Method {
 public:
     using Operation = void (RobotServer::*)(anyrpc::Value&, anyrpc::Value&);
     RPCMethod(std::string name, std::string help, RobotServer& server, Operation operation)
-        : Method(std::move(name), std::move(help)), m_server(&server), m_operation(operation)
-    {
-    }
+        : Method(std::move(name), std::move(help)), m_server(&server), m_operation(operation) {}
     void execute(anyrpc::Value& params, anyrpc::Value& result) override { (m_server->*m_operation)(params, result); }
 
 private:
@@ -73,29 +70,25 @@ private:
 
 // --- the builder ---
 
-KeywordBuilder::KeywordBuilder(Completion completion) : m_completion(std::move(completion))
-{
+KeywordBuilder::KeywordBuilder(Completion completion) : m_completion(std::move(completion)) {
     if (!m_completion)
         throw std::runtime_error("Functor given to keyword_builder is empty!");
 }
 
-KeywordBuilder& KeywordBuilder::create(std::string name)
-{
+KeywordBuilder& KeywordBuilder::create(std::string name) {
     if (name.empty())
         throw std::runtime_error("Can not create keyword with empty name");
     m_name = std::move(name);
     return *this;
 }
 
-KeywordBuilder& KeywordBuilder::setArguments(std::string description, std::vector<std::string> argumentNames)
-{
+KeywordBuilder& KeywordBuilder::setArguments(std::string description, std::vector<std::string> argumentNames) {
     m_keyword.description = std::move(description);
     m_keyword.argument_names = std::move(argumentNames);
     return *this;
 }
 
-void KeywordBuilder::addKeyword(std::vector<std::string> argumentTypes, detail::handler function)
-{
+void KeywordBuilder::addKeyword(std::vector<std::string> argumentTypes, detail::handler function) {
     m_keyword.argument_types = std::move(argumentTypes);
     m_keyword.function = std::move(function);
     m_completion(m_name, std::move(m_keyword));
@@ -103,8 +96,7 @@ void KeywordBuilder::addKeyword(std::vector<std::string> argumentTypes, detail::
 
 // --- the server ---
 
-RobotServer::RobotServer() : m_http(std::make_unique<anyrpc::XmlHttpServer>())
-{
+RobotServer::RobotServer() : m_http(std::make_unique<anyrpc::XmlHttpServer>()) {
     auto& methods = m_http->methodManager();
     methods.addMethod(std::make_unique<detail::RPCMethod>("get_keyword_names", "List all keywords available", *this,
                                                           &RobotServer::getKeywordNames));
@@ -112,18 +104,16 @@ RobotServer::RobotServer() : m_http(std::make_unique<anyrpc::XmlHttpServer>())
         std::make_unique<detail::RPCMethod>("run_keyword", "Run a keyword", *this, &RobotServer::runKeyword));
     methods.addMethod(std::make_unique<detail::RPCMethod>("get_keyword_documentation", "get keyword documentation",
                                                           *this, &RobotServer::getKeywordDocumentation));
-    methods.addMethod(std::make_unique<detail::RPCMethod>(
-        "get_keyword_arguments", "get list of arguments for keyword", *this, &RobotServer::getKeywordArguments));
+    methods.addMethod(std::make_unique<detail::RPCMethod>("get_keyword_arguments", "get list of arguments for keyword",
+                                                          *this, &RobotServer::getKeywordArguments));
 }
 
-RobotServer::~RobotServer()
-{
+RobotServer::~RobotServer() {
     // A keyword that ends the program ("app.quit") is answered before the port closes.
     m_http->finishReplies(std::chrono::milliseconds(kReplyDrainMilliseconds));
 }
 
-void RobotServer::bind(uint16_t port)
-{
+void RobotServer::bind(uint16_t port) {
     switch (m_http->bindAndListen(port, 5)) {
     case anyrpc::XmlHttpServer::Listening::Both:
         return;
@@ -134,25 +124,26 @@ void RobotServer::bind(uint16_t port)
     }
 }
 
-uint16_t RobotServer::port() const { return m_http->port(); }
+uint16_t RobotServer::port() const {
+    return m_http->port();
+}
 
-void RobotServer::poll(int milliseconds) { m_http->work(std::chrono::milliseconds(milliseconds)); }
+void RobotServer::poll(int milliseconds) {
+    m_http->work(std::chrono::milliseconds(milliseconds));
+}
 
-KeywordBuilder RobotServer::keywordBuilder()
-{
+KeywordBuilder RobotServer::keywordBuilder() {
     return KeywordBuilder([this](const std::string& name, detail::keyword keyword) { insertKeyword(name, keyword); });
 }
 
-void RobotServer::insertKeyword(const std::string& name, const detail::keyword& keyword)
-{
+void RobotServer::insertKeyword(const std::string& name, const detail::keyword& keyword) {
     const auto [at, inserted] = m_keywords.try_emplace(name, keyword);
     if (!inserted)
         throw std::runtime_error("Redefining keyword \"" + name + "\"!");
     m_byName.emplace(at->first, &at->second);
 }
 
-size_t RobotServer::NameHash::operator()(std::string_view name) const noexcept
-{
+size_t RobotServer::NameHash::operator()(std::string_view name) const noexcept {
     uint64_t head = 0;
     uint64_t tail = 0;
     if (!name.empty())
@@ -163,14 +154,12 @@ size_t RobotServer::NameHash::operator()(std::string_view name) const noexcept
     return size_t(mixed ^ (mixed >> 29));
 }
 
-const detail::keyword* RobotServer::find(const std::string& name) const
-{
+const detail::keyword* RobotServer::find(const std::string& name) const {
     const auto at = m_byName.find(name);
     return at != m_byName.end() ? at->second : nullptr;
 }
 
-void RobotServer::getKeywordNames(Value&, Value& result)
-{
+void RobotServer::getKeywordNames(Value&, Value& result) {
     Value::Array names;
     names.reserve(m_keywords.size());
     for (const auto& entry : m_keywords)
@@ -178,8 +167,7 @@ void RobotServer::getKeywordNames(Value&, Value& result)
     result = Value::array(std::move(names));
 }
 
-void RobotServer::runKeyword(Value& params, Value& result)
-{
+void RobotServer::runKeyword(Value& params, Value& result) {
     // The arguments' place first: the parameters grow to hold it, and the name stays where it is from then on.
     Value& arguments = params.element(1);
     const Value& name = params.element(0);
@@ -199,8 +187,7 @@ void RobotServer::runKeyword(Value& params, Value& result)
     }
 }
 
-void RobotServer::getKeywordDocumentation(Value& params, Value& result)
-{
+void RobotServer::getKeywordDocumentation(Value& params, Value& result) {
     const Value& name = params.element(0);
     if (!name.isString())
         throw AnyRpcException(anyrpc::kInvalidParams,
@@ -219,8 +206,7 @@ void RobotServer::getKeywordDocumentation(Value& params, Value& result)
     result = Value::string(formatDocumentation(keyword->description, keyword->argument_types));
 }
 
-void RobotServer::getKeywordArguments(Value& params, Value& result)
-{
+void RobotServer::getKeywordArguments(Value& params, Value& result) {
     const Value& name = params.element(0);
     if (!name.isString())
         throw AnyRpcException(anyrpc::kInvalidParams,
@@ -236,8 +222,7 @@ void RobotServer::getKeywordArguments(Value& params, Value& result)
     result = Value::array(std::move(names));
 }
 
-std::string RobotServer::formatDocumentation(const std::string& description, const std::vector<std::string>& types)
-{
+std::string RobotServer::formatDocumentation(const std::string& description, const std::vector<std::string>& types) {
     std::string text = "Arguments: ";
     for (size_t i = 0; i < types.size(); ++i) {
         if (i > 0)
@@ -251,16 +236,14 @@ std::string RobotServer::formatDocumentation(const std::string& description, con
 
 // --- results ---
 
-Value makePassResult(Value value)
-{
+Value makePassResult(Value value) {
     Value result;
     detail::keyword_answer answer(std::move(value));
     assignPassResult(result, answer);
     return result;
 }
 
-Value makeFailResult(const std::string& message)
-{
+Value makeFailResult(const std::string& message) {
     Value::Map members;
     members.reserve(3);
     members.emplace_back("status", Value::string("FAIL"));
@@ -269,13 +252,11 @@ Value makeFailResult(const std::string& message)
     return Value::map(std::move(members));
 }
 
-detail::keyword_answer stringResultToRpcValue(std::string text)
-{
+detail::keyword_answer stringResultToRpcValue(std::string text) {
     return detail::keyword_answer(std::in_place, std::in_place_type<std::string>, std::move(text));
 }
 
-detail::keyword_answer stringListToRpcValue(const std::vector<std::string>& texts)
-{
+detail::keyword_answer stringListToRpcValue(const std::vector<std::string>& texts) {
     Value::Array elements;
     elements.reserve(texts.size());
     for (const std::string& text : texts)
@@ -283,8 +264,7 @@ detail::keyword_answer stringListToRpcValue(const std::vector<std::string>& text
     return Value::array(std::move(elements));
 }
 
-detail::keyword_answer assignmentMapToRpcValue(const std::map<std::string, std::string>& assignments)
-{
+detail::keyword_answer assignmentMapToRpcValue(const std::map<std::string, std::string>& assignments) {
     Value::Map members;
     members.reserve(assignments.size());
     for (const auto& [key, text] : assignments)
@@ -292,12 +272,15 @@ detail::keyword_answer assignmentMapToRpcValue(const std::map<std::string, std::
     return Value::map(std::move(members));
 }
 
-const std::string& argumentText(Value& arguments, size_t index) { return anyrpc::stringParameter(arguments, index); }
+const std::string& argumentText(Value& arguments, size_t index) {
+    return anyrpc::stringParameter(arguments, index);
+}
 
-bool isAutomationEnabled() { return isAutomationMarkerBeside(OV::GP::moduleFilePathForward()); }
+bool isAutomationEnabled() {
+    return isAutomationMarkerBeside(OV::GP::moduleFilePathForward());
+}
 
-bool isAutomationMarkerBeside(const std::filesystem::path& program)
-{
+bool isAutomationMarkerBeside(const std::filesystem::path& program) {
     if (program.empty())
         return false;
     std::error_code error;

@@ -4,8 +4,7 @@
 
 namespace anyrpc {
 
-Value& Value::element(size_t index)
-{
+Value& Value::element(size_t index) {
     if (!isArray())
         m_data = Array{};
     Array& elements = getArray();
@@ -14,15 +13,13 @@ Value& Value::element(size_t index)
     return elements[index];
 }
 
-void Value::push(Value element)
-{
+void Value::push(Value element) {
     if (!isArray())
         m_data = Array{};
     getArray().push_back(std::move(element));
 }
 
-Value& Value::member(std::string_view name)
-{
+Value& Value::member(std::string_view name) {
     if (!isMap())
         m_data = Map{};
     Map& members = getMap();
@@ -33,8 +30,7 @@ Value& Value::member(std::string_view name)
     return members.emplace_back(std::string(name), Value()).second;
 }
 
-const Value* Value::findMember(std::string_view name) const
-{
+const Value* Value::findMember(std::string_view name) const {
     if (!isMap())
         return nullptr;
     for (const Member& existing : getMap()) {
@@ -44,8 +40,7 @@ const Value* Value::findMember(std::string_view name) const
     return nullptr;
 }
 
-std::string Value::toText() const
-{
+std::string Value::toText() const {
     switch (type()) {
     case ValueType::Invalid:
         return "invalid";

@@ -35,14 +35,12 @@ namespace {
 
 constexpr const char* kTraceCategory = "AX.Automation";
 
-void traceLine(const std::string& line)
-{
+void traceLine(const std::string& line) {
     if (OV::GP::isTraceEnabled(kTraceCategory))
         OV::GP::trace(kTraceCategory, line.data(), line.size());
 }
 
-OV::Platform::TcpEndpoint toPlatform(const tcp::endpoint& endpoint)
-{
+OV::Platform::TcpEndpoint toPlatform(const tcp::endpoint& endpoint) {
     OV::Platform::TcpEndpoint result;
     result.port = endpoint.port();
     if (endpoint.address().is_v6()) {
@@ -57,8 +55,7 @@ OV::Platform::TcpEndpoint toPlatform(const tcp::endpoint& endpoint)
 }
 
 // Whether the client at the other end of an accepted connection runs as this process's user.
-bool isOwnUsersConnection(const tcp::socket& socket)
-{
+bool isOwnUsersConnection(const tcp::socket& socket) {
     boost::system::error_code error;
     const tcp::endpoint peer = socket.remote_endpoint(error);
     if (error)
@@ -83,8 +80,7 @@ public:
     explicit RequestRun(std::string body) : m_body(std::move(body)) {}
 
     // Does the next piece of work; true once the reply is there.
-    bool step(MethodManager& methods)
-    {
+    bool step(MethodManager& methods) {
         try {
             if (!m_multicall) {
                 MethodCall call = parseMethodCall(m_body);
@@ -110,12 +106,8 @@ public:
     std::string takeReply() { return std::move(m_reply); }
 
 private:
-    bool finishIfDone()
-    {
-        return m_multicall->finished() ? answer(writeResponse(m_multicall->takeResult())) : false;
-    }
-    bool answer(std::string reply)
-    {
+    bool finishIfDone() { return m_multicall->finished() ? answer(writeResponse(m_multicall->takeResult())) : false; }
+    bool answer(std::string reply) {
         m_reply = reply.size() > XmlHttpServer::kMaxAnswerBytes
                       ? writeFault(kInternalError, "Answer too large: at most " +
                                                        std::to_string(XmlHttpServer::kMaxAnswerBytes) + " bytes")
@@ -153,8 +145,7 @@ struct XmlHttpServer::Core {
     asio::io_context io{1};
     std::vector<std::unique_ptr<tcp::acceptor>> acceptors;
 
-    ~Core()
-    {
+    ~Core() {
         acceptors.clear();
         requests.clear();
         io.stop();
@@ -170,18 +161,15 @@ struct XmlHttpServer::Core {
 
 namespace serving {
 
-
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
-    Connection(tcp::socket socket, XmlHttpServer::Core& core) : m_stream(std::move(socket)), m_core(core)
-    {
+    Connection(tcp::socket socket, XmlHttpServer::Core& core) : m_stream(std::move(socket)), m_core(core) {
         m_core.connections.push_back(this);
         m_place = std::prev(m_core.connections.end());
     }
     ~Connection() { m_core.connections.erase(m_place); }
 
-    void readRequest()
-    {
+    void readRequest() {
         m_state = State::Reading;
         m_parser.emplace();
         m_parser->body_limit(XmlHttpServer::kMaxBodyBytes);
@@ -195,8 +183,7 @@ public:
     // Idle, or still sending its request: its slot may go to a newcomer.
     bool mayGiveWay() const { return m_state == State::Reading; }
 
-    void close()
-    {
+    void close() {
         beast::error_code ignored;
         m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
         m_stream.close();
@@ -205,13 +192,13 @@ public:
 private:
     enum class State { Reading, Waiting, Replying };
 
-    void onRead(beast::error_code error)
-    {
+    void onRead(beast::error_code error) {
         if (error == http::error::body_limit) {
             reply(http::status::payload_too_large, "text/plain", "Request body too large\n", false);
             return;
         }
-        if (error == http::error::end_of_stream || error == beast::error::timeout || error == asio::error::operation_aborted) {
+        if (error == http::error::end_of_stream || error == beast::error::timeout ||
+            error == asio::error::operation_aborted) {
             close();
             return;
         }
@@ -232,8 +219,7 @@ private:
                                                  std::chrono::steady_clock::now() + m_core.requestWait});
     }
 
-    void reply(http::status status, const char* contentType, std::string body, bool keepAlive)
-    {
+    void reply(http::status status, const char* contentType, std::string body, bool keepAlive) {
         m_state = State::Replying;
         m_response = {};
         m_response.result(status);
@@ -246,37 +232,37 @@ private:
         m_response.prepare_payload();
         ++m_core.repliesInFlight;
         m_stream.expires_after(XmlHttpServer::kIdleTimeout);
-        http::async_write(m_stream, m_response, [self = shared_from_this(), keepAlive](beast::error_code error, size_t) {
-            --self->m_core.repliesInFlight;
-            self->m_response = {};
-            if (error)
-                self->close();
-            else if (!keepAlive)
-                self->lingerThenClose();
-            else
-                self->readRequest();
-        });
+        http::async_write(m_stream, m_response,
+                          [self = shared_from_this(), keepAlive](beast::error_code error, size_t) {
+                              --self->m_core.repliesInFlight;
+                              self->m_response = {};
+                              if (error)
+                                  self->close();
+                              else if (!keepAlive)
+                                  self->lingerThenClose();
+                              else
+                                  self->readRequest();
+                          });
     }
 
     // Ends the sending side and reads what the client still sends, for at most a second, before closing: closing
     // with unread bytes would reset the connection, and the client could lose the reply (a 413 to a large body).
-    void lingerThenClose()
-    {
+    void lingerThenClose() {
         beast::error_code ignored;
         m_stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
         m_stream.expires_after(std::chrono::seconds(1));
         discardInput();
     }
 
-    void discardInput()
-    {
+    void discardInput() {
         m_buffer.clear();
-        m_stream.async_read_some(m_buffer.prepare(64 * 1024), [self = shared_from_this()](beast::error_code error, size_t) {
-            if (error)
-                self->close();
-            else
-                self->discardInput();
-        });
+        m_stream.async_read_some(m_buffer.prepare(64 * 1024),
+                                 [self = shared_from_this()](beast::error_code error, size_t) {
+                                     if (error)
+                                         self->close();
+                                     else
+                                         self->discardInput();
+                                 });
     }
 
     beast::tcp_stream m_stream;
@@ -291,8 +277,7 @@ private:
 
 } // namespace serving
 
-void XmlHttpServer::Core::accept(tcp::acceptor& acceptor)
-{
+void XmlHttpServer::Core::accept(tcp::acceptor& acceptor) {
     acceptor.async_accept([this, &acceptor](beast::error_code error, tcp::socket socket) {
         if (error == asio::error::operation_aborted)
             return;
@@ -313,8 +298,7 @@ void XmlHttpServer::Core::accept(tcp::acceptor& acceptor)
 // With every slot taken, the connection that has waited longest without a request to answer (idle, or still
 // sending one) gives way to the newcomer: idle or dripping connections, however many one client opens, never
 // shut the others out. Refused only while all slots have requests being answered.
-bool XmlHttpServer::Core::makeRoom()
-{
+bool XmlHttpServer::Core::makeRoom() {
     if (connections.size() < kMaxConnections)
         return true;
     for (serving::Connection* connection : connections) {
@@ -327,8 +311,7 @@ bool XmlHttpServer::Core::makeRoom()
     return false;
 }
 
-std::string XmlHttpServer::Core::handleRequest(std::string_view body)
-{
+std::string XmlHttpServer::Core::handleRequest(std::string_view body) {
     serving::RequestRun run{std::string(body)};
     methodRunning = true;
     while (!run.step(methods)) {
@@ -337,8 +320,7 @@ std::string XmlHttpServer::Core::handleRequest(std::string_view body)
     return run.takeReply();
 }
 
-void XmlHttpServer::Core::serve(std::chrono::steady_clock::time_point deadline)
-{
+void XmlHttpServer::Core::serve(std::chrono::steady_clock::time_point deadline) {
     if (io.stopped())
         io.restart();
     io.run_until(deadline);
@@ -346,8 +328,7 @@ void XmlHttpServer::Core::serve(std::chrono::steady_clock::time_point deadline)
 
 // Works on the requests in turn, one call at a time, between the socket handlers, until the deadline: a
 // multicall's calls spread over as many polls as they need.
-void XmlHttpServer::Core::runRequests(std::chrono::steady_clock::time_point deadline)
-{
+void XmlHttpServer::Core::runRequests(std::chrono::steady_clock::time_point deadline) {
     while (std::chrono::steady_clock::now() < deadline) {
         if (io.stopped())
             io.restart();
@@ -370,8 +351,7 @@ void XmlHttpServer::Core::runRequests(std::chrono::steady_clock::time_point dead
 
 // Requests that waited out their limit behind a method that does not end (one in a dialog's loop) are answered
 // with a fault, so that their clients learn why.
-void XmlHttpServer::Core::answerOverdue()
-{
+void XmlHttpServer::Core::answerOverdue() {
     const auto now = std::chrono::steady_clock::now();
     for (auto it = requests.size() > 1 ? std::next(requests.begin()) : requests.end(); it != requests.end();) {
         if (it->waitLimit > now) {
@@ -387,11 +367,13 @@ XmlHttpServer::XmlHttpServer() : m_core(std::make_unique<Core>()) {}
 
 XmlHttpServer::~XmlHttpServer() = default;
 
-MethodManager& XmlHttpServer::methodManager() { return m_core->methods; }
+MethodManager& XmlHttpServer::methodManager() {
+    return m_core->methods;
+}
 
-XmlHttpServer::Listening XmlHttpServer::bindAndListen(uint16_t port, int backlog)
-{
-    const auto listenOn = [&](const tcp::endpoint& endpoint, beast::error_code& error) -> std::unique_ptr<tcp::acceptor> {
+XmlHttpServer::Listening XmlHttpServer::bindAndListen(uint16_t port, int backlog) {
+    const auto listenOn = [&](const tcp::endpoint& endpoint,
+                              beast::error_code& error) -> std::unique_ptr<tcp::acceptor> {
         auto acceptor = std::make_unique<tcp::acceptor>(m_core->io);
         acceptor->open(endpoint.protocol(), error);
         if (!error && endpoint.address().is_v6())
@@ -418,8 +400,8 @@ XmlHttpServer::Listening XmlHttpServer::bindAndListen(uint16_t port, int backlog
         auto v6 = listenOn(tcp::endpoint(asio::ip::address_v6::loopback(), bound), error);
         // A machine without IPv6 loopback has nothing there to be reached; anything else at ::1 (another program
         // on the port) would take the robot's calls meant for this one, so then nothing listens.
-        const bool noIpv6 = error == asio::error::address_family_not_supported ||
-                            error == boost::system::errc::address_not_available;
+        const bool noIpv6 =
+            error == asio::error::address_family_not_supported || error == boost::system::errc::address_not_available;
         if (!v6 && !noIpv6) {
             result = Listening::Ipv6Refused;
             continue;
@@ -435,12 +417,15 @@ XmlHttpServer::Listening XmlHttpServer::bindAndListen(uint16_t port, int backlog
     return result;
 }
 
-uint16_t XmlHttpServer::port() const { return m_core->port; }
+uint16_t XmlHttpServer::port() const {
+    return m_core->port;
+}
 
-void XmlHttpServer::setRequestWait(std::chrono::milliseconds wait) { m_core->requestWait = wait; }
+void XmlHttpServer::setRequestWait(std::chrono::milliseconds wait) {
+    m_core->requestWait = wait;
+}
 
-void XmlHttpServer::work(std::chrono::milliseconds budget)
-{
+void XmlHttpServer::work(std::chrono::milliseconds budget) {
     const auto deadline = std::chrono::steady_clock::now() + budget;
     if (m_core->methodRunning) {
         // Called from inside a method (a modal loop's tick): no request starts until that method has returned.
@@ -452,8 +437,7 @@ void XmlHttpServer::work(std::chrono::milliseconds budget)
     m_core->answerOverdue();
 }
 
-void XmlHttpServer::finishReplies(std::chrono::milliseconds budget)
-{
+void XmlHttpServer::finishReplies(std::chrono::milliseconds budget) {
     const auto deadline = std::chrono::steady_clock::now() + budget;
     while (m_core->repliesInFlight > 0 && std::chrono::steady_clock::now() < deadline) {
         if (m_core->io.stopped())
@@ -462,6 +446,8 @@ void XmlHttpServer::finishReplies(std::chrono::milliseconds budget)
     }
 }
 
-std::string XmlHttpServer::handleRequest(std::string_view body) { return m_core->handleRequest(body); }
+std::string XmlHttpServer::handleRequest(std::string_view body) {
+    return m_core->handleRequest(body);
+}
 
 } // namespace anyrpc

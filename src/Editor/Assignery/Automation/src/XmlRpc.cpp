@@ -12,12 +12,15 @@
 namespace anyrpc {
 namespace {
 
-[[noreturn]] void parseError() { throw AnyRpcException(kParseError, "Parse error"); }
+[[noreturn]] void parseError() {
+    throw AnyRpcException(kParseError, "Parse error");
+}
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
-std::string_view trimmed(std::string_view text)
-{
+std::string_view trimmed(std::string_view text) {
     while (!text.empty() && isBlank(text.front()))
         text.remove_prefix(1);
     while (!text.empty() && isBlank(text.back()))
@@ -25,8 +28,7 @@ std::string_view trimmed(std::string_view text)
     return text;
 }
 
-int64_t readInteger(std::string_view text, bool thirtyTwoBits)
-{
+int64_t readInteger(std::string_view text, bool thirtyTwoBits) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
@@ -39,8 +41,7 @@ int64_t readInteger(std::string_view text, bool thirtyTwoBits)
     return value;
 }
 
-double readDouble(std::string_view text)
-{
+double readDouble(std::string_view text) {
     text = trimmed(text);
     if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
@@ -53,8 +54,7 @@ double readDouble(std::string_view text)
 
 Value readValue(const pugi::xml_node& node, int depth);
 
-Value readArray(const pugi::xml_node& node, int depth)
-{
+Value readArray(const pugi::xml_node& node, int depth) {
     if (depth >= kMaxNesting)
         parseError();
     const pugi::xml_node data = node.child("data");
@@ -71,8 +71,7 @@ Value readArray(const pugi::xml_node& node, int depth)
     return array;
 }
 
-Value readStruct(const pugi::xml_node& node, int depth)
-{
+Value readStruct(const pugi::xml_node& node, int depth) {
     if (depth >= kMaxNesting)
         parseError();
     Value map = Value::map();
@@ -91,8 +90,7 @@ Value readStruct(const pugi::xml_node& node, int depth)
 }
 
 // A <value> element: its one typed child, or its text as a string when it has none.
-Value readValue(const pugi::xml_node& node, int depth)
-{
+Value readValue(const pugi::xml_node& node, int depth) {
     pugi::xml_node typed;
     for (const pugi::xml_node& child : node.children()) {
         if (child.type() != pugi::node_element)
@@ -146,8 +144,7 @@ Value readValue(const pugi::xml_node& node, int depth)
 // --- writing ---
 
 // Appends text escaped for XML character data; what XML 1.0 cannot carry becomes U+FFFD.
-void appendEscaped(std::string& out, std::string_view text)
-{
+void appendEscaped(std::string& out, std::string_view text) {
     static constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     const size_t size = text.size();
@@ -203,8 +200,8 @@ void appendEscaped(std::string& out, std::string_view text)
         }
         if (valid) {
             const uint32_t smallest = length == 2 ? 0x80 : length == 3 ? 0x800 : 0x10000;
-            valid = code >= smallest && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE
-                    && code != 0xFFFF;
+            valid = code >= smallest && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code != 0xFFFE &&
+                    code != 0xFFFF;
         }
         if (valid) {
             out.append(text.data() + i, length);
@@ -216,8 +213,7 @@ void appendEscaped(std::string& out, std::string_view text)
     }
 }
 
-void writeValue(std::string& out, const Value& value)
-{
+void writeValue(std::string& out, const Value& value) {
     out += "<value>";
     switch (value.type()) {
     case ValueType::Invalid:
@@ -287,8 +283,7 @@ constexpr std::string_view kDeclaration = "<?xml version=\"1.0\"?>\r\n";
 
 } // namespace
 
-MethodCall parseMethodCall(std::string_view body)
-{
+MethodCall parseMethodCall(std::string_view body) {
     pugi::xml_document document;
     // Default parsing: XML's own entities and character references only; a document type is skipped, never read.
     if (!document.load_buffer(body.data(), body.size(), pugi::parse_default, pugi::encoding_utf8))
@@ -316,8 +311,7 @@ MethodCall parseMethodCall(std::string_view body)
     return result;
 }
 
-std::string writeResponse(const Value& result)
-{
+std::string writeResponse(const Value& result) {
     std::string out;
     out.reserve(256);
     out += kDeclaration;
@@ -327,8 +321,7 @@ std::string writeResponse(const Value& result)
     return out;
 }
 
-std::string writeFault(int code, std::string_view message)
-{
+std::string writeFault(int code, std::string_view message) {
     Value fault = Value::map();
     fault.member("faultCode") = Value::integer(code);
     fault.member("faultString") = Value::string(std::string(message));

@@ -38,8 +38,7 @@ using Clock = std::chrono::steady_clock;
 class Socket {
 public:
     explicit Socket(int family) : m_fd(::socket(family, SOCK_STREAM | SOCK_CLOEXEC, 0)) {}
-    ~Socket()
-    {
+    ~Socket() {
         if (m_fd >= 0)
             ::close(m_fd);
     }
@@ -49,8 +48,7 @@ public:
 
     int fd() const { return m_fd; }
 
-    bool connectTo(const char* address, uint16_t port)
-    {
+    bool connectTo(const char* address, uint16_t port) {
         if (std::strchr(address, ':') != nullptr) {
             sockaddr_in6 to{};
             to.sin6_family = AF_INET6;
@@ -66,8 +64,7 @@ public:
     }
 
     // Binds and listens at ::1 on the port (0: any), as another program squatting the address would.
-    bool listenAtIpv6Loopback(uint16_t port)
-    {
+    bool listenAtIpv6Loopback(uint16_t port) {
         const int on = 1;
         ::setsockopt(m_fd, IPPROTO_IPV6, IPV6_V6ONLY, &on, sizeof on);
         sockaddr_in6 at{};
@@ -77,8 +74,7 @@ public:
         return ::bind(m_fd, reinterpret_cast<sockaddr*>(&at), sizeof at) == 0 && ::listen(m_fd, 4) == 0;
     }
 
-    uint16_t localPort() const
-    {
+    uint16_t localPort() const {
         sockaddr_storage at{};
         socklen_t size = sizeof at;
         ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&at), &size);
@@ -89,9 +85,9 @@ public:
     void sendText(const std::string& text) { (void)::send(m_fd, text.data(), text.size(), MSG_NOSIGNAL); }
 
     // Everything until the server closes the connection or the time has passed.
-    std::string receiveAll(std::chrono::milliseconds limit)
-    {
-        const timeval timeout{static_cast<time_t>(limit.count() / 1000), static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
+    std::string receiveAll(std::chrono::milliseconds limit) {
+        const timeval timeout{static_cast<time_t>(limit.count() / 1000),
+                              static_cast<suseconds_t>(limit.count() % 1000 * 1000)};
         ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         std::string received;
         char buffer[65536];
@@ -105,8 +101,7 @@ private:
     int m_fd;
 };
 
-std::string callBody(const std::string& method, const std::vector<Value>& params)
-{
+std::string callBody(const std::string& method, const std::vector<Value>& params) {
     std::string body = "<methodCall><methodName>" + method + "</methodName><params>";
     for (const Value& param : params) {
         const std::string response = anyrpc::writeResponse(param);
@@ -116,14 +111,12 @@ std::string callBody(const std::string& method, const std::vector<Value>& params
     return body + "</params></methodCall>";
 }
 
-std::string post(const std::string& body)
-{
+std::string post(const std::string& body) {
     return "POST /RPC2 HTTP/1.1\r\nHost: x\r\nContent-Type: text/xml\r\nConnection: close\r\nContent-Length: " +
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-std::string runKeywordBody(const std::string& name)
-{
+std::string runKeywordBody(const std::string& name) {
     return callBody("run_keyword", {Value::string(name), Value::array()});
 }
 
@@ -144,14 +137,11 @@ public:
                   m_reply = std::move(reply);
               }
               m_done.store(true);
-          })
-    {
-    }
+          }) {}
     ~Client() { m_thread.join(); }
 
     bool done() const { return m_done.load(); }
-    std::string reply()
-    {
+    std::string reply() {
         const std::lock_guard lock(m_mutex);
         return m_reply;
     }
@@ -165,48 +155,49 @@ private:
 
 class Serving : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_server.keywordBuilder().create("test.echo").setArguments("Answer the text", {"text"}).addKeyword(
-            {"string"}, [](Value& arguments) { return stringResultToRpcValue(argumentText(arguments, 0)); });
+    void SetUp() override {
+        m_server.keywordBuilder()
+            .create("test.echo")
+            .setArguments("Answer the text", {"text"})
+            .addKeyword({"string"},
+                        [](Value& arguments) { return stringResultToRpcValue(argumentText(arguments, 0)); });
         m_server.bind(0);
     }
 
     // Polls as the UI tick does until the condition holds or the deadline passes.
-    bool pollUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 30s)
-    {
+    bool pollUntil(const std::function<bool()>& condition, std::chrono::seconds limit = 30s) {
         const auto deadline = Clock::now() + limit;
         while (!condition() && Clock::now() < deadline)
             m_server.poll(16);
         return condition();
     }
 
-    void addKeyword(const std::string& name, detail::handler handler)
-    {
+    void addKeyword(const std::string& name, detail::handler handler) {
         m_server.keywordBuilder().create(name).setArguments("Test", {}).addKeyword({}, std::move(handler));
     }
 
     RobotServer m_server;
 };
 
-bool hasIpv6Loopback()
-{
+bool hasIpv6Loopback() {
     Socket probe(AF_INET6);
     return probe.fd() >= 0 && probe.listenAtIpv6Loopback(0);
 }
 
-TEST(ServingAddresses, BothLoopbackAddressesAnswerAndASquatterAtIpv6IsSaidAndNothingListens)
-{
+TEST(ServingAddresses, BothLoopbackAddressesAnswerAndASquatterAtIpv6IsSaidAndNothingListens) {
     if (!hasIpv6Loopback())
         GTEST_SKIP() << "this machine has no ::1";
     RobotServer server;
-    server.keywordBuilder().create("test.echo").setArguments("Echo", {"text"}).addKeyword(
-        {"string"}, [](Value& arguments) { return stringResultToRpcValue(argumentText(arguments, 0)); });
+    server.keywordBuilder()
+        .create("test.echo")
+        .setArguments("Echo", {"text"})
+        .addKeyword({"string"}, [](Value& arguments) { return stringResultToRpcValue(argumentText(arguments, 0)); });
     server.bind(0);
     for (const char* address : {"127.0.0.1", "::1"}) {
-        Client client(server.port(), post(callBody("run_keyword", {Value::string("test.echo"),
-                                                                    Value::array({Value::string(address)})})),
-                      address);
+        Client client(
+            server.port(),
+            post(callBody("run_keyword", {Value::string("test.echo"), Value::array({Value::string(address)})})),
+            address);
         const auto deadline = Clock::now() + 30s;
         while (!client.done() && Clock::now() < deadline)
             server.poll(16);
@@ -228,8 +219,7 @@ TEST(ServingAddresses, BothLoopbackAddressesAnswerAndASquatterAtIpv6IsSaidAndNot
     EXPECT_FALSE(probe.connectTo("127.0.0.1", port)) << "127.0.0.1 listens although ::1 was refused";
 }
 
-TEST_F(Serving, ARequestArrivingDuringAModalLoopRunsAfterItAndAnOverdueOneIsAnsweredBusy)
-{
+TEST_F(Serving, ARequestArrivingDuringAModalLoopRunsAfterItAndAnOverdueOneIsAnsweredBusy) {
     std::vector<std::string> order;
     std::optional<Client> second;
     addKeyword("test.modal", [&](Value&) {
@@ -270,14 +260,13 @@ TEST_F(Serving, ARequestArrivingDuringAModalLoopRunsAfterItAndAnOverdueOneIsAnsw
     EXPECT_TRUE(order.empty()) << "the waiting keyword ran after all";
 }
 
-TEST_F(Serving, AMulticallIsBoundedInCallsAndAnswerAndSpreadsItsCallsOverTheTicks)
-{
+TEST_F(Serving, AMulticallIsBoundedInCallsAndAnswerAndSpreadsItsCallsOverTheTicks) {
     const auto calls = [](size_t count, const std::string& keyword, const std::string& argument) {
         Value::Array list;
         for (size_t i = 0; i < count; ++i)
-            list.push_back(Value::map({{"methodName", Value::string("run_keyword")},
-                                       {"params", Value::array({Value::string(keyword),
-                                                                Value::array({Value::string(argument)})})}}));
+            list.push_back(Value::map(
+                {{"methodName", Value::string("run_keyword")},
+                 {"params", Value::array({Value::string(keyword), Value::array({Value::string(argument)})})}}));
         return Value::array(std::move(list));
     };
     const auto multicall = [&](const Value& list) {
@@ -317,8 +306,7 @@ TEST_F(Serving, AMulticallIsBoundedInCallsAndAnswerAndSpreadsItsCallsOverTheTick
     EXPECT_NE(client.reply().find("<string>done</string>"), std::string::npos);
 }
 
-TEST_F(Serving, IdleAndDrippingConnectionsOfOneClientNeverShutAnotherOut)
-{
+TEST_F(Serving, IdleAndDrippingConnectionsOfOneClientNeverShutAnotherOut) {
     std::vector<Socket> held;
     for (size_t i = 0; i < anyrpc::XmlHttpServer::kMaxConnections; ++i) {
         held.emplace_back(AF_INET);
@@ -330,8 +318,8 @@ TEST_F(Serving, IdleAndDrippingConnectionsOfOneClientNeverShutAnotherOut)
     for (int tick = 0; tick < 10; ++tick)
         m_server.poll(16);
     for (int round = 0; round < 3; ++round) {
-        Client other(m_server.port(), post(callBody("run_keyword", {Value::string("test.echo"),
-                                                                     Value::array({Value::string("in")})})));
+        Client other(m_server.port(),
+                     post(callBody("run_keyword", {Value::string("test.echo"), Value::array({Value::string("in")})})));
         const auto started = Clock::now();
         ASSERT_TRUE(pollUntil([&] { return other.done(); }));
         EXPECT_LT(Clock::now() - started, 10s) << "round " << round;

@@ -8,11 +8,14 @@
 namespace anyrpc {
 namespace {
 
-std::string call(const std::string& params) { return "<methodCall><methodName>m</methodName><params>" + params + "</params></methodCall>"; }
-std::string param(const std::string& value) { return "<param><value>" + value + "</value></param>"; }
+std::string call(const std::string& params) {
+    return "<methodCall><methodName>m</methodName><params>" + params + "</params></methodCall>";
+}
+std::string param(const std::string& value) {
+    return "<param><value>" + value + "</value></param>";
+}
 
-int faultOf(const std::string& body)
-{
+int faultOf(const std::string& body) {
     try {
         parseMethodCall(body);
     } catch (const AnyRpcException& error) {
@@ -22,8 +25,7 @@ int faultOf(const std::string& body)
     return 0;
 }
 
-std::string nestedArrays(int depth)
-{
+std::string nestedArrays(int depth) {
     std::string value;
     for (int i = 0; i < depth; ++i)
         value += "<array><data><value>";
@@ -33,8 +35,7 @@ std::string nestedArrays(int depth)
     return call(param(value));
 }
 
-TEST(XmlRpcRead, EveryValueTypeOfACall)
-{
+TEST(XmlRpcRead, EveryValueTypeOfACall) {
     const MethodCall parsed = parseMethodCall(
         "<?xml version=\"1.0\"?>\n<methodCall><methodName> run_keyword </methodName><params>" + param("plain") +
         param("<string>a &amp; &lt;b&gt; &#233;</string>") + param("<i4>-7</i4>") + param("<int>+12</int>") +
@@ -62,8 +63,7 @@ TEST(XmlRpcRead, EveryValueTypeOfACall)
     EXPECT_EQ(parseMethodCall("<methodCall><methodName>m</methodName></methodCall>").params, Value::array());
 }
 
-TEST(XmlRpcRead, WhatIsNotACallIsAParseError)
-{
+TEST(XmlRpcRead, WhatIsNotACallIsAParseError) {
     const std::vector<std::pair<const char*, std::string>> cases = {
         {"not XML", "hello"},
         {"unclosed", "<methodCall><methodName>m</methodName><params>"},
@@ -87,27 +87,25 @@ TEST(XmlRpcRead, WhatIsNotACallIsAParseError)
     EXPECT_NO_THROW(parseMethodCall(nestedArrays(64)));
 }
 
-TEST(XmlRpcRead, ADocumentTypeNeverExpandsEntities)
-{
+TEST(XmlRpcRead, ADocumentTypeNeverExpandsEntities) {
     const MethodCall parsed = parseMethodCall(
         "<?xml version=\"1.0\"?><!DOCTYPE m [<!ENTITY e \"expanded\"><!ENTITY x SYSTEM \"file:///etc/passwd\">]>"
-        "<methodCall><methodName>m</methodName><params>" + param("<string>&e;&x;</string>") + "</params></methodCall>");
+        "<methodCall><methodName>m</methodName><params>" +
+        param("<string>&e;&x;</string>") + "</params></methodCall>");
     const std::string& text = parsed.params.getArray().at(0).getString();
     EXPECT_EQ(text.find("expanded"), std::string::npos);
     EXPECT_EQ(text.find("root"), std::string::npos);
 }
 
 // A written response read back by an XML parser: the value's text.
-std::string writtenString(const std::string& text)
-{
+std::string writtenString(const std::string& text) {
     pugi::xml_document document;
     const std::string written = writeResponse(Value::string(text));
     EXPECT_TRUE(document.load_string(written.c_str())) << written;
     return document.select_node("/methodResponse/params/param/value/string").node().child_value();
 }
 
-TEST(XmlRpcWrite, TextsXmlCannotCarryBecomeReplacementCharacters)
-{
+TEST(XmlRpcWrite, TextsXmlCannotCarryBecomeReplacementCharacters) {
     const std::string replacement = "\xEF\xBF\xBD";
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"a<b>&c", "a<b>&c"},
@@ -126,8 +124,7 @@ TEST(XmlRpcWrite, TextsXmlCannotCarryBecomeReplacementCharacters)
         EXPECT_EQ(writtenString(text), expected) << text;
 }
 
-TEST(XmlRpcWrite, ResponsesAndFaultsReadBackAsWritten)
-{
+TEST(XmlRpcWrite, ResponsesAndFaultsReadBackAsWritten) {
     Value result = Value::map();
     result.member("z") = Value::array({Value::integer(-1), Value::integer(5000000000), Value::boolean(false),
                                        Value::real(0.1), Value::null(), Value::binary({1, 2}), Value()});
@@ -146,8 +143,7 @@ TEST(XmlRpcWrite, ResponsesAndFaultsReadBackAsWritten)
               "</struct></value></fault></methodResponse>\r\n");
 }
 
-TEST(XmlRpcValues, ArraysGrowWithNilAndStructsKeepTheirOrder)
-{
+TEST(XmlRpcValues, ArraysGrowWithNilAndStructsKeepTheirOrder) {
     Value params = Value::array({Value::string("only")});
     EXPECT_EQ(params.element(2), Value::null());
     EXPECT_EQ(params.getArray().size(), 3u);

@@ -14,7 +14,6 @@
 
 namespace OV {
 
-
 using Inspector::isMcuType;
 using Inspector::isNumberedType;
 using Inspector::isTransportType;
@@ -30,7 +29,9 @@ namespace {
 constexpr int32_t kPitchbendCentre = 8192;
 constexpr int32_t kWideCount = 16384;
 
-bool isUniform(const TriState& state) { return state.state == TriState::kOne; }
+bool isUniform(const TriState& state) {
+    return state.state == TriState::kOne;
+}
 template <class T> bool isUniformTrue(const SelectionState<T>& state) {
     return state.state == SelectionState<T>::kOne && state.value;
 }
@@ -39,8 +40,7 @@ template <class T> bool isUniformTrue(const SelectionState<T>& state) {
 void showAsPitchbend(QWL::DraggerableValueEdit& field) {
     QWL::Dragger& dragger = field.getDragger();
     const int32_t value = dragger.getValue();
-    dragger.setFloatRange(-static_cast<float>(kPitchbendCentre), static_cast<float>(kPitchbendCentre - 1), 1.0f,
-                          false);
+    dragger.setFloatRange(-static_cast<float>(kPitchbendCentre), static_cast<float>(kPitchbendCentre - 1), 1.0f, false);
     dragger.setValueFormat("%.0f");
     field.setDragBehaviour(true);
     field.setStepCount(kWideCount, 1);
@@ -66,7 +66,9 @@ const Assignment* AssignmentSubPanels::currentEntry(uint8_t action) const {
     return m_model.getCurrentSelectedAssignment(action);
 }
 
-QWL::Bar& AssignmentSubPanels::visualPanel() const { return m_panel.getVisualPanel(); }
+QWL::Bar& AssignmentSubPanels::visualPanel() const {
+    return m_panel.getVisualPanel();
+}
 
 void AssignmentSubPanels::addOneValue(QWL::Bar& target, const std::shared_ptr<OneValueEdit>& edit,
                                       const std::string& id) {
@@ -128,12 +130,10 @@ void AssignmentSubPanels::rangeEdit(int32_t type, QWL::Bar& target, int variant)
         showAsPitchbend(edit->getSecondEdit());
     }
     const bool steps = variant == 4;
-    const TriState first = scanSelected(m_model, m_action, [steps](const Assignment& a) {
-        return steps ? a.decrement : a.minValue;
-    });
-    const TriState second = scanSelected(m_model, m_action, [steps](const Assignment& a) {
-        return steps ? a.increment : a.maxValue;
-    });
+    const TriState first =
+        scanSelected(m_model, m_action, [steps](const Assignment& a) { return steps ? a.decrement : a.minValue; });
+    const TriState second =
+        scanSelected(m_model, m_action, [steps](const Assignment& a) { return steps ? a.increment : a.maxValue; });
     edit->setValues(first, second, false);
     Model* model = &m_model;
     const uint8_t action = m_action;
@@ -177,7 +177,8 @@ void AssignmentSubPanels::stepAndWrap(QWL::Bar& target, int32_t type) {
     wrap->setIndex(state.mixed() ? 2 : (state.value != 0 ? 1 : 0), false);
     MidiAssignmentPanel* panel = &m_panel;
     QWL::Switcher* switcher = wrap.get();
-    wrap->valueChanged.connect([panel, switcher, action](int index) { panel->onWrapChanged(*switcher, index, action); });
+    wrap->valueChanged.connect(
+        [panel, switcher, action](int index) { panel->onWrapChanged(*switcher, index, action); });
     bar->addChild(wrap, "WrapSwitch");
     target.addChild(bar, "WarpBar");
 }
@@ -236,9 +237,8 @@ void AssignmentSubPanels::colorEditors(const TriState& ledMode, bool withModeEdi
     const uint8_t action = m_action;
     if (withModeEdit) {
         auto edit = std::make_shared<ColorModeEdit>(mode, m_model.getMapUpdateMode(), ledMode.value != 1);
-        edit->valueChanged.connect([model, action](QHL2::ILEDProperties::eLEDColorMode m) {
-            model->setSelectedLedColorMode(m, action);
-        });
+        edit->valueChanged.connect(
+            [model, action](QHL2::ILEDProperties::eLEDColorMode m) { model->setSelectedLedColorMode(m, action); });
         visualPanel().addChild(edit, "ButtonTypeEdit");
     }
     if (!isUniform(mode) || mode.value > 1)
@@ -379,9 +379,8 @@ void AssignmentSubPanels::displayEdits(int32_t type) {
     if (direction) {
         auto edit = std::make_shared<KnobDisplayDirectionEdit>();
         edit->setValue(vertical);
-        edit->valueChanged.connect([model, action](QHL2::IKnobAssignment::eKnobDisplayDirection d) {
-            model->setSelectedVertical(d, action);
-        });
+        edit->valueChanged.connect(
+            [model, action](QHL2::IKnobAssignment::eKnobDisplayDirection d) { model->setSelectedVertical(d, action); });
         m_parameters.addChild(edit, "DirectionEdit");
     }
     if (type != QHL2::MsgProgramChange && type != QHL2::MsgPitchBend && m_model.canEditSelectedKnobDisplay(m_action) &&
@@ -389,9 +388,8 @@ void AssignmentSubPanels::displayEdits(int32_t type) {
         auto edit = std::make_shared<KnobBipolarDisplayEdit>();
         edit->getCaption().setVisible(!direction);
         edit->setValue(scanSelected(m_model, m_action, [](const Assignment& a) { return a.knob.bipolar; }));
-        edit->valueChanged.connect([model, action](QHL2::IKnobAssignment::eKnobBipolarDisplay b) {
-            model->setSelectedBipolar(b, action);
-        });
+        edit->valueChanged.connect(
+            [model, action](QHL2::IKnobAssignment::eKnobBipolarDisplay b) { model->setSelectedBipolar(b, action); });
         m_parameters.addChild(edit, "BipolarEdit");
     }
     colorValueEditor(m_parameters);
@@ -453,12 +451,14 @@ void AssignmentSubPanels::encoderPanel(int32_t type) {
         auto menu = std::make_shared<QWL::ButtonMenu>();
         static constexpr std::array<const char*, 3> kModes{"Absolute", "Relative", "Relative (Offset)"};
         const TriState mode = m_model.getSelectedControllerModeState(0);
-        menu->initTextPanel(mode.mixed() ? std::string(kMixedText)
-                            : (mode.value >= 0 && mode.value < 3 ? kModes[static_cast<std::size_t>(mode.value)] : ""),
-                            "AssignMenuStyle");
+        menu->initTextPanel(
+            mode.mixed() ? std::string(kMixedText)
+                         : (mode.value >= 0 && mode.value < 3 ? kModes[static_cast<std::size_t>(mode.value)] : ""),
+            "AssignMenuStyle");
         MidiAssignmentPanel* panel = &m_panel;
         for (int32_t m = 0; m < 3; ++m)
-            menu->getMenu()->addItem(kModes[static_cast<std::size_t>(m)], [panel, m] { panel->onControllerModeChosen(m, 0); });
+            menu->getMenu()->addItem(kModes[static_cast<std::size_t>(m)],
+                                     [panel, m] { panel->onControllerModeChosen(m, 0); });
         bar->addChild(menu, "ControllerModeMenu");
         bar->setFlexChild(menu.get());
         m_parameters.addChild(bar, "ControllerModePanel");

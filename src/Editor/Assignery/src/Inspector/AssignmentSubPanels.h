@@ -67,8 +67,8 @@ public:
 
 private:
     // The LED mode and style widgets (without the visual-panel rule) for the LED kind.
-    void ledModeAndStyle(int32_t ledKind, const TriState& ledMode, bool hybrid, bool withStyle,
-                         const TriState& style, bool styleBit, bool familyFlag);
+    void ledModeAndStyle(int32_t ledKind, const TriState& ledMode, bool hybrid, bool withStyle, const TriState& style,
+                         bool styleBit, bool familyFlag);
     void reactionEdit(const TriState& touch);
     // The direction and bipolar edits and the colour value editor of an absolute knob or pedal.
     void displayEdits(int32_t type);

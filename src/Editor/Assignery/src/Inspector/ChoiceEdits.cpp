@@ -29,7 +29,9 @@ ChoiceEditBase::ChoiceEditBase(const std::string& caption, const char* menuName)
 
 ChoiceEditBase::~ChoiceEditBase() = default;
 
-const std::string& ChoiceEditBase::getShownText() const { return m_menu->getText(); }
+const std::string& ChoiceEditBase::getShownText() const {
+    return m_menu->getText();
+}
 
 std::vector<std::string> ChoiceEditBase::optionTexts() const {
     std::vector<std::string> texts;
@@ -59,12 +61,11 @@ void ChoiceEditBase::addOption(const std::string& text, std::function<void()> ac
 
 // --- the edits ---
 
-ButtonTypeEdit::ButtonTypeEdit(int32_t messageType, const TriState& behavior)
-    : ChoiceEditBase("Mode", "TypeMenu") {
+ButtonTypeEdit::ButtonTypeEdit(int32_t messageType, const TriState& behavior) : ChoiceEditBase("Mode", "TypeMenu") {
     const bool note = messageType == QHL2::MsgNote;
     for (int32_t value = 0; value < 4; ++value) {
-        if (note && (value == QHL2::IButtonAssignment::BehaviorTrigger ||
-                     value == QHL2::IButtonAssignment::BehaviorIncrement))
+        if (note &&
+            (value == QHL2::IButtonAssignment::BehaviorTrigger || value == QHL2::IButtonAssignment::BehaviorIncrement))
             continue;
         addOption(ChoiceNames::kButtonBehavior[static_cast<std::size_t>(value)], [this, value] {
             showText(ChoiceNames::kButtonBehavior[static_cast<std::size_t>(value)]);
@@ -164,13 +165,17 @@ KnobBipolarDisplayEdit::KnobBipolarDisplayEdit() : ChoiceEditBase("Display", "Bi
     addNamedOptions(ChoiceNames::kBipolarDisplay, valueChanged);
 }
 
-void KnobBipolarDisplayEdit::setValue(const TriState& value) { showNamed(ChoiceNames::kBipolarDisplay, value); }
+void KnobBipolarDisplayEdit::setValue(const TriState& value) {
+    showNamed(ChoiceNames::kBipolarDisplay, value);
+}
 
 KnobDisplayDirectionEdit::KnobDisplayDirectionEdit() : ChoiceEditBase("Display", "DisplayDirectionMenu") {
     addNamedOptions(ChoiceNames::kDisplayDirection, valueChanged);
 }
 
-void KnobDisplayDirectionEdit::setValue(const TriState& value) { showNamed(ChoiceNames::kDisplayDirection, value); }
+void KnobDisplayDirectionEdit::setValue(const TriState& value) {
+    showNamed(ChoiceNames::kDisplayDirection, value);
+}
 
 SelectionButton::SelectionButton(const std::string& caption, const SelectionOptions* options)
     : ChoiceEditBase(caption, "ButtonMenu"), m_options(options) {

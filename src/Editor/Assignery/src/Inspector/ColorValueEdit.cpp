@@ -64,13 +64,14 @@ void ColorValueEdit::tButtonMenuButton::paint(QWL::PaintContext& context) {
         return;
     // The two edges below and right of the swatch: once in the colour, once half transparent.
     context.drawHorizontalLine({swatch.left + 1, swatch.bottom}, kSwatchSize, shade);
-    context.drawLine({swatch.right, swatch.top + 1}, {swatch.right, swatch.bottom}, (shade & 0x00FFFFFFu) | 0x7F000000u);
+    context.drawLine({swatch.right, swatch.top + 1}, {swatch.right, swatch.bottom},
+                     (shade & 0x00FFFFFFu) | 0x7F000000u);
 }
 
 // --- the matrix ---
 
-ColorValueEdit::tMenuButton::tMenuButton(const QHL2::Interfaces::Palette* table, int32_t highlighted,
-                                         bool allowWhite, bool allowBlack)
+ColorValueEdit::tMenuButton::tMenuButton(const QHL2::Interfaces::Palette* table, int32_t highlighted, bool allowWhite,
+                                         bool allowBlack)
     : m_table(table), m_highlighted(highlighted), m_allowWhite(allowWhite), m_allowBlack(allowBlack) {}
 
 void ColorValueEdit::tMenuButton::paintCell(QWL::PaintContext& context, int32_t x, int32_t y, int32_t index) const {

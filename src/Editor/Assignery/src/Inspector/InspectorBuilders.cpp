@@ -32,12 +32,18 @@ std::shared_ptr<QWL::Bar> makeBar(int32_t direction, Sizing sizing) {
     return bar;
 }
 
-bool isMcuType(int32_t type) { return type >= QHL2::MsgMcuButton && type <= QHL2::MsgMcuWheel; }
-bool isTransportType(int32_t type) { return type >= QHL2::MsgStart && type <= QHL2::MsgStop; }
+bool isMcuType(int32_t type) {
+    return type >= QHL2::MsgMcuButton && type <= QHL2::MsgMcuWheel;
+}
+bool isTransportType(int32_t type) {
+    return type >= QHL2::MsgStart && type <= QHL2::MsgStop;
+}
 bool isNumberedType(int32_t type) {
     return type == QHL2::MsgNote || type == QHL2::MsgPolyPressure || type == QHL2::MsgControlChange;
 }
-bool isWideType(int32_t type) { return type == QHL2::MsgPitchBend || type == QHL2::MsgSongPosition; }
+bool isWideType(int32_t type) {
+    return type == QHL2::MsgPitchBend || type == QHL2::MsgSongPosition;
+}
 
 } // namespace Inspector
 

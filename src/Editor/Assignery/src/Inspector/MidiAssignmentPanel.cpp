@@ -60,11 +60,21 @@ bool defaultFirmwareVersion(Model& model, uint32_t& version) {
 MidiAssignmentPanel::MidiAssignmentPanel(ModelSource source)
     : m_nameFitter(GP::kTextTransformBalancedMiddle, ".."), m_source(std::move(source)),
       m_firmware(&defaultFirmwareVersion) {
-    m_messageTypeNames = {{144, "Note"},        {160, "Poly Pressure"},    {176, "Control Change"},
-                          {192, "Program Change"}, {208, "Channel Pressure"}, {224, "Pitchbend"},
-                          {0, "Off"},           {250, "Start"},            {252, "Stop"},
-                          {251, "Continue"},    {242, "Song Position"},    {16, "MCU Button"},
-                          {17, "MCU V-Pot"},    {18, "MCU Channel"},       {19, "MCU Master"},
+    m_messageTypeNames = {{144, "Note"},
+                          {160, "Poly Pressure"},
+                          {176, "Control Change"},
+                          {192, "Program Change"},
+                          {208, "Channel Pressure"},
+                          {224, "Pitchbend"},
+                          {0, "Off"},
+                          {250, "Start"},
+                          {252, "Stop"},
+                          {251, "Continue"},
+                          {242, "Song Position"},
+                          {16, "MCU Button"},
+                          {17, "MCU V-Pot"},
+                          {18, "MCU Channel"},
+                          {19, "MCU Master"},
                           {20, "MCU Wheel"}};
     initBar(QWL::kDirectionTopToBottom, nullptr);
 
@@ -133,7 +143,9 @@ bool MidiAssignmentPanel::firmwareVersion(Model& model, uint32_t& version) const
     return m_firmware && m_firmware(model, version);
 }
 
-const std::string& MidiAssignmentPanel::messageTypeName(int32_t type) { return m_messageTypeNames[type]; }
+const std::string& MidiAssignmentPanel::messageTypeName(int32_t type) {
+    return m_messageTypeNames[type];
+}
 
 std::string MidiAssignmentPanel::formatControlName(const SelectionState<std::string>& name) {
     if (name.mixed())
@@ -228,7 +240,8 @@ void MidiAssignmentPanel::rebuildForControls(Model& model) {
         for (uint8_t action = 0; action < (extra ? 3 : 2); ++action) {
             auto button = std::make_shared<QWL::Button>();
             button->initTextPanel(model.getActionName(action), "Panel");
-            button->clicked.connect([this, action, weakBar](QWL::Button::tSignalData*) { selectAction(action, weakBar); });
+            button->clicked.connect(
+                [this, action, weakBar](QWL::Button::tSignalData*) { selectAction(action, weakBar); });
             tabBar->addChild(button, "PushButton");
         }
         if (extra) {
@@ -248,7 +261,8 @@ void MidiAssignmentPanel::rebuildForControls(Model& model) {
     m_pageColor->setAllowBlack(false);
     if (hasPageColour(model)) {
         Model* target = &model;
-        m_pageColor->setColorChosenHandler([target](int32_t index) { target->setCurrentGroupColor(static_cast<uint32_t>(index)); });
+        m_pageColor->setColorChosenHandler(
+            [target](int32_t index) { target->setCurrentGroupColor(static_cast<uint32_t>(index)); });
         const uint32_t colour = model.getCurrentGroupColor();
         if (colour <= static_cast<uint32_t>(ColorValueEdit::kLastColour))
             m_pageColor->setCurrentColor(static_cast<int32_t>(colour), false);

@@ -67,9 +67,8 @@ void AssignmentSubPanels::touchstripPanel(int32_t type, QWL::Bar& strip) {
     const uint8_t action = m_action;
     const auto field = [this](auto read) { return scanSelected(m_model, m_action, read); };
     const TriState mode = field([](const Assignment& a) { return a.touchstrip.mode; });
-    addSelection(strip, "TouchstripModeEdit", "Mode", touchstripModes(), mode, [model, action](uint32_t v) {
-        model->setSelectedTouchstripMode(static_cast<uint16_t>(v), action);
-    });
+    addSelection(strip, "TouchstripModeEdit", "Mode", touchstripModes(), mode,
+                 [model, action](uint32_t v) { model->setSelectedTouchstripMode(static_cast<uint16_t>(v), action); });
 
     auto config = makeBar(QWL::kDirectionTopToBottom, Sizing::Length);
     strip.addChild(config, "TouchstripModeConfigBar");
@@ -100,17 +99,14 @@ void AssignmentSubPanels::touchstripPanel(int32_t type, QWL::Bar& strip) {
         break;
     case 2:
         addSlider(bar, "TouchstripFriction", "Friction", 10, true,
-                  field([](const Assignment& a) { return a.touchstrip.friction; }), [model, action](int v) {
-                      model->setSelectedTouchstripFriction(static_cast<uint16_t>(v), action);
-                  });
+                  field([](const Assignment& a) { return a.touchstrip.friction; }),
+                  [model, action](int v) { model->setSelectedTouchstripFriction(static_cast<uint16_t>(v), action); });
         addSlider(bar, "TouchstripGravity", "Gravity", 19, false,
-                  field([](const Assignment& a) { return a.touchstrip.gravity; }), [model, action](int v) {
-                      model->setSelectedTouchstripGravity(static_cast<uint16_t>(v), action);
-                  });
-        addSelection(bar, "TouchstripWalls", "Walls", offOn(),
-                     field([](const Assignment& a) { return a.touchstrip.walls; }), [model, action](uint32_t v) {
-                         model->setSelectedTouchstripWalls(static_cast<uint16_t>(v), action);
-                     });
+                  field([](const Assignment& a) { return a.touchstrip.gravity; }),
+                  [model, action](int v) { model->setSelectedTouchstripGravity(static_cast<uint16_t>(v), action); });
+        addSelection(
+            bar, "TouchstripWalls", "Walls", offOn(), field([](const Assignment& a) { return a.touchstrip.walls; }),
+            [model, action](uint32_t v) { model->setSelectedTouchstripWalls(static_cast<uint16_t>(v), action); });
         ledMode();
         break;
     case 3: {
@@ -145,8 +141,9 @@ void AssignmentSubPanels::keyZonePanel(IKeyZoneEditing& zones, QWL::Bar& tab) {
         caption->initLabel(low ? "Low Key" : "High Key", "LeftColumn");
         row->addChild(caption, "KeyLabel");
         auto value = std::make_shared<QWL::Label>();
-        value->initLabel(keyText(low ? zones.getSelectedKeyZonesLowKeyState() : zones.getSelectedKeyZonesHighKeyState()),
-                         "InspectorDisplay");
+        value->initLabel(
+            keyText(low ? zones.getSelectedKeyZonesLowKeyState() : zones.getSelectedKeyZonesHighKeyState()),
+            "InspectorDisplay");
         row->addChild(value, "KeyValue");
         parameters->addChild(row, "KeyRow");
     }
@@ -164,10 +161,9 @@ void AssignmentSubPanels::keyZonePanel(IKeyZoneEditing& zones, QWL::Bar& tab) {
     transpose->valueChanged.connect([target](int v) { target->setSelectedKeyZonesTranspose(v); });
     parameters->addChild(transpose, "Transpose");
 
-    static const SelectionOptions curves{{0, "Soft 3"}, {1, "Soft 2"}, {2, "Soft 1"},       {3, "Linear"},
+    static const SelectionOptions curves{{0, "Soft 3"}, {1, "Soft 2"}, {2, "Soft 1"}, {3, "Linear"},
                                          {4, "Hard 1"}, {5, "Hard 2"}, {6, "Hard 3"}, {7, "Fixed to Max"}};
-    addSelection(*parameters, "ButtonKeyVelocityCurve", "Velocity", curves,
-                 zones.selectedKeyZonesVelocityCurve(),
+    addSelection(*parameters, "ButtonKeyVelocityCurve", "Velocity", curves, zones.selectedKeyZonesVelocityCurve(),
                  [target](uint32_t v) { target->setSelectedKeyZonesVelocityCurve(static_cast<int32_t>(v)); });
 
     auto colourPanel = makeBar(QWL::kDirectionTopToBottom, Sizing::Length);

@@ -72,7 +72,9 @@ OneValueEdit::OneValueEdit(const std::string& caption, const std::string& unit, 
     m_edit->valueChanged.connect([this](int32_t value, float) { onFieldChanged(value); });
 }
 
-OneValueEdit::~OneValueEdit() { m_edit->valueChanged.disconnectAll(); }
+OneValueEdit::~OneValueEdit() {
+    m_edit->valueChanged.disconnectAll();
+}
 
 void OneValueEdit::setRange(int32_t minimum, int32_t count, bool notify) {
     applyRange(*m_edit, minimum, count, notify);
@@ -125,8 +127,8 @@ RangeEdit::~RangeEdit() {
     m_second->valueChanged.disconnectAll();
 }
 
-std::shared_ptr<QWL::Bar> RangeEdit::makeRow(const std::string& caption, const std::string& middle,
-                                             const char* image, const std::string& unit, bool noteNames,
+std::shared_ptr<QWL::Bar> RangeEdit::makeRow(const std::string& caption, const std::string& middle, const char* image,
+                                             const std::string& unit, bool noteNames,
                                              std::shared_ptr<QWL::DraggerableValueEdit>& field) {
     auto row = std::make_shared<QWL::Bar>();
     row->initBar(QWL::kDirectionLeftToRight, nullptr);
@@ -196,12 +198,16 @@ SliderEdit::SliderEdit(const std::string& caption, int32_t maximum, int32_t mode
     });
 }
 
-SliderEdit::~SliderEdit() { m_slider->positionChanged.disconnectAll(); }
+SliderEdit::~SliderEdit() {
+    m_slider->positionChanged.disconnectAll();
+}
 
 int32_t SliderEdit::map(int32_t x) const {
     return m_mode == kInverted ? std::abs(m_maximum - x) : x;
 }
 
-void SliderEdit::setValue(int32_t value) { m_slider->setPosition(map(value), false); }
+void SliderEdit::setValue(int32_t value) {
+    m_slider->setPosition(map(value), false);
+}
 
 } // namespace OV

@@ -34,8 +34,8 @@ public:
         QWL::Init_QWL();
         QWL::ManagerContainer::instance()->styleSheets().mainSheet().loadText(kSheet);
         UIA::WindowDescription description;
-        description.flags = UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize |
-                            UIA::kDescClientPosition;
+        description.flags =
+            UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize | UIA::kDescClientPosition;
         description.left = 60;
         description.top = 60;
         description.right = 60 + 640;

@@ -229,8 +229,8 @@ public:
         stack->setSize({kWidth, kHeight});
         m_owner.setRootWidget(stack, "DeviceStack");
         UIA::WindowDescription description;
-        description.flags = UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize |
-                            UIA::kDescClientPosition;
+        description.flags =
+            UIA::kDescSizeGiven | UIA::kDescPositionGiven | UIA::kDescClientSize | UIA::kDescClientPosition;
         description.left = 60;
         description.top = 60;
         description.right = 60 + kWidth;
@@ -246,6 +246,7 @@ public:
         m_owner.setVisible(true);
         return true;
     }
+
 private:
     // The window goes first, with the page over the unit's controller, then the unit and the makers.
     DevicePictureMakers m_makers;

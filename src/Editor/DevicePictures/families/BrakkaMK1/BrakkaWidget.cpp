@@ -238,7 +238,7 @@ void BrakkaWidget::buildPads(QWL::Widget& parent) {
     const auto pads = addBar(*groupPanel, "LowerRightPanel", kDown, kSubPanel, Sizing::Size);
     const AssignableOptions options = assignableOptions();
     buildPadRows(*pads, [this, &options](QWL::Widget& row, const std::string& control, const std::string& caption,
-                                        const std::string& childId) {
+                                         const std::string& childId) {
         return AssignableButton::create(*this, row, control, caption, childId, options);
     });
     const bool padPagesOn = model->isPageSetEnabled(kPadPages);

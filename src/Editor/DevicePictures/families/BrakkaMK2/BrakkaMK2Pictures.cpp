@@ -19,8 +19,7 @@ void registerBrakkaMK2Pictures(DevicePictureMakers& makers) {
     };
     maker.preferencePanel = [](IController& controller) -> std::shared_ptr<PreferencePanel> {
         auto& family = static_cast<BrakkaMK2Controller&>(controller);
-        return std::make_shared<BrakkaMK2PreferencePanel>(static_cast<BrakkaMK2ModelBase*>(family.getModel()),
-                                                          &family);
+        return std::make_shared<BrakkaMK2PreferencePanel>(static_cast<BrakkaMK2ModelBase*>(family.getModel()), &family);
     };
     makers.add(std::string(BrakkaMK2ModelBase::kDisplayName), std::move(maker));
 }

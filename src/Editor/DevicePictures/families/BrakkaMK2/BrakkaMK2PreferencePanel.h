@@ -14,8 +14,7 @@
 
 namespace OV {
 
-class BrakkaMK2PreferencePanel
-    : public PreferencePanelWithModelAndController<BrakkaMK2ModelBase, BrakkaMK2Controller> {
+class BrakkaMK2PreferencePanel : public PreferencePanelWithModelAndController<BrakkaMK2ModelBase, BrakkaMK2Controller> {
 public:
     // Builds the rows and shows the unit's values.
     BrakkaMK2PreferencePanel(BrakkaMK2ModelBase* model, BrakkaMK2Controller* controller);

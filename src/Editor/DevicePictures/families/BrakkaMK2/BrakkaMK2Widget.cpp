@@ -68,9 +68,9 @@ void BrakkaMK2Widget::build() {
     createBoxDraggers();
 }
 
-std::shared_ptr<IAssignable> BrakkaMK2Widget::addControl(QWL::Widget& parent, const char* id,
-                                                         std::string_view control, const std::string& caption,
-                                                         const char* faceStyle, std::int32_t direction) {
+std::shared_ptr<IAssignable> BrakkaMK2Widget::addControl(QWL::Widget& parent, const char* id, std::string_view control,
+                                                         const std::string& caption, const char* faceStyle,
+                                                         std::int32_t direction) {
     std::shared_ptr<IAssignable> made = AssignableButton::create(*this, parent, std::string(control), caption, id,
                                                                  GrooveBoxTree::assignableOptions(direction));
     BrakkaWidget::setSubPanelStyle(static_cast<AssignableWidgetBase&>(*made->getWidget()), faceStyle);
@@ -106,8 +106,8 @@ void BrakkaMK2Widget::buildScreenArea(QWL::Widget& parent) {
     const auto center = addBar(*main, "PanelCenter", kDown, kPanel, Sizing::Fixed);
     const auto buttons = addBar(*center, "ScreenButtons", kAcross, kPanel, Sizing::Size);
     for (size_t index = 0; index < kScreenButtons.size(); ++index)
-        pageSet0Widgets[std::string(kScreenButtons[index])] = addControl(
-            *buttons, "Button", kScreenButtons[index], std::to_string(index + 1), "BRK2_button_screen");
+        pageSet0Widgets[std::string(kScreenButtons[index])] =
+            addControl(*buttons, "Button", kScreenButtons[index], std::to_string(index + 1), "BRK2_button_screen");
     const auto screens = addBar(*center, "ScreenDisplays", kAcross, "Group", Sizing::Fixed);
     addLabel(*screens, "LeftDisplay", std::string())->setStyleName("BRK2_display");
     addLabel(*screens, "RightDisplay", std::string())->setStyleName("BRK2_display");

@@ -79,14 +79,13 @@ void BrakkaMK3Widget::addControlLeaf(QWL::Widget& parent, std::string_view contr
 void BrakkaMK3Widget::buildControlLists() {
     QWL::Widget& panel = *mainPanel;
     const std::string_view arranger = isPlusModel(*model) ? Names::Ideas : Names::Arranger;
-    for (std::string_view name : {Names::Channel, Names::Plugin, arranger, Names::Mixer, Names::Browser,
-                                  Names::Sampling, Names::Left, Names::Right, Names::File, Names::Setting, Names::Auto,
-                                  Names::Macro, Names::FSwTip})
-        addControlLeaf(panel, name, kNoPage);
     for (std::string_view name :
-         {Names::EncoderUp, Names::EncoderRight, Names::EncoderLeft, Names::EncoderDown, Names::Encoder, Names::Pitch,
-          Names::Mod, Names::Volume, Names::Swing, Names::Tempo, Names::Perform, Names::NoteRep, Names::Lock,
-          Names::Notes, Names::Touchstrip})
+         {Names::Channel, Names::Plugin, arranger, Names::Mixer, Names::Browser, Names::Sampling, Names::Left,
+          Names::Right, Names::File, Names::Setting, Names::Auto, Names::Macro, Names::FSwTip})
+        addControlLeaf(panel, name, kNoPage);
+    for (std::string_view name : {Names::EncoderUp, Names::EncoderRight, Names::EncoderLeft, Names::EncoderDown,
+                                  Names::Encoder, Names::Pitch, Names::Mod, Names::Volume, Names::Swing, Names::Tempo,
+                                  Names::Perform, Names::NoteRep, Names::Lock, Names::Notes, Names::Touchstrip})
         addControlLeaf(panel, name, kNoPage);
     for (std::uint32_t index = 0; index < kGroups.size(); ++index) {
         const std::string group(kGroups[index]);
@@ -126,9 +125,9 @@ void BrakkaMK3Widget::buildTransportPanel() {
 }
 
 void BrakkaMK3Widget::buildPadSection() {
-    for (std::string_view name : {Names::FixedVel, Names::PadMode, Names::Keyboard, Names::Chords, Names::Step,
-                                  Names::Scene, Names::Pattern, Names::Events, Names::Variation, Names::Duplicate,
-                                  Names::Select, Names::Solo, Names::Mute})
+    for (std::string_view name :
+         {Names::FixedVel, Names::PadMode, Names::Keyboard, Names::Chords, Names::Step, Names::Scene, Names::Pattern,
+          Names::Events, Names::Variation, Names::Duplicate, Names::Select, Names::Solo, Names::Mute})
         addControlLeaf(*mainPanel, name, kNoPage);
     groupMenu = addMenu(*mainPanel, "GroupSelectionMenu", "Group", "GroupSelectionStyle");
     groupMenu->aboutToOpen.connect(

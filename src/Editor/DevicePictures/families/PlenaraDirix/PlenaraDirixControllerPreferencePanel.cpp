@@ -32,8 +32,10 @@ PlenaraDirixControllerPreferencePanel::PlenaraDirixControllerPreferencePanel(Ple
     addLabelRow("Pedals", "Expression Pedal");
     // The two pedals' calibration: the expression pedal's input, then the footswitch jack as a continuous pedal.
     addCalibrationRow("Recalibrate", std::string(), [controller] { controller->calibratePedal(0); });
-    expressionInvertSwitch = addMidiModeSwitchRow(K::kExpressionInvert, "Invert Range", writesProperty(K::kExpressionInvert));
-    expressionSwapSwitch = addMidiModeSwitchRow(K::kExpressionSwap, "Swap Tip/Ring", writesProperty(K::kExpressionSwap));
+    expressionInvertSwitch =
+        addMidiModeSwitchRow(K::kExpressionInvert, "Invert Range", writesProperty(K::kExpressionInvert));
+    expressionSwapSwitch =
+        addMidiModeSwitchRow(K::kExpressionSwap, "Swap Tip/Ring", writesProperty(K::kExpressionSwap));
     sustainHeader = addLabelRow("Pedals", "Sustain Pedal");
     sustainModeMenu = addSensitivityRow(K::kPedalMode, "Pedal Mode", "SustainPedalMode", {"Switch", "Continuous"},
                                         [this](unsigned index) { onSustainPedalModeChanged(int(index)); });
@@ -104,7 +106,8 @@ void PlenaraDirixControllerPreferencePanel::updateRows() {
             expressionSwapSwitch->setActive(hasPedalSwapOption);
             sustainHeader->setActive(hasSustainModeOption);
             sustainModeMenu->setActive(hasSustainModeOption);
-            for (const std::shared_ptr<QWL::Widget>& row : {sustainRecalibrateRow, sustainInvertSwitch, sustainSwapSwitch})
+            for (const std::shared_ptr<QWL::Widget>& row :
+                 {sustainRecalibrateRow, sustainInvertSwitch, sustainSwapSwitch})
                 row->setActive(continuous);
         }
     }

@@ -24,7 +24,10 @@ const Table& table() {
          {{kLeftBorder, "WhiteWithBlackBothSides_LeftBorder"},
           {kRightBorder, "WhiteWithBlackBothSides_RightBorder"},
           {kLeftRightBorder, "WhiteWithBlackBothSides_LeftRightBorder"}}},
-        {5, {{kLeftBorder, "Black_LeftBorder"}, {kRightBorder, "Black_RightBorder"}, {kLeftRightBorder, "Black_LeftRightBorder"}}},
+        {5,
+         {{kLeftBorder, "Black_LeftBorder"},
+          {kRightBorder, "Black_RightBorder"},
+          {kLeftRightBorder, "Black_LeftRightBorder"}}},
     };
     return pictures;
 }

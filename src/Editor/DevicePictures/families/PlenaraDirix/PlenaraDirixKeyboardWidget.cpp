@@ -192,15 +192,14 @@ void PlenaraDirixKeyboardWidget::paint(QWL::PaintContext& context) {
 }
 
 PlenaraDirixKeys::KeyLook PlenaraDirixKeyboardWidget::keyLook(const KeyEntry& entry,
-                                                          const std::set<int>& selected) const {
+                                                              const std::set<int>& selected) const {
     PlenaraDirixKeys::KeyLook look{PlenaraDirixKeys::kNoZoneColour};
     const ZoneEdge place = zoneOfNote(entry.note);
     if (!isZone(place.zone))
         return look;
     const KeyZone& zone = m_zones[static_cast<std::size_t>(place.zone)];
     look.colour = QHL2::Interfaces::Palettes::Plenara[zone.colorIndex()].fullScale;
-    look.marker =
-        selected.contains(place.zone) && (entry.type != KeyType::Black || zone.lowerKey() == zone.upperKey());
+    look.marker = selected.contains(place.zone) && (entry.type != KeyType::Black || zone.lowerKey() == zone.upperKey());
     look.tint = place.zone == m_hoveredZone;
     const int sounding = zone.transpose() + entry.note;
     look.grey = sounding < 0 || sounding > kLastNote || zone.off();

@@ -46,7 +46,8 @@ std::uint32_t mixStraight(std::uint32_t pixel, std::uint32_t colour, std::uint32
     const std::uint32_t total = source + below;
     std::uint32_t out = std::min(alpha, kWhite) << 24;
     for (const int shift : {16, 8, 0}) {
-        const std::uint32_t mean = (channel(colour, shift) * source + channel(pixel, shift) * below + total / 2) / total;
+        const std::uint32_t mean =
+            (channel(colour, shift) * source + channel(pixel, shift) * below + total / 2) / total;
         out |= std::min(mean, kWhite) << shift;
     }
     return out;

@@ -181,8 +181,10 @@ void PlenaraDirixWidget::showNewFeaturesNotice() {
          "firmware on your PLENARA DIRIX S hardware.",
          "Please download the Flashwell for the Plenara Dirix S-Series from the OV website and follow the indicated "
          "steps."});
-    notice->addCheckboxBar("Download", [](std::int32_t) { UIA::CLI::openDocument(kFirmwareUpdateAddress); }, true);
-    notice->addCheckboxBar("Close", [](std::int32_t) {}, true);
+    notice->addCheckboxBar(
+        "Download", [](std::int32_t) { UIA::CLI::openDocument(kFirmwareUpdateAddress); }, true);
+    notice->addCheckboxBar(
+        "Close", [](std::int32_t) {}, true);
     notice->addCheckboxBar(
         IModalOverlay::kCheckboxText,
         [](std::int32_t ticked) { storeEditorSetting(kNoticeSetting, ticked != 0 ? 1 : 0, GP::kRegistryScopeUser); },

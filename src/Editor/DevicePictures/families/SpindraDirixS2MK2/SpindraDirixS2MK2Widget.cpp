@@ -22,13 +22,11 @@ constexpr std::string_view kFxUnit1[] = {
 };
 // Channel A, the middle controls, channel B.
 constexpr std::string_view kMixer[] = {
-    Names::DialGaintA,  Names::ButtonFx1A,    Names::ButtonFx2A,    Names::PotiEqhiA,
-    Names::PotiEqmidA,  Names::PotiEqlowA,    Names::ButtonMcueA,   Names::PotiFaderA,
-    Names::PotiVolume,  Names::ButtonAssignC, Names::ButtonAssignD, Names::DialBrowset,
-    Names::ButtonLoadA, Names::ButtonLoadB,   Names::LedchainLevelmeterA, Names::LedchainLevelmeterB,
-    Names::PotiXfader,  Names::DialGaintB,    Names::ButtonFx1B,    Names::ButtonFx2B,
-    Names::PotiEqhiB,   Names::PotiEqmidB,    Names::PotiEqlowB,    Names::ButtonMcueB,
-    Names::PotiFaderB,
+    Names::DialGaintA,          Names::ButtonFx1A,  Names::ButtonFx2A,  Names::PotiEqhiA,   Names::PotiEqmidA,
+    Names::PotiEqlowA,          Names::ButtonMcueA, Names::PotiFaderA,  Names::PotiVolume,  Names::ButtonAssignC,
+    Names::ButtonAssignD,       Names::DialBrowset, Names::ButtonLoadA, Names::ButtonLoadB, Names::LedchainLevelmeterA,
+    Names::LedchainLevelmeterB, Names::PotiXfader,  Names::DialGaintB,  Names::ButtonFx1B,  Names::ButtonFx2B,
+    Names::PotiEqhiB,           Names::PotiEqmidB,  Names::PotiEqlowB,  Names::ButtonMcueB, Names::PotiFaderB,
 };
 constexpr std::string_view kFxUnit2[] = {
     Names::PotiFx2Dw,   Names::PotiFx2K1,   Names::PotiFx2K2,   Names::PotiFx2K3,   Names::ButtonFx2On,
@@ -40,8 +38,8 @@ constexpr std::string_view kDeckA[] = {
     Names::ButtonCue4A,      Names::ButtonSyncA,     Names::ButtonCueA,  Names::ButtonPlayA,
 };
 constexpr std::string_view kDeckB[] = {
-    Names::JogwheelJogturnB, Names::DialLoopmtB, Names::ButtonLoopinB, Names::ButtonLoopoutB, Names::DialLoopstB,
-    Names::ButtonCue1B,      Names::ButtonCue2B, Names::ButtonCue3B,   Names::ButtonCue4B,    Names::ButtonSyncB,
+    Names::JogwheelJogturnB, Names::DialLoopmtB, Names::ButtonLoopinB,   Names::ButtonLoopoutB, Names::DialLoopstB,
+    Names::ButtonCue1B,      Names::ButtonCue2B, Names::ButtonCue3B,     Names::ButtonCue4B,    Names::ButtonSyncB,
     Names::ButtonCueB,       Names::ButtonPlayB, Names::ButtonTemporstB, Names::PotiTempofB,
 };
 

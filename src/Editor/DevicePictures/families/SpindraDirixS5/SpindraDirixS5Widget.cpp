@@ -18,14 +18,13 @@ constexpr QWL::Size kMainPanelSize{890, 800};
 
 // A deck's controls: each base name followed by the deck's side, "Left" or "Right".
 constexpr std::string_view kDeckBases[] = {
-    "KnbFX1",   "KnbFX2",  "KnbFX3",  "KnbFX4",  "BtnFX1",  "BtnFX2",    "BtnFX3",    "BtnFX4",  "EncBrowse",
+    "KnbFX1",        "KnbFX2",  "KnbFX3",    "KnbFX4",    "BtnFX1",   "BtnFX2",  "BtnFX3",  "BtnFX4",  "EncBrowse",
     "BtnBrowseLeft", "EncLoop", "BtnHotcue", "BtnFreeze", "BtnRemix", "BtnFlux", "BtnPad1", "BtnPad2", "BtnPad3",
-    "BtnPad4",  "BtnPad5", "BtnPad6", "BtnPad7", "BtnPad8", "TstTS",     "BtnSync",   "BtnCue",  "BtnPlay",
+    "BtnPad4",       "BtnPad5", "BtnPad6",   "BtnPad7",   "BtnPad8",  "TstTS",   "BtnSync", "BtnCue",  "BtnPlay",
 };
 // A channel strip: each base name followed by the channel's letter.
-constexpr std::string_view kChannelBases[] = {"KnbGain", "BtnArrowLeft", "BtnArrowRight", "Mtr",
-                                              "KnbHi",   "KnbMid",       "KnbLow",        "KnbFilter",
-                                              "BtnFilter", "BtnCue",     "Fad"};
+constexpr std::string_view kChannelBases[] = {"KnbGain", "BtnArrowLeft", "BtnArrowRight", "Mtr",    "KnbHi", "KnbMid",
+                                              "KnbLow",  "KnbFilter",    "BtnFilter",     "BtnCue", "Fad"};
 constexpr std::string_view kMixerCentre[] = {Names::BtnS, Names::BtnQ, Names::EncTempo, Names::FadXFader};
 
 } // namespace
@@ -51,7 +50,9 @@ void SpindraDirixS5Widget::buildPicture() {
     addPageSelectionMenu();
 }
 
-void SpindraDirixS5Widget::buildLeftDeckSection() { buildDeckSection(kLeftDeck, "Left"); }
+void SpindraDirixS5Widget::buildLeftDeckSection() {
+    buildDeckSection(kLeftDeck, "Left");
+}
 
 void SpindraDirixS5Widget::buildMixerSection() {
     const auto channelStrip = [this](std::string_view letter) {
@@ -65,7 +66,9 @@ void SpindraDirixS5Widget::buildMixerSection() {
     channelStrip("D");
 }
 
-void SpindraDirixS5Widget::buildRightDeckSection() { buildDeckSection(kRightDeck, "Right"); }
+void SpindraDirixS5Widget::buildRightDeckSection() {
+    buildDeckSection(kRightDeck, "Right");
+}
 
 void SpindraDirixS5Widget::buildDeckSection(std::uint32_t section, std::string_view side) {
     for (const std::string_view base : kDeckBases)

@@ -21,25 +21,25 @@ constexpr QWL::Size kMainPanelSize{889, 800};
 constexpr std::string_view kSelectBlock[] = {"BtnSelectButton"};
 constexpr std::string_view kFxBlock[] = {"KnbFx1Knob",   "KnbFx2Knob",   "KnbFx3Knob",   "KnbFx4Knob",
                                          "BtnFx1Button", "BtnFx2Button", "BtnFx3Button", "BtnFx4Button"};
-constexpr std::string_view kBrowseBlock[] = {"EncBrowseKnob", "BtnBackButton",   "BtnCaptureButton", "BtnEditButton",
-                                             "EncLoopKnob",   "BtnHotcueButton", "BtnLoopButton",    "BtnSliceButton",
+constexpr std::string_view kBrowseBlock[] = {"EncBrowseKnob",  "BtnBackButton",   "BtnCaptureButton", "BtnEditButton",
+                                             "EncLoopKnob",    "BtnHotcueButton", "BtnLoopButton",    "BtnSliceButton",
                                              "BtnRemixButton", "BtnFluxButton"};
 constexpr std::string_view kPerformanceBlock[] = {
-    "EndKnob1",  "EndKnob2",  "EndKnob3",  "EndKnob4",  "BtnOnButton1",      "BtnOnButton2",    "BtnOnButton3",
-    "BtnOnButton4", "FadFader1", "FadFader2", "FadFader3", "FadFader4",      "BtnPad1",         "BtnPad2",
-    "BtnPad3",   "BtnPad4",   "BtnPad5",   "BtnPad6",   "BtnPad7",           "BtnPad8",         "TstTouchstrip",
-    "BtnSyncButton", "BtnCueButton", "BtnPlayButton"};
+    "EndKnob1",     "EndKnob2",     "EndKnob3",      "EndKnob4",      "BtnOnButton1", "BtnOnButton2",
+    "BtnOnButton3", "BtnOnButton4", "FadFader1",     "FadFader2",     "FadFader3",    "FadFader4",
+    "BtnPad1",      "BtnPad2",      "BtnPad3",       "BtnPad4",       "BtnPad5",      "BtnPad6",
+    "BtnPad7",      "BtnPad8",      "TstTouchstrip", "BtnSyncButton", "BtnCueButton", "BtnPlayButton"};
 
 // The mixer in the order of its kinds of control.
 constexpr std::string_view kMixerControls[] = {
-    Names::KnbXfCurvef2,     Names::KnbGainCMixer,      Names::KnbGainAMixer,    Names::KnbGainBMixer,
-    Names::KnbGainDMixer,    Names::BtnFxassLCMixer,    Names::BtnFxassRCMixer,  Names::BtnFxassLAMixer,
-    Names::BtnFxassRAMixer,  Names::BtnSnapMixer,       Names::BtnQuantizeMixer, Names::BtnFxassLBMixer,
-    Names::BtnFxassRBMixer,  Names::BtnFxassLDMixer,    Names::BtnFxassRDMixer,  Names::KnbHiCMixer,
-    Names::KnbMidCMixer,     Names::KnbLowCMixer,       Names::KnbFilterCMixer,  Names::KnbHiAMixer,
-    Names::KnbMidAMixer,     Names::KnbLowAMixer,       Names::KnbFilterAMixer,  Names::EncTempoMixer,
-    Names::KnbHiBMixer,      Names::KnbMidBMixer,       Names::KnbLowBMixer,     Names::KnbFilterBMixer,
-    Names::KnbHiDMixer,      Names::KnbMidDMixer,       Names::KnbLowDMixer,     Names::KnbFilterDMixer,
+    Names::KnbXfCurvef2,       Names::KnbGainCMixer,      Names::KnbGainAMixer,      Names::KnbGainBMixer,
+    Names::KnbGainDMixer,      Names::BtnFxassLCMixer,    Names::BtnFxassRCMixer,    Names::BtnFxassLAMixer,
+    Names::BtnFxassRAMixer,    Names::BtnSnapMixer,       Names::BtnQuantizeMixer,   Names::BtnFxassLBMixer,
+    Names::BtnFxassRBMixer,    Names::BtnFxassLDMixer,    Names::BtnFxassRDMixer,    Names::KnbHiCMixer,
+    Names::KnbMidCMixer,       Names::KnbLowCMixer,       Names::KnbFilterCMixer,    Names::KnbHiAMixer,
+    Names::KnbMidAMixer,       Names::KnbLowAMixer,       Names::KnbFilterAMixer,    Names::EncTempoMixer,
+    Names::KnbHiBMixer,        Names::KnbMidBMixer,       Names::KnbLowBMixer,       Names::KnbFilterBMixer,
+    Names::KnbHiDMixer,        Names::KnbMidDMixer,       Names::KnbLowDMixer,       Names::KnbFilterDMixer,
     Names::FadLinefaderCMixer, Names::FadLinefaderAMixer, Names::FadLinefaderBMixer, Names::FadLinefaderDMixer,
     Names::XfdCrossfaderMixer,
 };
@@ -66,7 +66,9 @@ void SpindraDirixS8Widget::buildLeftDeckSection() {
     addDeckBlock(kLeftDeck, kDeckGroup, kPerformanceBlock, "Left");
 }
 
-void SpindraDirixS8Widget::buildMixerSection() { addControls(kMixer, kFixedGroup, kMixerControls); }
+void SpindraDirixS8Widget::buildMixerSection() {
+    addControls(kMixer, kFixedGroup, kMixerControls);
+}
 
 void SpindraDirixS8Widget::buildRightDeckSection() {
     addDeckBlock(kRightDeck, kFixedGroup, kFxBlock, "Right");

@@ -94,9 +94,8 @@ std::shared_ptr<MappingClient> makeModelMappingClient(const ModelEntry& row, OV:
     return std::make_shared<MappingClient>(std::move(handler));
 }
 
-std::shared_ptr<InstanceModeClient> makeModelInstanceClient(const ModelEntry& row,
-                                                            std::weak_ptr<InServiceController> link,
-                                                            ControllerPageLink& pages) {
+std::shared_ptr<InstanceModeClient>
+makeModelInstanceClient(const ModelEntry& row, std::weak_ptr<InServiceController> link, ControllerPageLink& pages) {
     using Factory = std::function<std::unique_ptr<InstanceModeClient::UpdateThread>(InstanceModeClient&)>;
     const std::string_view name = row.className;
     Factory page;

@@ -74,9 +74,8 @@ std::shared_ptr<MappingClient> makeModelMappingClient(const ModelEntry& row, OV:
                                                       uint32_t unit);
 // The instance client with the model's page (the base page for a model without one of its own); it asks the link
 // while the link lives.
-std::shared_ptr<InstanceModeClient> makeModelInstanceClient(const ModelEntry& row,
-                                                            std::weak_ptr<InServiceController> link,
-                                                            ControllerPageLink& pages);
+std::shared_ptr<InstanceModeClient>
+makeModelInstanceClient(const ModelEntry& row, std::weak_ptr<InServiceController> link, ControllerPageLink& pages);
 // The model's sleep client (the base client for a model without a sleep screen).
 std::shared_ptr<SleepModeClient> makeModelSleepClient(const ModelEntry& row, InServiceController* link,
                                                       ControllerPageLink& pages);

@@ -139,7 +139,8 @@ void ModelSleepClient::activate() {
     if (!isDevicePresent())
         return;
     if (Interfaces::LEDs* leds = m_outputs.sleepLeds()) {
-        const uint32_t last = m_layout.allLeds ? leds->ledCount() - 1 : std::min(m_layout.lastLed, leds->ledCount() - 1);
+        const uint32_t last =
+            m_layout.allLeds ? leds->ledCount() - 1 : std::min(m_layout.lastLed, leds->ledCount() - 1);
         for (uint32_t led = m_layout.firstLed; leds->ledCount() > 0 && led <= last; ++led)
             leds->setLED(led, 0);
         if (m_layout.backlightKind == SleepBacklight::LedIndex)

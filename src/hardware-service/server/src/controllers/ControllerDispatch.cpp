@@ -9,11 +9,11 @@
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ClientManager.h"
+#include "catalogue/ModelCatalogue.h"
 #include "core/ReplyHelpers.h"
 #include "core/RequestWords.h"
 #include "core/ServerTrace.h"
 #include "focus/FocusControl.h"
-#include "catalogue/ModelCatalogue.h"
 
 #include <algorithm>
 #include <cstring>
@@ -218,9 +218,7 @@ bool ControllerBase::handleTraceWordMessage(Message& request) {
     case Codes::GetEventThreshold: {
         const double threshold = eventThresholdMs();
         // Negative, NaN and huge thresholds have no unsigned word; they answer 0 or the largest word.
-        const uint32_t word = !(threshold > 0.0) ? 0u
-                              : threshold >= 4294967295.0 ? 0xFFFFFFFFu
-                                                          : uint32_t(threshold);
+        const uint32_t word = !(threshold > 0.0) ? 0u : threshold >= 4294967295.0 ? 0xFFFFFFFFu : uint32_t(threshold);
         replyWord(request, WordFrame::kValueOffset, word);
         return true;
     }
@@ -340,8 +338,8 @@ bool ControllerBase::updateLEDList(const Message& request, LEDFilter filter) {
         return true;
     }
     const size_t end = receivedEnd(request);
-    const uint64_t announced = hasWord(request, LEDListFrame::kCountOffset) ? request.word(LEDListFrame::kCountOffset)
-                                                                            : 0;
+    const uint64_t announced =
+        hasWord(request, LEDListFrame::kCountOffset) ? request.word(LEDListFrame::kCountOffset) : 0;
     const uint64_t received =
         end > LEDListFrame::kEntriesOffset ? (end - LEDListFrame::kEntriesOffset) / LEDListFrame::kEntrySize : 0;
     const uint64_t count = std::min(announced, received);

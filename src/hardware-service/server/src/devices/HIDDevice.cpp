@@ -176,7 +176,8 @@ bool HIDDevice::OSImpl::open(const std::string& path) {
     }
     const auto opened = handle();
     const GP::Expected<std::vector<uint8_t>> descriptor =
-        opened ? opened->hidReportDescriptor() : GP::Expected<std::vector<uint8_t>>(GP::unexpected(std::errc::bad_file_descriptor));
+        opened ? opened->hidReportDescriptor()
+               : GP::Expected<std::vector<uint8_t>>(GP::unexpected(std::errc::bad_file_descriptor));
     if (descriptor) {
         m_capabilities = parseHidReportLengths(*descriptor);
         m_outputLength.store(m_capabilities ? m_capabilities->output : 0);

@@ -3,8 +3,8 @@
 // The device classes of the four newer DJ controllers: their report tables, LED reports, level meters, switch
 // values, and the X1 MK3's unit number and user data.
 
-#include "devices/ControllerDevice.h"
 #include "devices/BulkDisplayImplementation.h"
+#include "devices/ControllerDevice.h"
 #include "devices/DeviceScreens.h"
 #include "devices/LEDReports.h"
 #include "devices/ModelHandlers.h"

@@ -124,7 +124,8 @@ bool handleLockForAppMessage(std::atomic<bool>* flag, const char* settingName, M
         const bool locked = message.word(kWord1) == FourCC::True;
         if (flag && flag->exchange(locked) != locked && settingName) {
             // The lock stays in force for this run; the log says why the next start will not have it.
-            if (GP::Status stored = GP::registryStoreInt(settingName, locked ? 1 : 0, GP::kRegistryScopeMachine); !stored)
+            if (GP::Status stored = GP::registryStoreInt(settingName, locked ? 1 : 0, GP::kRegistryScopeMachine);
+                !stored)
                 serverLogPrint(kTraceError, "%s: the setting %s could not be stored: %s\n", "Settings", settingName,
                                stored.error().message().c_str());
         }

@@ -71,12 +71,14 @@ bool IPCConnection::openReceivePorts(Message& request, MessageHandler requestHan
         return false;
     }
     // The client has the connect time-out to connect its request pipe; the MIDI pipe is connected when it is used.
-    auto requestPort = openRequestPort(requestPipeName(), bufferSize, std::move(requestHandler),
-                                       [this] { reportDrop(); }, m_connectTimeoutMs, m_hangups);
+    auto requestPort = openRequestPort(
+        requestPipeName(), bufferSize, std::move(requestHandler), [this] { reportDrop(); }, m_connectTimeoutMs,
+        m_hangups);
     std::shared_ptr<MessageReceivePort> midiPort;
     if (requestPort && midiHandler) {
-        midiPort = openRequestPort(requestPipeName() + "Midi", 0, std::move(midiHandler), [this] { reportDrop(); },
-                                   Platform::kWaitForever, m_hangups);
+        midiPort = openRequestPort(
+            requestPipeName() + "Midi", 0, std::move(midiHandler), [this] { reportDrop(); }, Platform::kWaitForever,
+            m_hangups);
     }
     if (!requestPort || (midiHandler && !midiPort)) {
         // Released here: their threads (if any) are joined before this answer goes out.

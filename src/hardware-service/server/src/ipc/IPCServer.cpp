@@ -107,9 +107,7 @@ void sendOnEach(std::vector<std::shared_ptr<Connection>> connections, Message& m
 
 IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager, std::optional<ServerModule> module,
                      FamilyTable families)
-    : m_deviceManager(std::move(deviceManager)),
-      m_module(std::move(module)),
-      m_families(std::move(families)),
+    : m_deviceManager(std::move(deviceManager)), m_module(std::move(module)), m_families(std::move(families)),
       m_hangupWatcher(std::make_unique<Platform::PipeHangupWatcher>()),
       m_worker(std::make_unique<Platform::TaskThread>("IPCServerWork")) {}
 

@@ -99,7 +99,8 @@ bool IPCServer::isQuickRequest(const uint8_t* bytes, size_t count) {
     if (bytes == nullptr || count < WordFrame::kWordSize) {
         return false;
     }
-    const uint32_t id = uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
+    const uint32_t id =
+        uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 | uint32_t(bytes[3]) << 24;
     const uint32_t code = codeOf(id);
     return code == Codes::ServiceVersion || code == Codes::ServiceName || code == Codes::DevicePresent;
 }
@@ -125,7 +126,8 @@ bool IPCServer::dispatchRequest(uint64_t, Message& request, const std::string& b
         if (!forwardPort.empty() && isOwnPortName(forwardPort)) {
             // A forward to this very server would come back here and forward again, each round holding a
             // request until the one-shot time-out.
-            serverTrace(kTraceWarning, "Server", "%s: Ignored the forward port %s of device 0x%08X, a port of this server\n",
+            serverTrace(kTraceWarning, "Server",
+                        "%s: Ignored the forward port %s of device 0x%08X, a port of this server\n",
                         forwardPort.c_str(), type);
             return false;
         }

@@ -61,9 +61,9 @@ struct InternalConnection::Core {
     const DeliveryMode mode;
     mutable std::mutex mutex; // guards everything below
     std::condition_variable wake;
-    bool woken = false; // the auto-reset wake-up event
-    bool running = false;       // delivery is on: from setReceiver until close
-    bool threadActive = false;  // a delivery thread runs and will look at the queue again
+    bool woken = false;        // the auto-reset wake-up event
+    bool running = false;      // delivery is on: from setReceiver until close
+    bool threadActive = false; // a delivery thread runs and will look at the queue again
     std::shared_ptr<InternalClient> receiver;
     std::vector<std::unique_ptr<Message>> ring; // kQueueCapacity slots
     size_t head = 0;

@@ -34,8 +34,8 @@ constexpr bool hasTwoDataBytes(uint8_t status) {
 // bytes are read, checked and stored as one 16-bit word. Without kCalls the event ends as delivering leaves it.
 // Kept out of line so that its few values stay in registers across the calls.
 template <bool kCalls>
-[[gnu::noinline]] const uint8_t* twoByteMessages(MIDI::Event& event, const MIDIParser::EventCallback& callback, const uint8_t* pair,
-                               const uint8_t* end) {
+[[gnu::noinline]] const uint8_t* twoByteMessages(MIDI::Event& event, const MIDIParser::EventCallback& callback,
+                                                 const uint8_t* pair, const uint8_t* end) {
     constexpr uint16_t kStatusBits = 0x8080;
     for (;;) {
         for (; end - pair >= 2; pair += 2) {

@@ -48,7 +48,8 @@ Outputs::MixerModeInputs SpindraDirixZ2::mixerInputs() const {
 
 void SpindraDirixZ2::sendMixerMode() {
     if (Outputs::LEDOutputPath* output = ledOutput(); output != nullptr && m_mixerOutput != nullptr) {
-        output->withOutput([this](Outputs::LEDWriter&, Outputs::OutputPort& port) { m_mixerOutput->sendMixerMode(port); });
+        output->withOutput(
+            [this](Outputs::LEDWriter&, Outputs::OutputPort& port) { m_mixerOutput->sendMixerMode(port); });
     }
 }
 

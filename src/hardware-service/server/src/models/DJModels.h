@@ -6,8 +6,8 @@
 #include "controllers/ControllerDeviceProxy.h"
 #include "controllers/FX2Controller.h"
 #include "controllers/HIDController.h"
-#include "models/ModelInterfaces.h"
 #include "models/MixerValues.h"
+#include "models/ModelInterfaces.h"
 #include "models/ModelScreens.h"
 #include "models/UnitNumber.h"
 

@@ -117,8 +117,8 @@ ModelDeviceValues::ModelDeviceValues(std::string_view className) {
 }
 
 const ModelDeviceValues::Entry* ModelDeviceValues::find(uint32_t valueId) const {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(),
-                                    [valueId](const Entry& e) { return e.valueId == valueId; });
+    const auto found =
+        std::find_if(m_entries.begin(), m_entries.end(), [valueId](const Entry& e) { return e.valueId == valueId; });
     return found == m_entries.end() ? nullptr : &*found;
 }
 

@@ -72,8 +72,8 @@ ModelUserData::ModelUserData(const UserBlockLayout& layout)
     }
     resetLEDLevelBytes();
     if (m_thresholdSetup)
-        m_thresholds = std::make_unique<ThresholdBlock>(m_thresholdSetup->size, m_thresholdSetup->guard,
-                                                        m_category.c_str());
+        m_thresholds =
+            std::make_unique<ThresholdBlock>(m_thresholdSetup->size, m_thresholdSetup->guard, m_category.c_str());
     if (layout.unitOffset != kNone)
         m_unitHighest = layout.unitMaximum;
     m_grooveFactory = name == "BrakkaMK2" || name == "BrakkaQuillMK2" || name == "BrakkaStudio";

@@ -2,8 +2,8 @@
 
 #include "OV/QHL2/MessageCodes.h"
 #include "clients/ModelInServiceClients.h"
-#include "input/InputState.h"
 #include "core/RequestWords.h"
+#include "input/InputState.h"
 #include "outputs/DeviceSettingsRecords.h"
 
 #include <algorithm>

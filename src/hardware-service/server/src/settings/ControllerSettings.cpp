@@ -1,8 +1,8 @@
 #include "settings/ControllerSettings.h"
 
 #include "OV/GP/Registry.h"
-#include "core/ServerTrace.h"
 #include "catalogue/ModelCatalogue.h"
+#include "core/ServerTrace.h"
 
 #include <algorithm>
 #include <bit>

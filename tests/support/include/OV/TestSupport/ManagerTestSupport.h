@@ -71,7 +71,9 @@ public:
 
     const std::filesystem::path& root() const { return m_root.path(); }
     std::string pipeFolder() const { return m_pipes.path(); }
-    std::filesystem::path templatesFolder() const { return GP::knownFolderCommonProgramFiles() / "Assignery" / "Templates"; }
+    std::filesystem::path templatesFolder() const {
+        return GP::knownFolderCommonProgramFiles() / "Assignery" / "Templates";
+    }
     std::filesystem::path historyFolder() const { return GP::knownFolderDocuments() / "Assignery" / "Content History"; }
 
     static void writeFile(const std::filesystem::path& file, const std::string& content) {

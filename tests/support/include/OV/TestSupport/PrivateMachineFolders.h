@@ -52,7 +52,7 @@ public:
     const std::filesystem::path& root() const { return m_root.path(); }
 
 private:
-    ScratchFolder m_root;           // removed last
+    ScratchFolder m_root;            // removed last
     ScopedEnvironment m_environment; // restored first
 };
 

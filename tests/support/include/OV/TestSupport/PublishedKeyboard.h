@@ -29,8 +29,7 @@ inline constexpr int kWaitMs = 5000;
 // in an instrumented build above all, one of those steps has been seen to take seconds.
 inline constexpr int kConnectWaitMs = 30000;
 
-template <typename Condition>
-bool waitUntil(Condition condition, std::chrono::milliseconds limit = 10s) {
+template <typename Condition> bool waitUntil(Condition condition, std::chrono::milliseconds limit = 10s) {
     return TestSupport::waitUntil(condition, limit);
 }
 

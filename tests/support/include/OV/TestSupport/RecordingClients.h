@@ -51,8 +51,7 @@ public:
     void addInternalClient(const std::shared_ptr<ControllerBase>&, const ClientProperties&,
                            const std::shared_ptr<Connection>&) override {}
     void removeClientById(const ControllerBase*, uint64_t) override {}
-    uint64_t findClient(const ControllerBase*,
-                        const std::function<bool(const ClientProperties&)>& predicate) override {
+    uint64_t findClient(const ControllerBase*, const std::function<bool(const ClientProperties&)>& predicate) override {
         for (const auto& [id, properties] : m_clients) {
             if (predicate(properties)) {
                 return id;
@@ -72,8 +71,8 @@ public:
     void moveClient(const ControllerBase*, uint64_t, bool) override {}
     void sendToClients(const ControllerBase*, Message& message, uint64_t onlyId, uint64_t exceptId) override {
         m_messages.emplace_back(onlyId, message);
-        m_sent.push_back({message.code(), message.word(WordFrame::kSubjectOffset), message.word(WordFrame::kValueOffset),
-                          onlyId, exceptId});
+        m_sent.push_back({message.code(), message.word(WordFrame::kSubjectOffset),
+                          message.word(WordFrame::kValueOffset), onlyId, exceptId});
     }
     void updateClients(const ControllerBase*) override {}
     void removeClientsOfDevice(const ControllerBase*) override {}

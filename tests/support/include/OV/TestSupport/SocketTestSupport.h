@@ -75,16 +75,16 @@ inline int freeLoopbackPort() {
 
 // Skips the running test, saying why, when the socket does not fit (the arguments of whySocketDoesNotFit). Use it in
 // a test's body or SetUp().
-#define OV_SKIP_IF_SOCKET_DOES_NOT_FIT(...)                                                                           \
-    do {                                                                                                              \
-        if (const std::string ovWhy = ::OV::TestSupport::whySocketDoesNotFit(__VA_ARGS__); !ovWhy.empty())            \
-            GTEST_SKIP() << ovWhy;                                                                                    \
+#define OV_SKIP_IF_SOCKET_DOES_NOT_FIT(...)                                                                            \
+    do {                                                                                                               \
+        if (const std::string ovWhy = ::OV::TestSupport::whySocketDoesNotFit(__VA_ARGS__); !ovWhy.empty())             \
+            GTEST_SKIP() << ovWhy;                                                                                     \
     } while (false)
 
 // Runs a set-up step that may skip the test (or fail it fatally), and ends the test when it did.
-#define OV_ASSERT_SET_UP(statement)                                                                                   \
-    do {                                                                                                              \
-        ASSERT_NO_FATAL_FAILURE(statement);                                                                           \
-        if (::testing::Test::IsSkipped())                                                                             \
-            return;                                                                                                   \
+#define OV_ASSERT_SET_UP(statement)                                                                                    \
+    do {                                                                                                               \
+        ASSERT_NO_FATAL_FAILURE(statement);                                                                            \
+        if (::testing::Test::IsSkipped())                                                                              \
+            return;                                                                                                    \
     } while (false)

@@ -120,9 +120,7 @@ class StreamingTestDriver : public Driver {
 public:
     StreamingTestDriver(const DriverBuild& build, const StreamingDeviceConfig& config)
         : m_build(build), m_config(config) {}
-    std::unique_ptr<Device> createDevice() override {
-        return std::make_unique<StreamingTestDevice>(m_build, m_config);
-    }
+    std::unique_ptr<Device> createDevice() override { return std::make_unique<StreamingTestDevice>(m_build, m_config); }
 
 private:
     const DriverBuild& m_build;
@@ -199,8 +197,8 @@ public:
     uint32_t frameBytes() const { return m_frameBytes; }
 
     // The bytes of a stream whose byte 0 is byte `first x frameBytes` of the device's whole stream.
-    void produce(std::span<uint8_t> bytes, uint64_t first, const std::function<int32_t(uint64_t, uint32_t)>& sample)
-        const {
+    void produce(std::span<uint8_t> bytes, uint64_t first,
+                 const std::function<int32_t(uint64_t, uint32_t)>& sample) const {
         for (size_t j = 0; j < bytes.size(); ++j) {
             const uint64_t at = first * m_frameBytes + j + m_streamOffset;
             const Byte& byte = m_bytes[at % m_frameBytes];
@@ -258,8 +256,7 @@ inline Platform::SimulatedIsoInput streamingInput(uint32_t format, uint32_t chan
 class StreamingClient {
 public:
     StreamingClient(HostHandle& handle, uint32_t bufferSize, uint32_t inputChannels, uint32_t outputChannels)
-        : m_handle(handle), m_bufferSize(bufferSize), m_inputChannels(inputChannels),
-          m_outputChannels(outputChannels),
+        : m_handle(handle), m_bufferSize(bufferSize), m_inputChannels(inputChannels), m_outputChannels(outputChannels),
           m_size(SharedAudioBuffer::totalSize(bufferSize, inputChannels, outputChannels)) {}
     ~StreamingClient() { stop(); }
 
@@ -338,8 +335,8 @@ private:
             while (int32_t(completed - m_nextPeriod) > 0) {
                 answer(m_nextPeriod);
                 ++m_nextPeriod;
-                auto* word = reinterpret_cast<uint32_t*>(m_mapping.bytes().data() +
-                                                         SharedAudioBuffer::kOutputCounterOffset);
+                auto* word =
+                    reinterpret_cast<uint32_t*>(m_mapping.bytes().data() + SharedAudioBuffer::kOutputCounterOffset);
                 std::atomic_ref<uint32_t>(*word).store(m_nextPeriod, std::memory_order_release);
             }
         }

@@ -19,7 +19,8 @@ namespace OV::QWL::Testing {
 // Collects every library message while it lives.
 class CollectedMessages {
 public:
-    CollectedMessages() : m_token(addErrorSink([this](const std::string& message) { m_messages.push_back(message); })) {}
+    CollectedMessages()
+        : m_token(addErrorSink([this](const std::string& message) { m_messages.push_back(message); })) {}
     ~CollectedMessages() { removeErrorSink(m_token); }
     CollectedMessages(const CollectedMessages&) = delete;
     CollectedMessages& operator=(const CollectedMessages&) = delete;

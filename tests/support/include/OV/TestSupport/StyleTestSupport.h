@@ -9,9 +9,9 @@
 #include "OV/QWL/StyleSheet.h"
 #include "OV/QWL/WidgetLibrary.h"
 #include "OV/TestSupport/FolderTestSupport.h"
+#include "OV/TestSupport/StyleSheetTestSupport.h"
 #include "OV/UIA/Picture.h"
 #include "OV/UIA/PictureFile.h"
-#include "OV/TestSupport/StyleSheetTestSupport.h"
 
 #include <filesystem>
 #include <memory>

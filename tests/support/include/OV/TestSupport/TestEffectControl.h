@@ -64,7 +64,7 @@ struct Control {
     std::intptr_t plugCategory;
     std::intptr_t receiveMidiAnswer;
     std::intptr_t odsCallbacksAnswer;
-    bool namesIndexed; // effGetProgramNameIndexed answers
+    bool namesIndexed;          // effGetProgramNameIndexed answers
     std::int32_t throwOnOpcode; // the dispatcher throws for this opcode; -1: never
     char effectName[64];
     char vendor[128];

@@ -43,8 +43,7 @@ struct NameKey {
 using Container = boost::multi_index_container<
     PluginDescriptorPtr,
     boost::multi_index::indexed_by<
-        boost::multi_index::ordered_non_unique<boost::multi_index::tag<std::filesystem::path>, PathKey,
-                                               PluginPathLess>,
+        boost::multi_index::ordered_non_unique<boost::multi_index::tag<std::filesystem::path>, PathKey, PluginPathLess>,
         boost::multi_index::ordered_non_unique<boost::multi_index::tag<std::string>, NameKey, CaseInsensitiveLess>>>;
 
 } // namespace PluginCollectionDetail

@@ -18,8 +18,8 @@ std::string vst2UidText(const OV::HOSTING::PluginUID& uid);
 // The VST3 class id as 32 upper-case hexadecimal digits in COM GUID order; std::bad_cast for another kind of id.
 std::string vst3UidText(const OV::HOSTING::PluginUID& uid);
 // "INSTR" for an instrument, else "FX" for an effect, else nothing.
-std::optional<std::reference_wrapper<const std::string>> descriptorCategory(
-    const OV::HOSTING::PluginDescriptor& descriptor);
+std::optional<std::reference_wrapper<const std::string>>
+descriptorCategory(const OV::HOSTING::PluginDescriptor& descriptor);
 
 // Registers both factories, VST2 first, once per process; later calls do nothing. Returns true.
 bool registerPluginUIDFactories();

@@ -82,8 +82,7 @@ public:
     // Any integral value, widened by its own signedness (an unsigned 64-bit value of 2^63 or more counts as
     // negative). A bool is 0 or 1.
     void portableBinarySaveInteger(std::int64_t value);
-    template <class T>
-    void save(T value) {
+    template <class T> void save(T value) {
         static_assert(std::is_integral_v<T>);
         portableBinarySaveInteger(static_cast<std::int64_t>(value));
     }
@@ -120,8 +119,7 @@ public:
     // portable_binary_iarchive_exception; four bytes of 0xFF give -1.
     std::int64_t portableBinaryLoadInteger(unsigned width);
     // An integer narrowed to T (width sizeof(T); a bool is true for any value but 0).
-    template <class T>
-    T load() {
+    template <class T> T load() {
         static_assert(std::is_integral_v<T>);
         const std::int64_t value = portableBinaryLoadInteger(std::is_same_v<T, bool> ? 1 : unsigned(sizeof(T)));
         if constexpr (std::is_same_v<T, bool>)

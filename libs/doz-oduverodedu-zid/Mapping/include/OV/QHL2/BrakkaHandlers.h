@@ -272,8 +272,8 @@ private:
     // The handler state that decides which LED units there are.
     uint32_t ledStateBits() const;
     void makeLedPlan(GrooveMap& map, Interfaces::LEDsV1& leds, uint32_t state);
-    bool computeLedUnit(Interfaces::LEDsV1& leds, const ControllerMap& map, uint16_t kind, uint32_t index,
-                        uint32_t led, const Assignment* a, const Assignment* other);
+    bool computeLedUnit(Interfaces::LEDsV1& leds, const ControllerMap& map, uint16_t kind, uint32_t index, uint32_t led,
+                        const Assignment* a, const Assignment* other);
     bool updateButtonLED(Interfaces::LEDsV1& leds, const ControllerMap& current, uint32_t b, const Assignment& a);
     void setColumnColour(uint32_t n, int32_t colour, bool second);
 

@@ -74,7 +74,6 @@ class DirixUpdateThread;
 // placeholder stays as it is). The deck models form control ids from a stem and a side with "%1%_%2%".
 std::string formatTwoArguments(std::string_view format, std::string_view first, std::string_view second);
 
-
 // How a template answers for a page collection given a page set and an index.
 enum class PageSetRule : uint8_t {
     AnyArguments,   // one collection for every page set and index

@@ -229,7 +229,8 @@ public:
         if (record().toCome & XmlRecords::kChildrenToCome)
             stepToEnd();
         const XmlRecords::Node& node = record();
-        return {node.kind, {m_tree->text + node.name, node.nameLength},
+        return {node.kind,
+                {m_tree->text + node.name, node.nameLength},
                 node.text != 0 ? m_tree->text + node.text : nullptr};
     }
 

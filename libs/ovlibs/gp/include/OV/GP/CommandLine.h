@@ -96,15 +96,13 @@ public:
     }
 
     // An option whose value is missing.
-    int refuseMissingValue(std::string_view option) const {
-        return refuse(std::string(option) + " needs a value");
-    }
+    int refuseMissingValue(std::string_view option) const { return refuse(std::string(option) + " needs a value"); }
 
     // A command's arguments (those after its name), refused unless there are `wanted` of them and none is an
     // option; `needs` names them for the message ("a FILE"). Answers the exit status of a refusal, else nullopt.
     template <class Arguments>
-    std::optional<int> refuseUnlessArguments(std::string_view command, const Arguments& arguments,
-                                             std::size_t wanted, std::string_view needs) const {
+    std::optional<int> refuseUnlessArguments(std::string_view command, const Arguments& arguments, std::size_t wanted,
+                                             std::string_view needs) const {
         std::size_t count = 0;
         for (const auto& argument : arguments) {
             if (isOption(argument) || ++count > wanted) {

@@ -43,8 +43,8 @@ std::filesystem::path homeFolder();
 std::filesystem::path tempFolder();
 
 // Lets every member of the suite's group write into the folder: the folder gets the group "orvanta" (which the
-// installed package makes; a missing group is not created) and mode 2775, never world-writable. Files in such a folder are replaced by writing
-// a temporary file and renaming it. False when any step fails.
+// installed package makes; a missing group is not created) and mode 2775, never world-writable. Files in such a folder
+// are replaced by writing a temporary file and renaming it. False when any step fails.
 bool grantAuthenticatedUsersWrite(const std::filesystem::path& folder);
 
 // Per-user private folders, created 0700 on first use and checked to be the user's own real folders.

@@ -27,8 +27,8 @@ public:
         do {
             linkOf(last).store(head & kPointerMask, std::memory_order_relaxed);
             replacement = pointerBits(first) | ((head + kCounterStep) & ~kPointerMask);
-        } while (!m_head.compare_exchange_weak(head, replacement, std::memory_order_release,
-                                               std::memory_order_relaxed));
+        } while (
+            !m_head.compare_exchange_weak(head, replacement, std::memory_order_release, std::memory_order_relaxed));
     }
 
     template <class LinkOf> void push(void* node, LinkOf linkOf) noexcept { pushChain(node, node, linkOf); }
@@ -43,8 +43,7 @@ public:
             }
             const std::uint64_t next = linkOf(node).load(std::memory_order_relaxed);
             const std::uint64_t replacement = (next & kPointerMask) | ((head + kCounterStep) & ~kPointerMask);
-            if (m_head.compare_exchange_weak(head, replacement, std::memory_order_acquire,
-                                             std::memory_order_acquire)) {
+            if (m_head.compare_exchange_weak(head, replacement, std::memory_order_acquire, std::memory_order_acquire)) {
                 return node;
             }
         }

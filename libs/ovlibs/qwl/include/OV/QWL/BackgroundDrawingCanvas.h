@@ -39,8 +39,8 @@ public:
     void invertRect(const Rect& rect) override;
     void drawPicture(const Point& point, const UIA::Picture& picture, std::int32_t frame, const OptionalRect& source,
                      bool blend) override;
-    void drawLazyPicture(const Point& point, const LazyPicture& picture, std::int32_t frame,
-                         const OptionalRect& source, bool blend) override;
+    void drawLazyPicture(const Point& point, const LazyPicture& picture, std::int32_t frame, const OptionalRect& source,
+                         bool blend) override;
     void drawPictureStretched(const Rect& destination, const UIA::Picture& picture, std::int32_t frame,
                               const OptionalRect& source, bool blend) override;
     void drawLazyPictureStretched(const Rect& destination, const LazyPicture& picture, std::int32_t frame,
@@ -49,8 +49,8 @@ public:
                     const OptionalRect& source) override;
     void dyeLazyPicture(const Rect& destination, std::uint32_t colour, const LazyPicture& mask, std::int32_t frame,
                         const OptionalRect& source) override;
-    void drawText(const std::string& text, const Rect& rect, UIA::Font& font, std::uint32_t colour,
-                  std::int32_t flags, bool rotated) override;
+    void drawText(const std::string& text, const Rect& rect, UIA::Font& font, std::uint32_t colour, std::int32_t flags,
+                  bool rotated) override;
     // Nothing for the current scale; otherwise a new back buffer, cleared to transparent black.
     void setScale(float scale) override;
     float getScale() const override { return m_scale; }

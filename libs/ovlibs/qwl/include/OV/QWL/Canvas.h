@@ -59,8 +59,8 @@ public:
     virtual void drawLazyPictureStretched(const Rect& destination, const LazyPicture& picture, std::int32_t frame,
                                           const OptionalRect& source, bool blend) = 0;
     // Colours the destination through the alpha of the mask's frame.
-    virtual void dyePicture(const Rect& destination, std::uint32_t colour, const UIA::Picture& mask,
-                            std::int32_t frame, const OptionalRect& source) = 0;
+    virtual void dyePicture(const Rect& destination, std::uint32_t colour, const UIA::Picture& mask, std::int32_t frame,
+                            const OptionalRect& source) = 0;
     virtual void dyeLazyPicture(const Rect& destination, std::uint32_t colour, const LazyPicture& mask,
                                 std::int32_t frame, const OptionalRect& source) = 0;
     // The text up to its first NUL, with the platform's alignment flags; rotated reads upwards.

@@ -26,8 +26,8 @@ public:
     static void paintFunction(Label& label, PaintContext& context);
 
     // A shortening of the label's text to the width it is painted in: (shown text, text, width in pixels, font).
-    using TextTransform = std::function<void(std::string& shown, const std::string& text, std::int32_t width,
-                                             const UIA::Font& font)>;
+    using TextTransform =
+        std::function<void(std::string& shown, const std::string& text, std::int32_t width, const UIA::Font& font)>;
     // Paints the text through the transform from now on (an empty one restores the painter's default) and repaints.
     void setTextTransform(TextTransform transform);
 };

@@ -75,8 +75,7 @@ public:
     // The named resource of the type from the skin folder or the linked resources; null when it cannot be opened
     // (reported when asked).
     std::shared_ptr<GP::Stream> getResourceStream(std::string_view name, std::int32_t type, bool reportMissing);
-    std::shared_ptr<GP::Stream> getStreamFromGPResources(std::string_view name, std::int32_t type,
-                                                         bool reportMissing);
+    std::shared_ptr<GP::Stream> getStreamFromGPResources(std::string_view name, std::int32_t type, bool reportMissing);
     // The skin folder when resources come from it, else "(linked resources)".
     std::string skinSourceName() const;
     std::int32_t resourceSource() const { return m_source; }

@@ -48,8 +48,8 @@ struct PaintContext {
     void drawPicture(const Rect& rect, const UIA::Picture& picture, std::int32_t frame, bool blend) const;
     // A resized copy at scales other than 1.
     void drawPictureScaled(const Rect& rect, const UIA::Picture& picture, std::int32_t frame) const;
-    void drawText(const std::string& text, const Rect& rect, UIA::Font& font, std::uint32_t colour,
-                  std::int32_t flags, bool rotated) const;
+    void drawText(const std::string& text, const Rect& rect, UIA::Font& font, std::uint32_t colour, std::int32_t flags,
+                  bool rotated) const;
     // Colours rect through the mask's frame resolved at the paint scale; nothing when the mask gives no picture.
     void dye(const Rect& rect, std::uint32_t colour, const LazyPicture& mask, std::int32_t frame) const;
     void plotPixel(const Point& point, std::uint32_t colour) const;

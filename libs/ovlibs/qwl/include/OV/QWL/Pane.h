@@ -207,8 +207,7 @@ private:
     void onWheel(const PointerWords& words, Widget* hit);
     void handleLeave(const PointerWords& words);
     // Sends the code to the widget with lastPointer relative to it: the drag source first, then onPointer.
-    void sendToWidget(Widget& widget, unsigned code, std::uint32_t modifiers, std::int32_t button,
-                      std::int32_t action);
+    void sendToWidget(Widget& widget, unsigned code, std::uint32_t modifiers, std::int32_t button, std::int32_t action);
     int lowestPressedButton() const;
     // The pointer filter's answer; false without one.
     bool runPointerFilter(Widget* widget, unsigned code, UIA::MouseEventData* data);

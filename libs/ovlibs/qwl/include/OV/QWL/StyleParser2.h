@@ -55,8 +55,8 @@ struct Property {
 class StyleParser2 {
 public:
     // A value as stored: real, colour (0xAARRGGBB), integer, bool, text, font, point or picture, in this order.
-    using tValue = std::variant<float, std::uint32_t, std::int32_t, bool, std::string, UIA::Font*, GP::Point,
-                                LazyPicture>;
+    using tValue =
+        std::variant<float, std::uint32_t, std::int32_t, bool, std::string, UIA::Font*, GP::Point, LazyPicture>;
 
     struct tPropertyValue {
         tValue value = 0.0f;

@@ -46,15 +46,15 @@ enum WidgetFlag : std::uint32_t {
     kWidgetHoverSensitive = 0x80,   // hover changes invalidate the widget
     kWidgetFocusable = 0x100,       // can hold the keyboard focus
     kWidgetHoverFollowsPress = 0x200,
-    kWidgetAcceptsInput = 0x400,      // can become the pane's input widget
-    kWidgetFreePosition = 0x800,      // placed by its own position, skipped by a Bar's arrangement
-    kWidgetLayoutManaged = 0x1000,    // geometry changes wait for the layout pass (clear: applied at once)
-    kWidgetPaintBackground = 0x2000,  // paint before the children
-    kWidgetPaintForeground = 0x4000,  // paint after the children
-    kWidgetGeometryChanged = 0x8000,  // during a layout pass: the children recompute their geometry
-    kWidgetClipChildren = 0x20000,    // children are clipped to the clip rectangle
-    kWidgetClipToInner = 0x40000,     // children are clipped to the clip rectangle less the margins
-    kWidgetStyleDirty = 0x80000,      // applyStyle runs in the next layout pass
+    kWidgetAcceptsInput = 0x400,       // can become the pane's input widget
+    kWidgetFreePosition = 0x800,       // placed by its own position, skipped by a Bar's arrangement
+    kWidgetLayoutManaged = 0x1000,     // geometry changes wait for the layout pass (clear: applied at once)
+    kWidgetPaintBackground = 0x2000,   // paint before the children
+    kWidgetPaintForeground = 0x4000,   // paint after the children
+    kWidgetGeometryChanged = 0x8000,   // during a layout pass: the children recompute their geometry
+    kWidgetClipChildren = 0x20000,     // children are clipped to the clip rectangle
+    kWidgetClipToInner = 0x40000,      // children are clipped to the clip rectangle less the margins
+    kWidgetStyleDirty = 0x80000,       // applyStyle runs in the next layout pass
     kWidgetWantsAfterPaint = 0x100000, // counted in the ancestors' flaggedDescendants
     kWidgetAfterPaintPending = 0x200000,
 };
@@ -261,8 +261,7 @@ public:
     std::int32_t getStyleInt(const char* name, std::int32_t defaultValue, bool* found = nullptr) const;
     std::int32_t lookupStyleInt(GP::InternedString name, std::int32_t defaultValue, StyleLookupResult& result) const;
     std::uint32_t getStyleColor(const char* name, std::uint32_t defaultValue, bool* found = nullptr) const;
-    std::uint32_t getStyleColorByKey(GP::InternedString name, std::uint32_t defaultValue,
-                                     bool* found = nullptr) const;
+    std::uint32_t getStyleColorByKey(GP::InternedString name, std::uint32_t defaultValue, bool* found = nullptr) const;
     UIA::Font* getStyleFont(const char* name, UIA::Font* defaultValue, bool* found = nullptr) const;
     UIA::Picture* getStylePicture(const char* name, UIA::Picture* defaultValue, bool* found = nullptr) const;
     // The style's picture as drawn for the scale (its scale-1 picture where none is drawn for it), or null: a widget

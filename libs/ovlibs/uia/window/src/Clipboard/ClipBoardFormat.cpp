@@ -111,8 +111,7 @@ const ClipBoardFormatHandle& internalFormatHandle() {
 
 // The handles are made during static initialisation, before any thread starts, and only read afterwards.
 namespace {
-[[maybe_unused]] const bool g_handlesMade =
-    (textFormatHandle(), fileListFormatHandle(), internalFormatHandle(), true);
+[[maybe_unused]] const bool g_handlesMade = (textFormatHandle(), fileListFormatHandle(), internalFormatHandle(), true);
 }
 
 bool RawDataClipBoardFormat::decode(const ClipBoardBlock& block) {
@@ -206,7 +205,8 @@ bool FileListClipBoardFormat::decode(const ClipBoardBlock& block) {
             const auto* end = static_cast<const uint8_t*>(std::memchr(start, 0, size - offset));
             if (end == nullptr || end == start)
                 break;
-            decoded.push_back(OV::GP::toWide(std::string_view(reinterpret_cast<const char*>(start), size_t(end - start))));
+            decoded.push_back(
+                OV::GP::toWide(std::string_view(reinterpret_cast<const char*>(start), size_t(end - start))));
             offset += size_t(end - start) + 1;
         }
     }

@@ -18,7 +18,7 @@ int16_t toDialogUnits(int64_t pixels, int32_t units, int32_t baseUnit) {
 
 uint32_t dialogFrameStyle(uint32_t descriptionStyle) {
     uint32_t style = (descriptionStyle & kDialogStyleNoCaption) != 0 ? kDialogFramePopup | kDialogFrameCentred
-                                                                       : kDialogFrameCaption | kDialogFrameCentred;
+                                                                     : kDialogFrameCaption | kDialogFrameCentred;
     if ((descriptionStyle & kDialogStyleFrameless) == 0)
         style |= (descriptionStyle & kDialogStyleResizable) != 0 ? kDialogFrameSizing : kDialogFrameModal;
     if ((descriptionStyle & kDialogStyleCloseBox) != 0)
@@ -53,7 +53,8 @@ DialogTemplate makeDialogTemplate(const WindowDescription& description, uint32_t
         result.style &= ~kDialogFrameCentred;
     }
     if ((description.flags & kDescTitleGiven) != 0 && !description.title.empty()) {
-        std::u16string title = GP::toWide(std::string_view(description.title.data(), ::strnlen(description.title.data(), description.title.size())));
+        std::u16string title = GP::toWide(
+            std::string_view(description.title.data(), ::strnlen(description.title.data(), description.title.size())));
         if (title.size() > 256)
             title.resize(256);
         result.title = GP::wideToUtf8(title);

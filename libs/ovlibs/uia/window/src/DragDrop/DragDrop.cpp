@@ -235,7 +235,7 @@ DataObjectResult DirectDataObject::queryGetData(const FormatDescription& descrip
         return DataObjectResult::FormatNotOffered;
     }
     return (entry->description.storage & description.storage) != 0 ? DataObjectResult::Ok
-                                                                    : DataObjectResult::StorageMismatch;
+                                                                   : DataObjectResult::StorageMismatch;
 }
 
 DataObjectResult DirectDataObject::getCanonicalFormat(const FormatDescription& in, FormatDescription& out) const {
@@ -353,7 +353,8 @@ bool dispatchDragOver(DragDropRequestEventData& record, WindowBase& window) {
 
     // In-process data is taken only by the window it was dragged from.
     if (const auto payload = internalPayloadOf(record.data);
-        payload && (payload->sourceWindow == nullptr || payload->sourceWindow->nativeHandle() != window.nativeHandle())) {
+        payload &&
+        (payload->sourceWindow == nullptr || payload->sourceWindow->nativeHandle() != window.nativeHandle())) {
         if (previous != nullptr) {
             // The target lost the drag: it hears so, as any target that loses one.
             DragLeaveEventData leave;
@@ -606,8 +607,8 @@ int32_t dragDropFormatIdOf(const std::string& name) {
 // --- the drag gesture ------------------------------------------------------------------------------------------
 
 uint32_t DropSource::now() const {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-        std::chrono::steady_clock::now().time_since_epoch());
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch());
     const auto value = uint32_t(ms.count());
     return value == 0 ? 1 : value;
 }

@@ -46,8 +46,7 @@ public:
     }
 
     // Runs `use` on the live menu, under the table's lock; false when there is none.
-    template <typename Use>
-    bool with(MenuHandle handle, Use&& use) {
+    template <typename Use> bool with(MenuHandle handle, Use&& use) {
         std::lock_guard lock(m_mutex);
         const auto found = m_menus.find(handle);
         if (found == m_menus.end()) {
@@ -133,7 +132,9 @@ bool HMenu::deleteItem(int position) {
     return deleted;
 }
 
-int HMenu::itemCount() const { return std::max(menuItemCount(handle), 0); }
+int HMenu::itemCount() const {
+    return std::max(menuItemCount(handle), 0);
+}
 
 int32_t HMenu::itemId(int position) const {
     MenuItemInfo item;
@@ -213,7 +214,9 @@ bool isMenuBar(MenuHandle menu) {
     return bar;
 }
 
-void destroyMenu(MenuHandle menu) { menus().destroy(menu); }
+void destroyMenu(MenuHandle menu) {
+    menus().destroy(menu);
+}
 
 void collectAccelerators(MenuHandle bar, AcceleratorManagerImpl& accelerators) {
     accelerators.clear();

@@ -4,8 +4,8 @@
 
 #include "OV/GP/Region.h"
 #include "OV/UIA/AppModule.h"
-#include "OV/UIA/DragDrop.h"
 #include "OV/UIA/Application.h"
+#include "OV/UIA/DragDrop.h"
 #include "OV/UIA/Picture.h"
 #include "OV/UIA/PictureFile.h"
 #include "OV/UIA/PictureScale.h"
@@ -22,7 +22,9 @@
 namespace OV::UIA {
 
 void DETAIL::WindowImpl::invalidateRegion(const GP::Region& region) {
-    region.forEachRect([this](const GP::Rect& rect) { invalidateRect({rect.left, rect.top, rect.right, rect.bottom}); });
+    region.forEachRect([this](const GP::Rect& rect) {
+        invalidateRect({rect.left, rect.top, rect.right, rect.bottom});
+    });
 }
 
 WindowSize DETAIL::WindowImpl::getSize(uint32_t kind) const {
@@ -110,8 +112,7 @@ bool WindowBase::create(const std::string& title) {
     }
     WindowDescription description;
     description.setTitle(title.c_str());
-    return createNative(*this, std::make_unique<DETAIL::WindowImplSystem>(*this), description, DETAIL::kClassNormal,
-                        0);
+    return createNative(*this, std::make_unique<DETAIL::WindowImplSystem>(*this), description, DETAIL::kClassNormal, 0);
 }
 
 void WindowBase::destroyWindow() {

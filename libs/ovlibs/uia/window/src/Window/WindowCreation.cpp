@@ -2,8 +2,8 @@
 
 #include "WindowImplSystem.h"
 
-#include "OV/UIA/KeyTranslation.h"
 #include "DropTarget.h"
+#include "OV/UIA/KeyTranslation.h"
 
 #include "OV/UIA/AppModule.h"
 #include "OV/UIA/Application.h"
@@ -98,8 +98,8 @@ bool createNative(WindowBase& facade, std::unique_ptr<DETAIL::WindowImplBase> im
         impl->m_deleteWithWindow = 1;
     }
     if ((description.flags & kDescBackgroundGiven) != 0) {
-        const uint32_t colour = description.backgroundColour != 0 ? description.backgroundColour & 0xFFFFFF
-                                                                  : kSystemWindowColour;
+        const uint32_t colour =
+            description.backgroundColour != 0 ? description.backgroundColour & 0xFFFFFF : kSystemWindowColour;
         options.background = colour;
         if (systemImpl != nullptr) {
             systemImpl->setBackground(true, colour);

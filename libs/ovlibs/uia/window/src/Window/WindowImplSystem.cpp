@@ -1,7 +1,7 @@
 #include "WindowImplSystem.h"
 
-#include "MenuTracker.h"
 #include "DropTarget.h"
+#include "MenuTracker.h"
 
 #include "OV/GP/CrashHandler.h"
 #include "OV/GP/Region.h"
@@ -48,8 +48,7 @@ Platform::ScreenRect uniteScreenRects(const Platform::ScreenRect& a, const Platf
     if (b.left >= b.right || b.top >= b.bottom) {
         return a;
     }
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 bool isEmptyScreenRect(const Platform::ScreenRect& rect) {
@@ -57,7 +56,6 @@ bool isEmptyScreenRect(const Platform::ScreenRect& rect) {
 }
 
 } // namespace
-
 
 // --- WindowImplBase --------------------------------------------------------------------------------------------
 
@@ -314,8 +312,8 @@ bool WindowImplSystem::present(const Picture& picture) {
         return true;
     }
     // The window system premultiplies on its way to the window.
-    Platform::windowSystem().showStraightPicture(m_native,
-                                                 {picture.pixels(), picture.width(), picture.height(), picture.width()});
+    Platform::windowSystem().showStraightPicture(
+        m_native, {picture.pixels(), picture.width(), picture.height(), picture.width()});
     return true;
 }
 

@@ -58,8 +58,8 @@ public:
     // are free again. Answers how many it visited. One drainer at a time.
     template <class Visit> std::size_t drain(Visit&& visit) {
         uint32_t head = m_stack.load(std::memory_order_relaxed);
-        while (!m_stack.compare_exchange_weak(head, pack(kNoSlot, uint16_t(tagOf(head) + 1)),
-                                              std::memory_order_acquire, std::memory_order_relaxed)) {
+        while (!m_stack.compare_exchange_weak(head, pack(kNoSlot, uint16_t(tagOf(head) + 1)), std::memory_order_acquire,
+                                              std::memory_order_relaxed)) {
         }
         std::array<uint16_t, Capacity> taken;
         std::size_t count = 0;
@@ -113,7 +113,7 @@ private:
     T* valueAt(uint16_t slot) { return std::launder(reinterpret_cast<T*>(m_storage + std::size_t(slot) * sizeof(T))); }
 
     alignas(T) std::byte m_storage[sizeof(T) * Capacity]; // the values of the first m_made slots
-    std::array<std::atomic<uint16_t>, Capacity> m_next;    // each linked slot's successor in its list
+    std::array<std::atomic<uint16_t>, Capacity> m_next;   // each linked slot's successor in its list
     std::atomic<std::size_t> m_made{0};                   // slots taken at least once, their values made
     std::atomic<uint32_t> m_free;
     std::atomic<uint32_t> m_stack;

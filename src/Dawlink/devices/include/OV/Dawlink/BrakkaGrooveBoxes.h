@@ -68,11 +68,11 @@ private:
 
 // What sets the full-size models apart.
 struct FullSizeModel {
-    const char* channel;     // trace channel and model name
-    uint16_t familyProduct;  // the product id of the user-data id
-    uint8_t writtenVersion;  // the user-data version a write gives (a higher kept one stays)
-    bool withDCInput;        // the DC-input detector and "DCIn"
-    bool hpmFromAnyVersion;  // "HPM " taken from user data of every version, not only from version 2 on
+    const char* channel;    // trace channel and model name
+    uint16_t familyProduct; // the product id of the user-data id
+    uint8_t writtenVersion; // the user-data version a write gives (a higher kept one stays)
+    bool withDCInput;       // the DC-input detector and "DCIn"
+    bool hpmFromAnyVersion; // "HPM " taken from user data of every version, not only from version 2 on
 };
 } // namespace GrooveBox
 
@@ -152,7 +152,7 @@ private:
     std::atomic<uint8_t> m_hpmFlag{1};
     std::atomic<uint8_t> m_padSensitivity{75};
     std::atomic<uint8_t> m_ledBrightness{100};
-    UserDataBlock m_userData;  // under the device mutex
+    UserDataBlock m_userData;   // under the device mutex
     LEDReportSender m_ledCache; // its copy holds the LED bytes the device last accepted
     DeviceScreens<BulkDisplayImplementation> m_screens{*this, 480, 272, 0x60, 2};
 };

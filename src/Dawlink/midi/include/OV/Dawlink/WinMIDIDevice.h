@@ -43,7 +43,8 @@ std::vector<MidiPortGroup> groupMidiPorts(const std::vector<MidiPortCaps>& input
                                           const std::vector<MidiPortCaps>& outputs);
 
 // The role of a port with this caps name in a device of that name; the default role when the caps name says no more.
-std::string midiPortRoleName(const std::string& capsName, const std::string& deviceName, const std::string& defaultRole);
+std::string midiPortRoleName(const std::string& capsName, const std::string& deviceName,
+                             const std::string& defaultRole);
 
 // The bytes of a SysEx message: F0, the id (three bytes when its low 16 bits are set, else one), the data without a
 // final F7 of their own, and one F7. Nothing for id 0.

@@ -149,8 +149,8 @@ private:
     mutable std::once_flag m_loading;
     mutable std::atomic<bool> m_loaded{false};
     mutable std::array<UIA::Picture, 2> m_pictures; // written once, under m_loading
-    std::mutex m_brightnessMutex;            // draw and wake may come from different senders
-    std::vector<uint32_t> m_brightnessAwake; // empty while awake
+    std::mutex m_brightnessMutex;                   // draw and wake may come from different senders
+    std::vector<uint32_t> m_brightnessAwake;        // empty while awake
 };
 
 } // namespace BrakkaMK3Parts

@@ -30,8 +30,12 @@ inline constexpr const char* kServiceDescription =
 inline constexpr const char* kStateFolderName = "dawlink";
 
 inline VAR1::ServiceIdentity agentIdentity() {
-    return {kProgramName,          kServiceDescription,      std::string(kFileVersion),
-            VAR1::kServiceAccount, VAR1::kRuntimeFolderName, kStateFolderName,
+    return {kProgramName,
+            kServiceDescription,
+            std::string(kFileVersion),
+            VAR1::kServiceAccount,
+            VAR1::kRuntimeFolderName,
+            kStateFolderName,
             true};
 }
 

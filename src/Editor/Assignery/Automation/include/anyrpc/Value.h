@@ -76,8 +76,7 @@ public:
     Map& getMap() { return std::get<Map>(m_data); }
 
     // Makes this an empty struct with room for `count` members and answers its members.
-    Map& becomeMap(size_t count)
-    {
+    Map& becomeMap(size_t count) {
         Map& members = m_data.emplace<Map>();
         members.reserve(count);
         return members;
@@ -101,11 +100,10 @@ public:
 
 private:
     template <typename T>
-        requires(!std::is_same_v<std::remove_cvref_t<T>, Value>)
-    explicit Value(T&& value) : m_data(std::forward<T>(value)) {}
+    requires(!std::is_same_v<std::remove_cvref_t<T>, Value>) explicit Value(T&& value)
+        : m_data(std::forward<T>(value)) {}
 
     std::variant<std::monostate, NullTag, bool, int64_t, double, std::string, DateTime, Bytes, Array, Map> m_data;
-
 };
 
 } // namespace anyrpc

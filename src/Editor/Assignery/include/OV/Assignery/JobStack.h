@@ -112,9 +112,9 @@ private:
     // Moves every waiting job, in one exchange, in front of the jobs the drains hold: the newest stays first.
     void takeWaiting() {
         uint64_t first = m_used.load(std::memory_order_acquire);
-        while (index(first) != kNone && !m_used.compare_exchange_weak(first, head(kNone, count(first) + 1),
-                                                                      std::memory_order_acq_rel,
-                                                                      std::memory_order_acquire)) {
+        while (index(first) != kNone &&
+               !m_used.compare_exchange_weak(first, head(kNone, count(first) + 1), std::memory_order_acq_rel,
+                                             std::memory_order_acquire)) {
         }
         const uint32_t newest = index(first);
         if (newest == kNone)

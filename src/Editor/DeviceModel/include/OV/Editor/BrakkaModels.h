@@ -5,7 +5,8 @@
 // Each family class binds the family template to its proxy and map-handler classes and states the family's
 // facts: family index, display name, product id (from the proxy's profile), device sections and units at once.
 // The family's control links and groups come with its device editor (the Brakka Controller's and the MK2's are here,
-// with their knob and pad pages, GrooveBoxPages.h); until then a family links nothing. The families with pads select "Pad1" when their selection would otherwise end empty.
+// with their knob and pad pages, GrooveBoxPages.h); until then a family links nothing. The families with pads select
+// "Pad1" when their selection would otherwise end empty.
 
 #include "OV/Editor/ControlNames.h"
 #include "OV/Editor/GrooveBoxDeviceValues.h"
@@ -21,8 +22,9 @@
 
 namespace OV {
 
-class BrakkaModelBase : public GrooveBoxPages::PageSets<
-                            IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1>> {
+class BrakkaModelBase
+    : public GrooveBoxPages::PageSets<
+          IModelWithControllerAndMap<Model, QHL2::BrakkaMK1::Controller, QHL2::BrakkaMK1::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 4;
     static constexpr std::string_view kDisplayName = "Brakka Controller";
@@ -60,8 +62,9 @@ public:
     void setDisplayContrast(float fraction, int screen);
 };
 
-class BrakkaMK2ModelBase : public GrooveBoxPages::PageSets<
-                               IModelWithControllerAndMap<Model, QHL2::BrakkaMK2::Controller, QHL2::BrakkaMK2::MapHandler, 1>> {
+class BrakkaMK2ModelBase
+    : public GrooveBoxPages::PageSets<
+          IModelWithControllerAndMap<Model, QHL2::BrakkaMK2::Controller, QHL2::BrakkaMK2::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 5;
     static constexpr std::string_view kDisplayName = "Brakka Controller MK2";
@@ -226,8 +229,9 @@ protected:
 // pages switched on by the template. While the pad pages are on, the MK1's and MK2's pictures show the current pad
 // page on the upper pads ("Pad9" to "Pad16"), so switching them on replaces a selection that holds one of those pads
 // by "Pad1".
-class BrakkaQuillModelBase : public GrooveBoxPages::PageSets<IModelWithControllerAndMap<
-                                 Model, QHL2::BrakkaQuillMK1::Controller, QHL2::BrakkaQuillMK1::MapHandler, 1>> {
+class BrakkaQuillModelBase
+    : public GrooveBoxPages::PageSets<
+          IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK1::Controller, QHL2::BrakkaQuillMK1::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 7;
     static constexpr std::string_view kDisplayName = "Brakka Quill";
@@ -262,8 +266,9 @@ public:
     void setDisplayContrast(float fraction, int display);
 };
 
-class BrakkaQuillMK2ModelBase : public GrooveBoxPages::PageSets<IModelWithControllerAndMap<
-                                    Model, QHL2::BrakkaQuillMK2::Controller, QHL2::BrakkaQuillMK2::MapHandler, 1>> {
+class BrakkaQuillMK2ModelBase
+    : public GrooveBoxPages::PageSets<
+          IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK2::Controller, QHL2::BrakkaQuillMK2::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 8;
     static constexpr std::string_view kDisplayName = "Brakka Quill MK2";
@@ -296,8 +301,9 @@ public:
 
 // The MK3 has no knob pages (at most 0) and up to sixteen pad pages, the only pages that can be deleted; its
 // navigation encoder reports touches.
-class BrakkaQuillMK3ModelBase : public GrooveBoxPages::PageSets<IModelWithControllerAndMap<
-                                    Model, QHL2::BrakkaQuillMK3::Controller, QHL2::BrakkaQuillMK3::MapHandler, 1>> {
+class BrakkaQuillMK3ModelBase
+    : public GrooveBoxPages::PageSets<
+          IModelWithControllerAndMap<Model, QHL2::BrakkaQuillMK3::Controller, QHL2::BrakkaQuillMK3::MapHandler, 1>> {
 public:
     static constexpr uint32_t kFamilyIndex = 9;
     static constexpr std::string_view kDisplayName = "Brakka Quill MK3";
@@ -432,9 +438,9 @@ public:
     static constexpr uint32_t kPageSetCount = 3;
     // The device properties: the unit number (one byte, 'Cg#' and 'Cs#'), the LEDs' brightness while off and on
     // (device values).
-    static constexpr uint32_t kUnitNumberCode = 0x496E4944;          // 'InID'
-    static constexpr uint32_t kLedOffBrightnessCode = 0x4C454430;    // 'LED0'
-    static constexpr uint32_t kLedOnBrightnessCode = 0x4C454431;     // 'LED1'
+    static constexpr uint32_t kUnitNumberCode = 0x496E4944;       // 'InID'
+    static constexpr uint32_t kLedOffBrightnessCode = 0x4C454430; // 'LED0'
+    static constexpr uint32_t kLedOnBrightnessCode = 0x4C454431;  // 'LED1'
 
     // The unit is handed to the map handler.
     explicit BrakkaRoveModelBase(uint32_t unit);

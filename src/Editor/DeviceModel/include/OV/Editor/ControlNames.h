@@ -586,12 +586,19 @@ inline constexpr std::string_view Pressure14 = "Pressure14";
 inline constexpr std::string_view Pressure15 = "Pressure15";
 inline constexpr std::string_view Pressure16 = "Pressure16";
 inline constexpr std::array<std::string_view, 73> kAll = {
-    Brakka, Star, Browser, Navigation, NavigationPush, NavigationTouch, Volume, Swing, Tempo, Plugin, Sampling, Pitch,
-    Mod, Perform, Notes, Touchstrip, TouchstripCap, Group, Auto, Lock, NoteRep, Restart, Erase, Tap, Follow, Play,
-    Rec, Stop, FixedVel, PadMode, Keyboard, Chords, Step, Scene, Pattern, Events, Variation, Duplicate, Select, Solo,
-    Mute, Pad1, Pad2, Pad3, Pad4, Pad5, Pad6, Pad7, Pad8, Pad9, Pad10, Pad11, Pad12, Pad13, Pad14, Pad15, Pad16,
-    Pressure1, Pressure2, Pressure3, Pressure4, Pressure5, Pressure6, Pressure7, Pressure8, Pressure9, Pressure10,
-    Pressure11, Pressure12, Pressure13, Pressure14, Pressure15, Pressure16,
+    Brakka,     Star,       Browser,    Navigation, NavigationPush, NavigationTouch,
+    Volume,     Swing,      Tempo,      Plugin,     Sampling,       Pitch,
+    Mod,        Perform,    Notes,      Touchstrip, TouchstripCap,  Group,
+    Auto,       Lock,       NoteRep,    Restart,    Erase,          Tap,
+    Follow,     Play,       Rec,        Stop,       FixedVel,       PadMode,
+    Keyboard,   Chords,     Step,       Scene,      Pattern,        Events,
+    Variation,  Duplicate,  Select,     Solo,       Mute,           Pad1,
+    Pad2,       Pad3,       Pad4,       Pad5,       Pad6,           Pad7,
+    Pad8,       Pad9,       Pad10,      Pad11,      Pad12,          Pad13,
+    Pad14,      Pad15,      Pad16,      Pressure1,  Pressure2,      Pressure3,
+    Pressure4,  Pressure5,  Pressure6,  Pressure7,  Pressure8,      Pressure9,
+    Pressure10, Pressure11, Pressure12, Pressure13, Pressure14,     Pressure15,
+    Pressure16,
 };
 } // namespace BrakkaQuillMK3
 

@@ -144,12 +144,12 @@ protected:
 
 // What loadConfiguration found.
 enum class ConfigurationReadResult {
-    Read,             // the file's controllers were read into their models
-    Missing,          // no such file, or it could not be read
+    Read,              // the file's controllers were read into their models
+    Missing,           // no such file, or it could not be read
     NotAConfiguration, // not XML, another root element, no "version", or larger than the editor reads
-    Newer,            // a version above 3: refused as a whole
-    TooLarge,         // more elements than a configuration holds, or more templates for a controller than it
-                      // holds: refused as a whole; or templates that cost more than the file may: refused from there
+    Newer,             // a version above 3: refused as a whole
+    TooLarge,          // more elements than a configuration holds, or more templates for a controller than it
+                       // holds: refused as a whole; or templates that cost more than the file may: refused from there
 };
 
 // What a user is told when the configuration file's budget refuses a further template.

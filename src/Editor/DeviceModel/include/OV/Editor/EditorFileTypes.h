@@ -53,8 +53,7 @@ using MatchingFileCallback = std::function<void(const std::filesystem::path& pat
 // type, in the order the file system lists them. A folder that cannot be opened gives no calls; an entry whose type
 // cannot be read, or whose callback throws, is skipped; an error moving to the next entry is thrown
 // (std::filesystem::filesystem_error). A null type matches nothing.
-void forEachMatchingFile(const std::filesystem::path& folder, MatchingFileCallback callback,
-                         const GP::FileType* type);
+void forEachMatchingFile(const std::filesystem::path& folder, MatchingFileCallback callback, const GP::FileType* type);
 
 // The regular files directly in a folder, in the order the file system listed them, for matching against several
 // types with one walk. An entry whose type cannot be read is left out; an error moving to the next entry ends the

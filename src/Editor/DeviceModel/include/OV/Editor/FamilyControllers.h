@@ -37,8 +37,7 @@ public:
 
 template <class Derived, class B, class Instance, class S>
 class MultiUnitMasterModel
-    : public IMultiControllerMaster<Derived, B, Instance, S, typename B::ControllerType, typename B::MapHandlerType> {
-};
+    : public IMultiControllerMaster<Derived, B, Instance, S, typename B::ControllerType, typename B::MapHandlerType> {};
 
 // The editor controller of one unit of a multi-unit family; unit 0 unless told.
 template <class Master, class Instance, class W>

@@ -62,8 +62,7 @@ template <class Handler> SelectionState<int32_t> getSelectedColumnColor(const Mo
         uint32_t column = 0;
         if (!GrooveBoxModelOperations::getKnobColumn(a, column))
             break;
-        const int32_t stored =
-            isKnobTurn(a) ? handler.getKnobColumnColor(column) : handler.getKnobColumnColorB(column);
+        const int32_t stored = isKnobTurn(a) ? handler.getKnobColumnColor(column) : handler.getKnobColumnColorB(column);
         if (!state.accumulate(menuColour(stored)))
             break;
     }

@@ -29,7 +29,7 @@ class xml_node;
 namespace OV::QHL2 {
 class ControllerMap;
 class TemplateReadBudget;
-}
+} // namespace OV::QHL2
 
 namespace OV::GP {
 struct FileType;

@@ -109,8 +109,8 @@ public:
 
     // The value that the getter reads from every selected key zone, walked in index order: state 0 with no zone
     // selected, 1 with the value when all zones agree, 2 from the first zone that differs (the walk stops there).
-    SelectionState<int32_t> commonSelectedKeyZoneValue(
-        const std::function<int32_t(const QHL2::Plenara::DirixMK1::KeyZone&)>& getter) const;
+    SelectionState<int32_t>
+    commonSelectedKeyZoneValue(const std::function<int32_t(const QHL2::Plenara::DirixMK1::KeyZone&)>& getter) const;
 
     // ---- key zones ----
     // Sets the key-zone focus, clears the control selection, and selects the zones of the given indices that the

@@ -163,10 +163,10 @@ public:
     // "AssignableButton" and direction top to bottom, re-initialised right to left with the ASCII copy of the control
     // name as its style name, the "page" property given and "selected" "false".
     static std::shared_ptr<AssignableWidgetBase> addStyledAssignableButton(ControllerWidget& owner,
-                                                                          std::uint32_t section, std::int32_t group,
-                                                                          std::shared_ptr<QWL::Widget> parent,
-                                                                          std::string_view controlName,
-                                                                          const std::string& page);
+                                                                           std::uint32_t section, std::int32_t group,
+                                                                           std::shared_ptr<QWL::Widget> parent,
+                                                                           std::string_view controlName,
+                                                                           const std::string& page);
 
     // Places the overlay over the whole picture and centres its content, halves truncated toward zero.
     void centerOverlay();

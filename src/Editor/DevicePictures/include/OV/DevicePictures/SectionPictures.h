@@ -71,8 +71,8 @@ protected:
     // The section pictures' implementations of the three above, over the picture's maps.
     static void updateGroupLabels(ControllerWidget& picture, std::int32_t group);
     static std::shared_ptr<QWL::Widget> pageWidgetOfModelSection(ControllerWidget& picture, std::uint32_t pageSet);
-    static void storePageWidget(ControllerWidget& picture, std::shared_ptr<QWL::Widget> widget,
-                                std::uint32_t pageSet, std::uint32_t section, bool active);
+    static void storePageWidget(ControllerWidget& picture, std::shared_ptr<QWL::Widget> widget, std::uint32_t pageSet,
+                                std::uint32_t section, bool active);
 };
 
 class IGuiSinglePageSupport : public IGuiPageSupport {};

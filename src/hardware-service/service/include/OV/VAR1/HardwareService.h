@@ -1,8 +1,8 @@
 #pragma once
 
-// The running life of a service of the suite (Devicehost, and the agent through the same code): the service entry that starts everything and reports the service
-// states, the control handler through which stop, shut-down, device and power events arrive, and the run
-// procedure that waits for the stop and tears everything down in a fixed order.
+// The running life of a service of the suite (Devicehost, and the agent through the same code): the service entry that
+// starts everything and reports the service states, the control handler through which stop, shut-down, device and power
+// events arrive, and the run procedure that waits for the stop and tears everything down in a fixed order.
 //
 // Status reports go to a sink (systemd's notices in the program). A stop that arrives while the service is still
 // starting is kept and ends the service as soon as it runs.

@@ -31,12 +31,12 @@ inline constexpr const char* kStateFolderName = "devicehost";
 // What a service's install, removal, unit and running shell tell apart: Devicehost's and the agent's differ only
 // in these fields.
 struct ServiceIdentity {
-    std::string name;          // the unit, the display name and the event-log source
-    std::string description;   // the unit's description
-    std::string fileVersion;   // the program's file version, as the installer log's file name gives it
-    std::string account;       // the dedicated account the installed service runs as
-    std::string runtimeFolder; // /run/<runtimeFolder>: the pipe folder, shared by the suite's services
-    std::string stateFolder;   // /var/lib/<stateFolder>: the service's own
+    std::string name;                 // the unit, the display name and the event-log source
+    std::string description;          // the unit's description
+    std::string fileVersion;          // the program's file version, as the installer log's file name gives it
+    std::string account;              // the dedicated account the installed service runs as
+    std::string runtimeFolder;        // /run/<runtimeFolder>: the pipe folder, shared by the suite's services
+    std::string stateFolder;          // /var/lib/<stateFolder>: the service's own
     bool usesLoopbackNetwork = false; // the agent's DAW links speak UDP on the loopback network
 };
 

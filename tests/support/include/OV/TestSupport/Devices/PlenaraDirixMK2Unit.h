@@ -11,26 +11,14 @@
 namespace OV::QHL2::Testing {
 
 inline std::vector<uint8_t> dirixMK2Descriptor() {
-    return descriptorOf({{ReportKind::Input, 1, 31},
-                         {ReportKind::Input, 2, 14},
-                         {ReportKind::Input, 15, 1},
-                         {ReportKind::Input, 0xAA, 51},
-                         {ReportKind::Output, 0x80, 69},
-                         {ReportKind::Output, 0x81, 88},
-                         {ReportKind::Output, 0xA0, 2},
-                         {ReportKind::Output, 0xA1, 203},
-                         {ReportKind::Output, 0xA2, 44},
-                         {ReportKind::Output, 0xA3, 72},
-                         {ReportKind::Output, 0xA4, 128},
-                         {ReportKind::Output, 0xAF, 2},
-                         {ReportKind::Output, 0xF3, 1},
-                         {ReportKind::Output, 0xF4, 32},
-                         {ReportKind::Output, 0xE0, 255},
-                         {ReportKind::Output, 0xE1, 255},
-                         {ReportKind::Feature, 0xD0, 32},
-                         {ReportKind::Feature, 0xF2, 6},
-                         {ReportKind::Feature, 0xF8, 10},
-                         {ReportKind::Feature, 0xF9, 10}});
+    return descriptorOf(
+        {{ReportKind::Input, 1, 31},      {ReportKind::Input, 2, 14},      {ReportKind::Input, 15, 1},
+         {ReportKind::Input, 0xAA, 51},   {ReportKind::Output, 0x80, 69},  {ReportKind::Output, 0x81, 88},
+         {ReportKind::Output, 0xA0, 2},   {ReportKind::Output, 0xA1, 203}, {ReportKind::Output, 0xA2, 44},
+         {ReportKind::Output, 0xA3, 72},  {ReportKind::Output, 0xA4, 128}, {ReportKind::Output, 0xAF, 2},
+         {ReportKind::Output, 0xF3, 1},   {ReportKind::Output, 0xF4, 32},  {ReportKind::Output, 0xE0, 255},
+         {ReportKind::Output, 0xE1, 255}, {ReportKind::Feature, 0xD0, 32}, {ReportKind::Feature, 0xF2, 6},
+         {ReportKind::Feature, 0xF8, 10}, {ReportKind::Feature, 0xF9, 10}});
 }
 
 // The user data report 0xD0 with the id in bytes 1-4 and the other bytes filled.

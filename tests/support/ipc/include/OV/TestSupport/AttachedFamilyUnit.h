@@ -41,8 +41,8 @@ public:
         OV_SKIP_IF_SOCKET_DOES_NOT_FIT(m_pipes.path());
         ASSERT_TRUE(server.start());
         auto proxy = std::make_unique<Proxy>();
-        // Through a connection to the server's port (the default options'): the proxies of the families the agent serves attach at the
-        // agent's port of their own accord.
+        // Through a connection to the server's port (the default options'): the proxies of the families the agent
+        // serves attach at the agent's port of their own accord.
         ASSERT_TRUE(proxy->attach("DEV", FourCC::EditorApplication, FourCC::MidiClient, &callback,
                                   std::make_shared<IPCConnection>(kHardwareServicePortName)));
         ASSERT_TRUE(callback.waitForCalls(1));

@@ -39,8 +39,7 @@ private:
 // Points OV_PIPE_DIR at a private folder (under $TMPDIR or the base given) for the lifetime of the object.
 class PipeFolderScope {
 public:
-    explicit PipeFolderScope(const std::filesystem::path& base = OV::TestSupport::temporaryFolder())
-        : m_folder(base) {
+    explicit PipeFolderScope(const std::filesystem::path& base = OV::TestSupport::temporaryFolder()) : m_folder(base) {
         m_environment.set("OV_PIPE_DIR", m_folder.path());
     }
     const std::string& path() const { return m_folder.path(); }

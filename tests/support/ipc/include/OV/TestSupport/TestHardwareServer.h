@@ -22,8 +22,8 @@ namespace OV::QHL2::IPCTesting {
 
 // The exit statuses of "ovipc_testserver call": a refusal is told apart from a socket this user cannot reach.
 inline constexpr int kCallAnswered = 0;
-inline constexpr int kCallRefused = 1;          // the socket was reached, but no answer came
-inline constexpr int kCallPortUnreachable = 3;  // this user cannot connect to the port's socket (missing, no rights)
+inline constexpr int kCallRefused = 1;         // the socket was reached, but no answer came
+inline constexpr int kCallPortUnreachable = 3; // this user cannot connect to the port's socket (missing, no rights)
 
 struct TestServerOptions {
     std::string mainPortName = kHardwareServicePortName;

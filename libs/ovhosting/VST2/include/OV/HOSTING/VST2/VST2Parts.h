@@ -135,7 +135,7 @@ private:
 };
 
 // The 'OVVS' parameter bank.
-inline constexpr std::int32_t kBankTag = 0x4F565653;          // 'OVVS'
+inline constexpr std::int32_t kBankTag = 0x4F565653;            // 'OVVS'
 inline constexpr std::int32_t kBankProgramsLayout = 0x54505043; // 'TPPC': programs and current values
 inline constexpr std::int32_t kBankValuesLayout = 0x54506143;   // 'TPaC': values only
 inline constexpr std::size_t kBankNameBytes = 50;

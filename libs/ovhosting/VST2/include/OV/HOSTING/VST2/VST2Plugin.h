@@ -80,8 +80,8 @@ private:
 };
 
 // The effect's dispatcher inside a catch-all: 0 without effect or dispatcher and when the effect throws.
-std::intptr_t safeDispatch(VST2::AEffect* effect, std::int32_t opcode, std::int32_t index = 0,
-                           std::intptr_t value = 0, void* pointer = nullptr, float option = 0.0f) noexcept;
+std::intptr_t safeDispatch(VST2::AEffect* effect, std::int32_t opcode, std::int32_t index = 0, std::intptr_t value = 0,
+                           void* pointer = nullptr, float option = 0.0f) noexcept;
 
 // The host callback handed to every effect's entry point.
 std::intptr_t vst2HostCallback(VST2::AEffect* effect, std::int32_t opcode, std::int32_t index, std::intptr_t value,

@@ -46,7 +46,7 @@ private:
 
     VST3Plugin* m_plugin;
     Steinberg::IPlugView* m_view = nullptr; // one reference held
-    VST3EditorPlugFrame* m_frame = nullptr;  // one reference held for the editor's life
+    VST3EditorPlugFrame* m_frame = nullptr; // one reference held for the editor's life
     bool m_attached = false;
     bool m_opening = false; // the view is being attached
 };

@@ -60,7 +60,8 @@ std::optional<std::filesystem::path> getBundleContentsFolder(const std::filesyst
 std::optional<std::string> findModuleInfoFile(const std::filesystem::path& modulePath);
 // The file's bytes; empty when it cannot be read.
 std::string readWholeFile(const std::filesystem::path& path);
-std::optional<std::vector<Steinberg::ModuleInfoLib::Compatibility>> readModuleInfoCompatibility(const std::string& infoPath);
+std::optional<std::vector<Steinberg::ModuleInfoLib::Compatibility>>
+readModuleInfoCompatibility(const std::string& infoPath);
 CompatibilityMap compatibilityFromModuleInfo(const std::string& infoPath);
 CompatibilityMap compatibilityFromPlugin(Steinberg::IPluginCompatibility* compatibility);
 // Entries in order: a new id text that does not convert skips the entry; an old id text that does not convert is

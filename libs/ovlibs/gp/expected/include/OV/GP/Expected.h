@@ -50,8 +50,7 @@ private:
 };
 
 // The error half of an Expected, as std::unexpected.
-template <class E>
-class Unexpected {
+template <class E> class Unexpected {
 public:
     explicit Unexpected(E error) : m_error(std::move(error)) {}
 
@@ -63,8 +62,7 @@ private:
     E m_error;
 };
 
-template <class E>
-Unexpected(E) -> Unexpected<E>;
+template <class E> Unexpected(E) -> Unexpected<E>;
 
 // Shorthands for the usual error: unexpected(errc, "text"), unexpectedErrno(errno, "text").
 inline Unexpected<Error> unexpected(std::error_code code, std::string text = {}) {
@@ -90,28 +88,25 @@ namespace Detail {
 }
 } // namespace Detail
 
-template <class T, class E = Error>
-class [[nodiscard]] Expected {
+template <class T, class E = Error> class [[nodiscard]] Expected {
     static_assert(!std::is_reference_v<T> && !std::is_void_v<E>);
 
 public:
     using value_type = T;
     using error_type = E;
 
-    Expected()
-        requires std::is_default_constructible_v<T>
-        : m_state(std::in_place_index<0>) {}
+    Expected() requires std::is_default_constructible_v<T> : m_state(std::in_place_index<0>) {}
     template <class U = T>
-        requires(std::is_constructible_v<T, U &&> && !std::is_same_v<std::remove_cvref_t<U>, Expected> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, Unexpected<E>> &&
-                 !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>)
-    Expected(U&& value) : m_state(std::in_place_index<0>, std::forward<U>(value)) {}
+    requires(std::is_constructible_v<T, U&&> && !std::is_same_v<std::remove_cvref_t<U>, Expected> &&
+             !std::is_same_v<std::remove_cvref_t<U>, Unexpected<E>> &&
+             !std::is_same_v<std::remove_cvref_t<U>, std::in_place_t>) Expected(U&& value)
+        : m_state(std::in_place_index<0>, std::forward<U>(value)) {}
     template <class G>
-        requires std::is_constructible_v<E, const G&>
-    Expected(const Unexpected<G>& error) : m_state(std::in_place_index<1>, error.error()) {}
+    requires std::is_constructible_v<E, const G&> Expected(const Unexpected<G>& error)
+        : m_state(std::in_place_index<1>, error.error()) {}
     template <class G>
-        requires std::is_constructible_v<E, G &&>
-    Expected(Unexpected<G>&& error) : m_state(std::in_place_index<1>, std::move(error).error()) {}
+    requires std::is_constructible_v<E, G&&> Expected(Unexpected<G>&& error)
+        : m_state(std::in_place_index<1>, std::move(error).error()) {}
     template <class... Args>
     explicit Expected(std::in_place_t, Args&&... args) : m_state(std::in_place_index<0>, std::forward<Args>(args)...) {}
 
@@ -149,12 +144,10 @@ public:
     T* operator->() noexcept { return &held(); }
     const T* operator->() const noexcept { return &held(); }
 
-    template <class U>
-    T value_or(U&& fallback) const& {
+    template <class U> T value_or(U&& fallback) const& {
         return has_value() ? held() : static_cast<T>(std::forward<U>(fallback));
     }
-    template <class U>
-    T value_or(U&& fallback) && {
+    template <class U> T value_or(U&& fallback) && {
         return has_value() ? std::move(held()) : static_cast<T>(std::forward<U>(fallback));
     }
 
@@ -166,19 +159,18 @@ private:
 };
 
 // A result without a value: success, or the error.
-template <class E>
-class [[nodiscard]] Expected<void, E> {
+template <class E> class [[nodiscard]] Expected<void, E> {
 public:
     using value_type = void;
     using error_type = E;
 
     Expected() = default;
     template <class G>
-        requires std::is_constructible_v<E, const G&>
-    Expected(const Unexpected<G>& error) : m_error(std::in_place, error.error()) {}
+    requires std::is_constructible_v<E, const G&> Expected(const Unexpected<G>& error)
+        : m_error(std::in_place, error.error()) {}
     template <class G>
-        requires std::is_constructible_v<E, G &&>
-    Expected(Unexpected<G>&& error) : m_error(std::in_place, std::move(error).error()) {}
+    requires std::is_constructible_v<E, G&&> Expected(Unexpected<G>&& error)
+        : m_error(std::in_place, std::move(error).error()) {}
 
     bool has_value() const noexcept { return !m_error.has_value(); }
     explicit operator bool() const noexcept { return has_value(); }

@@ -134,10 +134,10 @@ bool readClipboard(ClipBoardFormat& format);
 
 // The header of a file drop list (all fields little-endian).
 struct FileListHeader {
-    static constexpr size_t kFirstNameOffset = 0; // u32, 20 when written here
-    static constexpr size_t kPointOffset = 4;     // two i32, drop point x and y: 0, 0
+    static constexpr size_t kFirstNameOffset = 0;  // u32, 20 when written here
+    static constexpr size_t kPointOffset = 4;      // two i32, drop point x and y: 0, 0
     static constexpr size_t kNonClientOffset = 12; // u32 flag: 0
-    static constexpr size_t kWideOffset = 16;     // u32 flag: 1 when names are UTF-16
+    static constexpr size_t kWideOffset = 16;      // u32 flag: 1 when names are UTF-16
     static constexpr size_t kSize = 20;
 };
 

@@ -13,12 +13,12 @@
 namespace OV::UIA {
 
 // Frame bits of a dialog template.
-inline constexpr uint32_t kDialogFramePopup = 0x80000000;     // no caption
-inline constexpr uint32_t kDialogFrameCaption = 0x00C00000;   // caption with a thin border
-inline constexpr uint32_t kDialogFrameSizing = 0x00040000;    // resizable border
+inline constexpr uint32_t kDialogFramePopup = 0x80000000;      // no caption
+inline constexpr uint32_t kDialogFrameCaption = 0x00C00000;    // caption with a thin border
+inline constexpr uint32_t kDialogFrameSizing = 0x00040000;     // resizable border
 inline constexpr uint32_t kDialogFrameSystemMenu = 0x00080000; // close box
-inline constexpr uint32_t kDialogFrameModal = 0x80;           // fixed modal border
-inline constexpr uint32_t kDialogFrameCentred = 0x0800;       // centred on the owner
+inline constexpr uint32_t kDialogFrameModal = 0x80;            // fixed modal border
+inline constexpr uint32_t kDialogFrameCentred = 0x0800;        // centred on the owner
 
 inline constexpr int32_t kDialogBaseUnitWidth = 8;
 inline constexpr int32_t kDialogBaseUnitHeight = 16;

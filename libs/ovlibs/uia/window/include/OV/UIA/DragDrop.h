@@ -35,7 +35,7 @@ enum DropEffect : uint32_t {
     kDropEffectCopy = 1,
     kDropEffectMove = 2,
     kDropEffectLink = 4,
-    kDropEffectCancelled = 64,     // the user cancelled the drag
+    kDropEffectCancelled = 64,       // the user cancelled the drag
     kDropEffectNothingDropped = 128, // the drag ended where nothing took it
     kDropEffectScroll = 0x80000000u,
 };
@@ -44,10 +44,10 @@ enum DropEffect : uint32_t {
 // The results of data-object calls.
 enum class DataObjectResult {
     Ok,
-    SameFormat,         // a description's canonical form is itself
-    FormatNotOffered,   // no entry of that format, aspect and index, or a target device was named
+    SameFormat,       // a description's canonical form is itself
+    FormatNotOffered, // no entry of that format, aspect and index, or a target device was named
     TargetDeviceRefused,
-    StorageMismatch,    // the entry exists in another storage kind
+    StorageMismatch, // the entry exists in another storage kind
     IndexNotSupported,
     NotImplemented,
     AdviseNotSupported,
@@ -58,8 +58,8 @@ inline constexpr uint32_t kStorageBlock = 1; // a byte block, the only storage k
 
 // Which value a data-object entry holds.
 struct FormatDescription {
-    uint16_t formatId = 0;      // clipboard format id
-    bool targetDevice = false;  // a device the data is rendered for; never supported here
+    uint16_t formatId = 0;     // clipboard format id
+    bool targetDevice = false; // a device the data is rendered for; never supported here
     uint32_t aspect = kAspectContent;
     int32_t index = -1;
     uint32_t storage = kStorageBlock;
@@ -136,8 +136,8 @@ struct DragDropRequestEventData {
     int32_t y = 0;
     uint32_t modifiers = 0;
     DataObjectHolder* data = nullptr;
-    uint32_t chosenEffect = 0;   // out
-    uint32_t allowedEffects = 0; // what the source allows
+    uint32_t chosenEffect = 0;            // out
+    uint32_t allowedEffects = 0;          // what the source allows
     std::vector<EventTarget*> candidates; // out: targets that want the drag's events
     EventTarget* target = nullptr;        // out: the target that takes the drop
 
@@ -181,8 +181,8 @@ public:
                                std::function<void()> completion) = 0;
     virtual void startDataDrag(std::shared_ptr<DragDropData> data, uint32_t allowedEffects, WindowBase* sourceWindow,
                                std::shared_ptr<DragImage> image, std::function<void()> completion) = 0;
-    virtual void startSourceDrag(EventTarget* sourceTarget, std::shared_ptr<DragDropData> data,
-                                 uint32_t allowedEffects, WindowBase* sourceWindow, std::shared_ptr<DragImage> image,
+    virtual void startSourceDrag(EventTarget* sourceTarget, std::shared_ptr<DragDropData> data, uint32_t allowedEffects,
+                                 WindowBase* sourceWindow, std::shared_ptr<DragImage> image,
                                  std::function<void()> completion) = 0;
     virtual const DataObject* sourceOf(const DataObjectHolder* data) = 0;
 };
@@ -203,8 +203,8 @@ public:
     void startTextDrag(const std::string&, uint32_t, std::shared_ptr<DragImage>, std::function<void()>) override {}
     void startDataDrag(std::shared_ptr<DragDropData>, uint32_t, WindowBase*, std::shared_ptr<DragImage>,
                        std::function<void()>) override {}
-    void startSourceDrag(EventTarget*, std::shared_ptr<DragDropData>, uint32_t, WindowBase*,
-                         std::shared_ptr<DragImage>, std::function<void()>) override {}
+    void startSourceDrag(EventTarget*, std::shared_ptr<DragDropData>, uint32_t, WindowBase*, std::shared_ptr<DragImage>,
+                         std::function<void()>) override {}
     const DataObject* sourceOf(const DataObjectHolder*) override { return nullptr; }
 };
 

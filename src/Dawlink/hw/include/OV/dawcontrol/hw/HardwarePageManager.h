@@ -240,16 +240,20 @@ public:
         return callCurrentPage([&](HardwarePage& page) { return page.handleEncoder(index, delta); }, false);
     }
     void updateCurrentPage() override {
-        callCurrentPage([](HardwarePage& page) {
-            page.update();
-            return true;
-        }, false);
+        callCurrentPage(
+            [](HardwarePage& page) {
+                page.update();
+                return true;
+            },
+            false);
     }
     void refreshCurrentPage() override {
-        callCurrentPage([](HardwarePage& page) {
-            page.refreshProperties();
-            return true;
-        }, false);
+        callCurrentPage(
+            [](HardwarePage& page) {
+                page.refreshProperties();
+                return true;
+            },
+            false);
     }
 
     // The current page, kept alive while the caller uses it; none when no page is current. Its operations run with
@@ -411,19 +415,23 @@ public:
 
     // The keyboard's current control values to the current page when it is a V-OZ2 page; true when it took them.
     bool applyKnobValues(std::span<const std::uint16_t> values) {
-        return this->callCurrentPage([&](HardwarePage& page) {
-            auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(&page);
-            return keyboardPage != nullptr && keyboardPage->applyKnobValues(values);
-        }, false);
+        return this->callCurrentPage(
+            [&](HardwarePage& page) {
+                auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(&page);
+                return keyboardPage != nullptr && keyboardPage->applyKnobValues(values);
+            },
+            false);
     }
 
     // The current page's spoken description (the instance button), when it is a V-OZ2 page.
     void announceCurrentPage() {
-        this->callCurrentPage([](HardwarePage& page) {
-            if (auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(&page))
-                keyboardPage->announce();
-            return true;
-        }, false);
+        this->callCurrentPage(
+            [](HardwarePage& page) {
+                if (auto* keyboardPage = dynamic_cast<PDS2HardwarePage*>(&page))
+                    keyboardPage->announce();
+                return true;
+            },
+            false);
     }
 
     // Yes without a current page.

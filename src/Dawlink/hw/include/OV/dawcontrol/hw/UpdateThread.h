@@ -105,8 +105,8 @@ public:
             GP::Rect rectangle{};
             const ov::pic::View* view = m_context.getView(m_displayNames[index]).get();
             const UIA::Picture& picture = view->render(rectangle);
-            rectangle = full ? GP::Rect{0, 0, m_width, m_height}
-                             : displayRectangle(rectangle, index, m_width, m_height);
+            rectangle =
+                full ? GP::Rect{0, 0, m_width, m_height} : displayRectangle(rectangle, index, m_width, m_height);
             if (rectangle.isEmpty())
                 continue;
             QHL2::Interfaces::LCDDisplay* display = m_controller.getLCDDisplay();

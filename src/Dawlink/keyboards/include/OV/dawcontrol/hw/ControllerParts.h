@@ -67,9 +67,7 @@ public:
     DawServers(const DawServers&) = delete;
     DawServers& operator=(const DawServers&) = delete;
 
-    void forEach(const std::function<void(DawControlServer&)>& function) const {
-        forEachDawServer(m_listed, function);
-    }
+    void forEach(const std::function<void(DawControlServer&)>& function) const { forEachDawServer(m_listed, function); }
     const std::vector<DawControlServer*>& listed() const { return m_listed; }
 
 private:

@@ -1,7 +1,8 @@
 #pragma once
 
 // The A/M keyboards' settings file, "Plenara Dirix AM Settings.dat" in the keyboard settings folder: exactly the
-// text of settingsToJson. The controller's loader reports nothing and its saver logs a failed save; the forms with a path report why.
+// text of settingsToJson. The controller's loader reports nothing and its saver logs a failed save; the forms with a
+// path report why.
 
 #include "OV/Dawlink/Settings/AMSettings.h"
 #include "OV/GP/Expected.h"

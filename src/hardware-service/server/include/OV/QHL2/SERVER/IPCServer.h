@@ -31,7 +31,7 @@
 namespace OV::Platform {
 class PipeHangupWatcher;
 class TaskThread;
-}
+} // namespace OV::Platform
 
 namespace OV::QHL2::SERVER {
 
@@ -236,10 +236,10 @@ private:
     std::mutex m_logPathMutex;
     std::string m_logFilePath;
     std::atomic<uint32_t> m_unnamedCounter{0}; // main-port requests may run side by side
-    ClientLimits m_limits;             // guarded by the table lock
-    bool m_refusingOverLimit = false;  // a run of refusals is logged once; guarded by the table lock
-    std::atomic<size_t> m_pendingReleases{0}; // connections posted to the worker and not yet released
-    std::atomic<bool> m_stopping{false};      // stopBackgroundWork began: removals are dropped
+    ClientLimits m_limits;                     // guarded by the table lock
+    bool m_refusingOverLimit = false;          // a run of refusals is logged once; guarded by the table lock
+    std::atomic<size_t> m_pendingReleases{0};  // connections posted to the worker and not yet released
+    std::atomic<bool> m_stopping{false};       // stopBackgroundWork began: removals are dropped
     std::unique_ptr<Platform::TaskThread> m_worker;
 };
 

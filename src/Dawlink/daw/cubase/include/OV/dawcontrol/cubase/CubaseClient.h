@@ -48,13 +48,25 @@ public:
     enum Channel : int { kLeftChannel = 0, kRightChannel = 1 };
     // The state flags in the order of their operations.
     enum Flag : std::size_t {
-        kCountIn, kForward, kLoop, kMetronome, kPlay, kRecord, kRewind, kStop, kMute, kSolo, kAutomation,
-        kMuteLayerFlag, kSoloLayerFlag, kFlagCount
+        kCountIn,
+        kForward,
+        kLoop,
+        kMetronome,
+        kPlay,
+        kRecord,
+        kRewind,
+        kStop,
+        kMute,
+        kSolo,
+        kAutomation,
+        kMuteLayerFlag,
+        kSoloLayerFlag,
+        kFlagCount
     };
     static constexpr std::size_t kSlotCount = 8;
 
-    // Takes the server's handle (and whether the device is attached now), makes the callback for the controller type, ties the LED refresh to the
-    // controller's tick and installs its command handling in the server.
+    // Takes the server's handle (and whether the device is attached now), makes the callback for the controller type,
+    // ties the LED refresh to the controller's tick and installs its command handling in the server.
     CubaseClient(CubaseServer& server, int32_t controllerType);
     // The LED refresh ends first (a running one is waited for), then the callback goes (LEDs off, pages away),
     // then the server's command handling, when it is still this client's.

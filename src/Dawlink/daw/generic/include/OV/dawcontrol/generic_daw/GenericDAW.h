@@ -10,8 +10,8 @@
 // Both send their commands as control changes on channel 16 and carry the properties 'GDAW' 'DAWc' 'prmy' 0 2
 // "Generic DAW".
 
-#include "OV/dawcontrol/generic_daw/ClientKeepingServer.h"
 #include "OV/dawcontrol/DAWControlClient.h"
+#include "OV/dawcontrol/generic_daw/ClientKeepingServer.h"
 #include "OV/dawcontrol/generic_daw/DawStateConverter.h"
 
 #include "OV/GP/Signal.h"
@@ -133,9 +133,8 @@ void sendMidiWordToKeyboard(QHL2::SERVER::InternalClient& client, uint32_t word)
 class GenericDAWControlClient final : public DAWControlClient {
 public:
     // Makes the keyboard's controller object for this client and its converter; none for a keyboard without one.
-    using ControllerFactory =
-        std::function<std::unique_ptr<hw::InternalController>(GenericDAWControlClient& client,
-                                                               DawStateConverter& converter)>;
+    using ControllerFactory = std::function<std::unique_ptr<hw::InternalController>(GenericDAWControlClient& client,
+                                                                                    DawStateConverter& converter)>;
     // The port and selector of the 'MS' messages that carry the commands to the keyboard's server side.
     static constexpr uint8_t kDawPortType = 1;
 

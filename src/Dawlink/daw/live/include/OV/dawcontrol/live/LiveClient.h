@@ -223,7 +223,7 @@ private:
     int32_t m_controllerType;
     std::unique_ptr<IControllerCallback> m_callback;
     std::unique_ptr<StateCallback> m_stateCallback; // the device and focus state while there is no callback
-    std::atomic<bool> m_deviceAttached{false}; // written on the event thread, read on the service thread
+    std::atomic<bool> m_deviceAttached{false};      // written on the event thread, read on the service thread
     std::atomic<bool> m_hasFocus{false};
     bool m_oversizeLogged = false;
     // On the service thread. The size last applied, while no other message has changed the lists' lengths since: a

@@ -25,9 +25,9 @@ class LiveServer final : public DawControlServer {
 public:
     using ClientForwarder = std::function<void(const osc::ReceivedMessage&)>;
 
-    static constexpr uint32_t kPingInterval = 22;        // ticks from one ping to the next
-    static constexpr uint32_t kStartCountdown = 5000;    // the countdown before the first pong
-    static constexpr uint32_t kPongCountdown = 10000;    // non-ping ticks a pong keeps the client
+    static constexpr uint32_t kPingInterval = 22;     // ticks from one ping to the next
+    static constexpr uint32_t kStartCountdown = 5000; // the countdown before the first pong
+    static constexpr uint32_t kPongCountdown = 10000; // non-ping ticks a pong keeps the client
     static constexpr uint16_t kReceivePort = 7575;
     static constexpr uint16_t kSendPort = 7576;
     static constexpr uint16_t kGrooveBoxReceivePort = 7579;

@@ -46,7 +46,7 @@ public:
     using MessageHandler = std::function<void(const osc::ReceivedMessage&)>;
     using ArrivalNotification = std::function<void()>;
 
-    static constexpr std::size_t kQueueCapacity = 256; // datagrams waiting at most
+    static constexpr std::size_t kQueueCapacity = 256;    // datagrams waiting at most
     static constexpr std::size_t kDatagramsPerDrain = 64; // handed over by one processOscPackets at most
     static constexpr std::size_t kBufferSize = OSCDatagram::kCapacity;
 
@@ -66,9 +66,9 @@ public:
     bool isOpen() const { return m_socket != nullptr; }
 
     // The datagrams queued at the moment of the call, oldest first and at most kDatagramsPerDrain of them (the rest
-    // wait for the next call), to the message handler: a message as it is, a bundle's messages in order (nested bundles skipped, time tags ignored; see readOscDatagram). A
-    // malformed datagram, or an exception out of the handler, ends that datagram and is logged ("Dlnk.osc") once
-    // per burst. Only one thread may call it.
+    // wait for the next call), to the message handler: a message as it is, a bundle's messages in order (nested bundles
+    // skipped, time tags ignored; see readOscDatagram). A malformed datagram, or an exception out of the handler, ends
+    // that datagram and is logged ("Dlnk.osc") once per burst. Only one thread may call it.
     void processOscPackets();
 
 private:

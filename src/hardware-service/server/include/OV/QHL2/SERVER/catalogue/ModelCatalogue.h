@@ -50,7 +50,7 @@ enum class InServiceClient {
 struct ControlCounts {
     uint32_t leds = 0;
     uint32_t buttons = 0;
-    uint32_t pedals = 0; // pedal and analog inputs
+    uint32_t pedals = 0;   // pedal and analog inputs
     uint32_t encoders = 0; // endless rotary encoders
     uint32_t potentiometers = 0;
     uint32_t stepEncoders = 0;
@@ -83,11 +83,11 @@ using ChannelPair = std::pair<uint8_t, uint8_t>;
 struct ModelEntry {
     const char* className; // the concrete class (the variants of a shared class have a row each)
     ControllerKind base;
-    const char* name;         // display name and prefix of its settings keys
-    bool countsFromDevice;    // a proxy: the wrapped device supplies counts, LEDs and interfaces
-    ControlCounts counts;     // the record given to the base (zero for proxies)
-    uint32_t unitLimit;       // units of the model bound at once
-    int32_t ledMaximum;       // the LED cap or a marker above
+    const char* name;      // display name and prefix of its settings keys
+    bool countsFromDevice; // a proxy: the wrapped device supplies counts, LEDs and interfaces
+    ControlCounts counts;  // the record given to the base (zero for proxies)
+    uint32_t unitLimit;    // units of the model bound at once
+    int32_t ledMaximum;    // the LED cap or a marker above
     MIDIDeviceKind midiDevice;
     uint32_t midiInputPorts;
     uint32_t midiOutputPorts;
@@ -97,7 +97,7 @@ struct ModelEntry {
     std::span<const uint32_t> transportLEDs;
     uint32_t potentiometerNumberBase; // added to a potentiometer's index in value events
     std::span<const uint32_t> potentiometersWithoutCentre;
-    uint32_t jogWheelPositions;            // entries of -999 kept for jog wheels
+    uint32_t jogWheelPositions;               // entries of -999 kept for jog wheels
     std::span<const ChannelPair> erpChannels; // dual-byte encoder channels (driver-device models)
 };
 

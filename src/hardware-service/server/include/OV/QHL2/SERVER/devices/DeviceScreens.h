@@ -13,8 +13,7 @@ namespace OV::QHL2 {
 
 template <class Display = HIDDisplayImplementation> class DeviceScreens final : public DisplayOwner {
 public:
-    DeviceScreens(ControllerDevice& device, uint32_t width, uint32_t height, uint32_t pixelFormat,
-                  uint32_t screenCount)
+    DeviceScreens(ControllerDevice& device, uint32_t width, uint32_t height, uint32_t pixelFormat, uint32_t screenCount)
         : m_device(device), m_display(*this, width, height, pixelFormat, screenCount) {}
     DeviceScreens(const DeviceScreens&) = delete;
     DeviceScreens& operator=(const DeviceScreens&) = delete;

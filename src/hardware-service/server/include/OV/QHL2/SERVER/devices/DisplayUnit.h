@@ -62,7 +62,9 @@ public:
         }
     }
 
-    uint8_t* pixels(std::size_t slot) { return m_bytes.data() + slot * m_reportSize + ScreenOutputReport::kPixelsOffset; }
+    uint8_t* pixels(std::size_t slot) {
+        return m_bytes.data() + slot * m_reportSize + ScreenOutputReport::kPixelsOffset;
+    }
     // The reports, as the device takes them.
     std::span<const uint8_t> reports() const { return m_bytes; }
     std::size_t reportSize() const { return m_reportSize; }

@@ -2,8 +2,8 @@
 
 // The in-process counterpart of a pipe connection: the server's handle on one in-service client. Messages reach the
 // client either on the sender's thread (direct delivery) or through a bounded queue emptied by the connection's own
-// thread "InternConn" (queued delivery), which runs while there is traffic and ends after a second without any. The server's keep-alive '@@' is answered with '@#' on the client's behalf
-// and never reaches the client.
+// thread "InternConn" (queued delivery), which runs while there is traffic and ends after a second without any. The
+// server's keep-alive '@@' is answered with '@#' on the client's behalf and never reaches the client.
 //
 // Any thread may send at any time. A full queue drops the message, counts it and says so in the log.
 

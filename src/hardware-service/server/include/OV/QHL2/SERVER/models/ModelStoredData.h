@@ -7,8 +7,8 @@
 
 #include "OV/QHL2/LEDInterface.h"
 #include "OV/QHL2/MessageCodes.h"
-#include "OV/QHL2/SERVER/clients/MappingClient.h"
 #include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
+#include "OV/QHL2/SERVER/clients/MappingClient.h"
 #include "OV/QHL2/SERVER/models/ModelDeviceValues.h"
 #include "OV/QHL2/SERVER/models/ModelUserData.h"
 #include "OV/QHL2/SERVER/outputs/OutputPort.h"
@@ -191,8 +191,8 @@ private:
     static constexpr uint32_t kEtsnValue = makeFourCC('E', 'T', 'S', 'n');
     // The models on which 'FUsr' stores the user data.
     bool flushesOnRequest() const {
-        static constexpr std::string_view kModels[] = {"BrakkaMK2",      "BrakkaQuillMK1", "BrakkaQuillMK2",
-                                                       "BrakkaStudio",   "SpindraDirixD2", "SpindraDirixS5",
+        static constexpr std::string_view kModels[] = {"BrakkaMK2",     "BrakkaQuillMK1", "BrakkaQuillMK2",
+                                                       "BrakkaStudio",  "SpindraDirixD2", "SpindraDirixS5",
                                                        "SpindraDirixS8"};
         const std::string_view name = this->catalogueEntry().className;
         return std::find(std::begin(kModels), std::end(kModels), name) != std::end(kModels);

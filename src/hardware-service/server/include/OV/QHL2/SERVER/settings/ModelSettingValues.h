@@ -14,7 +14,7 @@
 namespace OV::QHL2::SERVER {
 class InputState;
 class PadControlImplementation;
-}
+} // namespace OV::QHL2::SERVER
 
 namespace OV::QHL2::SERVER::Settings {
 

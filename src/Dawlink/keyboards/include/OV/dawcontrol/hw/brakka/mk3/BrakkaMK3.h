@@ -12,12 +12,12 @@
 // before the device closes and drops the tick after. Destruction drops the tick first, then the LED layers, the DAW
 // servers, the pages and the page manager (its display update thread joined), the handle last.
 
+#include "OV/HWS2/BrakkaGrooveBoxModels.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/DawControlServer.h"
 #include "OV/dawcontrol/hw/ControllerParts.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 #include "OV/dawcontrol/hw/ServiceTick.h"
-#include "OV/HWS2/BrakkaGrooveBoxModels.h"
 
 #include "OV/GP/InternedString.h"
 #include "OV/GP/Signal.h"

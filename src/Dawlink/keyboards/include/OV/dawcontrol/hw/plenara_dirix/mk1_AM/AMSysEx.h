@@ -39,7 +39,8 @@ std::string sysExPortPrefix(const std::string& controllerName, uint32_t keys);
 std::shared_ptr<QHL2::SERVER::WinMIDIOutPort> findMidiOutPortByPrefix(const std::string& text);
 // The same over given devices.
 std::shared_ptr<QHL2::SERVER::WinMIDIOutPort>
-findMidiOutPortByPrefix(const std::string& text, const std::vector<std::shared_ptr<QHL2::SERVER::WinMIDIDevice>>& devices);
+findMidiOutPortByPrefix(const std::string& text,
+                        const std::vector<std::shared_ptr<QHL2::SERVER::WinMIDIDevice>>& devices);
 
 // No port: NoPort; a port that is not open and does not open: OpenFailed; a failed send: SendFailed.
 std::optional<CMMSysExErrorCode> sendSysExOnPort(const std::shared_ptr<QHL2::SERVER::WinMIDIOutPort>& port,

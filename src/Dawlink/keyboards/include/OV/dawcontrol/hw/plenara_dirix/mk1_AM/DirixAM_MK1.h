@@ -17,13 +17,13 @@
 // that answers "no port". Destruction saves changed settings first, then lets the LED worker finish before the rest
 // goes.
 
+#include "OV/Dawlink/Settings/AMSettings.h"
 #include "OV/dawcontrol/BoundedTaggedStack.h"
 #include "OV/dawcontrol/TimedEventWorker.h"
 #include "OV/dawcontrol/accessibility/SpeechAssistance.h"
 #include "OV/dawcontrol/hw/EventForwarding.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMKeyboardTraits.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMSysEx.h"
-#include "OV/Dawlink/Settings/AMSettings.h"
 
 #include <boost/optional.hpp>
 
@@ -203,7 +203,9 @@ private:
     bool isDawFocus(uint64_t focus) const;
     std::vector<DawClient> dawClientSnapshot() const;
     bool anyDawClientActive() const;
-    bool isGroupClaimed(int group) const { return group >= 0 && (claimedControls.load() & (1u << unsigned(group))) != 0; }
+    bool isGroupClaimed(int group) const {
+        return group >= 0 && (claimedControls.load() & (1u << unsigned(group))) != 0;
+    }
     // The first application client in focus order made the focus client (moved to the front, told); false when
     // there is none.
     bool focusFirstApplication();

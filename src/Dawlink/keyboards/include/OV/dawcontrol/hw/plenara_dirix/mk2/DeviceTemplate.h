@@ -45,9 +45,9 @@ struct DeviceTemplate {
 };
 
 // The built-in mapping, used until a template is applied: "Default template", four pages of default buttons and
-// knobs (control changes counting up over the 32 controls in page order, buttons from 112, knobs from 14, named "CC " and the number), the default pedal-layout assignments,
-// touch strip, pedals and foot-switch contacts, jack A a foot switch and jack B a continuous pedal, and one default
-// key zone.
+// knobs (control changes counting up over the 32 controls in page order, buttons from 112, knobs from 14, named "CC "
+// and the number), the default pedal-layout assignments, touch strip, pedals and foot-switch contacts, jack A a foot
+// switch and jack B a continuous pedal, and one default key zone.
 DeviceTemplate defaultDeviceTemplate();
 
 // The template into the keyboard's mapping with the velocity curve: its name, its first four pages (the mapping

@@ -15,6 +15,8 @@
 // servers, then the rest in reverse order of construction, the handle and the LED layers last, since the servers,
 // the pages and the page manager all use the handle.
 
+#include "OV/Dawlink/Settings/MK2Settings.h"
+#include "OV/HWS2/PlenaraKeyboardModels.h"
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/DawControlServer.h"
 #include "OV/dawcontrol/accessibility/SpeechAssistance.h"
@@ -22,8 +24,6 @@
 #include "OV/dawcontrol/hw/EventForwarding.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk2/DeviceTemplate.h"
-#include "OV/Dawlink/Settings/MK2Settings.h"
-#include "OV/HWS2/PlenaraKeyboardModels.h"
 
 #include "OV/GP/Signal.h"
 #include "OV/QHL2/LEDInterface.h"

@@ -11,9 +11,9 @@
 // takes after the page manager's page-list lock (setActive runs under it); nothing that holds the settings lock
 // calls the page manager.
 
+#include "OV/Dawlink/Settings/MK2Settings.h"
 #include "OV/dawcontrol/ClientInstances.h"
 #include "OV/dawcontrol/hw/HardwarePage.h"
-#include "OV/Dawlink/Settings/MK2Settings.h"
 
 #include <cstdint>
 #include <mutex>
@@ -161,7 +161,7 @@ private:
 
     MidiMappingClient& m_client;
     std::string m_text;
-    std::mutex m_octaveInfoLock;   // ticks on the service thread, refreshes on the clients' threads
+    std::mutex m_octaveInfoLock;    // ticks on the service thread, refreshes on the clients' threads
     std::string m_postedOctaveInfo; // empty until the first text is posted
 };
 
