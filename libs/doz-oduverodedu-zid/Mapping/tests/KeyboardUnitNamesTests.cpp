@@ -98,7 +98,7 @@ TEST(KeyboardUnitNames, PatternsAndTheNamesSharedWithOrNearOtherFamilies) {
     }
     EXPECT_EQ(Plenara::DirixMK1::FSwTip, BrakkaMK3::FSwTip) << "the same text in both tables";
     EXPECT_NE(Chordane::Footswitches[0], BrakkaStudio::FSw1) << "\"Fsw1\" and \"FSw1\" differ in case";
-    EXPECT_EQ(Plenara::DirixMK1::KeyZones, "KeyZones");
+    EXPECT_EQ(Plenara::DirixMK1::KeyZonesElement, "KeyZones");
 
     // A pedal board's footswitch is not found under the Studio's spelling, nor the other way round.
     const auto board = mapWith({Chordane::Footswitches[0]});

@@ -10,6 +10,7 @@
 #include "OV/UIA/Picture.h"
 #include "OV/UIA/PictureCombiner.h"
 
+#include <cstdlib>
 #include <memory>
 #include <optional>
 #include <string>
@@ -64,6 +65,17 @@ inline std::unique_ptr<UIA::Picture> copyOf(const UIA::Picture& source) {
     copy->setSize(source.width(), source.height());
     UIA::copyPicture(*copy, 0, 0, source, 0);
     return copy;
+}
+
+// A Python that has Pillow, which reads the pictures the tests save: Debian's own first (another python3 on the PATH
+// may lack the Debian packages); empty when none has it.
+inline std::string pythonWithPillow() {
+    for (const char* python : {"/usr/bin/python3", "python3"}) {
+        const std::string probe = std::string(python) + " -c 'import PIL' >/dev/null 2>&1";
+        if (std::system(probe.c_str()) == 0)
+            return python;
+    }
+    return {};
 }
 
 // Every upload as it came: which operation, the screen, the rectangle (none for the whole picture), whether a

@@ -92,7 +92,7 @@ public:
     Point at{25, 15};
 };
 
-const std::string kShift = std::to_string(UIA::kModifierShift);
+const std::string kShiftText = std::to_string(UIA::kModifierShift);
 
 TEST(ButtonTests, PointerSequencesGiveTheirSignals) {
     struct Case {
@@ -107,7 +107,7 @@ TEST(ButtonTests, PointerSequencesGiveTheirSignals) {
          false,
          0,
          "press 1; release 1",
-         {"0 pressed " + kShift + ",1,0 at 15,5", "0 released", "0 clicked 0,1,0"}},
+         {"0 pressed " + kShiftText + ",1,0 at 15,5", "0 released", "0 clicked 0,1,0"}},
         {"the second button: nothing on its press, secondClicked on its click",
          false,
          0,
@@ -118,8 +118,8 @@ TEST(ButtonTests, PointerSequencesGiveTheirSignals) {
          false,
          0,
          "press 1; release 1; double 1; release 1; press 1; release 1",
-         {"0 pressed " + kShift + ",1,0 at 15,5", "0 released", "0 clicked 0,1,0", "0 pressed 0,1,0 at 15,5",
-          "0 pressed 0,1,1 at 15,5", "0 clicked 0,1,1", "0 released", "0 pressed " + kShift + ",1,0 at 15,5",
+         {"0 pressed " + kShiftText + ",1,0 at 15,5", "0 released", "0 clicked 0,1,0", "0 pressed 0,1,0 at 15,5",
+          "0 pressed 0,1,1 at 15,5", "0 clicked 0,1,1", "0 released", "0 pressed " + kShiftText + ",1,0 at 15,5",
           "0 released", "0 clicked 0,1,0"}},
         {"separate double clicks",
          true,
@@ -130,20 +130,20 @@ TEST(ButtonTests, PointerSequencesGiveTheirSignals) {
          false,
          0,
          "press 1; tick 7; release 1; tick 5",
-         {"0 pressed " + kShift + ",1,0 at 15,5", "5 repeated", "6 repeated", "7 repeated", "7 released",
+         {"0 pressed " + kShiftText + ",1,0 at 15,5", "5 repeated", "6 repeated", "7 repeated", "7 released",
           "7 clicked 0,1,0"}},
         {"leaving while held keeps repeating until the release",
          false,
          0,
          "in; press 1; tick 5; out; tick 2; release 1; tick 3",
-         {"0 entered", "0 pressed " + kShift + ",1,0 at 15,5", "5 repeated", "5 left", "6 repeated", "7 repeated",
+         {"0 entered", "0 pressed " + kShiftText + ",1,0 at 15,5", "5 repeated", "5 left", "6 repeated", "7 repeated",
           "7 released"}},
         {"the hover delay runs out", false, 7, "in; tick 10", {"0 entered", "7 hoverElapsed"}},
         {"a press during the hover delay ends it first",
          false,
          7,
          "in; tick 3; press 1; tick 5",
-         {"0 entered", "3 hoverElapsed", "3 pressed " + kShift + ",1,0 at 15,5", "8 repeated"}},
+         {"0 entered", "3 hoverElapsed", "3 pressed " + kShiftText + ",1,0 at 15,5", "8 repeated"}},
         {"leaving during the hover delay ends it silently",
          false,
          7,
@@ -153,17 +153,17 @@ TEST(ButtonTests, PointerSequencesGiveTheirSignals) {
          false,
          7,
          "press 1; out; in; tick 2; release 1; tick 10",
-         {"0 pressed " + kShift + ",1,0 at 15,5", "0 entered", "2 hoverElapsed", "2 released", "2 clicked 0,1,0"}},
+         {"0 pressed " + kShiftText + ",1,0 at 15,5", "0 entered", "2 hoverElapsed", "2 released", "2 clicked 0,1,0"}},
         {"a release beside the button does not click",
          false,
          0,
          "press 1; out; release 1",
-         {"0 pressed " + kShift + ",1,0 at 15,5", "0 released"}},
+         {"0 pressed " + kShiftText + ",1,0 at 15,5", "0 released"}},
         {"entering again while held replaces the repeat by the hover delay",
          false,
          7,
          "press 1; out; in; tick 8",
-         {"0 pressed " + kShift + ",1,0 at 15,5", "0 entered", "7 hoverElapsed"}},
+         {"0 pressed " + kShiftText + ",1,0 at 15,5", "0 entered", "7 hoverElapsed"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -61,7 +61,7 @@ Golden readTga(const std::string& path) {
     return golden;
 }
 
-std::vector<std::uint32_t> pixelsOf(const UIA::Picture& picture) {
+std::vector<std::uint32_t> allPixels(const UIA::Picture& picture) {
     return {picture.pixels(), picture.pixels() + std::size_t(picture.width()) * std::size_t(picture.height())};
 }
 
@@ -126,7 +126,7 @@ TEST_P(GoldenPictures, SmallTreeRepaintsOnlyWhatChanged) {
     canvas.setScale(scale);
     canvas.resize({48, 32});
     tree.tick(canvas);
-    const std::vector<std::uint32_t> first = pixelsOf(canvas.getPicture());
+    const std::vector<std::uint32_t> first = allPixels(canvas.getPicture());
 
     // A mark outside what the change makes dirty must survive the next tick.
     UIA::Picture& picture = canvas.getPicture();
@@ -135,7 +135,7 @@ TEST_P(GoldenPictures, SmallTreeRepaintsOnlyWhatChanged) {
     tree.a->setPaintFunction(filled(0xFF20C0C0));
     tree.tick(canvas);
     EXPECT_EQ(picture.pixels()[std::size_t(27 * s) * std::size_t(picture.width()) + std::size_t(44 * s)], kSentinel);
-    EXPECT_NE(pixelsOf(picture), first);
+    EXPECT_NE(allPixels(picture), first);
 
     if (std::getenv("OV_UPDATE_GOLDEN") != nullptr) {
         writeTga(file, picture);
@@ -144,7 +144,7 @@ TEST_P(GoldenPictures, SmallTreeRepaintsOnlyWhatChanged) {
     const Golden golden = readTga(file);
     ASSERT_EQ(golden.width, picture.width()) << file;
     ASSERT_EQ(golden.height, picture.height()) << file;
-    EXPECT_TRUE(golden.pixels == pixelsOf(picture)) << "differs from " << file;
+    EXPECT_TRUE(golden.pixels == allPixels(picture)) << "differs from " << file;
 
     // A whole repaint of the changed tree gives the same picture, less the mark.
     BackgroundDrawingCanvas fresh;
@@ -153,7 +153,7 @@ TEST_P(GoldenPictures, SmallTreeRepaintsOnlyWhatChanged) {
     GP::Region whole;
     tree.pane.paint(fresh, whole, kPaintAllLayers);
     fresh.getPicture().fillRect(44 * s, 27 * s, 2 * s, 2 * s, kSentinel);
-    EXPECT_TRUE(pixelsOf(fresh.getPicture()) == pixelsOf(picture));
+    EXPECT_TRUE(allPixels(fresh.getPicture()) == allPixels(picture));
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, GoldenPictures, ::testing::Values(1.0f, 2.0f),

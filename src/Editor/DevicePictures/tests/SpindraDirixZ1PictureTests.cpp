@@ -28,13 +28,13 @@ using PictureTesting::Stage;
 using Ids = std::vector<std::string>;
 
 // The buttons in creation order, with their places on the plate and their widths.
-struct Area {
+struct ButtonArea {
     const char* name;
     std::int32_t x;
     std::int32_t y;
     std::int32_t width = 58;
 };
-constexpr Area kAreas[] = {
+constexpr ButtonArea kAreas[] = {
     {"PotiGain1", 25, 67},
     {"PotiHi1", 25, 120},
     {"PotiMid1", 25, 175},
@@ -84,14 +84,14 @@ protected:
     }
     Ids visibleButtons() {
         Ids shown;
-        for (const Area& area : kAreas)
+        for (const ButtonArea& area : kAreas)
             if (picture->buttonMap.at(area.name)->isVisible())
                 shown.push_back(area.name);
         return shown;
     }
     Ids markedButtons() {
         Ids marked;
-        for (const Area& area : kAreas)
+        for (const ButtonArea& area : kAreas)
             if (PictureTesting::property(*picture->buttonMap.at(area.name), WidgetPropertyNames::selected) == "true")
                 marked.push_back(area.name);
         return marked;
@@ -134,7 +134,7 @@ TEST_F(Z1Picture, TheFreePanelsHoldThePageMenuFirstAndTheTwentyButtonsInListOrde
     EXPECT_EQ(children.back()->getId().view(), "BoxDragger");
 
     for (std::size_t i = 0; i < std::size(kAreas); ++i) {
-        const Area& expected = kAreas[i];
+        const ButtonArea& expected = kAreas[i];
         SCOPED_TRACE(expected.name);
         const auto& button = static_cast<const QWL::Bar&>(*children[i + 1]);
         EXPECT_EQ(button.getId().view(), "AssignableButton");

@@ -146,20 +146,20 @@ void describe(const QWL::Widget& panel, const std::string& indent, std::ostrings
     }
 }
 
-std::string describe(const QWL::Widget& panel) {
+std::string describePanel(const QWL::Widget& panel) {
     std::ostringstream out;
     describe(panel, "", out);
     return out.str();
 }
 
-constexpr QWL::Size kPaneSize{990, 700};
+constexpr QWL::Size kZ2PaneSize{990, 700};
 
 class Z2Picture : public ::testing::Test {
 protected:
     Z2Picture() {
         EXPECT_TRUE(library.mainSheet().loadText("@import url(\"SpindraDirixZ2.txt\");\n"));
         picture = std::make_shared<SpindraDirixZ2Widget>(*controller.getModel());
-        stage = std::make_unique<Stage>(picture, kPaneSize, "SpindraDirixZ2Panel");
+        stage = std::make_unique<Stage>(picture, kZ2PaneSize, "SpindraDirixZ2Panel");
         stage->settle();
     }
     ~Z2Picture() override {
@@ -210,11 +210,11 @@ TEST_F(Z2Picture, TheFrameHoldsThePageMenuOverFivePanelsInOrder) {
         EXPECT_EQ(bar.getStyleName().view(), "SubPanel");
         EXPECT_EQ(bar.getDirection(), QWL::kDirectionTopToBottom);
     }
-    EXPECT_EQ(describe(panel(0)), kFXLeft);
-    EXPECT_EQ(describe(panel(1)), kEqLeft);
-    EXPECT_EQ(describe(panel(2)), kMiddle);
-    EXPECT_EQ(describe(panel(3)), kEqRight);
-    EXPECT_EQ(describe(panel(4)), kFXRight);
+    EXPECT_EQ(describePanel(panel(0)), kFXLeft);
+    EXPECT_EQ(describePanel(panel(1)), kEqLeft);
+    EXPECT_EQ(describePanel(panel(2)), kMiddle);
+    EXPECT_EQ(describePanel(panel(3)), kEqRight);
+    EXPECT_EQ(describePanel(panel(4)), kFXRight);
     // Every control but the three pushes, which their turns' links reach.
     EXPECT_EQ(picture->labelMap.size(), 50u);
     for (const char* push : {"LoopPushAC", "BrowsePush", "LoopPushBD"})
@@ -264,9 +264,9 @@ TEST_F(Z2Picture, AMarkedButtonShowsTheSheetsRingAndAnUnmarkedOneNone) {
     int paints = 0;
     const auto paintedRingPixel = [&] {
         QWL::BackgroundDrawingCanvas canvas;
-        canvas.resize({kPaneSize.width, kPaneSize.height});
+        canvas.resize({kZ2PaneSize.width, kZ2PaneSize.height});
         stage->settle();
-        GP::Region whole(GP::Rect{0, 0, kPaneSize.width, kPaneSize.height});
+        GP::Region whole(GP::Rect{0, 0, kZ2PaneSize.width, kZ2PaneSize.height});
         stage->pane.paint(canvas, whole, QWL::kPaintAllLayers);
         const UIA::Picture& painted = canvas.getPicture();
         if (const char* folder = std::getenv("OV_PICTURE_DIR"))

@@ -27,7 +27,7 @@ using namespace OV::QHL2::SERVER::Testing;
 
 namespace {
 
-constexpr uint32_t kPadBoxType = 0x1121;
+constexpr uint32_t kRove = OV::DeviceIds::Product::kBrakkaRove;
 constexpr uint32_t kX1MK3 = OV::DeviceIds::Product::kSpindraDirixX1MK3;
 
 // Where the fake connections below write down which of them was sent to, in order, without allocating.
@@ -190,7 +190,7 @@ protected:
         OV_SKIP_IF_SOCKET_DOES_NOT_FIT(environment.pipes());
         padBox->setSerial("PB1");
         padBox->setDevicePresent(true);
-        devices->addController(kPadBoxType, padBox);
+        devices->addController(kRove, padBox);
         mainPort->setConcurrentRequests(kMainPortConcurrentRequests);
         ASSERT_TRUE(mainPort->open());
         mainPort->start(
@@ -213,7 +213,7 @@ protected:
 TEST_F(AccessibilityPipeTest, BothAccessibilityClientsHearTheTextAndTheDeviceClientDoesNot) {
     Client first, second, device;
     ASSERT_TRUE(first.attach(Codes::AccessibilityAttach, 0));
-    ASSERT_TRUE(device.attach(Codes::AttachDevice, kPadBoxType));
+    ASSERT_TRUE(device.attach(Codes::AttachDevice, kRove));
     ASSERT_TRUE(second.attach(Codes::AccessibilityAttach, 0));
 
     Message message = speech("Scene 2");

@@ -21,9 +21,9 @@ using SERVER::MIDIDevice;
 using SERVER::OSMIDIDevice;
 
 // Collects the trace lines of one test in a log file of its own.
-class TraceCapture {
+class MidiTraceCapture {
 public:
-    TraceCapture(int level, const char* category)
+    MidiTraceCapture(int level, const char* category)
         : m_path(::testing::TempDir() + "/mididevice-trace-" + std::to_string(::getpid()) + ".log") {
         auto& trace = SERVER::TraceSettings::instance();
         trace.reset();
@@ -34,7 +34,7 @@ public:
         trace.setTraceReportLevel(unsigned(level));
         trace.addTraceCategory(category);
     }
-    ~TraceCapture() {
+    ~MidiTraceCapture() {
         SERVER::TraceSettings::instance().reset();
         std::remove(m_path.c_str());
     }
@@ -115,7 +115,7 @@ TEST_F(OSMIDIDeviceTest, SendsEachPacketByTheControlOfItsPortWithCountPlusTwoByt
 
 TEST_F(OSMIDIDeviceTest, UnknownSerialLogsOneLineAndTouchesNoOtherController) {
     auto other = plugMidiInterface("OTHER");
-    TraceCapture trace(1, "MIDIDevice");
+    MidiTraceCapture trace(1, "MIDIDevice");
     OSMIDIDevice device;
     EXPECT_FALSE(device.open(identity("MINE")));
     EXPECT_FALSE(device.isOpen());
@@ -234,7 +234,7 @@ TEST_P(BMIDIConnectTest, RetriesConnectingWithGrowingWaitsAndRemovesThePortWhenI
     ScriptedBus bus;
     bus.connectFailures = c.failures;
     Waits waits;
-    TraceCapture trace(2, "MIDIDevice");
+    MidiTraceCapture trace(2, "MIDIDevice");
     {
         BMIDIDevice device("Spindra Dirix S2 MK3", &bus, waits.function());
         EXPECT_TRUE(waits.ms.empty()) << "made without a wait: the bus is checked at the first open";
@@ -318,7 +318,7 @@ TEST(BMIDIDeviceTest, MissingBusOrRefusedPortLeavesThePortClosed) {
         ScriptedBus bus;
         bus.addError = EACCES;
         Waits waits;
-        TraceCapture trace(2, "MIDIDevice");
+        MidiTraceCapture trace(2, "MIDIDevice");
         BMIDIDevice device("P", &bus, waits.function());
         EXPECT_FALSE(device.open(USBDeviceInfo{}));
         EXPECT_EQ(bus.calls, (std::vector<std::string>{"index P", "add P"}));
@@ -341,7 +341,7 @@ TEST(BMIDIDeviceTest, APortHeldByAnotherUnitIsLeftOnTheBusWhenConnectingFails) {
     bus.existingIndex = 2;
     bus.connectFailures = 6;
     Waits waits;
-    TraceCapture trace(2, "MIDIDevice");
+    MidiTraceCapture trace(2, "MIDIDevice");
     BMIDIDevice device("Plenara Dirix DAW - 1", &bus, waits.function());
     EXPECT_FALSE(device.open(USBDeviceInfo{}));
     EXPECT_FALSE(device.isOpen());

@@ -368,16 +368,6 @@ private:
     ScreenshotSettings m_saved;
 };
 
-// Debian's python3 with Pillow, else none.
-std::string pythonWithPillow() {
-    for (const char* python : {"/usr/bin/python3", "python3"}) {
-        const std::string probe = std::string(python) + " -c 'import PIL' >/dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0)
-            return python;
-    }
-    return {};
-}
-
 // What Pillow reads of each TGA of the folder: "name WIDTHxHEIGHT colours r,g,b" a line, the colour count of the
 // picture and the pixel at (x, y).
 std::string readWithPillow(const std::string& python, const fs::path& folder, int x, int y) {
@@ -395,7 +385,7 @@ std::string readWithPillow(const std::string& python, const fs::path& folder, in
 }
 
 TEST_F(ScreenHandlers, TheScreenshotButtonSavesWhatTheScreensShowAndStillReachesItsAssignment) {
-    const std::string python = pythonWithPillow();
+    const std::string python = ScreenTesting::pythonWithPillow();
     if (python.empty())
         GTEST_SKIP() << "python3 with Pillow (python3-pil) is not installed";
     struct Case {

@@ -161,16 +161,6 @@ TEST_F(GrooveWorker, StudioEventThreadChangesSettingsAndValuesWhileTheWorkerDraw
 
 // --- pictures ---
 
-// A Python that has Pillow: Debian's own first (another python3 on the PATH may lack the Debian packages).
-std::string pythonWithPillow() {
-    for (const char* python : {"/usr/bin/python3", "python3"}) {
-        const std::string probe = std::string(python) + " -c 'import PIL' >/dev/null 2>&1";
-        if (std::system(probe.c_str()) == 0)
-            return python;
-    }
-    return {};
-}
-
 // What Pillow says of each file: "name WIDTHxHEIGHT colours" a line, where colours is the number of distinct colours.
 std::string describeWithPillow(const std::string& python, const fs::path& folder) {
     const fs::path report = folder / "report.txt";
@@ -187,7 +177,7 @@ std::string describeWithPillow(const std::string& python, const fs::path& folder
 }
 
 TEST_F(GrooveWorker, EveryModeOfTheMK2AndTheStudioIsSavedAsAPictureThatPillowOpens) {
-    const std::string python = pythonWithPillow();
+    const std::string python = ScreenTesting::pythonWithPillow();
     if (python.empty())
         GTEST_SKIP() << "python3 with Pillow (python3-pil) is not installed";
     TestSupport::ScratchFolder folder;

@@ -786,8 +786,9 @@ inline constexpr std::array<std::string_view, 8> EndlessKnobs = {"EndlessKnob1",
                                                                  "EndlessKnob4", "EndlessKnob5", "EndlessKnob6",
                                                                  "EndlessKnob7", "EndlessKnob8"};
 
-// The element under which the keyboard map writes and reads its key zones inside a template.
-inline constexpr std::string_view KeyZones = "KeyZones";
+// The element under which the keyboard map writes and reads its key zones inside a template (named apart from the
+// map's key-zone class of this namespace, which a source may read beside these names).
+inline constexpr std::string_view KeyZonesElement = "KeyZones";
 } // namespace Plenara::DirixMK1
 
 // The audio-interface controller (AD1): the controls of its page
