@@ -3,17 +3,22 @@
 # A library folder holds include/ (public headers), src/ (sources, any depth) and tests/ (GoogleTest sources,
 # one test binary per library). Sources are globbed so that adding a file needs no CMake edit.
 
-# Build time: libraries, test binaries and sanitizer binaries are unity builds (batches of OV_UNITY_BATCH sources;
-# ov_build_alone for a source that cannot share a batch), and the test binaries share one precompiled header of
+# Build time: libraries, test binaries and sanitizer binaries are unity builds (batches of OV_UNITY_BATCH sources for
+# the libraries, OV_TEST_UNITY_BATCH for the others; ov_build_alone for a source that cannot share a batch), and the test binaries share one precompiled header of
 # GoogleTest, gmock and the common standard headers (the sanitizer binaries one per sanitizer). The library sources
 # that several sanitizer binaries compile in are compiled once per sanitizer (ov_share_instrumented_sources). Test
 # sources are optimised for debugging (-Og) outside Debug builds: the code under test is the libraries, built with the
 # build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
 # Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
 # only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
-# information.
+# information. The libraries and programs of RelWithDebInfo builds do too (the top-level CMakeLists.txt); a Debug
+# build keeps full debug information for the debugger.
 option(OV_UNITY_BUILD "Build the libraries, the test binaries and the sanitizer binaries as unity builds" ON)
 set(OV_UNITY_BATCH 8 CACHE STRING "Sources per unity translation unit")
+# The test binaries and the sanitizer binaries take twice as many sources per translation unit: their sources are
+# light to optimise (-Og) beside the headers of the libraries under test that each of them parses again (the
+# agent's keyboard tests: 57 s of CPU in two batches of 8, 42 s in one of 16).
+set(OV_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit of the test and sanitizer binaries")
 # Every target defined after this point is a unity build in batches of OV_UNITY_BATCH sources, unless it says
 # otherwise: the test binaries and the sanitizer binaries (which compile library sources in) as well as the libraries.
 # A source that cannot share a translation unit is named to ov_build_alone where it is listed.
@@ -245,6 +250,7 @@ function(ov_add_tests lib)
   # tests/support), so that no test source's command line names the checkout or the build folder.
   file(RELATIVE_PATH data_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_FOLDER="${data_folder}")
+  set_target_properties(${lib}_tests PROPERTIES UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
   ov_test_precompiled_header_target()
   target_precompile_headers(${lib}_tests REUSE_FROM ov_test_pch)
   ov_test_binary_options(${lib}_tests)
@@ -293,7 +299,8 @@ function(ov_add_sanitizer_tests target)
     endif()
   endforeach()
   add_executable(${target} ${sources})
-  set_target_properties(${target} PROPERTIES OV_INSTRUMENTED_SOURCES "${library_sources}")
+  set_target_properties(${target} PROPERTIES OV_INSTRUMENTED_SOURCES "${library_sources}"
+                                             UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
   set_property(GLOBAL APPEND PROPERTY OV_SANITIZER_BINARIES ${target})
   ov_instrumented_options(${target} ${ARG_SANITIZE})
   ov_test_precompiled_header_target(${ARG_SANITIZE})
@@ -431,7 +438,8 @@ function(ov_share_instrumented_sources)
     endwhile()
     add_library(${unique} OBJECT ${group_sources_${group}})
     set_target_properties(${unique} PROPERTIES COMPILE_OPTIONS "${options}" COMPILE_DEFINITIONS "${definitions}"
-                                               INCLUDE_DIRECTORIES "${include_dirs}")
+                                               INCLUDE_DIRECTORIES "${include_dirs}"
+                                               UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
     target_link_libraries(${unique} PRIVATE ${libraries})
     foreach(user IN LISTS users)
       get_target_property(user_sources ${user} SOURCES)
