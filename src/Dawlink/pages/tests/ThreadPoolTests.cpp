@@ -1,10 +1,12 @@
 #include "LogCapture.h"
+#include "OV/TestSupport/WaitTestSupport.h"
 
 #include "ov/function_wrapper.h"
 #include "ov/thread_pool.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -69,7 +71,9 @@ TEST(ThreadPoolTest, ThePoolStartsItsWorkersWithTheFirstTask) {
     std::promise<bool> onWorker;
     pool.submit([&onWorker, &pool] { onWorker.set_value(pool.isCurrentThread()); });
     EXPECT_TRUE(onWorker.get_future().get());
-    EXPECT_EQ(workers(), 2);
+    // Each worker names itself as it starts: the one that did not take the task may not have yet.
+    EXPECT_TRUE(OV::TestSupport::waitUntil([&] { return workers() == 2; }, std::chrono::seconds(10)))
+        << workers() << " workers named";
     EXPECT_FALSE(pool.isCurrentThread());
 }
 
