@@ -424,8 +424,13 @@ TEST_F(PublishedKeyboard, RandomFramesNeverEndTheDriver) {
     for (int round = 0; round < 200; ++round) {
         auto connection = connectRaw();
         ASSERT_TRUE(connection->isOpen()) << "round " << round;
+        // A connection past the process's cap (the closed ones count until their threads saw the hang-up, late on a
+        // loaded machine) is answered and closed by the host: its writes fail, and the round goes on to the next.
         if (round % 2 == 0) {
-            writeFrame(*connection, DI::makeOpenFrame("", 8));
+            const std::vector<uint8_t> open = DI::makeOpenFrame("", 8);
+            if (!connection->writeFrame(open.data(), open.size(), kWaitMs).ok()) {
+                continue;
+            }
         }
         for (int i = 0; i < 5; ++i) {
             std::vector<uint8_t> frame(random() % 40);
