@@ -2,6 +2,10 @@
 BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
+# The tests run twice as many at once as JOBS: about half of a test's time goes waiting for its peer processes,
+# windows and deadlines, so that as many tests as processors leave them idle (on two processors, a quarter of the
+# suite took 262 s with two at once and 181 s with four, the same CPU time). The suite keeps to three times the load.
+TEST_JOBS  ?= $(shell expr $(JOBS) \* 2)
 OV_SANITIZE ?=
 
 # ccache keys on paths relative to the checkout, so a fresh clone elsewhere reuses earlier compilations.
@@ -27,7 +31,7 @@ run: build
 	@scripts/run-main $(BUILD_DIR)
 
 test: build
-	@ctest --test-dir $(BUILD_DIR) -j $(JOBS) --output-on-failure --timeout 300
+	@ctest --test-dir $(BUILD_DIR) -j $(TEST_JOBS) --output-on-failure --timeout 300
 
 # The whole suite built with AddressSanitizer (LeakSanitizer with it) and UndefinedBehaviorSanitizer in its own build
 # folder, then run: any report fails its test. The sanitizers slow the tests down, hence the longer time-out.
