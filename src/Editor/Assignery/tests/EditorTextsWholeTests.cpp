@@ -10,6 +10,8 @@
 #include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
 #include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/DevicePictures/DeckPicture.h"
+#include "OV/DevicePictures/SectionPictures.h"
 #include "OV/Editor/PlenaraDirixModels.h"
 #include "OV/QWL/Scrollbar.h"
 #include "OV/UIA/Font.h"
@@ -261,8 +263,9 @@ TEST_P(PictureInView, EveryFamilysPictureFitsOrScrollsToItsFoot) {
     EXPECT_GE(seen, 20) << "every family's picture was looked at";
 }
 
-// The wheel scrolls a picture that does not fit wherever the pointer lies over it: over the bare plate and over
-// every control's label alike (the picture's controls take no wheel of their own).
+// The wheel scrolls a picture that does not fit wherever the pointer lies over it, in each section of the decks:
+// over the bare plate and over every control's face and label alike (the picture's controls take no wheel of their
+// own).
 TEST_P(PictureInView, TheWheelOverAnyControlScrollsAPictureThatDoesNotFit) {
     if (GetParam().wholeWidth)
         GTEST_SKIP() << "the deck pictures fit this work area";
@@ -270,41 +273,45 @@ TEST_P(PictureInView, TheWheelOverAnyControlScrollsAPictureThatDoesNotFit) {
     for (const char* family : {"Spindra Dirix S2", "Spindra Dirix S4", "Spindra Dirix S8"}) {
         SCOPED_TRACE(family);
         ASSERT_TRUE(pick(family));
-        settleResized();
-        settleResized();
-        ControllerWidget* picture = widget->shownControllerWidget();
-        ASSERT_NE(picture, nullptr);
-        QWL::Scrollbar& bar = *widget->controllerScrollBar;
-        if (!bar.isActive())
-            continue;
-        ++scrolled;
-        const std::int32_t foot = window->size(UIA::kRectClient).height - widget->getMargin().bottom;
-        std::vector<std::pair<std::string, QWL::Point>> points;
-        for (auto& [group, widgets] : picture->widgetMap[picture->currentSection])
-            for (auto& [name, control] : widgets) {
-                if (control == nullptr || !control->isVisible())
-                    continue;
-                const QWL::Rect label = control->getLabelRect();
-                const QWL::Point middle{(label.left + label.right) / 2, (label.top + label.bottom) / 2};
-                if (middle.y < foot - 16 && middle.x < screenRect(*widget->controllerPanel).right)
-                    points.emplace_back(name, middle);
+        Model* model = manager->getSelectedModel();
+        ASSERT_NE(model, nullptr);
+        for (std::uint32_t section = 0; section < std::max<std::uint32_t>(1, model->getSectionCount()); ++section) {
+            SCOPED_TRACE("section " + std::to_string(section));
+            ControllerWidget* picture = widget->shownControllerWidget();
+            ASSERT_NE(picture, nullptr);
+            // As the picture's section strip chooses it.
+            if (auto* decks = dynamic_cast<DeckPicture*>(picture))
+                decks->selectSection(section, true, true);
+            else if (auto* sections = dynamic_cast<IGuiMultipleSectionSupport*>(picture))
+                sections->selectSection(section, true, true, false);
+            settleResized();
+            settleResized();
+            ASSERT_EQ(picture->currentSection, section) << "the picture shows the section";
+            QWL::Scrollbar& bar = *widget->controllerScrollBar;
+            if (!bar.isActive())
+                continue;
+            ++scrolled;
+            // The middle of every shown widget of the picture in the part the window shows, above the bars.
+            const std::int32_t top = screenRect(*picture).top;
+            const std::int32_t right = screenRect(*widget->controllerPanel).right - 16;
+            const std::int32_t foot = window->size(UIA::kRectClient).height - widget->getMargin().bottom - 16;
+            std::vector<std::pair<std::string, QWL::Point>> points;
+            forEachShownWidget(*picture, [&](QWL::Widget& shown) {
+                const QWL::Rect r = screenRect(shown);
+                const QWL::Point middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                if (middle.y > top && middle.y < foot && middle.x < right)
+                    points.emplace_back(pathOf(shown), middle);
+            });
+            ASSERT_GT(points.size(), 10u);
+            for (const auto& [name, at] : points) {
+                bar.setPosition(0, true);
+                settle();
+                wheelAt(at, 1);
+                EXPECT_EQ(bar.getPosition(), 8) << "the wheel over " << name << " at (" << at.x << ", " << at.y << ")";
             }
-        forEachShownWidget(*picture, [&](QWL::Widget& shown) {
-            const QWL::Rect r = screenRect(shown);
-            const QWL::Point middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
-            if (middle.y < foot - 16 && middle.y > screenRect(*picture).top &&
-                middle.x < screenRect(*widget->controllerPanel).right)
-                points.emplace_back(pathOf(shown), middle);
-        });
-        ASSERT_GT(points.size(), 10u);
-        for (const auto& [name, at] : points) {
             bar.setPosition(0, true);
             settle();
-            wheelAt(at, 1);
-            EXPECT_EQ(bar.getPosition(), 8) << "the wheel over " << name << " at (" << at.x << ", " << at.y << ")";
         }
-        bar.setPosition(0, true);
-        settle();
     }
     EXPECT_GT(scrolled, 0) << "a picture scrolls on this work area";
 }
