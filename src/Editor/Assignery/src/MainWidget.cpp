@@ -828,7 +828,7 @@ void MainWidget::onWheel(UIA::MouseWheelEventData* data) {
             return pointer.x >= rect.left && pointer.x < rect.right && pointer.y >= rect.top && pointer.y < rect.bottom;
         };
         // Over the part of the picture the window shows, the wheel scrolls it down, and with Shift across.
-        if (controllerStack && controllerStack->isVisible() && inside(*controllerStack)) {
+        if (data != nullptr && controllerStack && controllerStack->isVisible() && inside(*controllerStack)) {
             QWL::Scrollbar* bar = data->vertical == 0 ? controllerHorizontalScrollBar.get() : controllerScrollBar.get();
             if (isShown(bar)) {
                 bar->onWheel(data);
