@@ -268,16 +268,17 @@ endfunction()
 
 # ov_add_sanitizer_tests(<target> SANITIZE <sanitizers> SOURCES files... [TEST <name>] [TIMEOUT <seconds>]
 #                        [INCLUDE_DIRS dirs...] [DEPS libs...] [COMPILE_OPTIONS options...] [ARGS args...]
-#                        [ENVIRONMENT vars...])
+#                        [ENVIRONMENT vars...] [SUPPRESSIONS <file>])
 # A test binary whose sources (the tests and the library sources they exercise) are compiled with the given
 # sanitizers (thread; address,undefined), linking the rest as it is built, registered with ctest as <name> (timeout
 # 120 s unless given). Under ThreadSanitizer a report fails the test (TSAN_OPTIONS halt_on_error=1 exitcode=66)
-# unless ENVIRONMENT sets TSAN_OPTIONS itself. Not built when the whole build is sanitized (OV_SANITIZE) or without
+# unless ENVIRONMENT sets TSAN_OPTIONS itself. SUPPRESSIONS names a ThreadSanitizer suppressions file that is compiled
+# into the binary (its __tsan_default_suppressions), so that the binary reports alike run by ctest or by hand. Not built when the whole build is sanitized (OV_SANITIZE) or without
 # tests. The library sources among SOURCES (those outside tests/ folders) that other sanitizer binaries compile too are
 # compiled once for all of them (ov_share_instrumented_sources).
 function(ov_add_sanitizer_tests target)
-  cmake_parse_arguments(ARG "" "SANITIZE;TEST;TIMEOUT" "SOURCES;INCLUDE_DIRS;DEPS;COMPILE_OPTIONS;ARGS;ENVIRONMENT"
-                        ${ARGN})
+  cmake_parse_arguments(ARG "" "SANITIZE;TEST;TIMEOUT;SUPPRESSIONS"
+                        "SOURCES;INCLUDE_DIRS;DEPS;COMPILE_OPTIONS;ARGS;ENVIRONMENT" ${ARGN})
   if(NOT OV_BUILD_TESTS OR OV_SANITIZE)
     return()
   endif()
@@ -292,6 +293,15 @@ function(ov_add_sanitizer_tests target)
       list(APPEND library_sources ${source})
     endif()
   endforeach()
+  if(ARG_SUPPRESSIONS)
+    get_filename_component(ov_suppressions_file ${ARG_SUPPRESSIONS} ABSOLUTE)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ov_suppressions_file})
+    file(READ ${ov_suppressions_file} ov_suppressions_text)
+    file(RELATIVE_PATH ov_suppressions_name ${PROJECT_SOURCE_DIR} ${ov_suppressions_file})
+    set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_suppressions.cpp)
+    configure_file(${PROJECT_SOURCE_DIR}/cmake/TsanSuppressions.cpp.in ${generated} @ONLY)
+    list(APPEND sources ${generated})
+  endif()
   add_executable(${target} ${sources})
   set_target_properties(${target} PROPERTIES OV_INSTRUMENTED_SOURCES "${library_sources}")
   set_property(GLOBAL APPEND PROPERTY OV_SANITIZER_BINARIES ${target})

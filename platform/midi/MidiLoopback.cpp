@@ -126,11 +126,14 @@ public:
         uint8_t header[kFrameHeaderSize];
         putLength(header, uint32_t(length));
         const size_t total = kFrameHeaderSize + length;
-        bool wake = false;
         std::unique_lock lock(m_mutex);
         // A reader whose connect has returned gets this message even when the port's thread has not come round to
         // accepting it yet: whoever connects and then has the port send (a peer answering, a test) misses nothing.
-        const bool refusedFirst = acceptWaitingReaders();
+        // A reader taken in here is not in the set the port's thread polls, which may already have seen the
+        // listening socket quiet again: the thread is woken to read from it too.
+        const Accepted accepted = acceptWaitingReaders();
+        const bool refusedFirst = accepted.refusedFirst;
+        bool wake = accepted.readers;
         for (Reader& reader : m_readers) {
             if (reader.dead) {
                 continue;
@@ -256,7 +259,7 @@ private:
             }
             if (fds[1].revents & POLLIN) {
                 std::unique_lock lock(m_mutex);
-                const bool refusedFirst = acceptWaitingReaders();
+                const bool refusedFirst = acceptWaitingReaders().refusedFirst;
                 lock.unlock();
                 if (refusedFirst) {
                     logFirstRefusal();
@@ -274,23 +277,29 @@ private:
         }
     }
 
-    // Takes every connection waiting on the listening socket, with m_mutex held, so that a connection is either
-    // waiting there or a reader in m_readers, never between the two while a message goes out. True when this
-    // refused the port's first reader of another user, to be logged outside the lock. Asks poll first: an accept
-    // that finds nobody waiting costs ten times as much, and every send comes here.
-    bool acceptWaitingReaders() {
+    // What acceptWaitingReaders took: whether any reader, and whether it refused the port's first reader of another
+    // user (to be logged outside the lock).
+    struct Accepted {
+        bool readers = false;
         bool refusedFirst = false;
+    };
+
+    // Takes every connection waiting on the listening socket, with m_mutex held, so that a connection is either
+    // waiting there or a reader in m_readers, never between the two while a message goes out. Asks poll first: an
+    // accept that finds nobody waiting costs ten times as much, and every send comes here.
+    Accepted acceptWaitingReaders() {
+        Accepted accepted;
         for (;;) {
             pollfd listening{m_listening.fd(), POLLIN, 0};
             if (listening.fd < 0 || ::poll(&listening, 1, 0) != 1 || (listening.revents & POLLIN) == 0) {
-                return refusedFirst;
+                return accepted;
             }
             const int fd = ::accept4(m_listening.fd(), nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
             if (fd < 0) {
                 if (errno == EINTR || errno == ECONNABORTED) {
                     continue;
                 }
-                return refusedFirst;
+                return accepted;
             }
             ucred credentials{};
             socklen_t size = sizeof(credentials);
@@ -299,13 +308,14 @@ private:
                 ::close(fd);
                 if (m_refused.fetch_add(1) == 0) {
                     m_firstRefusedUid = credentials.uid;
-                    refusedFirst = true;
+                    accepted.refusedFirst = true;
                 }
                 continue;
             }
             Reader reader;
             reader.fd = fd;
             m_readers.push_back(std::move(reader));
+            accepted.readers = true;
         }
     }
 

@@ -152,8 +152,10 @@ TEST_F(LoopbackTest, ReadersGetWhatThePortSendsAndWhatTheySendArrivesAsInput) {
 }
 
 // A reader that has just connected gets what the port sends next, whether or not the port's thread has accepted it
-// by then: a peer that connects and at once asks for an answer must not lose it.
-TEST_F(LoopbackTest, AReaderGetsWhatIsSentRightAfterItsConnectReturns) {
+// by then: a peer that connects and at once asks for an answer must not lose it. A reader that the send took in
+// before the port's thread came round to it is read from all the same: a peer that connects while the port is
+// sending, and then speaks, is heard.
+TEST_F(LoopbackTest, AReaderGetsWhatIsSentRightAfterItsConnectReturnsAndIsHeard) {
     LoopbackMidiBus bus;
     MidiBus::Handle handle = 0;
     addConnected(bus, "Newcomer", handle);
@@ -166,6 +168,12 @@ TEST_F(LoopbackTest, AReaderGetsWhatIsSentRightAfterItsConnectReturns) {
         const auto received = reader.read(2000);
         ASSERT_TRUE(received) << "round " << round << ": " << received.error().message();
         ASSERT_EQ(*received, std::vector<uint8_t>(note, note + 3)) << "round " << round;
+
+        const uint8_t greeting[3] = {0xBF, 0x01, uint8_t(round & 0x7F)};
+        ASSERT_TRUE(reader.write(greeting, 3));
+        const auto input = waitForInput(size_t(round) + 1);
+        ASSERT_EQ(input.size(), size_t(round) + 1) << "round " << round << ": the reader's message was not read";
+        EXPECT_EQ(input.back(), std::vector<uint8_t>(greeting, greeting + 3)) << "round " << round;
     }
 }
 

@@ -120,9 +120,14 @@ bool isLiveClient(const QHL2::SERVER::ClientProperties& properties) {
 }
 
 // What both controllers' Live tests share over their fixtures: the agent's client table, the script, the Live
-// server, ticks until a condition holds, the Live client, the current page as the Live mixer page, and buttons.
+// server, the controller's ticks on the service thread (as the agent ticks it) and ticks until a condition holds,
+// the Live client, the current page as the Live mixer page, and buttons.
 template <class Fixture, class MixerPage> class LiveLinkTest : public Fixture {
 protected:
+    // One tick of the controller, run on the service thread; false when the controller has no tick subscribed.
+    bool tick() {
+        return onService([this] { return Fixture::tick(); });
+    }
     // The controller under test and its current page.
     virtual QHL2::SERVER::ControllerBase& controllerUnderTest() = 0;
     virtual std::shared_ptr<HardwarePage> currentPage() = 0;
@@ -171,6 +176,7 @@ protected:
         button(id, false);
     }
 
+    live::testing::ServiceThreadCalls onService;
     QHL2::SERVER::IPCServer server{nullptr};
     Script script;
     LiveServer* liveServer = nullptr;
@@ -239,7 +245,7 @@ protected:
         return modes.empty() ? std::vector<uint8_t>{} : modes.back();
     }
 
-    // The service tick on a thread of its own, forty times as fast as the agent's, until the object goes.
+    // The service tick driven from a thread of its own, forty times as fast as the agent's, until the object goes.
     class ServiceTicks {
     public:
         explicit ServiceTicks(LiveOnTheVOZ2Test& test)
@@ -504,7 +510,7 @@ protected:
         BrakkaMK3::Parts parts;
         parts.device = std::make_shared<QHL2::BrakkaMK3::Device>();
         parts.device->bulkDisplay().setWait([](std::chrono::milliseconds) {}); // no bulk interface to wait for
-        parts.timerFactory = tick.factory();
+        parts.timerFactory = AgentControllerFixture::tick.factory();
         parts.dawServers = [this](IControllerHandle& handle) {
             DawServerList servers;
             auto made = std::make_unique<LiveServer>(handle, script.ports());

@@ -59,10 +59,23 @@ protected:
 TEST_F(RateLimitedTriggerTest, ABurstOfTriggersGivesTwoCallsFortyMillisecondsApart) {
     RateLimitedTrigger trigger(m_io, 500, 40000, [this] { record(); });
     const Clock::time_point start = Clock::now();
-    for (int i = 0; i < 100; ++i) {
+    trigger.trigger(); // the first after a quiet period: called after the delay
+    ASSERT_TRUE(waitForCalls(1));
+    // The rest of the burst, 99 triggers over 10 ms, while the context's thread is held: on a busy machine the burst
+    // may outlast the interval, and a held thread lets no call run before its last trigger. Every one of them is
+    // taken along by the one call the first of them schedules.
+    std::promise<void> held;
+    std::promise<void> release;
+    boost::asio::post(m_io, [&held, done = release.get_future()] {
+        held.set_value();
+        done.wait();
+    });
+    held.get_future().wait();
+    for (int i = 1; i < 100; ++i) {
         trigger.trigger();
         std::this_thread::sleep_until(start + i * 100us);
     }
+    release.set_value();
     ASSERT_TRUE(waitForCalls(2));
     // A third call would come 40 ms after the second deadline; give it well past that.
     EXPECT_FALSE(waitForCalls(3, 200ms));

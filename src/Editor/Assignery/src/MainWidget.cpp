@@ -53,10 +53,25 @@ std::shared_ptr<QWL::Stack> makeStack() {
     return stack;
 }
 
-std::shared_ptr<QWL::Scrollbar> makeVerticalScrollBar() {
+std::shared_ptr<QWL::Scrollbar> makeScrollBar(bool horizontal) {
     auto bar = std::make_shared<QWL::Scrollbar>();
-    bar->initScrollbar(false, 100, 0, nullptr);
+    bar->initScrollbar(horizontal, 100, 0, nullptr);
     return bar;
+}
+std::shared_ptr<QWL::Scrollbar> makeVerticalScrollBar() {
+    return makeScrollBar(false);
+}
+
+// A scroll bar of the picture: free-positioned, inactive until the picture needs it, 8 pixels a wheel notch; it
+// keeps its slider while the page covers the range, and shows no arrow buttons.
+void setUpPictureScrollBar(QWL::Scrollbar& bar, std::int32_t step) {
+    bar.setFreePosition(true);
+    bar.setActive(false);
+    bar.setStep(step);
+    bar.setHideWhenFull(false);
+    bar.setDormantWhenFull(false);
+    bar.setShowButtons(false);
+    bar.updateVisibility();
 }
 
 } // namespace
@@ -75,6 +90,8 @@ MainWidget::~MainWidget() {
         showLabelsSwitcher->valueChanged.disconnectAll();
     if (controllerScrollBar)
         controllerScrollBar->positionChanged.disconnectAll();
+    if (controllerHorizontalScrollBar)
+        controllerHorizontalScrollBar->positionChanged.disconnectAll();
     if (aboutPanel)
         aboutPanel->clicked.disconnectAll();
     if (inspectorHeader)
@@ -94,7 +111,8 @@ bool MainWidget::isShown(const QWL::Widget* widget) {
 }
 
 bool MainWidget::controllerScrollBarShown() const {
-    return isShown(controllerPanel.get()) && isShown(controllerScrollBar.get());
+    return isShown(controllerPanel.get()) &&
+           (isShown(controllerScrollBar.get()) || isShown(controllerHorizontalScrollBar.get()));
 }
 
 ControllerWidget* MainWidget::shownControllerWidget() const {
@@ -229,15 +247,13 @@ void MainWidget::buildShowLabelsBar() {
 
 void MainWidget::buildControllerScrollBar() {
     controllerScrollBar = makeVerticalScrollBar();
-    controllerScrollBar->setFreePosition(true);
-    controllerScrollBar->setActive(false);
-    controllerScrollBar->setStep(kControllerScrollStep);
-    controllerScrollBar->setHideWhenFull(false);
-    controllerScrollBar->setDormantWhenFull(false);
-    controllerScrollBar->setShowButtons(false);
-    controllerScrollBar->updateVisibility();
+    setUpPictureScrollBar(*controllerScrollBar, kControllerScrollStep);
     addChild(controllerScrollBar, "ControllerScrollBar");
     controllerScrollBar->positionChanged.connect([this](std::int32_t) { onControllerScroll(); });
+    controllerHorizontalScrollBar = makeScrollBar(true);
+    setUpPictureScrollBar(*controllerHorizontalScrollBar, kControllerScrollStep);
+    addChild(controllerHorizontalScrollBar, "ControllerHorizontalScrollBar");
+    controllerHorizontalScrollBar->positionChanged.connect([this](std::int32_t) { onControllerScroll(); });
 }
 
 void MainWidget::buildAboutPanel() {
@@ -399,6 +415,10 @@ void MainWidget::onSelectedControllerChanged(std::int32_t index) {
         controllerStack->setCurrentWidget(picture.get());
         controllerStack->setReservedSpace(0, 0);
     }
+    // The next picture starts at its top left, its bars with it.
+    for (QWL::Scrollbar* bar : {controllerScrollBar.get(), controllerHorizontalScrollBar.get()})
+        if (bar != nullptr)
+            bar->setPosition(0, false);
     AssigneryApp* application = getAssigneryApp();
     if (Model* model = manager != nullptr ? manager->getSelectedModel() : nullptr) {
         if (inspectorHeader)
@@ -653,8 +673,12 @@ void MainWidget::fitWindowToController() {
         const std::int32_t width = std::min(std::max(kMinimumClientWidth, chrome + wanted + inspectorLeast), workWidth);
         const std::int32_t panelWidth = std::max(panelLeast, std::min(wanted, width - chrome - inspectorLeast));
         controllerPanel->setWidth(panelWidth);
-        const std::int32_t height = std::min(work.bottom - work.top - (outer.height - client.height),
-                                             controllerPanel->getSize().height + getMargin().top + getMargin().bottom);
+        // A picture wider than the panel has its horizontal scroll bar below it.
+        const std::int32_t acrossBar =
+            pictureWiderThanPanel() && controllerScrollBar ? controllerScrollBar->getSize().width : 0;
+        const std::int32_t height =
+            std::min(work.bottom - work.top - (outer.height - client.height),
+                     controllerPanel->getSize().height + acrossBar + getMargin().top + getMargin().bottom);
         m_owner->setSize({width, height}, UIA::kRectClient);
         updateControllerScrollBar(height);
     }
@@ -690,10 +714,17 @@ void MainWidget::centreControllerPicture() {
     }
 }
 
+bool MainWidget::pictureWiderThanPanel() const {
+    if (!controllerPanel || shownControllerWidget() == nullptr)
+        return false;
+    const QWL::Margins& margin = controllerPanel->getMargin();
+    return m_pictureBreadth > controllerPanel->getSize().width - margin.left - margin.right;
+}
+
 void MainWidget::updateControllerScrollBar(std::int32_t availableHeight) {
     ControllerWidget* picture = shownControllerWidget();
     if (m_owner == nullptr || m_owner->nativeHandle() == 0 || availableHeight <= 0 || picture == nullptr ||
-        !controllerScrollBar)
+        !controllerScrollBar || !controllerHorizontalScrollBar)
         return;
     const QWL::Margins& outer = picture->getOuterMargin();
     std::int32_t pictureHeight = 0;
@@ -706,45 +737,82 @@ void MainWidget::updateControllerScrollBar(std::int32_t availableHeight) {
         pictureHeight = (styled < 1 ? picture->getSize().height : styled) + outer.top + outer.bottom;
     }
     const std::int32_t headerHeight = header ? header->getSize().height : 0;
-    const bool needed = availableHeight < headerHeight + pictureHeight + getMargin().bottom + getMargin().top;
-    if (needed != controllerScrollBar->isActive()) {
-        controllerScrollBar->setActive(needed);
-        if (needed) {
-            placeControllerScrollBar();
-            controllerScrollBar->markStyleDirty();
-            controllerScrollBar->setPosition(0, true);
+    // The horizontal bar lies along the foot of what the window shows: the picture's foot is in view above it.
+    const bool across = pictureWiderThanPanel();
+    const std::int32_t acrossBar = across ? controllerScrollBar->getSize().width : 0;
+    const bool down = availableHeight < headerHeight + pictureHeight + acrossBar + getMargin().bottom + getMargin().top;
+    std::vector<QWL::Scrollbar*> shown;
+    for (auto [bar, needed] :
+         {std::pair{controllerScrollBar.get(), down}, {controllerHorizontalScrollBar.get(), across}})
+        if (needed != bar->isActive()) {
+            bar->setActive(needed);
+            if (needed)
+                shown.push_back(bar);
         }
-    } else if (isShown(controllerScrollBar.get())) {
-        placeControllerScrollBar();
+    placeControllerScrollBar();
+    for (QWL::Scrollbar* bar : shown) {
+        bar->markStyleDirty();
+        bar->setPosition(0, true);
     }
 }
 
-void MainWidget::placeControllerScrollBar() {
-    if (!isShown(controllerScrollBar.get()) || !controllerStack || !controllerPanel || m_owner == nullptr ||
-        m_owner->nativeHandle() == 0)
-        return;
-    // In the main widget's coordinates, which start inside its margins (the bar is its child, the stack the
-    // controller panel's): down the stack's right edge from its top to the foot of the client area less the margins
-    // below the stack, the part of the stack the window shows. Its range is the stack's whole height, so that its
-    // end shows the picture's foot.
+QWL::Rect MainWidget::shownStackArea() const {
+    // In the main widget's coordinates, which start inside its margins (the bars are its children, the stack the
+    // controller panel's): from the stack's top left to the stack's or the panel's inner right edge, whichever is
+    // nearer, and down to the foot of the client area less the margins below the stack.
     const QWL::Point& panelAt = controllerPanel->getPosition();
     const QWL::Point& stackAt = controllerStack->getPosition();
     const QWL::Size& stackSize = controllerStack->getSize();
     const UIA::WindowSize client = m_owner->size(UIA::kRectClient);
+    const std::int32_t left = panelAt.x + stackAt.x;
     const std::int32_t top = panelAt.y + stackAt.y;
+    const std::int32_t right = std::min(left + stackSize.width, panelAt.x + controllerPanel->getSize().width -
+                                                                    controllerPanel->getMargin().right);
     const std::int32_t foot =
         client.height - getMargin().top - getMargin().bottom - controllerPanel->getMargin().bottom;
-    const std::int32_t barWidth = controllerScrollBar->getSize().width;
-    const std::int32_t barHeight = std::max(0, foot - top);
-    controllerScrollBar->setPosition(QWL::Point{panelAt.x + stackAt.x + stackSize.width - barWidth, top});
-    controllerScrollBar->setSize({barWidth, barHeight});
-    controllerScrollBar->setRange(shownControllerWidget() != nullptr ? stackSize.height : 0, barHeight);
-    controllerScrollBar->bringToFront();
+    return {left, top, std::max(left, right), std::max(top, foot)};
+}
+
+void MainWidget::placeControllerScrollBar() {
+    if (!controllerStack || !controllerPanel || !controllerHorizontalScrollBar || m_owner == nullptr ||
+        m_owner->nativeHandle() == 0)
+        return;
+    const bool down = isShown(controllerScrollBar.get());
+    const bool across = isShown(controllerHorizontalScrollBar.get());
+    if (!down && !across)
+        return;
+    // Down the right edge of the part of the stack the window shows, and along its foot, each short of the other;
+    // each bar's range is the stack's whole extent and its page its own length, so that its end shows the
+    // picture's foot or right edge beside the other bar.
+    const QWL::Rect area = shownStackArea();
+    const std::int32_t breadth = controllerScrollBar->getSize().width;
+    const bool picture = shownControllerWidget() != nullptr;
+    if (down) {
+        const std::int32_t height = std::max(0, area.bottom - area.top - (across ? breadth : 0));
+        controllerScrollBar->setPosition(QWL::Point{area.right - breadth, area.top});
+        controllerScrollBar->setSize({breadth, height});
+        controllerScrollBar->setRange(picture ? controllerStack->getSize().height : 0, height);
+        controllerScrollBar->bringToFront();
+    }
+    if (across) {
+        const std::int32_t width = std::max(0, area.right - area.left - (down ? breadth : 0));
+        controllerHorizontalScrollBar->setPosition(QWL::Point{area.left, area.bottom - breadth});
+        // The sheet makes scroll bars 12 wide, the breadth of a vertical one; this one is as long as its place.
+        controllerHorizontalScrollBar->setMinimumSize({0, breadth});
+        controllerHorizontalScrollBar->setMaximumSize({width, breadth});
+        controllerHorizontalScrollBar->setSize({width, breadth});
+        controllerHorizontalScrollBar->setRange(picture ? m_pictureBreadth : 0, width);
+        controllerHorizontalScrollBar->bringToFront();
+    }
 }
 
 void MainWidget::onControllerScroll() {
-    if (isShown(controllerScrollBar.get()) && controllerStack)
-        controllerStack->setReservedSpace(0, -controllerScrollBar->getPosition());
+    if (!controllerStack)
+        return;
+    const std::int32_t x =
+        isShown(controllerHorizontalScrollBar.get()) ? controllerHorizontalScrollBar->getPosition() : 0;
+    const std::int32_t y = isShown(controllerScrollBar.get()) ? controllerScrollBar->getPosition() : 0;
+    controllerStack->setReservedSpace(-x, -y);
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -756,13 +824,18 @@ void MainWidget::onWheel(UIA::MouseWheelEventData* data) {
     if (shownControllerWidget() != nullptr && pane != nullptr) {
         const QWL::Point& pointer = pane->getLastPointer();
         auto inside = [&pointer](const QWL::Widget& widget) {
-            const QWL::Rect rect = widget.getAbsoluteRect();
+            const QWL::Rect& rect = widget.getClipRect();
             return pointer.x >= rect.left && pointer.x < rect.right && pointer.y >= rect.top && pointer.y < rect.bottom;
         };
-        if (controllerStack && controllerStack->isVisible() && isShown(controllerScrollBar.get()) &&
-            inside(*controllerStack)) {
-            controllerScrollBar->onWheel(data);
-            return;
+        // Over the part of the picture the window shows, the wheel scrolls it down, and with Shift across.
+        if (data != nullptr && controllerStack && controllerStack->isVisible() && inside(*controllerStack)) {
+            QWL::Scrollbar* bar = data->vertical == 0 ? controllerHorizontalScrollBar.get() : controllerScrollBar.get();
+            if (isShown(bar)) {
+                bar->onWheel(data);
+                return;
+            }
+            if (isShown(controllerScrollBar.get()))
+                return;
         }
         const auto bar = pageScrollBar.lock();
         if (viewport->isVisible() && isShown(bar.get()) && inside(*viewport)) {

@@ -8,7 +8,10 @@
 #include "MainWidgetTestSupport.h"
 
 #include "OV/Assignery/Inspector/MidiAssignmentPanel.h"
+#include "OV/DevicePictures/AssignableWidget.h"
 #include "OV/DevicePictures/ControllerWidget.h"
+#include "OV/DevicePictures/DeckPicture.h"
+#include "OV/DevicePictures/SectionPictures.h"
 #include "OV/Editor/PlenaraDirixModels.h"
 #include "OV/QWL/Scrollbar.h"
 #include "OV/UIA/Font.h"
@@ -149,7 +152,7 @@ TEST_F(EditorTextsWhole, EveryFamilyThatOffersTheSwitchIsChecked) {
 
 // Every family's picture is seen whole in the window the editor fits to it: on a 1920 by 1080 work area it fits the
 // window or its scroll bar brings its foot into view, and it is as wide as the window shows it; on a 1366 by 768
-// work area the tall ones scroll to their foot.
+// work area the tall ones scroll to their foot and the wide ones to their right edge.
 struct WorkArea {
     std::int32_t width;
     std::int32_t height;
@@ -173,6 +176,14 @@ protected:
         const Platform::ScreenRect screen{0, 0, 1920, 1108};
         Platform::headlessWindowSystem().setMonitors({{screen, work}}, screen, work);
         UIA::clearMonitorList();
+    }
+    // The wheel turned down by notches at a point of the window's pane, the pointer moved there first.
+    void wheelAt(QWL::Point at, std::int32_t notches) {
+        UIA::MouseEventData move{at.x, at.y, 0, 0, 0};
+        window->onEvent(UIA::kPointerMoveEventCode, &move);
+        UIA::MouseWheelEventData data{at.x, at.y, 0, -notches * UIA::kWheelStep, 1};
+        window->onEvent(UIA::kWheelEventCode, &data);
+        settle();
     }
     // The layout passes, and the size notice that a window system sends after the fit resized the window (the
     // headless one sends none).
@@ -204,19 +215,43 @@ TEST_P(PictureInView, EveryFamilysPictureFitsOrScrollsToItsFoot) {
         const QWL::Rect shown = screenRect(*picture);
         ASSERT_GT(shown.bottom - shown.top, 200) << "the picture has its size";
         EXPECT_GE(shown.top, screenRect(*widget->header).bottom) << "below the device header";
-        if (GetParam().wholeWidth) {
-            EXPECT_LE(shown.right, screenRect(*widget->controllerPanel).right) << "cut at the right";
-        }
+        // Across: the picture fits the panel's inside, or its horizontal bar along the foot of what the window shows
+        // brings its right edge into view beside the vertical bar, and the vertical bar stays inside the panel.
+        const QWL::Margins& inside = widget->controllerPanel->getMargin();
+        const std::int32_t right = screenRect(*widget->controllerPanel).right - inside.right;
         QWL::Scrollbar& bar = *widget->controllerScrollBar;
-        if (shown.bottom <= client.height - widget->getMargin().bottom) {
-            EXPECT_FALSE(bar.isActive()) << "a scroll bar beside a picture that fits";
+        QWL::Scrollbar& across = *widget->controllerHorizontalScrollBar;
+        const bool down = bar.isActive();
+        const std::int32_t downBar = down ? screenRect(bar).right - screenRect(bar).left : 0;
+        const std::int32_t acrossBar = across.isActive() ? screenRect(across).bottom - screenRect(across).top : 0;
+        if (GetParam().wholeWidth) {
+            EXPECT_LE(shown.right, right) << "the window is wide enough for the picture";
+        }
+        if (shown.right <= right) {
+            EXPECT_FALSE(across.isActive()) << "a horizontal bar below a picture that fits across";
+        } else {
+            ASSERT_TRUE(across.isActive() && across.isVisible())
+                << "the right edge at " << shown.right << " lies beyond the panel's " << right
+                << " with no horizontal scroll bar";
+            EXPECT_EQ(screenRect(across).right, right - downBar) << "the bar runs to the panel's inside";
+            across.setPosition(across.getTotal() - across.getPage(), true);
+            settleResized();
+            EXPECT_LE(screenRect(*picture).right, right - downBar) << "the bar's end shows the right edge";
+            EXPECT_GE(screenRect(*picture).right, right - downBar - 24) << "and goes no further";
+            across.setPosition(0, true);
+            settleResized();
+        }
+        if (down) {
+            EXPECT_LE(screenRect(bar).right, right) << "the vertical bar lies inside the panel";
+        }
+        // Down: the main widget's margin below the panel stays clear, and the horizontal bar keeps its room.
+        const std::int32_t foot = client.height - widget->getMargin().bottom - acrossBar;
+        if (shown.bottom <= foot) {
+            EXPECT_FALSE(down) << "a scroll bar beside a picture that fits";
             continue;
         }
-        ASSERT_TRUE(bar.isActive() && bar.isVisible())
-            << "the foot at " << shown.bottom << " lies below the client area's " << client.height
-            << " with no scroll bar";
-        // The main widget's margin below the panel stays clear.
-        const std::int32_t foot = client.height - widget->getMargin().bottom;
+        ASSERT_TRUE(down && bar.isVisible()) << "the foot at " << shown.bottom << " lies below the client area's "
+                                             << client.height << " with no scroll bar";
         const QWL::Rect track = screenRect(bar);
         EXPECT_EQ(track.bottom, foot) << "the bar runs to the foot of what the window shows";
         bar.setPosition(bar.getTotal() - bar.getPage(), true);
@@ -226,6 +261,59 @@ TEST_P(PictureInView, EveryFamilysPictureFitsOrScrollsToItsFoot) {
         settleResized();
     }
     EXPECT_GE(seen, 20) << "every family's picture was looked at";
+}
+
+// The wheel scrolls a picture that does not fit wherever the pointer lies over it, in each section of the decks:
+// over the bare plate and over every control's face and label alike (the picture's controls take no wheel of their
+// own).
+TEST_P(PictureInView, TheWheelOverAnyControlScrollsAPictureThatDoesNotFit) {
+    if (GetParam().wholeWidth)
+        GTEST_SKIP() << "the deck pictures fit this work area";
+    int scrolled = 0;
+    for (const char* family : {"Spindra Dirix S2", "Spindra Dirix S4", "Spindra Dirix S8"}) {
+        SCOPED_TRACE(family);
+        ASSERT_TRUE(pick(family));
+        Model* model = manager->getSelectedModel();
+        ASSERT_NE(model, nullptr);
+        for (std::uint32_t section = 0; section < std::max<std::uint32_t>(1, model->getSectionCount()); ++section) {
+            SCOPED_TRACE("section " + std::to_string(section));
+            ControllerWidget* picture = widget->shownControllerWidget();
+            ASSERT_NE(picture, nullptr);
+            // As the picture's section strip chooses it.
+            if (auto* decks = dynamic_cast<DeckPicture*>(picture))
+                decks->selectSection(section, true, true);
+            else if (auto* sections = dynamic_cast<IGuiMultipleSectionSupport*>(picture))
+                sections->selectSection(section, true, true, false);
+            settleResized();
+            settleResized();
+            ASSERT_EQ(picture->currentSection, section) << "the picture shows the section";
+            QWL::Scrollbar& bar = *widget->controllerScrollBar;
+            if (!bar.isActive())
+                continue;
+            ++scrolled;
+            // The middle of every shown widget of the picture in the part the window shows, above the bars.
+            const std::int32_t top = screenRect(*picture).top;
+            const std::int32_t right = screenRect(*widget->controllerPanel).right - 16;
+            const std::int32_t foot = window->size(UIA::kRectClient).height - widget->getMargin().bottom - 16;
+            std::vector<std::pair<std::string, QWL::Point>> points;
+            forEachShownWidget(*picture, [&](QWL::Widget& shown) {
+                const QWL::Rect r = screenRect(shown);
+                const QWL::Point middle{(r.left + r.right) / 2, (r.top + r.bottom) / 2};
+                if (middle.y > top && middle.y < foot && middle.x < right)
+                    points.emplace_back(pathOf(shown), middle);
+            });
+            ASSERT_GT(points.size(), 10u);
+            for (const auto& [name, at] : points) {
+                bar.setPosition(0, true);
+                settle();
+                wheelAt(at, 1);
+                EXPECT_EQ(bar.getPosition(), 8) << "the wheel over " << name << " at (" << at.x << ", " << at.y << ")";
+            }
+            bar.setPosition(0, true);
+            settle();
+        }
+    }
+    EXPECT_GT(scrolled, 0) << "a picture scrolls on this work area";
 }
 
 INSTANTIATE_TEST_SUITE_P(WorkAreas, PictureInView,

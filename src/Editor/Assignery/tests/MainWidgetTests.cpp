@@ -22,6 +22,7 @@
 #include "OV/QWL/Switcher.h"
 #include "OV/QWL/TextEdit.h"
 #include "OV/UIA/Font.h"
+#include "OV/UIA/InputState.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,7 @@ constexpr const char* kBuiltTree = R"tree(Stack Assignery current=0
     Bar ShowLabelsBar inactive free
       Switcher ShowLabelsSwitcher "Show all labels" index=1
     Scrollbar ControllerScrollBar inactive free
+    Scrollbar ControllerHorizontalScrollBar inactive free
     Button AboutPanel inactive free ""
       Label AboutLabel disabled "2.8.2"
       Label AboutCopyright disabled "© 2026 Orvanta. All rights reserved."
@@ -438,6 +440,58 @@ TEST_F(MainWidgetTest, ThePanelTakesThePicturesWidthTheWindowGrowsWithinTheWorkA
                   c.pictureWidth > 0 ? c.pictureWidth : widget->controllerStack->getSize().width);
         expectSwitchAtTheHeadersRightEnd();
     }
+}
+
+// A picture wider than the window lets the panel show it: a horizontal bar along the foot of the panel, below the
+// picture, reaches its right edge; the wheel with Shift scrolls it across, the plain wheel leaves it alone.
+TEST_F(MainWidgetTest, APictureWiderThanThePanelScrollsAcrossWithItsBarAndTheWheelWithShift) {
+    setWorkArea({0, 0, 1280, 1000});
+    const int index = addTestController();
+    test->picture->resize({1045, 400});
+    manager->selectController(0);
+    manager->selectController(size_t(index));
+    settle();
+    settle();
+    const std::int32_t panelWidth = widget->controllerPanel->getSize().width;
+    ASSERT_LT(panelWidth, 1045) << "the panel shows part of the picture";
+    QWL::Scrollbar& across = *widget->controllerHorizontalScrollBar;
+    ASSERT_TRUE(across.isActive() && across.isVisible());
+    EXPECT_FALSE(widget->controllerScrollBar->isActive()) << "the picture fits down, above the bar";
+
+    // Along the foot, below the picture, as long as the panel shows the stack; its range the picture's width.
+    const QWL::Rect bar = across.getAbsoluteRect();
+    const QWL::Rect stack = widget->controllerStack->getAbsoluteRect();
+    EXPECT_EQ(bar.left, stack.left);
+    EXPECT_EQ(bar.right, stack.left + panelWidth);
+    EXPECT_GE(bar.top, test->picture->getAbsoluteRect().bottom) << "the bar covers none of the picture";
+    EXPECT_EQ(across.getTotal(), 1045);
+    EXPECT_EQ(across.getPage(), bar.right - bar.left);
+
+    // The wheel with Shift over the picture moves it 8 pixels a notch; the plain wheel does not move it.
+    const QWL::Rect shown = test->picture->getAbsoluteRect();
+    const QWL::Point over{shown.left + 16, shown.top + 16};
+    settle();
+    UIA::MouseEventData move{over.x, over.y, 0, 0, 0};
+    window->onEvent(UIA::kPointerMoveEventCode, &move);
+    UIA::MouseWheelEventData shifted{over.x, over.y, UIA::kModifierShift, -3 * UIA::kWheelStep, 0};
+    window->onEvent(UIA::kWheelEventCode, &shifted);
+    EXPECT_EQ(across.getPosition(), 24);
+    EXPECT_EQ(widget->controllerStack->getReservedSpace().x, -24);
+    wheelAt(over, 2);
+    EXPECT_EQ(across.getPosition(), 24) << "the plain wheel scrolls down only";
+
+    // The bar's end shows the picture's right edge at the panel's.
+    across.setPosition(across.getTotal() - across.getPage(), true);
+    settle();
+    EXPECT_EQ(test->picture->getAbsoluteRect().right, bar.right);
+
+    // A picture that fits: the bar goes and the next picture starts at its left edge.
+    test->picture->resize(TestPicture::kSize);
+    manager->selectController(0);
+    manager->selectController(size_t(index));
+    settle();
+    EXPECT_FALSE(across.isActive());
+    EXPECT_EQ(widget->controllerStack->getReservedSpace().x, 0);
 }
 
 TEST_F(MainWidgetTest, TheWindowFitsThePictureWithin1266PixelsOnANarrowWorkAreaAndScrollsATallOne) {

@@ -2,8 +2,9 @@
 // each of its sections, drawn at scales 1 and 2 on the headless pane. For every control widget of the shown
 // section: something other than the plate is drawn round it outside the labels (its face); its label lies inside
 // its parents, inside the plate and clear of every other label, and its text fits the label; every text of the
-// picture fits its box at both scales. The picture and its main panel keep the sizes the family's geometry fixes,
-// and the scale-2 picture reduced by half is the scale-1 picture within a small tolerance.
+// picture fits its box at both scales. No menu of the picture lies over part of a screen (a menu shown on a screen
+// lies wholly inside it). The picture and its main panel keep the sizes the family's geometry fixes, and the scale-2
+// picture reduced by half is the scale-1 picture within a small tolerance.
 //
 // A family whose picture still shows a fault of a kind names that kind in its known faults: the test then tolerates
 // it, and fails once the fault is gone so that the list only shrinks.
@@ -23,6 +24,7 @@
 #include "OV/QWL/BackgroundDrawingCanvas.h"
 #include "OV/QWL/Button.h"
 #include "OV/QWL/Label.h"
+#include "OV/QWL/Menu.h"
 #include "OV/QWL/Pane.h"
 #include "OV/QWL/Switcher.h"
 #include "OV/TestSupport/ControlTestSupport.h"
@@ -77,7 +79,7 @@ struct Extent {
 };
 
 // The kinds of fault the test tells apart.
-enum class Fault { Face, LabelCut, LabelOffPlate, LabelOverlap, TextCut, Size, Scale };
+enum class Fault { Face, LabelCut, LabelOffPlate, LabelOverlap, MenuOnScreenEdge, TextCut, Size, Scale };
 
 const char* nameOf(Fault fault) {
     switch (fault) {
@@ -89,6 +91,8 @@ const char* nameOf(Fault fault) {
         return "label outside the plate";
     case Fault::LabelOverlap:
         return "labels overlap";
+    case Fault::MenuOnScreenEdge:
+        return "menu over part of a screen";
     case Fault::TextCut:
         return "text cut";
     case Fault::Size:
@@ -343,6 +347,8 @@ std::uint32_t pixelAt(const UIA::Picture& picture, std::int32_t x, std::int32_t 
 // nothing is drawn.
 constexpr std::uint32_t kSurround = 0x1b1d21;
 constexpr std::uint32_t kUndrawn = 0x000000;
+// The fill of the device screens (docs/look.md).
+constexpr std::uint32_t kScreen = 0x0e1012;
 constexpr int kSurroundTolerance = 2;
 
 // Whether the label hangs off the device's outline: a quarter or more of the pixels just round it (one logical
@@ -520,6 +526,39 @@ protected:
         });
     }
 
+    // No menu of the shown section lies over part of a device screen (docs/look.md's screen colour): drawn without
+    // the menus, the picture under each shows the screen's fill under none of it, or, for a menu shown on a screen,
+    // under all of it.
+    static void checkMenus(ShownPicture& shown, std::uint32_t section, Faults& faults) {
+        std::vector<std::pair<QWL::ButtonMenu*, QWL::Rect>> menus;
+        forEachShown(*shown.picture(), [&](QWL::Widget& widget) {
+            if (auto* menu = dynamic_cast<QWL::ButtonMenu*>(&widget))
+                menus.emplace_back(menu, intersect(menu->getAbsoluteRect(), menu->getClipRect()));
+        });
+        if (menus.empty())
+            return;
+        for (const auto& [menu, rect] : menus)
+            menu->setVisible(false);
+        const Drawing bare = shown.draw(1);
+        for (const auto& [menu, rect] : menus)
+            menu->setVisible(true);
+        for (const auto& [menu, rect] : menus) {
+            std::int32_t pixels = 0;
+            std::int32_t onScreen = 0;
+            for (std::int32_t y = std::max(rect.top, 0); y < std::min(rect.bottom, bare.picture->height()); ++y)
+                for (std::int32_t x = std::max(rect.left, 0); x < std::min(rect.right, bare.picture->width()); ++x) {
+                    ++pixels;
+                    if (colourDistance(pixelAt(*bare.picture, x, y), kScreen) <= kPlateTolerance)
+                        ++onScreen;
+                }
+            if (onScreen > 0 && onScreen < pixels)
+                faults.add(Fault::MenuOnScreenEdge, std::string(menu->getId().view()) + " " + describe(rect) +
+                                                        " section " + std::to_string(section) + ": " +
+                                                        std::to_string(onScreen) + " of its " + std::to_string(pixels) +
+                                                        " pixels lie on a screen");
+        }
+    }
+
     // The scale-2 drawing reduced by half against the scale-1 one.
     static void checkScale(const Drawing& one, const Drawing& two, std::uint32_t section, Faults& faults) {
         if (two.picture->width() != 2 * one.picture->width() || two.picture->height() != 2 * one.picture->height()) {
@@ -569,6 +608,7 @@ TEST_P(FamilyPictureGeometry, EveryControlShowsItsFaceAndItsLabelWholeAtBothScal
             checkTexts(shown, section, drawing->scale, faults);
         }
         checkScale(one, two, section, faults);
+        checkMenus(shown, section, faults);
         checkedControls += controlsOf(*shown.picture(), section).size();
     }
     EXPECT_GT(checkedControls, 0u) << "the picture shows controls";

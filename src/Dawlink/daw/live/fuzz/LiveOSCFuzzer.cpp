@@ -1,10 +1,12 @@
 // libFuzzer target: arbitrary bytes as one datagram on the Live link's receive port, read as the receiver reads it
 // and handed, inside a forwarding batch as the server's tick drains, to a linked Live server and a fresh Live client;
-// then the client's tick (the paced track-info requests, a size that waited). Built with clang, -fsanitize=fuzzer,
+// then the client's tick (the paced track-info requests, a size that waited). All of it on the agent's service
+// thread, where the link runs and its debug checks expect it. Built with clang, -fsanitize=fuzzer,
 // address, by scripts/fuzz; its seeds are written by live_osc_seeds.py.
 
 #include "../../../dawseam/tests/NeutralControllerHandle.h"
 
+#include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/live/LiveClient.h"
 #include "OV/dawcontrol/live/LiveServer.h"
 #include "OV/dawcontrol/live/OSCDatagramReader.h"
@@ -56,9 +58,27 @@ private:
 struct Link {
     boost::asio::io_context context;
     udp::socket sink{context, udp::endpoint(boost::asio::ip::address_v4::loopback(), 0)};
+    std::shared_ptr<ServiceThread> serviceThread = ServiceThread::instance();
     LinkHandle handle;
     live::LiveServer server{handle, live::LivePorts{0, sink.local_endpoint().port()}};
 };
+
+// One input, on the service thread.
+void handleDatagram(Link& link, const uint8_t* data, size_t size) {
+    link.server.setConnected(false);
+    link.server.setConnected(true); // a fresh mirror for every input
+    {
+        const live::LiveServer::ForwardingBatch batch(link.server);
+        try {
+            live::readOscDatagram(reinterpret_cast<const char*>(data), size,
+                                  [&link](const osc::ReceivedMessage& message) { link.server.onOscMessage(message); });
+        } catch (const osc::Exception&) {
+            // a malformed datagram: the receiver logs it and goes on
+        } catch (const std::exception&) {
+        }
+    }
+    link.handle.tick();
+}
 
 } // namespace
 
@@ -67,18 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > live::OSCDatagram::kCapacity)
         return 0;
     static Link* link = new Link; // never torn down: the run ends with the process
-    link->server.setConnected(false);
-    link->server.setConnected(true); // a fresh mirror for every input
-    {
-        const live::LiveServer::ForwardingBatch batch(link->server);
-        try {
-            live::readOscDatagram(reinterpret_cast<const char*>(data), size,
-                                  [](const osc::ReceivedMessage& message) { link->server.onOscMessage(message); });
-        } catch (const osc::Exception&) {
-            // a malformed datagram: the receiver logs it and goes on
-        } catch (const std::exception&) {
-        }
-    }
-    link->handle.tick();
+    link->serviceThread->post([data, size] { handleDatagram(*link, data, size); });
+    link->serviceThread->sync();
     return 0;
 }

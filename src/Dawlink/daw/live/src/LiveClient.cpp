@@ -5,10 +5,12 @@
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/DawControlServer.h"
 #include "OV/dawcontrol/Identifiers.h"
+#include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 #include "OV/dawcontrol/live/LiveServer.h"
 #include "OV/dawcontrol/live/LiveWire.h"
 
+#include "OV/GP/Check.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 #include "OV/QHL2/SERVER/ServerTrace.h"
@@ -149,6 +151,7 @@ ILiveClient::~ILiveClient() = default;
 LiveClient::LiveClient(LiveServer& server, int32_t controllerType)
     : InternalClient(ClientCode::LiveOwner, ClientCode::DawSerial, kLiveClientName), m_server(server),
       m_handle(server.handle()), m_controllerType(controllerType) {
+    OV_DCHECK_RUNS_ON(m_server.serviceThread());
     m_properties.type = QHL2::ClientCode::SecondaryType;
     m_callback = makeControllerCallback(controllerType, *this, m_handle);
     if (m_callback == nullptr)
@@ -204,6 +207,7 @@ void LiveClient::fillAddressTable() {
 // --- what Live reports ---
 
 void LiveClient::onOscMessage(const osc::ReceivedMessage& message) {
+    OV_DCHECK_RUNS_ON(m_server.serviceThread()); // the sizes and requests it keeps are unlocked
     const auto handler = m_addressTable.find(std::string_view(message.AddressPattern()));
     if (handler == m_addressTable.end())
         return;
@@ -565,6 +569,7 @@ void LiveClient::handleMessage(QHL2::Message& message) {
 }
 
 void LiveClient::onTick() {
+    OV_DCHECK_RUNS_ON(m_server.serviceThread());
     m_sizeChangedThisTick = false;
     m_infoRequestsLeft = kInfoRequestsPerTick;
     if (m_deferredSize) {

@@ -4,8 +4,10 @@
 
 #include "OV/dawcontrol/ControllerHandle.h"
 #include "OV/dawcontrol/Identifiers.h"
+#include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/live/LiveClient.h"
 
+#include "OV/GP/Check.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/QHL2/MessageViews.h"
 
@@ -30,8 +32,8 @@ uint64_t liveClientId(IControllerHandle& handle) {
 LiveServer::LiveServer(IControllerHandle& handle) : LiveServer(handle, portsFor(handle.controllerType())) {}
 
 LiveServer::LiveServer(IControllerHandle& handle, LivePorts ports)
-    : DawControlServer(handle), m_receivePort(ports.receive), m_sendPort(ports.send),
-      m_sender(loopbackDestination(m_sendPort)),
+    : DawControlServer(handle), m_serviceThread(ServiceThread::instance()), m_receivePort(ports.receive),
+      m_sendPort(ports.send), m_sender(loopbackDestination(m_sendPort)),
       m_receiver([this](const osc::ReceivedMessage& message) { onOscMessage(message); }, {}) {
     // A port that cannot be bound is logged by the receiver; the server goes on pinging and never links.
     static_cast<void>(m_receiver.open(m_receivePort));
@@ -66,6 +68,7 @@ bool LiveServer::onMidiFromDaw(std::span<const uint8_t> bytes) {
 }
 
 void LiveServer::tick() {
+    OV_DCHECK_RUNS_ON(*m_serviceThread);
     if (m_pingCounter < kPingInterval - 1) {
         ++m_pingCounter;
         if (clientId() != 0) {

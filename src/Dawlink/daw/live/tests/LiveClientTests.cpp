@@ -1,6 +1,7 @@
 // The Live client's mirror and actions: what each address that Live reports does to the mirror, and what each
 // action sends to the script, with the messages fed through the server's forwarder and the sends read by a peer
-// on the server's send port.
+// on the server's send port. The link is made, fed and ticked on the service thread, as in the agent; the actions
+// and queries run on the test's thread, as on the keyboard's event thread.
 
 #include "LiveTestSupport.h"
 
@@ -9,8 +10,10 @@
 #include "OV/dawcontrol/live/LiveWire.h"
 #include "OV/dawcontrol/live/OSCDatagramReader.h"
 
+#include "OV/GP/Check.h"
 #include "OV/QHL2/MessageCodes.h"
 #include "OV/TestSupport/Devices/TraceCapture.h"
+#include "OV/TestSupport/FolderTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -39,14 +42,18 @@ protected:
 
     void SetUp() override {
         m_server = std::make_unique<LiveServer>(m_handle, LivePorts{UdpPeer().port(), m_script.port()});
-        m_server->setConnected(true);
+        m_onService([this] { m_server->setConnected(true); });
         m_client = m_handle.client<LiveClient>().get();
         ASSERT_NE(m_client, nullptr);
         static_cast<void>(m_script.drainTexts()); // "/script/init"
     }
 
     void feed(const std::string& bytes) {
-        m_server->onOscMessage(osc::ReceivedMessage(osc::ReceivedPacket(bytes.data(), bytes.size())));
+        m_onService(
+            [&] { m_server->onOscMessage(osc::ReceivedMessage(osc::ReceivedPacket(bytes.data(), bytes.size()))); });
+    }
+    void tick() {
+        m_onService([this] { m_handle.tick(); });
     }
     // "/live/size" and the names of four tracks (types 1, 0, 2 and 5), two returns and the master.
     void feedSession(int32_t tracks = 4, int32_t scenes = 8, int32_t returns = 2) {
@@ -56,6 +63,7 @@ protected:
     Texts sent() { return m_script.drainTexts(); }
     Tracks tracks() { return m_client->trackList(); }
 
+    testing::ServiceThreadCalls m_onService;
     TableHandle m_handle;
     UdpPeer m_script;
     std::unique_ptr<LiveServer> m_server;
@@ -443,8 +451,8 @@ TEST_F(LiveClientTest, CountsAndIndicesPastTheLimitsAreIgnoredAndLoggedOnce) {
 
     // All the clip slots the mirror holds: 256 tracks of 1024 scenes, and not one more.
     feed((Packet("/live/size") << 256 << 1024 << 0).message());
-    for (int tick = 0; tick < 4; ++tick) // the requests go out over ticks
-        m_handle.tick();
+    for (int round = 0; round < 4; ++round) // the requests go out over ticks
+        tick();
     EXPECT_EQ(sent().size(), 256u);
     feed((Packet("/live/clip/info") << 256 << 0 << "One more" << 0 << 0 << 0 << 0 << 0 << 0).message());
     EXPECT_EQ(tracks().tracks().size(), 256u);
@@ -473,19 +481,19 @@ TEST_F(LiveClientTest, TrackInfoRequestsGoOutAtMostSixtyFourATickTracksFirst) {
     EXPECT_EQ(tracks().size(), 171u) << "the mirror takes the whole size at once";
     Texts asked = sent();
     EXPECT_EQ(asked.size(), LiveClient::kInfoRequestsPerTick);
-    for (int tick = 0; tick < 3; ++tick) {
-        m_handle.tick();
+    for (int round = 0; round < 3; ++round) {
+        tick();
         const Texts more = sent();
         EXPECT_LE(more.size(), LiveClient::kInfoRequestsPerTick);
         asked.insert(asked.end(), more.begin(), more.end());
     }
     EXPECT_EQ(asked, expected);
-    m_handle.tick();
+    tick();
     EXPECT_TRUE(sent().empty());
     // A new size starts over from the first track, within what is left of the tick's share.
     feed((Packet("/live/size") << 100 << 4 << 0).message());
     EXPECT_EQ(sent().size(), LiveClient::kInfoRequestsPerTick);
-    m_handle.tick();
+    tick();
     const Texts rest = sent();
     ASSERT_EQ(rest.size(), 36u);
     EXPECT_EQ(rest.front(), "/live/track/info i5 i64");
@@ -501,15 +509,15 @@ TEST_F(LiveClientTest, ADrainChangesTheSizeOnceAndTheLastSizeFollowsAtTheNextTic
     bundle.stream() << osc::EndBundle;
     const std::string bytes = bundle.bytes();
     ASSERT_LE(bytes.size(), OSCDatagram::kCapacity);
-    {
+    m_onService([&] {
         const LiveServer::ForwardingBatch batch(*m_server);
         readOscDatagram(bytes.data(), bytes.size(),
                         [this](const osc::ReceivedMessage& message) { m_server->onOscMessage(message); });
-    }
+    });
     EXPECT_EQ(tracks().returns().size(), 1024u) << "the first size";
     EXPECT_EQ(tracks().maxSlotCount(), 0u);
     EXPECT_EQ(sent().size(), LiveClient::kInfoRequestsPerTick);
-    m_handle.tick();
+    tick();
     EXPECT_EQ(tracks().returns().size(), 0u) << "the last size";
     EXPECT_EQ(tracks().maxSlotCount(), 256u);
     EXPECT_EQ(sent().size(), LiveClient::kInfoRequestsPerTick);
@@ -528,6 +536,29 @@ TEST_F(LiveClientTest, ASelectionPastShrunkenListsReadsAsTheEmptyRecord) {
     EXPECT_EQ(m_client->selectedTrackRecord().kind, Track::kNoChannel);
     EXPECT_EQ(m_client->selectedTrackName(), "");
     EXPECT_FALSE(m_client->selectedTrackArmed());
+}
+
+// The handlers and the ticks keep unlocked state of the service thread's: called from another thread, they end the
+// process in the builds with the debug checks (the sanitizer binaries).
+TEST_F(LiveClientTest, AHandlerOrATickOffTheServiceThreadEndsTheProcess) {
+#if defined(OV_DCHECK_ON)
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    OV::TestSupport::ScopedEnvironment environment;
+    environment.set("OV_MESSAGEBOX", "stderr");
+    const std::string play = (Packet("/live/play") << 2).message();
+    const auto failedIn = [](const char* file) {
+        return std::string(file) + ":[0-9]+.*Check failed: .*isCurrentThread\\(\\)";
+    };
+    EXPECT_EXIT(m_server->onOscMessage(osc::ReceivedMessage(osc::ReceivedPacket(play.data(), play.size()))),
+                ::testing::ExitedWithCode(1), failedIn("LiveClient\\.cpp"));
+    EXPECT_EXIT(m_handle.tick(), ::testing::ExitedWithCode(1), failedIn("LiveClient\\.cpp"));
+    EXPECT_EXIT(m_server->tick(), ::testing::ExitedWithCode(1), failedIn("LiveServer\\.cpp"));
+    EXPECT_EXIT(m_server->setConnected(true), ::testing::ExitedWithCode(1), failedIn("LiveClient\\.cpp"));
+    feed(play);
+    EXPECT_TRUE(m_client->playing()) << "on the service thread the handler runs";
+#else
+    GTEST_SKIP() << "the debug checks are compiled out of this build";
+#endif
 }
 
 TEST(LiveWireTest, TrackTypesMapBothWays) {

@@ -1,5 +1,6 @@
-// The Live server with the ticks driven by the test: the pings, the link made by "/script/pong" and ended by
-// "/script/shutdown" or silence, what goes to the device's clients, and the forwarding to the Live client.
+// The Live server with the ticks driven by the test, on the service thread where the agent ticks it: the pings, the
+// link made by "/script/pong" and ended by "/script/shutdown" or silence, what goes to the device's clients, and the
+// forwarding to the Live client.
 
 #include "LiveTestSupport.h"
 
@@ -38,8 +39,13 @@ protected:
         m_handle.onRemoved = [this](uint64_t clientId) { m_server->removeClient(clientId); };
     }
 
+    // A message as the server's tick hands it over.
     void feed(const std::string& bytes) {
-        m_server->onOscMessage(osc::ReceivedMessage(osc::ReceivedPacket(bytes.data(), bytes.size())));
+        m_onService(
+            [&] { m_server->onOscMessage(osc::ReceivedMessage(osc::ReceivedPacket(bytes.data(), bytes.size()))); });
+    }
+    void tick() {
+        m_onService([this] { m_server->tick(); });
     }
     LiveClient* client() { return m_handle.client<LiveClient>().get(); }
     // The instance-list notifications sent to all the device's clients.
@@ -53,15 +59,18 @@ protected:
     }
     // Ticks until the client is gone; the non-ping ticks it took.
     int nonPingTicksUntilRemoved(int limit) {
-        int nonPing = 0;
-        for (int tick = 0; tick < limit && client() != nullptr; ++tick) {
-            m_server->tick();
-            if (m_script.drainTexts().empty())
-                ++nonPing;
-        }
-        return nonPing;
+        return m_onService([&] {
+            int nonPing = 0;
+            for (int tick = 0; tick < limit && client() != nullptr; ++tick) {
+                m_server->tick();
+                if (m_script.drainTexts().empty())
+                    ++nonPing;
+            }
+            return nonPing;
+        });
     }
 
+    testing::ServiceThreadCalls m_onService;
     TableHandle m_handle;
     UdpPeer m_script;
     uint16_t m_receivePort = 0;
@@ -70,11 +79,11 @@ protected:
 
 TEST_F(LiveServerTest, WithoutLiveTheServerPingsEveryTwentySecondTickAndSendsNothingElse) {
     std::vector<int> pingTicks;
-    for (int tick = 1; tick <= 70; ++tick) {
-        m_server->tick();
+    for (int round = 1; round <= 70; ++round) {
+        tick();
         for (const std::string& text : m_script.drainTexts()) {
             EXPECT_EQ(text, "/script/ping");
-            pingTicks.push_back(tick);
+            pingTicks.push_back(round);
         }
     }
     EXPECT_EQ(pingTicks, (std::vector<int>{22, 44, 66}));
@@ -95,8 +104,8 @@ TEST_F(LiveServerTest, APongCreatesOneClientAndLaterPongsOnlyRestoreTheCountdown
     // The device is open: 'DN' 'true' makes the client ask for the whole state once more.
     EXPECT_EQ(m_script.drainTexts(), (Texts{"/script/init", "/script/init"}));
 
-    for (int tick = 0; tick < 5; ++tick)
-        m_server->tick();
+    for (int round = 0; round < 5; ++round)
+        tick();
     EXPECT_EQ(m_server->livenessCountdown(), 9995u);
     LiveClient* const first = client();
     feed(oscMessage("/script/pong"));
@@ -189,14 +198,14 @@ TEST_F(LiveServerTest, APongOverTheSocketLinksOnATick) {
     live.sendTo(m_receivePort, oscMessage("/script/pong"));
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
-            m_server->tick();
+            tick();
             return client() != nullptr;
         },
         10s));
     live.sendTo(m_receivePort, (Packet("/live/size") << 1 << 2 << 0).message());
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
-            m_server->tick();
+            tick();
             return client()->trackList().tracks().size() == 1;
         },
         10s));
@@ -215,7 +224,7 @@ TEST_F(LiveServerTest, OneTickHandlesStateShutdownAndPongInTheirOrder) {
     live.sendTo(m_receivePort, bundle.bytes());
     ASSERT_TRUE(TestSupport::waitUntil(
         [&] {
-            m_server->tick();
+            tick();
             return instanceListNotices() == 3;
         },
         10s));
@@ -254,7 +263,8 @@ TEST_F(LiveServerTest, TheDeviceAndFocusStatesReachTheClientWithoutAKeyboardCall
     m_handle.sendToClients(closed, m_server->clientId(), 0);
     EXPECT_FALSE(linked->deviceAttached());
     EXPECT_TRUE(m_script.drainTexts().empty()) << "a closed device asks for nothing";
-    m_handle.tick(); // the controller's tick reaches the client; without a callback there are no LEDs to set
+    // The controller's tick reaches the client; without a callback there are no LEDs to set.
+    m_onService([this] { m_handle.tick(); });
 }
 
 TEST(LiveServerPortsTest, TheGrooveBoxHasAPortPairOfItsOwn) {
@@ -271,8 +281,9 @@ TEST(LiveServerPortsTest, ATakenReceivePortLeavesTheServerPingingButDeaf) {
     TableHandle handle;
     LiveServer server(handle, LivePorts{taken.port(), script.port()});
     EXPECT_FALSE(server.isReceiving());
+    testing::ServiceThreadCalls onService;
     for (uint32_t tick = 0; tick < LiveServer::kPingInterval; ++tick)
-        server.tick();
+        onService([&] { server.tick(); });
     EXPECT_EQ(script.drainTexts(), Texts{"/script/ping"});
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 // What the Live link's tests share: a UDP peer on 127.0.0.1 that sends raw bytes and reads OSC messages back as
-// text ("/live/arm i1 i0 i0", "/live/volume i4 i0 f1"), OSC packets built as the script would send them, and a
-// controller handle with a client table that delivers messages to in-process clients at once.
+// text ("/live/arm i1 i0 i0", "/live/volume i4 i0 f1"), OSC packets built as the script would send them, a
+// controller handle with a client table that delivers messages to in-process clients at once, and calls run on the
+// agent's service thread, where the link's ticks and OSC handlers run.
 
 #include "../../../dawseam/tests/NeutralControllerHandle.h"
 #include "OV/dawcontrol/ControllerHandle.h"
+#include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/hw/HardwarePageManager.h"
 
 #include "OV/GP/Signal.h"
@@ -23,12 +25,15 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace OV::dawcontrol::live::testing {
@@ -135,6 +140,31 @@ private:
     boost::asio::io_context m_context;
     udp::socket m_socket;
     bool m_bound = false;
+};
+
+// Calls run on the agent's service thread, each waited for: its answer, or what it threw, comes back to the caller.
+// The tests make, tick and feed the link through it, as the agent does on that thread.
+class ServiceThreadCalls {
+public:
+    static constexpr std::chrono::seconds kLimit{60};
+
+    template <class Call> std::invoke_result_t<Call&> operator()(Call&& call) {
+        using Result = std::invoke_result_t<Call&>;
+        auto task = std::make_shared<std::packaged_task<Result()>>(std::ref(call));
+        std::future<Result> answer = task->get_future();
+        m_thread->post([task] { (*task)(); });
+        if (answer.wait_for(kLimit) != std::future_status::ready) {
+            // The call still refers to the caller's frame: the test cannot go on.
+            std::fprintf(stderr, "the service thread did not run a test's call within %lld s\n",
+                         static_cast<long long>(kLimit.count()));
+            std::abort();
+        }
+        return answer.get();
+    }
+    ServiceThread& thread() { return *m_thread; }
+
+private:
+    std::shared_ptr<ServiceThread> m_thread = ServiceThread::instance();
 };
 
 // A page manager whose current page says whether a DAW may take the focus.

@@ -29,10 +29,12 @@ TEST(LiveThreadTest, TheMirrorIsReadAndActedOnWhileLiveResizesAndFillsIt) {
     auto server = std::make_unique<LiveServer>(handle, LivePorts{receivePort, script.port()});
     ASSERT_TRUE(server->isReceiving());
 
+    // The server ticked on the service thread, forty times as often as in the agent.
+    testing::ServiceThreadCalls onService;
     std::atomic<bool> running{true};
-    std::thread service([&] {
+    std::thread ticks([&] {
         while (running.load()) {
-            server->tick();
+            onService([&] { server->tick(); });
             std::this_thread::sleep_for(1ms);
         }
     });
@@ -65,9 +67,9 @@ TEST(LiveThreadTest, TheMirrorIsReadAndActedOnWhileLiveResizesAndFillsIt) {
     ASSERT_TRUE(TestSupport::waitUntil([&] { return reads.load() > 100; }, 30s));
     running.store(false);
     events.join();
-    service.join();
+    ticks.join();
 
-    server->setConnected(false);
+    onService([&] { server->setConnected(false); });
     EXPECT_EQ(handle.client<LiveClient>(), nullptr);
     EXPECT_EQ(client.use_count(), 1) << "only this test holds it";
 }

@@ -151,6 +151,8 @@ public:
     std::shared_ptr<QWL::Bar> inspectorPanel;
     std::shared_ptr<QWL::Stack> controllerStack;
     std::shared_ptr<QWL::Scrollbar> controllerScrollBar;
+    // Along the foot of the shown picture while it is wider than the controller panel shows it.
+    std::shared_ptr<QWL::Scrollbar> controllerHorizontalScrollBar;
     std::shared_ptr<QWL::Stack> inspectorHeaderStack;
     std::shared_ptr<InspectorHeader> inspectorHeader;
     std::shared_ptr<LargeHeader> header;
@@ -181,7 +183,12 @@ public:
 private:
     static bool isShown(const QWL::Widget* widget);
     void showTabIfAvailable(Tab tab);
+    // Whether the controller panel shows one of the picture's scroll bars.
     bool controllerScrollBarShown() const;
+    // The part of the controller stack the window shows, in the coordinates of the main widget's children.
+    QWL::Rect shownStackArea() const;
+    // Whether the shown picture is wider than the controller panel's inside.
+    bool pictureWiderThanPanel() const;
 
     AssigneryWindow* m_owner;
     // The shown picture's width with its outer margins, as the last fit found it; 0 before.

@@ -6,9 +6,9 @@
 // queries of `ILiveClient`, and follows the plug-in instance that Live names for the selected track by moving the
 // keyboard's focus to that instance.
 //
-// The OSC handlers and the tick run on the service thread; the actions and queries on the thread that delivers
-// the keyboard's events and on the page updates. One lock guards the mirror: the handlers hold it while they
-// change it, readers take copies under it.
+// The OSC handlers and the tick run on the service thread (checked in debug builds, as is the construction); the
+// actions and queries on the thread that delivers the keyboard's events and on the page updates. One lock guards
+// the mirror: the handlers hold it while they change it, readers take copies under it.
 
 #include "OV/dawcontrol/IControllerCallback.h"
 #include "OV/dawcontrol/Tracks.h"

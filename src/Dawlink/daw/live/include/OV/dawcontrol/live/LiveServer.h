@@ -4,14 +4,20 @@
 // receives on one fixed port and sends to the next (7575/7576; 7579/7580 for the groove box MK3, so that both can
 // be linked at once), pings the script every 22 ticks, creates the in-process Live client when a "/script/pong"
 // arrives and removes it on "/script/shutdown" or after a long silence. Every other OSC message goes to the client
-// while there is one.
+// while there is one. The server holds a share of the agent's service thread: its tick, and its client's OSC handlers
+// and tick, run there (checked in debug builds).
 
 #include "OV/dawcontrol/DawControlServer.h"
 #include "OV/dawcontrol/live/OSCEndpoint.h"
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
+
+namespace OV::dawcontrol {
+class ServiceThread;
+} // namespace OV::dawcontrol
 
 namespace OV::dawcontrol::live {
 
@@ -80,6 +86,8 @@ public:
     // For the Live client.
     OSCSender& sender() { return m_sender; }
     IControllerHandle& handle() { return controllerHandle(); }
+    // The thread the server's tick and the client's handlers and tick run on.
+    ServiceThread& serviceThread() { return *m_serviceThread; }
     // The client's dispatcher, and what ends its part of a forwarding batch.
     void setClientForwarder(ClientForwarder forwarder, std::function<void()> batchEnd = {});
     void clearClientForwarder();
@@ -96,6 +104,7 @@ private:
     void notifyInstanceListChanged();
     void releaseBatchHold();
 
+    std::shared_ptr<ServiceThread> m_serviceThread;
     uint16_t m_receivePort;
     uint16_t m_sendPort;
     OSCSender m_sender;
