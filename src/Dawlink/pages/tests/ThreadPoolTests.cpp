@@ -1,10 +1,13 @@
 #include "LogCapture.h"
 
+#include "OV/TestSupport/WaitTestSupport.h"
+
 #include "ov/function_wrapper.h"
 #include "ov/thread_pool.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -69,6 +72,8 @@ TEST(ThreadPoolTest, ThePoolStartsItsWorkersWithTheFirstTask) {
     std::promise<bool> onWorker;
     pool.submit([&onWorker, &pool] { onWorker.set_value(pool.isCurrentThread()); });
     EXPECT_TRUE(onWorker.get_future().get());
+    // The worker that ran the task has named itself; the other names itself as it starts, maybe a little later.
+    EXPECT_TRUE(OV::TestSupport::waitUntil([&] { return workers() == 2; }, std::chrono::seconds(10))) << workers();
     EXPECT_EQ(workers(), 2);
     EXPECT_FALSE(pool.isCurrentThread());
 }
