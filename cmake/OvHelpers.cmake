@@ -530,8 +530,9 @@ function(ov_lean_program target)
   math(EXPR begin "${first} + ${rule_length}")
   math(EXPR length "${last} - ${begin}")
   string(SUBSTRING "${verbose}" ${begin} ${length} script)
-  # First the processor detection of the runtime, which the multi-versioned kernels' resolvers run at every start.
-  set(hot "    *libgcc.a:cpuinfo.o(.text .text.*)\n")
+  # First what every start runs besides the listed functions: the processor detection of the runtime (the
+  # multi-versioned kernels' resolvers call it), the program's entry, main and the static initialisers.
+  set(hot "    *libgcc.a:cpuinfo.o(.text .text.*)\n    *Scrt1.o(.text)\n    *(.text.startup .text.startup.*)\n")
   foreach(name IN LISTS names)
     string(APPEND hot "    *(.text.${name})\n")
   endforeach()
