@@ -230,6 +230,34 @@ TEST(CanvasPictures, LazyPicturesFallBackToScaleOne) {
     EXPECT_EQ(pixel(*canvas, 7, 3), kRed);
 }
 
+// The picture painting reads without a count is the one resolve gives, held by the lazy picture's cache; a copy
+// shares it, a moved-from lazy picture no longer answers it.
+TEST(CanvasPictures, LazyPicturesAnswerTheirCachedPictureWithoutACount) {
+    int loads = 0;
+    LazyPicture lazy([&](float scale) -> std::shared_ptr<UIA::Picture> {
+        ++loads;
+        return scale == 1.0f ? makePicture(3, 2, kRed) : nullptr;
+    });
+    const UIA::Picture* one = lazy.resolvedAt(1.0f);
+    ASSERT_NE(one, nullptr);
+    EXPECT_EQ(one, lazy.resolve(1.0f).get());
+    const UIA::Picture* two = lazy.resolvedAt(2.0f);
+    ASSERT_NE(two, nullptr);
+    EXPECT_EQ(two->width(), 6);
+    EXPECT_EQ(lazy.resolvedAt(1.0f), one);
+    EXPECT_EQ(lazy.resolvedAt(2.0f), two);
+    EXPECT_EQ(loads, 2);
+
+    const LazyPicture copy = lazy;
+    EXPECT_EQ(copy.resolvedAt(2.0f), two);
+    LazyPicture moved = std::move(lazy);
+    EXPECT_EQ(moved.resolvedAt(2.0f), two);
+    EXPECT_NE(lazy.resolvedAt(2.0f), two); // the moved-from state is the point
+    EXPECT_EQ(LazyPicture().resolvedAt(1.0f), nullptr);
+    LazyPicture empty([](float) { return std::shared_ptr<UIA::Picture>(); });
+    EXPECT_EQ(empty.resolvedAt(1.0f), nullptr);
+}
+
 // Rectangles far outside, empty or inverted draw nothing outside the clip, whatever the scale.
 TEST(CanvasLimits, ExtremeRectanglesStayInsideTheClip) {
     constexpr std::int32_t big = 1 << 30;

@@ -160,6 +160,35 @@ TEST(Painting, PhasesZOrderAndPopupsOnTop) {
     EXPECT_EQ(log.entries, std::vector<std::string>{"popup:back"});
 }
 
+// A child is held while it paints: one whose painting takes it out of the tree, the only owner but the test's
+// handle let go, paints to its end (the sanitizer builds see any read of it after it went).
+TEST(Painting, AChildThatLeavesTheTreeWhilePaintingPaintsToItsEnd) {
+    Tree tree({60, 60});
+    PaintLog log;
+    auto leaving = tree.add(*tree.root, {0, 0}, {20, 20}, "leaving");
+    auto outside = tree.add(*tree.root, {40, 40}, {10, 10}, "outside");
+    leaving->setPhases(true, true);
+    leaving->setPaintFunction([&](TestWidget& widget, PaintContext& context) {
+        log.entries.push_back(context.phase == kPaintBackground ? "leaving:back" : "leaving:fore");
+        if (context.phase == kPaintBackground)
+            tree.root->removeChildByPointer(&widget);
+        context.fillAndFrame({0, 0, widget.getSize().width, widget.getSize().height}, 0xFF102030, 0);
+    });
+    outside->setPaintFunction(log.recorder("outside"));
+    std::weak_ptr<TestWidget> watch = leaving;
+    leaving.reset();
+    tree.settle();
+    tree.root->getChildren().front()->invalidate();
+
+    GP::Region dirty = tree.settle();
+    BackgroundDrawingCanvas canvas;
+    canvas.resize({60, 60});
+    tree.pane.paint(canvas, dirty, kPaintRootLayer);
+    EXPECT_EQ(log.entries, (std::vector<std::string>{"leaving:back", "leaving:fore"})); // "outside" lies outside
+    EXPECT_TRUE(watch.expired());
+    EXPECT_EQ(tree.root->getChildren().size(), 1u);
+}
+
 TEST(Painting, AfterPaintRunsOnceForWidgetsThatAskForIt) {
     Tree tree;
     auto child = TestWidget::make({10, 10});

@@ -227,6 +227,64 @@ TEST_F(StyleModel, ComputedColourVariantsInMatchingOrder) {
     EXPECT_EQ(tree.styleOf(*hidden).resolveColor(kBackgroundColor, false, 0), 0u);
 }
 
+// The answers painting reads from the style itself (kept at each refresh when they do not hang on the state) are
+// those of the lists, in every state: a first variant with a state, a first without, a palette, "no", nothing.
+TEST_F(StyleModel, PaintAnswersAgreeWithTheVariantListsInEveryState) {
+    NamedWidget* panel = tree.root->add("Panel", "p");
+    const char* sheets[] = {
+        "Panel { background-color: rgb(1,2,3); background-border-color: rgb(4,5,6); animation-index: 2;"
+        " relative-top: 3; foreground-relative-left: 4; picture-includes-margin: true; }",
+        "Panel:selected { background-color: rgb(4,5,6); animation-index: 1; relative-top: 1;"
+        " picture-includes-margin: false; } Panel { background-color: rgb(1,2,3); animation-index: 3;"
+        " relative-top: 2; picture-includes-margin: true; }",
+        "Panel:selected { background-border-color: no; dye-mask-animation-index: 4; }"
+        " Panel { dye-color: rgb(9,9,9); dye-color-palette: 2; background-border-color: rgb(1,2,3); }",
+        "Panel:!selected { dye-color: rgb(9,9,9); } Root { palette2-color0: rgb(4,5,6); }"
+        " Panel { dye-color-palette: 2; }",
+        "Panel { margin: 1; }",
+    };
+    for (const char* sheet : sheets) {
+        ASSERT_TRUE(tree.load(sheet)) << sheet;
+        const ComputedStyle& style = tree.styleOf(*panel);
+        for (const bool selected : {false, true, false}) {
+            panel->setSelected(selected);
+            SCOPED_TRACE(testing::Message() << sheet << (selected ? " selected" : " not selected"));
+            for (std::int32_t k = 0; k < std::int32_t(kColorCount); ++k) {
+                const std::uint32_t colour = style.findVariant(style.colors()[std::size_t(k)]).value_or(0u);
+                const std::int32_t palette = style.findVariant(style.palettes()[std::size_t(k)]).value_or(0);
+                if (palette == 0) {
+                    EXPECT_EQ(style.resolveColor(k, false, 0), colour) << k;
+                }
+            }
+            EXPECT_EQ(style.picture(), style.findPictureVariant(style.pictures()));
+            EXPECT_EQ(style.dyeMask(), style.findPictureVariant(style.dyeMasks()));
+            EXPECT_EQ(style.animationIndex(), style.findIntVariant(style.animationIndexes()));
+            EXPECT_EQ(style.dyeMaskAnimationIndex(), style.findIntVariant(style.dyeMaskAnimationIndexes()));
+            EXPECT_EQ(style.pictureDisplacement(), style.findPointVariant(style.pictureDisplacements()));
+            EXPECT_EQ(style.textDisplacement(), style.findPointVariant(style.textDisplacements()));
+            EXPECT_EQ(style.pictureIncludesMargin(),
+                      style.findVariant(style.pictureIncludesMarginVariants()).value_or(false));
+        }
+    }
+    // The values themselves, state by state, for the sheet whose first variants hang on the state.
+    ASSERT_TRUE(tree.load(sheets[1]));
+    const ComputedStyle& style = tree.styleOf(*panel);
+    panel->setSelected(false);
+    EXPECT_EQ(style.resolveColor(kBackgroundColor, false, 0), kRgb1);
+    EXPECT_EQ(style.animationIndex(), 3);
+    EXPECT_EQ(style.pictureDisplacement(), (GP::Point{0, 2}));
+    EXPECT_TRUE(style.pictureIncludesMargin());
+    panel->setSelected(true);
+    EXPECT_EQ(style.resolveColor(kBackgroundColor, false, 0), kRgb2);
+    EXPECT_EQ(style.animationIndex(), 1);
+    EXPECT_EQ(style.pictureDisplacement(), (GP::Point{0, 1}));
+    EXPECT_FALSE(style.pictureIncludesMargin());
+    // A palette colour keeps following the root's colour.
+    ASSERT_TRUE(tree.load(sheets[3]));
+    panel->setSelected(true);
+    EXPECT_EQ(tree.styleOf(*panel).resolveColor(kDyeColor, false, 0), kRgb2);
+}
+
 struct FontCase {
     const char* sheet;
     UIA::FontDescription description; // resource id -1: no "font" declaration

@@ -30,4 +30,14 @@ std::shared_ptr<UIA::Picture> LazyPicture::resolve(float scale) const {
     return resized;
 }
 
+const UIA::Picture* LazyPicture::resolvedAt(float scale) const {
+    if (m_last != nullptr && m_lastScale == scale)
+        return m_last;
+    // Every picture resolve answers is kept in the cache, so the pointer stays valid with this object.
+    const std::shared_ptr<UIA::Picture> picture = resolve(scale);
+    m_lastScale = scale;
+    m_last = picture.get();
+    return m_last;
+}
+
 } // namespace OV::QWL

@@ -135,11 +135,11 @@ void LevelMeter::paint(PaintContext& context) {
         context.fillAndFrame(whole, background, 0);
     PanelDrawer drawer;
     if (const ComputedStyle* style = drawer.refreshStyle(*this); style != nullptr) {
-        const LazyPicture* lazy = style->findPictureVariant(style->pictures());
+        const LazyPicture* lazy = style->picture();
         const std::shared_ptr<UIA::Picture> picture = lazy != nullptr ? lazy->resolve(context.scale) : nullptr;
         if (picture) {
             const Rect area = style->pictureIncludesMargin() ? whole : innerRectOf(*this);
-            const std::int32_t frame = style->findIntVariant(style->animationIndexes()).value_or(0);
+            const std::int32_t frame = style->animationIndex().value_or(0);
             if (frame != 0 || picture->frameCount() < 2) {
                 context.drawPicture(area, *picture, frame, false);
             } else {

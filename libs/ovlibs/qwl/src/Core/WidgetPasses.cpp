@@ -156,8 +156,11 @@ void Widget::collectDirtyRegion(GP::Region& out) {
     // Most widgets of a tree are clean at a tick: read first, and take the bits only when some are set (a locked
     // exchange per widget was a fifth of the walk).
     const std::uint32_t bits = m_dirtyBits.load(std::memory_order_relaxed) != 0 ? m_dirtyBits.exchange(0) : 0;
+    // The dirty area is asked only of a widget with bits taken: a clean widget adds its vacated region at most.
+    int kind = kDirtyDefault;
     GP::Region area;
-    const int kind = getDirtyArea(area, bits);
+    if (bits != 0)
+        kind = getDirtyArea(area, bits);
     bool whole = false;
     if (kind == kDirtyWhole || (kind == kDirtyDefault && bits != 0)) {
         out.addRect(getAbsoluteRect());
@@ -169,7 +172,8 @@ void Widget::collectDirtyRegion(GP::Region& out) {
         m_vacatedRegion.offset(m_absolutePosition.x, m_absolutePosition.y);
         GP::Region::unite(out, out, m_vacatedRegion);
     }
-    m_vacatedRegion.clear();
+    if (m_vacatedRegion.nodeCount() != 0 || m_vacatedRegion.bounds() != Rect{})
+        m_vacatedRegion.clear();
     if (whole) {
         takeDirtyRequestsOfSubtree();
         return;
@@ -193,10 +197,14 @@ void Widget::paintTree(Canvas& canvas, const GP::Region& dirty) {
     if (hasFlag(kWidgetPaintBackground))
         paintPhase();
     sortChildrenByZ();
+    // Only a child that is painted is held while it paints (its painting may change the child list): most children
+    // of a tree lie outside a small dirty region, and a hold is two locked counts on each.
     for (std::size_t i = 0; i < m_zOrderedChildren.size(); ++i) {
+        const Widget& candidate = *m_zOrderedChildren[i];
+        if (candidate.m_popupLayer || dirty.classifyRect(candidate.m_clipRect) == GP::RectCoverage::Outside)
+            continue;
         const std::shared_ptr<Widget> child = m_zOrderedChildren[i];
-        if (!child->m_popupLayer && dirty.classifyRect(child->m_clipRect) != GP::RectCoverage::Outside)
-            child->paintTree(canvas, dirty);
+        child->paintTree(canvas, dirty);
     }
     if (hasFlag(kWidgetPaintForeground)) {
         context.phase = kPaintForeground;

@@ -62,14 +62,13 @@ void PanelDrawer::paintBox(const Widget& widget, const Rect& rect, std::int32_t 
         context.fillAndFrame(rect, fill, frame);
     if (phase != 0)
         return;
-    const LazyPicture* lazy = style->findPictureVariant(style->pictures());
-    const std::shared_ptr<UIA::Picture> picture = lazy != nullptr ? lazy->resolve(context.scale) : nullptr;
-    if (!picture)
+    const LazyPicture* lazy = style->picture();
+    const UIA::Picture* picture = lazy != nullptr ? lazy->resolvedAt(context.scale) : nullptr;
+    if (picture == nullptr)
         return;
     const Rect destination = moved(style->pictureIncludesMargin() ? rect : innerRectOf(widget),
-                                   style->findPointVariant(style->pictureDisplacements()).value_or(GP::Point{}));
-    context.drawPicture(destination, *picture,
-                        filteredFrame(style->findIntVariant(style->animationIndexes()), frameFilter), false);
+                                   style->pictureDisplacement().value_or(GP::Point{}));
+    context.drawPicture(destination, *picture, filteredFrame(style->animationIndex(), frameFilter), false);
 }
 
 void PanelDrawer::paintPanel(const Widget& widget, PaintContext& context) {
@@ -78,13 +77,13 @@ void PanelDrawer::paintPanel(const Widget& widget, PaintContext& context) {
     const ComputedStyle* style = m_style;
     if (style == nullptr)
         return;
-    const LazyPicture* mask = style->findPictureVariant(style->dyeMasks());
+    const LazyPicture* mask = style->dyeMask();
     if (mask == nullptr || mask->isEmpty())
         return;
-    const std::int32_t frame = filteredFrame(style->findIntVariant(style->dyeMaskAnimationIndexes()), frameFilter);
+    const std::int32_t frame = filteredFrame(style->dyeMaskAnimationIndex(), frameFilter);
     const std::uint32_t colour = style->resolveColor(kDyeColor, false, paletteColorNumber);
-    const Rect destination = moved(pictureArea(widget, whole, *style),
-                                   style->findPointVariant(style->pictureDisplacements()).value_or(GP::Point{}));
+    const Rect destination =
+        moved(pictureArea(widget, whole, *style), style->pictureDisplacement().value_or(GP::Point{}));
     context.dye(destination, colour, *mask, frame);
 }
 
@@ -111,7 +110,7 @@ void PanelDrawer::drawTextLines(const Widget& widget, const std::string& text, c
     UIA::Font* font = fontFor(widget);
     if (font == nullptr)
         return;
-    const GP::Point displacement = style->findPointVariant(style->textDisplacements()).value_or(GP::Point{});
+    const GP::Point displacement = style->textDisplacement().value_or(GP::Point{});
     const std::int32_t width =
         rotated ? (rect.bottom - rect.top) - displacement.y : (rect.right - rect.left) - displacement.x;
     const std::string shown = transformText(widget.getScaleFactor(), text, *font, float(width));

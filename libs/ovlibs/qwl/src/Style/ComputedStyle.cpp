@@ -124,6 +124,33 @@ void ComputedStyle::refresh() {
     collect<GP::Point>(sheet, m_widget, n.pictureDisplacement, Property::kPoint, GP::Point{}, m_pictureDisplacements);
     collect<GP::Point>(sheet, m_widget, n.textDisplacement, Property::kPoint, GP::Point{}, m_textDisplacements);
     collectBools(sheet, m_widget, n.pictureIncludesMargin, m_pictureIncludesMargin);
+    settleAnswers();
+}
+
+ComputedStyle::tSettled<const LazyPicture*> ComputedStyle::settledPictureOf(const tVariants<LazyPicture>& variants) {
+    if (variants.empty())
+        return {true, std::nullopt};
+    if (variants.front().always)
+        return {true, &variants.front().value};
+    return {};
+}
+
+void ComputedStyle::settleAnswers() {
+    m_settledColorMask = 0;
+    for (std::size_t i = 0; i < kColorCount; ++i) {
+        const tSettled<std::uint32_t> colour = settledAnswerOf(m_colors[i]);
+        const tSettled<std::int32_t> palette = settledAnswerOf(m_palettes[i]);
+        m_settledColors[i] = colour.value.value_or(0u);
+        if (colour.settled && palette.settled && palette.value.value_or(0) == 0)
+            m_settledColorMask |= std::uint8_t(1u << i);
+    }
+    m_settledPicture = settledPictureOf(m_pictures);
+    m_settledDyeMask = settledPictureOf(m_dyeMasks);
+    m_settledAnimationIndex = settledAnswerOf(m_animationIndexes);
+    m_settledDyeMaskAnimationIndex = settledAnswerOf(m_dyeMaskAnimationIndexes);
+    m_settledPictureDisplacement = settledAnswerOf(m_pictureDisplacements);
+    m_settledTextDisplacement = settledAnswerOf(m_textDisplacements);
+    m_settledIncludesMargin = settledAnswerOf(m_pictureIncludesMargin);
 }
 
 const LazyPicture* ComputedStyle::findPictureVariant(const tVariants<LazyPicture>& variants) const {
@@ -139,6 +166,8 @@ std::uint32_t ComputedStyle::resolveColor(std::int32_t k, bool border, std::int3
         return 0;
     const std::size_t index =
         !border ? std::size_t(k) : std::size_t(k == 0 ? kBackgroundBorderColor : kForegroundBorderColor);
+    if ((m_settledColorMask >> index) & 1u)
+        return m_settledColors[index];
     const std::uint32_t colour = findVariant(m_colors[index]).value_or(0u);
     const std::int32_t palette = findVariant(m_palettes[index]).value_or(0);
     if (palette == 0)

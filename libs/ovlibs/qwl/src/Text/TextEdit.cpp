@@ -704,7 +704,7 @@ void TextEdit::paint(TextEdit& edit, PaintContext& context) {
             drawer.paintBox(edit, {left, inner.top, right, inner.bottom}, kSelectionBackgroundColor, context);
     }
 
-    const GP::Point displacement = style->findPointVariant(style->textDisplacements()).value_or(GP::Point{});
+    const GP::Point displacement = style->textDisplacement().value_or(GP::Point{});
     if (edit.m_markedEnd > edit.m_markedStart) {
         const std::uint32_t colour = style->resolveColor(kForegroundColor, false, drawer.paletteColorNumber);
         UIA::Font* font = drawer.fontFor(edit);

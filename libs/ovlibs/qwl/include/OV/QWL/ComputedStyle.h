@@ -51,6 +51,9 @@ public:
     template <class T> using tVariants = std::vector<tVariant<T>>;
 
     ComputedStyle(const Widget& widget, ManagerContainer& manager);
+    // The settled answers point into the style's own lists.
+    ComputedStyle(const ComputedStyle&) = delete;
+    ComputedStyle& operator=(const ComputedStyle&) = delete;
 
     // Rebuilds every list from the main sheet.
     void refresh();
@@ -73,7 +76,24 @@ public:
     std::int32_t alignmentFlags() const;
     // The style's font, else the default font.
     UIA::Font* font() const;
-    bool pictureIncludesMargin() const { return findVariant(m_pictureIncludesMargin).value_or(false); }
+    bool pictureIncludesMargin() const {
+        return answer(m_settledIncludesMargin, m_pictureIncludesMargin).value_or(false);
+    }
+    // The answers of the lists painting reads for every widget, as findVariant and findPictureVariant give them.
+    const LazyPicture* picture() const {
+        return m_settledPicture.settled ? m_settledPicture.value.value_or(nullptr) : findPictureVariant(m_pictures);
+    }
+    const LazyPicture* dyeMask() const {
+        return m_settledDyeMask.settled ? m_settledDyeMask.value.value_or(nullptr) : findPictureVariant(m_dyeMasks);
+    }
+    std::optional<std::int32_t> animationIndex() const { return answer(m_settledAnimationIndex, m_animationIndexes); }
+    std::optional<std::int32_t> dyeMaskAnimationIndex() const {
+        return answer(m_settledDyeMaskAnimationIndex, m_dyeMaskAnimationIndexes);
+    }
+    std::optional<GP::Point> pictureDisplacement() const {
+        return answer(m_settledPictureDisplacement, m_pictureDisplacements);
+    }
+    std::optional<GP::Point> textDisplacement() const { return answer(m_settledTextDisplacement, m_textDisplacements); }
 
     const Widget& widget() const { return m_widget; }
     const std::array<tVariants<std::uint32_t>, 7>& colors() const { return m_colors; }
@@ -91,7 +111,32 @@ public:
     const tVariants<bool>& pictureIncludesMarginVariants() const { return m_pictureIncludesMargin; }
 
 private:
+    // The answer of a list that does not hang on the widget's state: no variant, or a first one without state
+    // conditions. Taken at every refresh, so that painting reads it from the style itself rather than from the
+    // list's own block (a cache miss per list and widget when a tree is painted).
+    template <class T> struct tSettled {
+        bool settled = false;
+        std::optional<T> value;
+    };
+    template <class T> static tSettled<T> settledAnswerOf(const tVariants<T>& variants);
+    static tSettled<const LazyPicture*> settledPictureOf(const tVariants<LazyPicture>& variants);
+    template <class T> std::optional<T> answer(const tSettled<T>& settled, const tVariants<T>& variants) const {
+        return settled.settled ? settled.value : findVariant(variants);
+    }
+    void settleAnswers();
+
     const Widget& m_widget;
+    // The colour resolveColor gives for index i whatever the widget's state, when bit i is set: its colour list is
+    // settled and its palette list settled to no palette.
+    std::uint8_t m_settledColorMask = 0;
+    std::array<std::uint32_t, kColorCount> m_settledColors{};
+    tSettled<const LazyPicture*> m_settledPicture;
+    tSettled<const LazyPicture*> m_settledDyeMask;
+    tSettled<std::int32_t> m_settledAnimationIndex;
+    tSettled<std::int32_t> m_settledDyeMaskAnimationIndex;
+    tSettled<GP::Point> m_settledPictureDisplacement;
+    tSettled<GP::Point> m_settledTextDisplacement;
+    tSettled<bool> m_settledIncludesMargin;
     std::array<tVariants<std::uint32_t>, 7> m_colors;
     std::array<tVariants<std::int32_t>, 7> m_palettes;
     tVariants<UIA::Font*> m_fonts;
@@ -110,6 +155,14 @@ private:
 // True when no state of the conditions is looked at.
 inline bool holdsInEveryState(const StyleRule::tStates& states) {
     return std::all_of(states.begin(), states.end(), [](std::int32_t s) { return s == StyleRule::kStateAny; });
+}
+
+template <class T> ComputedStyle::tSettled<T> ComputedStyle::settledAnswerOf(const tVariants<T>& variants) {
+    if (variants.empty())
+        return {true, std::nullopt};
+    if (variants.front().always)
+        return {true, variants.front().value};
+    return {};
 }
 
 template <class T> std::optional<T> ComputedStyle::findVariant(const tVariants<T>& variants) const {
