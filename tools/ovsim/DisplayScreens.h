@@ -2,12 +2,13 @@
 
 // The screens of a simulated unit as the host's writes build them up. The colour screens: each frame that reaches
 // the bulk display interface is decoded the way the unit's screens put it together, its screen and rectangle are
-// told, and each screen's last picture can be saved as PNG. The report screens: the grey screens of the groove boxes,
+// told, and each screen's last picture can be saved as PNG. The report screens: the screens drawn with HID reports,
 // each set up by its settings feature report (0xF8 + screen: width and height 16-bit little-endian at 1 and 3, the
 // pixel format at 6) and drawn by its pixel reports (0xE0 + screen: x, y, width and rows 16-bit little-endian at 1,
-// 3, 5 and 7, the pixels from 9); pictures of the one-bit row format (code 1: a byte is eight pixels, the leftmost in
-// bit 7, a set bit dark; x and width in bytes) are kept. A screen without settings of its own takes the first
-// screen's (the groove boxes set both screens up with one report).
+// 3, 5 and 7, the pixels from 9). The pictures of two formats are kept: the one-bit row format (code 1: a byte is
+// eight pixels, the leftmost in bit 7, a set bit dark; x and width in bytes) and RGB565 (code 96, as the colour
+// screens take it when they have no bulk interface: two bytes a pixel, high byte first). A screen without settings
+// of its own takes the first screen's (the groove boxes set both screens up with one report).
 
 #include "OV/TestSupport/ColourScreenFrames.h"
 
@@ -18,6 +19,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <system_error>
 #include <vector>
 
 namespace OV::UIA {
@@ -34,9 +36,9 @@ public:
     // Applies one frame; nothing when it is not a whole run-encoded colour frame of a screen (the screens keep what
     // they showed).
     std::optional<DisplayWrite> apply(std::span<const uint8_t> frame);
-    // Writes what the screen shows now to the file as PNG; false when the screen does not exist or the file cannot
-    // be written.
-    bool save(unsigned screen, const std::filesystem::path& file) const;
+    // Writes what the screen shows now to the file as PNG; the error when the screen does not exist
+    // (std::errc::no_such_device) or the file cannot be written.
+    std::error_code save(unsigned screen, const std::filesystem::path& file) const;
 
 private:
     mutable std::mutex m_mutex;
@@ -56,27 +58,44 @@ public:
     static constexpr uint8_t kFirstPixelsId = 0xE0;
     static constexpr unsigned kMaximumScreens = 8;
 
+    // Whether a screen's picture is kept.
+    enum class Kept {
+        Yes,
+        NotSetUp, // no settings report came for it yet
+        NotDrawn, // its pixel format is not one of the two
+    };
+
     // Takes a settings report: the screen's size and format. False for a report too short to be one.
     bool applySettings(std::span<const uint8_t> report);
-    // Draws a pixel report on its screen; nothing when it does not fit a screen of the one-bit row format set up
-    // before (the rows it names are still told when its header is whole).
+    // Draws a pixel report on its screen; nothing when it does not fit a screen of a kept format set up before (the
+    // rows it names are still told when its header is whole).
     std::optional<ReportRows> applyPixels(std::span<const uint8_t> report);
-    // Writes the screen's picture as PNG; false when no picture of it is kept or the file cannot be written.
-    bool save(unsigned screen, const std::filesystem::path& file) const;
+    Kept kept(unsigned screen) const;
+    // The screen's pixel format; 0 for a screen not set up.
+    uint8_t format(unsigned screen) const;
+    // Writes the screen's picture as PNG; the error when no picture of it is kept (std::errc::no_such_device) or
+    // the file cannot be written.
+    std::error_code save(unsigned screen, const std::filesystem::path& file) const;
 
 private:
     struct Screen {
         int32_t width = 0;
         int32_t height = 0;
         uint8_t format = 0;
-        std::vector<uint8_t> bits; // one-bit rows, (width + 7) / 8 bytes each
+        std::vector<uint32_t> pixels; // opaque 0xAARRGGBB, row by row; empty for a format that is not kept
     };
+
+    // Puts the report's pixels on the screen; nothing when they do not fit it.
+    static void draw(Screen& screen, int32_t x, int32_t y, int32_t width, int32_t rows,
+                     std::span<const uint8_t> pixels);
+    const Screen* keptScreen(unsigned screen) const;
 
     mutable std::mutex m_mutex;
     std::map<unsigned, Screen> m_screens;
 };
 
-// Writes the picture as PNG beside the file first and then puts it in place, so that a viewer never opens half of it.
-bool savePictureInPlace(const UIA::Picture& picture, const std::filesystem::path& file);
+// Writes the picture as PNG beside the file first and then puts it in place, so that a viewer never opens half of it;
+// the error when the file cannot be written.
+std::error_code savePictureInPlace(const UIA::Picture& picture, const std::filesystem::path& file);
 
 } // namespace OV::Tools

@@ -125,8 +125,10 @@ std::string HostWriteLog::lineOf(Kind& kind) {
     const unsigned writes = kind.writes;
     switch (kind.shape) {
     case Shape::LEDs: {
+        // The first LEDs count as changed from dark: dark LEDs written once more, or for the first time, changed
+        // nothing.
         const unsigned changed = changedBytes(kind.latest, kind.told);
-        if (changed == 0 && !kind.told.empty())
+        if (changed == 0)
             break;
         const auto lit = unsigned(std::count_if(kind.latest.begin() + (kind.latest.empty() ? 0 : 1), kind.latest.end(),
                                                 [](uint8_t value) { return value != 0; }));
@@ -217,14 +219,31 @@ void HostWriteLog::tellDue(std::unique_lock<std::mutex>& lock, bool all) {
             continue;
         lines.push_back(std::move(line));
         const bool screen = kind.shape == Shape::ReportScreen || kind.shape == Shape::ColourScreen;
-        if (screen && !m_pictures.empty() && std::get<2>(key) >= 0) {
-            const auto number =
-                unsigned(std::get<2>(key) - (kind.shape == Shape::ReportScreen ? ReportScreens::kFirstPixelsId : 0));
+        if (!screen || m_pictures.empty() || std::get<2>(key) < 0)
+            continue;
+        const auto number =
+            unsigned(std::get<2>(key) - (kind.shape == Shape::ReportScreen ? ReportScreens::kFirstPixelsId : 0));
+        const auto kept = kind.shape == Shape::ReportScreen ? m_reportScreens.kept(number) : ReportScreens::Kept::Yes;
+        // A screen that is not set up yet may be later (its picture is told then); why a screen has no picture is
+        // told once.
+        if (kept == ReportScreens::Kept::NotSetUp) {
+            if (!kind.setUpMissingTold)
+                lines.push_back("screen " + std::to_string(number) +
+                                ": no picture yet (the host sent it no settings report " +
+                                hexByte(uint8_t(ReportScreens::kFirstSettingsId + number)) + ")");
+            kind.setUpMissingTold = true;
+            continue;
+        }
+        if (kept == ReportScreens::Kept::NotDrawn) {
+            if (!kind.pictureTold)
+                lines.push_back("screen " + std::to_string(number) + ": no picture (its pixel format " +
+                                std::to_string(m_reportScreens.format(number)) + " is not drawn)");
+        } else {
             pictures.push_back({kind.shape, number,
                                 m_pictures / (m_name + "-screen-" + std::to_string(number) + ".png"),
                                 !kind.pictureTold});
-            kind.pictureTold = true;
         }
+        kind.pictureTold = true;
     }
     if (lines.empty())
         return;
@@ -232,14 +251,15 @@ void HostWriteLog::tellDue(std::unique_lock<std::mutex>& lock, bool all) {
     for (const std::string& line : lines)
         m_say(line);
     for (const Picture& picture : pictures) {
-        std::error_code ignored; // a folder that cannot be made shows as a picture that cannot be saved
-        std::filesystem::create_directories(m_pictures, ignored);
-        const bool saved = picture.shape == Shape::ReportScreen ? m_reportScreens.save(picture.screen, picture.file)
-                                                                : m_colourScreens.save(picture.screen, picture.file);
+        std::error_code error;
+        std::filesystem::create_directories(m_pictures, error);
+        if (!error)
+            error = picture.shape == Shape::ReportScreen ? m_reportScreens.save(picture.screen, picture.file)
+                                                         : m_colourScreens.save(picture.screen, picture.file);
         if (picture.tell)
             m_say("screen " + std::to_string(picture.screen) +
-                  (saved ? ": its picture is " : ": cannot save its picture as ") + picture.file.string() +
-                  (saved ? " (PNG, rewritten as it changes)" : ""));
+                  (error ? ": cannot save its picture as " + picture.file.string() + ": " + error.message()
+                         : ": its picture is " + picture.file.string() + " (PNG, rewritten as it changes)"));
     }
     lock.lock();
 }

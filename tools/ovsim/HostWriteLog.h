@@ -64,7 +64,8 @@ private:
         bool due = false;
         Clock::time_point dueAt;
         Clock::time_point quietUntil;
-        bool pictureTold = false;
+        bool pictureTold = false;      // its picture's path, or why it has none
+        bool setUpMissingTold = false; // that its screen was not set up
     };
 
     Key keyOf(const Platform::SimulatedHostWrite& write) const;

@@ -466,7 +466,7 @@ int main(int argc, char** argv) {
             unsigned screen = 0;
             std::string file;
             if (in >> screen >> file) {
-                say((screens.save(screen, file) ? "saved display " : "cannot save display ") + std::to_string(screen) +
+                say((screens.save(screen, file) ? "cannot save display " : "saved display ") + std::to_string(screen) +
                     " " + file);
             } else {
                 say("bad save-display command: " + line);

@@ -391,6 +391,19 @@ TEST_F(FontTest, GlyphSetsOutliveTheirCache) {
     EXPECT_FALSE(canvas.inked().isEmpty());
 }
 
+TEST_F(FontTest, TheRasteriserStartsWithTheFirstGlyphSet) {
+    // A cache that no font used yet (a screen's drawer that never showed text) has not started the rasteriser.
+    const auto ownCache = createFreeTypeHolder();
+    EXPECT_FALSE(ownCache->hasStartedRasteriser());
+    EXPECT_FALSE(ownCache->glyphSet(FontFaceKey{kSans}, 12, false)); // a face not added: nothing to open
+    EXPECT_FALSE(ownCache->hasStartedRasteriser());
+
+    const Font font(description(*ownCache, kSans, 12));
+    ASSERT_TRUE(font.glyphSet());
+    EXPECT_TRUE(ownCache->hasStartedRasteriser());
+    EXPECT_GT(font.textWidth("Hello"), 0);
+}
+
 TEST_F(FontTest, CombiningMarksMeasureAndDrawAsTheComposedCharacter) {
     const Font font(description(*cache, kSans, 16));
     EXPECT_EQ(font.textWidth("e\u0301"), font.glyphAdvance(0xE9));

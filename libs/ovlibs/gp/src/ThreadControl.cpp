@@ -2,7 +2,7 @@
 
 #include "platform/threads/ThreadControl.h"
 
-#include <iostream>
+#include <cstdio>
 
 namespace OV::GP {
 
@@ -14,7 +14,9 @@ ThreadHandle currentThreadHandle() {
 
 void setThreadPriorityLowest(ThreadHandle thread) {
     if (const GP::Status lowered = Platform::lowerThreadPriority(thread); !lowered)
-        std::cerr << "Could not set thread priority! error: " << lowered.error().errorNumber() << std::endl;
+        // Through C's stderr, not the standard streams: a program whose code never uses those then never pays for
+        // setting them and their locale up at its start.
+        std::fprintf(stderr, "Could not set thread priority! error: %d\n", lowered.error().errorNumber());
 }
 
 void setThreadName(std::string name) {

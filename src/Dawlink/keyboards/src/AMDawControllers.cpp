@@ -29,14 +29,14 @@ constexpr uint8_t kAmFirstProtocolWithSelectedFlags = 3;
 template <int N>
 PDA1M1GenericDAWController<N>::PDA1M1GenericDAWController(GenericDAWControlClient& client, DawStateConverter& converter)
     : hw::plenara_dirix::mk1_AM::InternalController<N>(&client, this),
-      m_displayPage(std::make_unique<hw::gui::PageMixerMono128x32>()), m_client(client), m_converter(converter) {
+      m_displayPage([] { return std::make_unique<hw::gui::PageMixerMono128x32>(); }), m_client(client),
+      m_converter(converter) {
     this->pressedButtons.reset();
     this->owner = &client;
 }
 
 template <int N> PDA1M1GenericDAWController<N>::~PDA1M1GenericDAWController() {
-    this->finishDisplayTasks();
-    m_displayPage.reset();
+    this->finishDisplayTasks(); // the page goes after the uploads that draw it
 }
 
 template <int N> void PDA1M1GenericDAWController<N>::onConnectionStateChanged(bool focused) {

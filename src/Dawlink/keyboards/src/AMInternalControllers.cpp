@@ -131,16 +131,15 @@ template <int N> void ControllerCallback<N>::onButtonEvents(const QHL2::Message&
 
 template <int N>
 InstanceModeController<N>::InstanceModeController(InstanceModeClientAM* owningClient)
-    : InternalController<N>(owningClient, this) {
+    : InternalController<N>(owningClient, this),
+      page([] { return std::make_unique<gui::PageInstanceSelectionMono128x32>(); }) {
     this->pressedButtons.reset();
     this->owner = owningClient;
     deviceOn = false;
-    page = std::make_unique<gui::PageInstanceSelectionMono128x32>();
 }
 
 template <int N> InstanceModeController<N>::~InstanceModeController() {
-    this->finishDisplayTasks();
-    page.reset();
+    this->finishDisplayTasks(); // the page goes after the uploads that draw it
 }
 
 template <int N> InstanceModeClientAM& InstanceModeController<N>::instanceClient() const {

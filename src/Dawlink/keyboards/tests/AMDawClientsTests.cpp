@@ -209,6 +209,18 @@ TEST(GenericDawAM, TouchedKnobsTrackStaysTwentyUpdates) {
     EXPECT_EQ(link.controller().displayPage().parameterValueText, "L12");
 }
 
+TEST(GenericDawAM, TheTrackPageIsBuiltWithTheFirstUpdate) {
+    // The controller is made with the keyboard's device class at the agent's start; its page, style sheet and fonts
+    // wait for the keyboard to run.
+    GenericAM link;
+    link.greet(2);
+    link.click(9);
+    EXPECT_FALSE(link.controller().hasBuiltDisplayPage());
+    link.update();
+    EXPECT_TRUE(link.controller().hasBuiltDisplayPage());
+    EXPECT_EQ(link.controller().displayPage().parameterNameText, "Vol");
+}
+
 TEST(GenericDawAM, TheTrackDisplay) {
     GenericAM link;
     link.greet(2);

@@ -307,6 +307,15 @@ protected:
     InstanceModeClient<2> client{&speech, workers.factory()};
 };
 
+TEST_F(AMInstanceMode, ThePageIsBuiltWithItsFirstDraw) {
+    // The client and its controller exist from the agent's start; the page, its style sheet and its fonts wait
+    // until the keyboard shows it.
+    EXPECT_FALSE(modeController().page.isBuilt());
+    enterInstanceMode();
+    EXPECT_TRUE(modeController().page.isBuilt());
+    EXPECT_GE(picturesOut(), 1u);
+}
+
 TEST_F(AMInstanceMode, WithoutInstancesThePageSaysSoAndTheAnnouncementToo) {
     enterInstanceMode();
     EXPECT_TRUE(client.instanceList.empty());

@@ -450,6 +450,9 @@ TEST_F(KeyboardPagesTest, APageSettingFromTheEditorRefreshesTheShownPage) {
 // that hands the page worker nothing; a new root key posts its octave text once, and a refresh posts it again.
 TEST_F(KeyboardPagesTest, TicksPostTheOctaveTextOnlyWhenTheRootKeyMoved) {
     start();
+    // The displays' render passes ask the context for its views with tasks of their own, up to 40 ms after each
+    // change: with the update thread stopped, what the context counts is the ticks' and this test's own.
+    pageManager().updateThread().setRunning(false);
     ov::pic::Context& context = pageManager().context();
     const auto drained = [&] { static_cast<void>(encoderPageParameter()); }; // queued behind everything before
     const auto ticks = [&](int count) {

@@ -1,4 +1,5 @@
 #include "LogCapture.h"
+
 #include "OV/TestSupport/WaitTestSupport.h"
 
 #include "ov/function_wrapper.h"
@@ -71,9 +72,9 @@ TEST(ThreadPoolTest, ThePoolStartsItsWorkersWithTheFirstTask) {
     std::promise<bool> onWorker;
     pool.submit([&onWorker, &pool] { onWorker.set_value(pool.isCurrentThread()); });
     EXPECT_TRUE(onWorker.get_future().get());
-    // Each worker names itself as it starts: the one that did not take the task may not have yet.
-    EXPECT_TRUE(OV::TestSupport::waitUntil([&] { return workers() == 2; }, std::chrono::seconds(10)))
-        << workers() << " workers named";
+    // The worker that ran the task has named itself; the other names itself as it starts, maybe a little later.
+    EXPECT_TRUE(OV::TestSupport::waitUntil([&] { return workers() == 2; }, std::chrono::seconds(10))) << workers();
+    EXPECT_EQ(workers(), 2);
     EXPECT_FALSE(pool.isCurrentThread());
 }
 

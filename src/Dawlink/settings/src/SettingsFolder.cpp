@@ -23,8 +23,8 @@ bool somethingAt(const fs::path& path) {
 bool keepPrivate(const fs::path& folder) {
     if (!Platform::makePrivateDirectory(folder))
         return false;
-    const std::string line = "the keyboard settings folder " + folder.string() +
-                             " is private to this user: it could not be shared with the group \"orvanta\"";
+    const std::string line =
+        "the keyboard settings folder " + folder.string() + " stays private (not shared with the group \"orvanta\")";
     GP::trace("+Dawlink.Settings", line.data(), line.size());
     return true;
 }

@@ -150,9 +150,11 @@ void AssigneryApp::startUsageTracking() {
     if (!m_usageTracker->isInitialised() || manager == nullptr)
         return;
     for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-        if (Model* model = manager->getController(i)->getModel())
+        if (Model* model = manager->getController(i)->builtModel())
             m_usageTracker->connectModel(*model);
     }
+    m_modelConnections.emplace_back(
+        manager->modelBuilt.connect([this](Model& model) { m_usageTracker->connectModel(model); }));
 }
 
 bool AssigneryApp::isUsageTrackingActive() const {
@@ -184,6 +186,10 @@ void AssigneryApp::checkServiceAndCreateControllers() {
     traceApp(running ? "Service: ALIVE." : "Service: STOPPED.");
     manager.setPictureMakers(&m_pictureMakers);
     manager.setMainWindow(&m_windowServices);
+    // A family's model built later takes the lists' wrap mode as the attached ones do (a model built before the list
+    // is attached takes it again after its attach, from the start-up).
+    m_modelConnections.emplace_back(manager.modelBuilt.connect(
+        [this](Model& model) { model.setIntProperty(kListWrapMode, wrapTemplateAndPageLists ? 0 : 1, 0); }));
     manager.createFamilyControllers();
 }
 
@@ -228,7 +234,7 @@ void AssigneryApp::startUp() {
     } else {
         manager->attachModels(this);
         for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-            if (Model* model = manager->getController(i)->getModel())
+            if (Model* model = manager->getController(i)->builtModel())
                 model->setIntProperty(kListWrapMode, wrapValue, 0);
         }
         manager->start();
@@ -315,9 +321,10 @@ GP::Status AssigneryApp::setWrapTemplateAndPageLists(bool wrap) {
     ControllerManager* manager = controllerManager();
     if (manager == nullptr)
         return {};
+    // The families built later take the mode as they are built (watchBuiltModels).
     for (size_t i = 0; i < manager->getControllerCount(); ++i) {
         IController* controller = manager->getController(i);
-        if (Model* model = controller != nullptr ? controller->getModel() : nullptr)
+        if (Model* model = controller != nullptr ? controller->builtModel() : nullptr)
             model->setIntProperty(kListWrapMode, wrap ? 0 : 1, 0);
     }
     return {};

@@ -46,6 +46,8 @@ MainWindowContent* AssigneryApp::mainWindowContent() const {
 void AssigneryApp::processJobs() {
     ControllerManager* manager = controllerManager();
     if (manager != nullptr) {
+        // The families built for arriving units are known before their units' events are handled.
+        manager->announceBuiltModels();
         if (Model* selected = manager->getSelectedModel())
             selected->applyPendingControlSelection();
     }

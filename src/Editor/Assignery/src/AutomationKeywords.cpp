@@ -427,7 +427,7 @@ std::vector<std::string> supportedDeviceNames() {
     const size_t count = manager->getControllerCount();
     for (size_t i = 0; i < count; ++i) {
         IController* controller = manager->getController(i);
-        if (controller != nullptr && controller->getModel() != nullptr)
+        if (controller != nullptr)
             names.push_back(controller->getName());
     }
     return names;

@@ -114,14 +114,19 @@ void LargeHeader::connectModelSignals() {
         if (const auto widget = header.lock())
             widget->startTimer(kRefreshTicks);
     });
-    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-        Model* model = manager->getController(i)->getModel();
-        if (model == nullptr)
-            continue;
+    // The families' models built so far, and each one built later.
+    const auto connectModel = [this](Model& model) {
+        if (!m_connectedModels.insert(&model).second)
+            return;
         auto handler = [events = m_events](Model* changed, bool) { events->onEvent(changed); };
-        m_modelConnections.emplace_back(model->connectedSignal.connect(handler));
-        m_modelConnections.emplace_back(model->focusedSignal.connect(handler));
+        m_modelConnections.emplace_back(model.connectedSignal.connect(handler));
+        m_modelConnections.emplace_back(model.focusedSignal.connect(handler));
+    };
+    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+        if (Model* model = manager->getController(i)->builtModel())
+            connectModel(*model);
     }
+    m_modelConnections.emplace_back(manager->modelBuilt.connect(connectModel));
 }
 
 void LargeHeader::onModelEvent(Model* model, bool /*flag*/) {

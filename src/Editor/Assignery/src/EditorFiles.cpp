@@ -278,9 +278,9 @@ int AssigneryApp::controllerIndexOfFileType(const GP::FileType* type) {
     ControllerManager* manager = controllerManager();
     if (type == nullptr || manager == nullptr)
         return -1;
+    // A model's file type is its family's (Model::getFileType): found without building the model.
     for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-        const Model* model = manager->getController(i)->getModel();
-        if (model != nullptr && model->getFileType() == type)
+        if (findRegisteredFileType(manager->getController(i)->familyIndex()) == type)
             return int(i);
     }
     return -1;

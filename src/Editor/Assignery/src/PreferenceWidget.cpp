@@ -61,8 +61,9 @@ bool isShown(const QWL::Widget* widget) {
     return widget != nullptr && widget->isActive() && widget->isVisible();
 }
 
+// A family never built has no device.
 bool isModelConnected(IController& controller) {
-    Model* model = controller.getModel();
+    Model* model = controller.builtModel();
     return model != nullptr && model->isConnected();
 }
 
@@ -373,7 +374,7 @@ void PreferenceWidget::refreshPreferencePanel(Model& model, const QHL2::Template
     const std::int32_t page = m_deviceStack->getCurrentIndex();
     for (std::size_t i = 0; i < m_registry->getControllerCount(); ++i) {
         if (pageOfController(i) == page) {
-            if (m_registry->getController(i)->getModel() == &model)
+            if (m_registry->getController(i)->builtModel() == &model)
                 panel->refreshProperty(property.value, property.key);
             return;
         }

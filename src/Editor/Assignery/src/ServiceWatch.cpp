@@ -56,7 +56,7 @@ void AssigneryApp::handleServiceStateChange() {
     if (IController* selected = manager->getSelectedController())
         storeEditorSetting(kSelectedController, selected->getName(), GP::kRegistryScopeUser);
     for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-        Model* model = manager->getController(i)->getModel();
+        Model* model = manager->getController(i)->builtModel();
         if (model != nullptr && model->isConnected()) {
             model->setFocused(false);
             model->setConnected(false);

@@ -23,9 +23,10 @@ public:
         : m_manager(manager), m_application(application) {}
 
     uint64_t controllerCount() const override { return m_manager.getControllerCount(); }
-    bool hasModel(uint64_t index) const override { return model(index) != nullptr; }
+    // Every controller of the list is attached, built or not: one not built yet attaches when it is built.
+    bool hasModel(uint64_t index) const override { return controller(index) != nullptr; }
     std::string displayName(uint64_t index) const override {
-        const Model* found = model(index);
+        IController* found = controller(index);
         return found != nullptr ? found->getDisplayName() : std::string();
     }
     uint64_t templateFileSize(uint64_t index) const override {
@@ -53,10 +54,13 @@ public:
     }
 
 private:
+    IController* controller(uint64_t index) const {
+        return index < m_manager.getControllerCount() ? m_manager.getController(size_t(index)) : nullptr;
+    }
+    // The model when it is built; none is built for the asking.
     Model* model(uint64_t index) const {
-        IController* controller =
-            index < m_manager.getControllerCount() ? m_manager.getController(size_t(index)) : nullptr;
-        return controller != nullptr ? controller->getModel() : nullptr;
+        IController* found = controller(index);
+        return found != nullptr ? found->builtModel() : nullptr;
     }
 
     ControllerManager& m_manager;

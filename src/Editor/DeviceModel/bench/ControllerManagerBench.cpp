@@ -1,6 +1,7 @@
 // The controller manager's two heavy operations beside the work they cannot avoid, timed in the same run:
-// - attachModels of the 38 editor controllers, with factory templates installed for every family and each model's
-//   own template collection saved before, beside the same instances' map handlers loading their templates alone;
+// - the attach of every model of the 38 editor controllers (attachModels, then each family built), with factory
+//   templates installed for every family and each model's own template collection saved before, beside the same
+//   instances' map handlers loading their templates alone;
 // - loadConfiguration of a file written from the 38 controllers, beside pugixml parsing the same file and the
 //   handlers reading their elements alone.
 //
@@ -93,6 +94,14 @@ std::unique_ptr<OV::ControllerManager> makeManager() {
     return manager;
 }
 
+// Attaches the list and builds every family's model, which the list builds only when a family is first needed: the
+// work the editor does once every family was asked for.
+void attachEveryModel(OV::ControllerManager& manager, OV::IAsynchronousEventListener& listener) {
+    manager.attachModels(&listener);
+    for (size_t i = 0; i < manager.getControllerCount(); ++i)
+        manager.getController(i)->getModel();
+}
+
 template <class F> double timed(F&& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
@@ -111,12 +120,12 @@ void BM_AttachModels(benchmark::State& state) {
     BenchWorld world;
     QuietListener listener;
     // The first attach writes every model's template collection when the manager goes: later rounds load them.
-    makeManager()->attachModels(&listener);
+    attachEveryModel(*makeManager(), listener);
     std::vector<double> attaching, loading;
     for (auto _ : state) {
         for (int round = 0; round < kRounds; ++round) {
             auto manager = makeManager();
-            attaching.push_back(timed([&] { manager->attachModels(&listener); }));
+            attaching.push_back(timed([&] { attachEveryModel(*manager, listener); }));
             loading.push_back(timed([&] {
                 for (size_t i = 0; i < manager->getControllerCount(); ++i)
                     manager->getController(i)->getModel()->getMapHandler().loadTemplates();

@@ -32,8 +32,9 @@ uint32_t queryServiceVersion() {
     return query.word(QHL2::VersionFrame::kServiceVersionOffset);
 }
 
+// A family never built has no device.
 bool isModelConnected(IController* controller) {
-    const Model* model = controller != nullptr ? controller->getModel() : nullptr;
+    const Model* model = controller != nullptr ? controller->builtModel() : nullptr;
     return model != nullptr && model->isConnected();
 }
 
@@ -48,8 +49,8 @@ int familyGroupOf(std::string_view displayName) {
 }
 
 bool ControllerManager::GroupedControllerLess::operator()(IController* a, IController* b) const {
-    const uint32_t unitA = a->getModel() != nullptr ? a->getModel()->getUnitIndex() : 0;
-    const uint32_t unitB = b->getModel() != nullptr ? b->getModel()->getUnitIndex() : 0;
+    const uint32_t unitA = a->unitIndex();
+    const uint32_t unitB = b->unitIndex();
     if (unitA != unitB)
         return unitA < unitB;
     return a->getDisplayName() < b->getDisplayName();
@@ -85,7 +86,7 @@ ControllerManager::~ControllerManager() {
     const GP::Status stopped = stop();
     OV_CHECK(stopped.has_value());
     for (std::unique_ptr<IController>& controller : m_controllers) {
-        if (Model* model = controller->getModel()) {
+        if (Model* model = controller->builtModel()) {
             model->shutdown();
             model->releaseController();
         }
@@ -110,14 +111,90 @@ bool ControllerManager::addController(std::unique_ptr<IController> controller) {
     }
     controller->setMainWindow(m_mainWindow);
     controller->setPictureMakers(m_pictureMakers);
-    // Every add of a template keeps to the configuration file's budget.
-    if (Model* model = controller->getModel())
-        model->setAddedTemplateCheck(
-            [this](const Model& grown, const QHL2::ControllerMap* map) { return addedTemplateRefusal(grown, map); });
+    controller->setModelBuilder([this](IController& asked) { buildFamily(asked); });
+    std::lock_guard lock(m_buildMutex);
+    if (Model* model = controller->builtModel())
+        prepareModel(*model, controller->getDisplayName());
+    else
+        m_buildsOnArrival.store(true);
     m_controllers.push_back(std::move(controller));
     if (m_selected == nullptr)
         m_selected = m_controllers.back().get();
     return true;
+}
+
+void ControllerManager::prepareModel(Model& model, const std::string& displayName) {
+    // Every add of a template keeps to the configuration file's budget.
+    model.setAddedTemplateCheck(
+        [this](const Model& grown, const QHL2::ControllerMap* map) { return addedTemplateRefusal(grown, map); });
+    model.controllerGroup = uint32_t(familyGroupOf(displayName));
+}
+
+void ControllerManager::buildFamily(IController& asked) {
+    std::vector<Model*> built;
+    {
+        std::lock_guard lock(m_buildMutex);
+        if (asked.builtModel() != nullptr)
+            return;
+        std::vector<IController*> family;
+        for (const auto& controller : m_controllers) {
+            if (controller->familyIndex() == asked.familyIndex() && controller->builtModel() == nullptr)
+                family.push_back(controller.get());
+        }
+        if (std::find(family.begin(), family.end(), &asked) == family.end())
+            family.push_back(&asked);
+        // The family's models are made first, then attached: the master comes with the first, and an attach may ask
+        // the master for its units.
+        for (IController* controller : family)
+            prepareModel(*controller->createModel(), controller->getDisplayName());
+        if (m_attachOnBuild) {
+            ContentFolderScan folders;
+            for (IController* controller : family)
+                attachOnce(*controller->createModel(), folders);
+            // The family's attach migrated its content history files: their folder goes once it is empty, as the
+            // sort of an attach pass removes it.
+            deleteContentHistory();
+        }
+        for (IController* controller : family) {
+            controller->markModelReady();
+            built.push_back(controller->builtModel());
+        }
+        if (std::this_thread::get_id() != m_uiThread) {
+            m_unannounced.insert(m_unannounced.end(), built.begin(), built.end());
+            return;
+        }
+    }
+    for (Model* model : built)
+        modelBuilt(*model);
+}
+
+bool ControllerManager::buildFamiliesFor(const std::vector<uint32_t>& productIds) {
+    std::vector<IController*> wanted;
+    {
+        std::lock_guard lock(m_buildMutex);
+        // Before the list is attached a built master would not register and serve the arrival.
+        if (!m_attachOnBuild)
+            return false;
+        for (const auto& controller : m_controllers) {
+            if (controller->builtModel() == nullptr &&
+                std::any_of(productIds.begin(), productIds.end(),
+                            [&](uint32_t product) { return controller->handlesProduct(product); }))
+                wanted.push_back(controller.get());
+        }
+    }
+    for (IController* controller : wanted)
+        controller->getModel();
+    return !wanted.empty();
+}
+
+void ControllerManager::announceBuiltModels() {
+    std::vector<Model*> built;
+    {
+        std::lock_guard lock(m_buildMutex);
+        built.swap(m_unannounced);
+    }
+    for (Model* model : built)
+        modelBuilt(*model);
 }
 
 void ControllerManager::setMainWindow(IMainWindowServices* window) {
@@ -141,15 +218,25 @@ void ControllerManager::runAttachSequence(Model& model, IControllerManager& mana
     model.loadTemplates(folders);
 }
 
+void ControllerManager::attachOnce(Model& model, ContentFolderScan& folders) {
+    if (m_attached.insert(&model).second)
+        runAttachSequence(model, *this, m_listener, folders);
+}
+
 void ControllerManager::attachModels(IAsynchronousEventListener* listener) {
     if (modelsAttached)
         return;
     modelsAttached = true;
-    // Every model of the pass loads its templates from one look at the content folders.
-    ContentFolderScan folders;
-    for (const auto& controller : m_controllers) {
-        if (Model* model = controller->getModel())
-            runAttachSequence(*model, *this, listener, folders);
+    {
+        std::lock_guard lock(m_buildMutex);
+        m_listener = listener;
+        m_attachOnBuild = true;
+        // Every model of the pass loads its templates from one look at the content folders.
+        ContentFolderScan folders;
+        for (const auto& controller : m_controllers) {
+            if (Model* model = controller->builtModel())
+                attachOnce(*model, folders);
+        }
     }
     sortControllers();
 }
@@ -157,36 +244,46 @@ void ControllerManager::attachModels(IAsynchronousEventListener* listener) {
 void ControllerManager::attachModel(size_t index, IAsynchronousEventListener* listener) {
     if (modelsAttached || index >= m_controllers.size())
         return;
-    if (Model* model = m_controllers[index]->getModel()) {
+    std::lock_guard lock(m_buildMutex);
+    m_listener = listener;
+    m_attachOnBuild = true;
+    if (Model* model = m_controllers[index]->builtModel()) {
         ContentFolderScan folders;
-        runAttachSequence(*model, *this, listener, folders);
+        attachOnce(*model, folders);
     }
 }
 
 void ControllerManager::sortControllers() {
     controllerGroups.clear();
+    // Sorted by what every controller tells without its model: a family not built yet is enabled.
     for (const auto& controller : m_controllers) {
-        Model* model = controller->getModel();
-        if (model == nullptr || !model->isEnabled())
+        const Model* model = controller->builtModel();
+        if (model != nullptr && !model->isEnabled())
             continue;
         const int group = familyGroupOf(controller->getDisplayName());
-        controllerGroups[group][model->kind].insert(controller.get());
-        model->controllerGroup = uint32_t(group);
+        controllerGroups[group][controller->familyIndex()].insert(controller.get());
     }
     const auto key = [](const std::unique_ptr<IController>& controller) {
-        const Model* model = controller->getModel();
-        return model == nullptr ? std::make_tuple(0u, 0u, 0u)
-                                : std::make_tuple(model->controllerGroup, model->kind, model->getUnitIndex());
+        return std::make_tuple(uint32_t(familyGroupOf(controller->getDisplayName())), controller->familyIndex(),
+                               controller->unitIndex());
     };
-    std::stable_sort(m_controllers.begin(), m_controllers.end(),
-                     [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    {
+        std::lock_guard lock(m_buildMutex);
+        std::stable_sort(m_controllers.begin(), m_controllers.end(),
+                         [&](const auto& a, const auto& b) { return key(a) < key(b); });
+    }
     deleteContentHistory();
 }
 
 void ControllerManager::shutdownModels() {
     modelsAttached = false;
+    {
+        std::lock_guard lock(m_buildMutex);
+        m_attachOnBuild = false;
+        m_attached.clear();
+    }
     for (const auto& controller : m_controllers) {
-        if (Model* model = controller->getModel())
+        if (Model* model = controller->builtModel())
             model->shutdown();
     }
     m_selected = nullptr;
@@ -217,8 +314,7 @@ int ControllerManager::indexOfDisplayName(std::string_view displayName) const {
 
 IController* ControllerManager::findControllerByDisplayName(std::string_view displayName, uint32_t unit) const {
     for (const auto& controller : m_controllers) {
-        const Model* model = controller->getModel();
-        if (controller->getDisplayName() == displayName && model != nullptr && model->getUnitIndex() == unit)
+        if (controller->getDisplayName() == displayName && controller->unitIndex() == unit)
             return controller.get();
     }
     return nullptr;
@@ -232,6 +328,7 @@ bool ControllerManager::selectIndex(size_t index) {
     if (index >= m_controllers.size() || m_controllers[index].get() == m_selected)
         return false;
     m_selected = m_controllers[index].get();
+    m_selected->getModel();
     notifySelectionChanged(int(index));
     return true;
 }
@@ -253,10 +350,11 @@ void ControllerManager::restoreSelectedController(std::string_view savedName) {
     int bestScore = -1;
     size_t bestIndex = 0;
     for (size_t i = 0; i < m_controllers.size() && bestScore < 3; ++i) {
-        const Model* model = m_controllers[i]->getModel();
-        if (model == nullptr || !model->isEnabled())
+        const Model* model = m_controllers[i]->builtModel();
+        if (model != nullptr && !model->isEnabled())
             continue;
-        const int score = (model->isConnected() ? 2 : 0) + (m_controllers[i]->getName() == savedName ? 1 : 0);
+        const bool connected = model != nullptr && model->isConnected();
+        const int score = (connected ? 2 : 0) + (m_controllers[i]->getName() == savedName ? 1 : 0);
         if (score > bestScore) {
             bestScore = score;
             bestIndex = i;
@@ -277,7 +375,7 @@ bool ControllerManager::isAnyDeviceConnected() const {
 void ControllerManager::showConnectionErrors() {
     std::string text;
     for (const auto& controller : m_controllers) {
-        Model* model = controller->getModel();
+        Model* model = controller->builtModel();
         QHL2::Controller* device = model != nullptr ? model->getController() : nullptr;
         if (device == nullptr)
             continue;

@@ -68,7 +68,7 @@ void ControllerSubscriptionMonitor::start() {
     {
         std::lock_guard lock(m_managerMutex);
         m_startTime.store(Clock::now());
-        if (m_registeredModels.empty() || m_watcher.isStarted())
+        if ((m_registeredModels.empty() && !buildsFamiliesOnArrival()) || m_watcher.isStarted())
             return;
         m_watcherRunning.store(true);
         m_watcher.start("OvCtlMgrWatcher", [this] { watchLoop(); });
@@ -180,10 +180,37 @@ void ControllerSubscriptionMonitor::watchLoop() {
                 m_wake.wait(lock, woken);
             if (!m_watcherRunning.load())
                 return;
+            buildFamiliesOfUnservedArrivals(lock);
+            if (!m_watcherRunning.load())
+                return;
             processPendingDevices();
         }
         if (statusCallback)
             checkServiceState(false);
+    }
+}
+
+bool ControllerSubscriptionMonitor::isServed(uint32_t productId) const {
+    return std::any_of(m_registeredModels.begin(), m_registeredModels.end(),
+                       [&](IModel* candidate) { return candidate != nullptr && candidate->handlesProduct(productId); });
+}
+
+void ControllerSubscriptionMonitor::buildFamiliesOfUnservedArrivals(std::unique_lock<std::mutex>& lock) {
+    // A build registers the family's master, which takes the manager mutex: it runs without it, and records queued
+    // meanwhile are looked at again. Each pass builds at least one family or ends, so the loop ends.
+    for (;;) {
+        std::vector<uint32_t> products;
+        for (const PendingDevice& record : m_pendingDevices) {
+            if (record.arrived != 0 && !isServed(record.productId))
+                products.push_back(record.productId);
+        }
+        if (products.empty())
+            return;
+        lock.unlock();
+        const bool built = buildFamiliesFor(products);
+        lock.lock();
+        if (!built || !m_watcherRunning.load())
+            return;
     }
 }
 

@@ -9,13 +9,14 @@ namespace OV {
 
 namespace {
 
+// The list's controllers build their models when they are first needed.
 template <class Controller> void addSingleUnit(ControllerManager& manager) {
-    manager.addController(std::make_unique<Controller>());
+    manager.addController(std::make_unique<Controller>(ModelBuild::OnFirstUse));
 }
 
 template <class Controller> void addUnits(ControllerManager& manager, uint32_t units) {
     for (uint32_t unit = 0; unit < units; ++unit)
-        manager.addController(std::make_unique<Controller>(unit));
+        manager.addController(std::make_unique<Controller>(unit, ModelBuild::OnFirstUse));
 }
 
 } // namespace

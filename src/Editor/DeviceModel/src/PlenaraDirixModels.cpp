@@ -88,7 +88,7 @@ bool PlenaraDirixModelBase::initLinkedControls() {
     return true;
 }
 
-bool PlenaraDirixModelBase::handlesProduct(uint32_t productId) const {
+bool PlenaraDirixModelBase::handlesFamilyProduct(uint32_t productId) {
     namespace Product = DeviceIds::Product;
     return productId == Product::kPlenaraDirixS25MK1 || productId == Product::kPlenaraDirixS49MK1 ||
            productId == Product::kPlenaraDirixS61MK1 || productId == Product::kPlenaraDirixS88MK1;

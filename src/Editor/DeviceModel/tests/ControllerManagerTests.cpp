@@ -5,6 +5,7 @@
 #include "OV/TestSupport/ThreadWakeups.h"
 #include "UnitTestSupport.h"
 
+#include "OV/Editor/BrakkaControllers.h"
 #include "OV/Editor/FamilyControllers.h"
 #include "OV/QHL2/Connection.h"
 #include "platform/pipes/PipeFolder.h"
@@ -257,9 +258,12 @@ TEST_F(ManagerTest, AnAttachPassMigratesTheHistoryFilesAndRemovesTheirEmptiedFol
     EditorWorld::writeFile(world.historyFolder() / "Brakka Controller MK2.qfcnt", std::string("\x01\0\0\0q\0", 6));
     EditorTesting::RecordingListener listener;
     manager->attachModels(&listener);
+    // The two families' attach runs as their models are first built.
+    modelNamed("Brakka Controller MK2");
+    modelNamed("Brakka Studio");
     EXPECT_EQ(EditorWorld::setting("BrakkaControllerMK2FactoryContent"), "q,");
     EXPECT_EQ(EditorWorld::setting("BrakkaStudioFactoryContent"), "") << "a first run, with none of its templates";
-    EXPECT_FALSE(std::filesystem::exists(world.historyFolder())) << "removed by the sort that ends the pass";
+    EXPECT_FALSE(std::filesystem::exists(world.historyFolder())) << "removed once emptied";
 }
 
 TEST_F(ManagerTest, AReleasedProxyIsLetGoByItsMapHandlerFirst) {
@@ -485,6 +489,9 @@ TEST_F(DeviceLinkTest, AttachingRegistersEachFamilyOnceAndShutdownForgetsTheSele
     EditorTesting::RecordingListener listener;
     manager->attachModels(&listener);
     EXPECT_TRUE(manager->modelsAttached);
+    // Every family's model, built as it is asked for.
+    for (size_t i = 0; i < manager->getControllerCount(); ++i)
+        manager->getController(i)->getModel();
     const std::vector<IModel*> masters = manager->registeredModels();
     EXPECT_EQ(masters.size(), 22u);
     std::set<uint16_t> products;
@@ -500,6 +507,83 @@ TEST_F(DeviceLinkTest, AttachingRegistersEachFamilyOnceAndShutdownForgetsTheSele
     EXPECT_EQ(manager->serviceVersion.load(), 0u);
     manager->attachModels(&listener);
     EXPECT_EQ(manager->registeredModels().size(), 22u) << "masters do not register twice";
+}
+
+// A family's models (master, instances, map handlers, templates) are built when its controller is selected or its
+// unit arrives, the whole family at once, and attached as the list is; the list itself needs none of them.
+TEST_F(DeviceLinkTest, AFamilyHoldsNoModelUntilItIsSelectedOrItsUnitArrives) {
+    manager->createFamilyControllers();
+    manager->sortControllers();
+    EditorTesting::RecordingListener listener;
+    manager->attachModels(&listener);
+    std::vector<std::string> announced;
+    manager->modelBuilt.connect([&](Model& model) { announced.push_back(model.getDisplayName()); });
+    const auto builtCount = [&] {
+        size_t built = 0;
+        for (size_t i = 0; i < manager->getControllerCount(); ++i)
+            built += manager->getController(i)->builtModel() != nullptr ? 1 : 0;
+        return built;
+    };
+    ASSERT_EQ(manager->getControllerCount(), 38u);
+    EXPECT_EQ(builtCount(), 0u);
+    EXPECT_TRUE(manager->registeredModels().empty());
+    EXPECT_EQ(BrakkaMK2Controller::sharedMaster, nullptr);
+    EXPECT_EQ(BrakkaRoveController::sharedMaster, nullptr);
+    EXPECT_NE(manager->indexOfDisplayName("Brakka Rove"), -1);
+    EXPECT_NE(manager->findControllerByDisplayName("Brakka Rove", 3), nullptr);
+    EXPECT_FALSE(manager->isAnyDeviceConnected());
+    EXPECT_EQ(builtCount(), 0u) << "names, units and the menu's marks build nothing";
+
+    // Selecting one unit of a family builds every unit's model, attached (the master registered once).
+    manager->selectControllerByName("Brakka Rove - 3");
+    ASSERT_NE(manager->getSelectedController()->builtModel(), nullptr);
+    EXPECT_EQ(builtCount(), 4u);
+    EXPECT_EQ(manager->registeredModels().size(), 1u);
+    EXPECT_EQ(announced, std::vector<std::string>(4, "Brakka Rove"));
+    EXPECT_EQ(manager->getSelectedModel()->getUnitIndex(), 2u);
+    EXPECT_EQ(BrakkaMK2Controller::sharedMaster, nullptr);
+
+    // A unit of another family arriving builds that family on the watcher; the UI thread hears of it when it asks.
+    manager->start();
+    ASSERT_TRUE(manager->isWatcherRunning());
+    IController* mk2 = manager->findControllerByDisplayName("Brakka Controller MK2", 0);
+    ASSERT_NE(mk2, nullptr);
+    const uint32_t mk2Product = QHL2::BrakkaMK2::Controller().modelProfile().productId;
+    manager->onDeviceAdded(0x7E57, "nobody's unit");
+    manager->onDeviceAdded(mk2Product, "OVSIM0001");
+    ASSERT_TRUE(waitUntil([&] { return mk2->builtModel() != nullptr && manager->registeredModels().size() == 2; }));
+    EXPECT_EQ(builtCount(), 5u) << "a product of no family builds nothing";
+    EXPECT_EQ(announced.size(), 4u);
+    manager->announceBuiltModels();
+    EXPECT_EQ(announced.back(), "Brakka Controller MK2");
+    EXPECT_EQ(announced.size(), 5u);
+    EXPECT_TRUE(manager->stop());
+
+    // What the controllers told without their models is what the models tell.
+    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
+        IController& controller = *manager->getController(i);
+        const std::string name = controller.getName();
+        const Model& model = *controller.getModel();
+        SCOPED_TRACE(name);
+        EXPECT_EQ(controller.familyIndex(), model.kind);
+        EXPECT_EQ(controller.unitIndex(), model.getUnitIndex());
+        EXPECT_EQ(controller.getName(), name);
+    }
+    // And a list not built answers for the products as the built one's models do.
+    std::set<uint32_t> products;
+    for (size_t i = 0; i < manager->getControllerCount(); ++i)
+        products.insert(manager->getController(i)->getModel()->getProductId());
+    EXPECT_EQ(products.size(), 22u);
+    ControllerManager fresh(std::make_unique<FakeServiceProbe>(probe));
+    fresh.createFamilyControllers();
+    for (size_t i = 0; i < fresh.getControllerCount(); ++i) {
+        IController& unbuilt = *fresh.getController(i);
+        IController& built = *manager->findControllerByDisplayName(unbuilt.getDisplayName(), unbuilt.unitIndex());
+        SCOPED_TRACE(unbuilt.getName());
+        for (const uint32_t product : products)
+            EXPECT_EQ(unbuilt.handlesProduct(product), built.getModel()->handlesProduct(product)) << product;
+        EXPECT_EQ(unbuilt.builtModel(), nullptr);
+    }
 }
 
 TEST_F(DeviceLinkTest, TheServiceVersionComesFromTheVersionQuery) {

@@ -110,8 +110,11 @@ protected:
             static_cast<void>(proxy->getSerialNumber(serial)); // empty when it does not answer
         return serial;
     }
+    // None before the family is built (its first keyboard's arrival builds it).
     size_t pendingKeyboards() const {
         auto* master = PlenaraDirixController::sharedMaster.get();
+        if (master == nullptr)
+            return 0;
         std::lock_guard lock(master->masterMutex);
         return master->pendingDevices.size();
     }

@@ -106,9 +106,12 @@ protected:
     }
 
     Model& mk2() { return *manager->findControllerByDisplayName("Brakka Controller MK2", 0)->getModel(); }
-    // The device the family's master has bound to its unit, read under the master's lock.
+    // The device the family's master has bound to its unit, read under the master's lock; none before the family is
+    // built (its unit's arrival builds it).
     std::string boundToMk2() {
         auto* master = BrakkaMK2Controller::sharedMaster.get();
+        if (master == nullptr)
+            return {};
         std::lock_guard lock(master->masterMutex);
         const auto found = master->attachedDevices.find(master->getInstanceModel(0));
         return found == master->attachedDevices.end() ? std::string() : found->second;

@@ -6,6 +6,8 @@
 #include "OV/GP/RegistryKey.h"
 #include "OV/URET/UsageStatistics.h"
 
+#include <algorithm>
+
 namespace OV {
 
 namespace {
@@ -106,7 +108,8 @@ void MixpanelTracker::init(const UIA::IApplication* application, const GP::Versi
 }
 
 void MixpanelTracker::connectModel(Model& model) {
-    if (!m_initialised) {
+    // Each model once: the editor connects the models built so far and then each one built later.
+    if (!m_initialised || std::find(m_models.begin(), m_models.end(), &model) != m_models.end()) {
         return;
     }
     model.editingCountdown = {0, 0};

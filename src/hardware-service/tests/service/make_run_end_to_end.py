@@ -23,6 +23,7 @@ import pipe_room  # noqa: E402
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "tests", "support", "python"))
 from end_to_end import check, wait_for  # noqa: E402
 from pipe_client import message_id, one_shot  # noqa: E402
+from png_pixels import colours_of  # noqa: E402
 
 SPEECH_LISTENER = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "Dawlink", "service", "tests",
                                "data", "speech_listener.py")
@@ -92,13 +93,17 @@ def run(script, build, root):
         for start in ("screen 0: rows 0-63 updated", "screen 1: rows 0-63 updated", "settings f8: 256x64"):
             wait_for(lambda: brief(output.tagged("unit"), start),
                      lambda: "no 'unit: %s' line: %r" % (start, output.head(60)), seconds=30)
-        # Each screen's picture is a PNG file that a person can open, its path told once.
-        for screen in (0, 1):
-            wait_for(lambda: brief(output.tagged("unit"), "screen %d: its picture is " % screen),
-                     lambda: "no picture of screen %d: %r" % (screen, output.tagged("unit")), seconds=30)
-            picture = brief(output.tagged("unit"), "screen %d: its picture is " % screen)[0].split()[5]
-            with open(picture, "rb") as png:
-                check(png.read(8) == b"\x89PNG\r\n\x1a\n", "%s is no PNG file" % picture)
+        # Each screen's picture is a PNG file that a person can open, its path told once: the unit's grey screens,
+        # and the keyboard's colour screens, which the agent draws with HID reports (ovsim plugs no class interface).
+        for tag, screen in (("unit", 0), ("unit", 1), ("keyboard", 0), ("keyboard", 1)):
+            told = "screen %d: its picture is " % screen
+            wait_for(lambda: brief(output.tagged(tag), told) or brief(output.tagged(tag), "screen %d: cannot" % screen),
+                     lambda: "no picture of the %s's screen %d: %r" % (tag, screen, output.tagged(tag)), seconds=30)
+            check(brief(output.tagged(tag), told), "the %s's screen %d: %r" % (tag, screen, output.tagged(tag)))
+            check(len(brief(output.tagged(tag), "screen %d: " % screen + "its picture")) == 1,
+                  "the %s's screen %d's picture told more than once" % (tag, screen))
+            picture = brief(output.tagged(tag), told)[0].split()[5]
+            check(len(colours_of(picture)) > 1, "the %s's screen %d shows one colour: %s" % (tag, screen, picture))
 
         def say(*lines):
             with open(commands, "w") as pipe:
@@ -149,6 +154,9 @@ def run(script, build, root):
         say("button 39 1", "button 8 1", "button 8 0", "button 39 0", "sleep 500", "knob 0 200")
         wait_for(lambda: output.tagged("midi"), lambda: "no 'midi:' line after shift+8 and a knob: %r" % output.head(40),
                  seconds=30)
+        # The terminal is read over the whole first span, as a user sees it: what the played changes and the
+        # services' later reports add comes in too. The output's end (run-main gone) ends the wait early.
+        output.reader.join(timeout=max(0.0, FIRST_SECONDS - (time.monotonic() - output.began)))
     finally:
         if run_main.poll() is None:
             run_main.send_signal(signal.SIGINT)
@@ -163,15 +171,19 @@ def run(script, build, root):
     # The terminal stays readable: the header, the units' brief lines and the MIDI, the played changes included.
     first = output.within(FIRST_SECONDS)
     check(len(first) < FIRST_LINES, "%d lines in the first %d s: %r" % (len(first), FIRST_SECONDS, first))
-    long_lines = [line for line in output.within(1e9) if len(line) > LONGEST]
+    # A line's length as a user sees it: the scratch folder where a user's runtime folder stands, the build where
+    # `make run` names it, so that the figure does not depend on where the checkout and the test's folder are.
+    long_lines = [line for line in output.within(1e9)
+                  if len(line.replace(root, "/run/user/1000").replace(build, "build")) > LONGEST]
     check(not long_lines, "lines longer than %d characters: %r" % (LONGEST, long_lines))
+    return len(first)
 
 
 def main():
     script, build = sys.argv[1], sys.argv[2]
     with tempfile.TemporaryDirectory(prefix="ov-make-run-") as root:
-        run(script, os.path.abspath(build), root)
-    print("ok")
+        lines = run(script, os.path.abspath(build), root)
+    print("ok: %d lines in the first %d s" % (lines, FIRST_SECONDS))
 
 
 if __name__ == "__main__":

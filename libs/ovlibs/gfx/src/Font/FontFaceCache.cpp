@@ -2,7 +2,7 @@
 
 namespace OV::UIA {
 
-FontFaceCache::FontFaceCache() : m_library(std::make_shared<DETAIL::FreeTypeLibrary>()) {}
+FontFaceCache::FontFaceCache() = default;
 
 FontFaceCache::~FontFaceCache() = default;
 
@@ -45,6 +45,8 @@ std::shared_ptr<DETAIL::FTRenderCache> FontFaceCache::glyphSetOf(FaceEntry& face
             return live;
         face.glyphSets.erase(found);
     }
+    if (!m_library)
+        m_library = std::make_shared<DETAIL::FreeTypeLibrary>();
     auto glyphSet = DETAIL::FTRenderCache::open(m_library, face.bytes, pixelSize, hinting);
     if (glyphSet)
         face.glyphSets.emplace(sizeKey, glyphSet);

@@ -115,17 +115,21 @@ public:
     // The screen's RGB565 values, row by row.
     const std::vector<uint16_t>& screen(std::size_t index) const { return m_screens[index]; }
 
-    // The screen as an opaque picture, each channel widened from its bits (the top bits repeated below them).
+    // An opaque picture pixel of an RGB565 value, each channel widened from its bits (the top bits repeated below
+    // them).
+    static constexpr uint32_t pixelOf(uint16_t value) {
+        const auto widen = [](uint32_t bits, int count) { return bits << (8 - count) | bits >> (2 * count - 8); };
+        return 0xFF000000u | widen(uint32_t(value) >> 11, 5) << 16 | widen((uint32_t(value) >> 5) & 0x3F, 6) << 8 |
+               widen(uint32_t(value) & 0x1F, 5);
+    }
+
+    // The screen as an opaque picture.
     std::unique_ptr<UIA::Picture> picture(std::size_t index) const {
         auto picture = std::make_unique<UIA::Picture>();
         if (!picture->setSize(kWidth, kHeight, true))
             return nullptr;
-        const auto widen = [](uint32_t value, int bits) { return value << (8 - bits) | value >> (2 * bits - 8); };
-        for (std::size_t i = 0; i < m_screens[index].size(); ++i) {
-            const uint32_t v = m_screens[index][i];
-            picture->pixels()[i] =
-                0xFF000000u | widen(v >> 11, 5) << 16 | widen((v >> 5) & 0x3F, 6) << 8 | widen(v & 0x1F, 5);
-        }
+        for (std::size_t i = 0; i < m_screens[index].size(); ++i)
+            picture->pixels()[i] = pixelOf(m_screens[index][i]);
         return picture;
     }
 

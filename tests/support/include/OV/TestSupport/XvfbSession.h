@@ -171,10 +171,12 @@ public:
     // ":N"
     const std::string& display() const { return m_display; }
 
-    // Runs a shell command (fixed text of the test) on this display; its standard output and exit status.
+    // Runs a shell command (fixed text of the test) on this display; its standard output and exit status. The
+    // command runs in the UTF-8 C locale, whatever the user's: the tools' messages are the same everywhere, and they
+    // print UTF-8 text (a window's title) as it is rather than escaped.
     CommandResult run(const std::string& command) const {
         CommandResult result;
-        const std::string line = "DISPLAY=" + m_display + " " + command + " 2>/dev/null";
+        const std::string line = "DISPLAY=" + m_display + " LC_ALL=C.UTF-8 " + command + " 2>/dev/null";
         FILE* pipe = ::popen(line.c_str(), "r");
         if (pipe == nullptr) {
             return result;

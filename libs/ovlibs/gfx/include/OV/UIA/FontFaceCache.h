@@ -4,7 +4,8 @@
 // the program is used in place, never copied) and, per face, the glyph sets of the pixel sizes in use; a glyph set
 // renders each glyph once and keeps its coverage bitmap. Glyph sets are shared between fonts of the same face and size
 // and live as long as some font holds them. A cache, its glyph sets and the fonts made from it have no lock: one thread
-// uses them at a time.
+// uses them at a time. The rasteriser starts with the first glyph set a cache opens, so that a cache made for a screen
+// that never shows text costs no more than its object.
 
 #include <array>
 #include <cstddef>
@@ -138,6 +139,8 @@ public:
                                                     std::span<const std::uint8_t> constantBytes);
 
     bool hasFace(const FontFaceKey& key) const { return m_faces.contains(key); }
+    // Whether the rasteriser was started: a glyph set was asked for.
+    bool hasStartedRasteriser() const { return m_library != nullptr; }
 
 private:
     struct SizeKey {
@@ -161,7 +164,7 @@ private:
     std::shared_ptr<DETAIL::FTRenderCache> glyphSetAdding(const FontFaceKey& key, std::int32_t pixelSize, bool hinting,
                                                           Bytes&& bytes);
 
-    std::shared_ptr<DETAIL::FreeTypeLibrary> m_library;
+    std::shared_ptr<DETAIL::FreeTypeLibrary> m_library; // null until the first glyph set is opened
     std::unordered_map<FontFaceKey, FaceEntry> m_faces;
 };
 

@@ -21,6 +21,7 @@
 #include "OV/Editor/AsynchronousEvents.h"
 #include "OV/Editor/DevicePictureMakers.h"
 #include "OV/GP/FileTypes.h"
+#include "OV/GP/Signal.h"
 #include "OV/QWL/App.h"
 #include "OV/UIA/HMenu.h"
 
@@ -35,6 +36,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace ov::robot {
 class RobotServer;
@@ -212,6 +214,8 @@ private:
 
     std::unique_ptr<ov::robot::RobotServer> m_automationServer;
     std::unique_ptr<MixpanelTracker> m_usageTracker;
+    // The application's slots of the manager's modelBuilt: the lists' wrap mode and the usage counters.
+    std::vector<GP::ScopedConnection> m_modelConnections;
     JobStack<Job, kJobCapacity> m_jobs;
     // A device property of the current drain and the number of the push that brought it.
     struct PendingProperty {

@@ -19,13 +19,20 @@ class BrakkaStudioWidget;
 class BrakkaRoveWidget;
 
 class BrakkaController final
-    : public SingleUnitController<BrakkaModelBase, QHL2::BrakkaMK1::Subscription, BrakkaWidget> {};
+    : public SingleUnitController<BrakkaModelBase, QHL2::BrakkaMK1::Subscription, BrakkaWidget> {
+public:
+    using SingleUnitController::SingleUnitController;
+};
 class BrakkaMK2Controller final
-    : public SingleUnitController<BrakkaMK2ModelBase, QHL2::BrakkaMK2::Subscription, BrakkaMK2Widget> {};
+    : public SingleUnitController<BrakkaMK2ModelBase, QHL2::BrakkaMK2::Subscription, BrakkaMK2Widget> {
+public:
+    using SingleUnitController::SingleUnitController;
+};
 // The MK3 and Plus controllers: the generic single-unit controller, and the pedal calibration of the unit.
 template <class B, class S> class BrakkaMK3Controller : public SingleUnitController<B, S, BrakkaMK3Widget> {
 public:
     using ModelBase = B;
+    using SingleUnitController<B, S, BrakkaMK3Widget>::SingleUnitController;
 
     // Asks, in two modal boxes, for the pedal to be moved all the way down and then up; each OK sends the step's
     // code ('psO' 1, then 3 and 21), Cancel in either box sends 22 and ends. Blocks the UI thread meanwhile.
@@ -37,17 +44,35 @@ private:
 };
 
 class BrakkaMK3StandardController final
-    : public BrakkaMK3Controller<BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription> {};
+    : public BrakkaMK3Controller<BrakkaMK3StandardModelBase, QHL2::BrakkaMK3::Subscription> {
+public:
+    using BrakkaMK3Controller::BrakkaMK3Controller;
+};
 class BrakkaMK3PlusController final
-    : public BrakkaMK3Controller<BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription> {};
+    : public BrakkaMK3Controller<BrakkaMK3PlusModelBase, QHL2::BrakkaPlus::Subscription> {
+public:
+    using BrakkaMK3Controller::BrakkaMK3Controller;
+};
 class BrakkaQuillController final
-    : public SingleUnitController<BrakkaQuillModelBase, QHL2::BrakkaQuillMK1::Subscription, BrakkaQuillWidget> {};
+    : public SingleUnitController<BrakkaQuillModelBase, QHL2::BrakkaQuillMK1::Subscription, BrakkaQuillWidget> {
+public:
+    using SingleUnitController::SingleUnitController;
+};
 class BrakkaQuillMK2Controller final
-    : public SingleUnitController<BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription, BrakkaQuillMK2Widget> {};
+    : public SingleUnitController<BrakkaQuillMK2ModelBase, QHL2::BrakkaQuillMK2::Subscription, BrakkaQuillMK2Widget> {
+public:
+    using SingleUnitController::SingleUnitController;
+};
 class BrakkaQuillMK3Controller final
-    : public SingleUnitController<BrakkaQuillMK3ModelBase, QHL2::BrakkaQuillMK3::Subscription, BrakkaQuillMK3Widget> {};
+    : public SingleUnitController<BrakkaQuillMK3ModelBase, QHL2::BrakkaQuillMK3::Subscription, BrakkaQuillMK3Widget> {
+public:
+    using SingleUnitController::SingleUnitController;
+};
 class BrakkaStudioController final
-    : public SingleUnitController<BrakkaStudioModelBase, QHL2::BrakkaStudio::Subscription, BrakkaStudioWidget> {};
+    : public SingleUnitController<BrakkaStudioModelBase, QHL2::BrakkaStudio::Subscription, BrakkaStudioWidget> {
+public:
+    using SingleUnitController::SingleUnitController;
+};
 
 class BrakkaRoveInstanceModel final : public MultiUnitInstanceModel<BrakkaRoveModelBase> {
 public:

@@ -6,10 +6,16 @@
 // receive threads only queue arrivals and removals, and one watcher thread that hands the queued records to the
 // registered family masters and polls whether the hardware service runs.
 //
+// The families' models are built when they are first needed, not with the list: when a controller of the family is
+// asked for its model (selected, shown, its templates read or written) or when a unit of the family arrives. A build
+// makes the models of every controller of the family at once and, once the list was attached, runs their attach
+// sequence; modelBuilt tells the UI thread of each. A family never needed holds no model, map handler or template.
+//
 // Threads: the UI thread does everything but the following; the subscriptions' receive threads call onDeviceAdded
-// and onDeviceRemoved; the watcher thread hands out the records (under the manager mutex) and calls statusCallback
-// (without it); the application's start-up workers call attachModel one at a time. Lock order: the manager mutex,
-// then a master's masterMutex, then its callbackMutex. No receive thread is joined while the manager mutex is held.
+// and onDeviceRemoved; the watcher thread builds the families of arriving units (without the manager mutex), hands
+// out the records (under it) and calls statusCallback (without it); the application's start-up workers call
+// attachModel one at a time. Lock order: the build mutex, then the manager mutex, then a master's masterMutex, then
+// its callbackMutex. No receive thread is joined while the manager mutex is held.
 
 #include "OV/Editor/EditorController.h"
 #include "OV/Editor/HardwareServiceProbe.h"
@@ -33,6 +39,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace OV::QHL2 {
@@ -118,6 +125,16 @@ protected:
     // Hands each queued record to the first registered master of its product, an arrival after the master was given
     // the announcing service's port; the manager mutex is held.
     void processPendingDevices();
+    // Builds the families of the queued arrivals that no registered master handles (buildFamiliesFor), without the
+    // manager mutex, until no build adds one; the lock is held again on return.
+    void buildFamiliesOfUnservedArrivals(std::unique_lock<std::mutex>& lock);
+    // Whether a registered master handles the product; the manager mutex is held.
+    bool isServed(uint32_t productId) const;
+    // Builds and attaches the families of the products that have a controller but no model yet; true when one was
+    // built. Called on the watcher thread without the manager mutex; none here.
+    virtual bool buildFamiliesFor(const std::vector<uint32_t>& /*productIds*/) { return false; }
+    // Whether arrivals can find a family to build, so that the watcher starts without a registered master.
+    virtual bool buildsFamiliesOnArrival() const { return false; }
     void queue(PendingDevice record);
     // Polls now and reports a change; the caller decided that it is time.
     void pollServiceState();
@@ -195,15 +212,21 @@ public:
     // Appends; false for null or a controller already in the list. The first one added becomes the selection
     // silently. The controller gets the main window set here.
     bool addController(std::unique_ptr<IController> controller);
-    // Runs the attach sequence on every controller's model, then sorts; once until shutdownModels.
+    // Runs the attach sequence on every model built so far, then sorts; once until shutdownModels. From then on a
+    // model built later runs it as it is built, with the same listener.
     void attachModels(IAsynchronousEventListener* listener);
-    // The attach sequence of one controller; the application's start-up workers call it, one at a time.
+    // The attach sequence of one controller's model when it is built (else it runs when it is built, as above); the
+    // application's start-up workers call it, one at a time.
     void attachModel(size_t index, IAsynchronousEventListener* listener);
     // Fills controllerGroups and each model's controllerGroup, sorts the list by (group, kind, unit) and removes an
     // emptied content history folder.
     void sortControllers();
-    // Clears modelsAttached, shuts every model down, forgets the selection and the service version.
+    // Clears modelsAttached, shuts every built model down, forgets the selection and the service version. Models
+    // built after it run no attach sequence until the next attachModels.
     void shutdownModels();
+    // Emits modelBuilt for the models that were built on another thread since the last call; the UI thread calls it
+    // before it handles the models' events.
+    void announceBuiltModels();
     // The main window that the controllers' unit changes talk to; given to every controller, now and later.
     void setMainWindow(IMainWindowServices* window);
     // The families' picture makers for every controller, listed and added later; they outlive the manager's use.
@@ -219,7 +242,8 @@ public:
     Model* getSelectedModel() const;
     void selectController(size_t index);
     void selectControllerByName(std::string_view name);
-    // Selects the best enabled controller: a connected one (2) whose name is the saved one (+1); the first wins ties.
+    // Selecting a controller builds its family's models. Selects the best enabled controller: a connected one (2)
+    // whose name is the saved one (+1); the first wins ties.
     void restoreSelectedController(std::string_view savedName);
     void notifySelectionChanged(int index);
     bool isAnyDeviceConnected() const;
@@ -269,6 +293,9 @@ public:
     // Group -> kind -> controllers, filled by sortControllers.
     std::map<int, std::map<uint32_t, KindSet>> controllerGroups;
     GP::Signal<void(int)> selectedControllerChanged;
+    // A family's model was built (and attached, when the list is): on the UI thread, at once when it was built there,
+    // else from announceBuiltModels.
+    GP::Signal<void(Model&)> modelBuilt;
     // The hardware service's version word (major in bits 16-23): 0 when it did not answer at construction.
     std::atomic<uint32_t> serviceVersion{0};
     bool modelsAttached = false;
@@ -288,9 +315,31 @@ private:
 
     static void runAttachSequence(Model& model, IControllerManager& manager, IAsynchronousEventListener* listener,
                                   ContentFolderScan& folders);
+    // What the list gives every model as it is built: the configuration budget's check and the menu group.
+    void prepareModel(Model& model, const std::string& displayName);
+    // The attach sequence of a built model that has not run it since the last shutdown; the build mutex is held.
+    void attachOnce(Model& model, ContentFolderScan& folders);
+    // The controllers' model builder: builds the models of every controller of the asked one's family, prepares and
+    // (when the list is attached) attaches them, then readies them; modelBuilt follows on the UI thread.
+    void buildFamily(IController& asked);
+    bool buildFamiliesFor(const std::vector<uint32_t>& productIds) override;
+    bool buildsFamiliesOnArrival() const override { return m_buildsOnArrival.load(); }
     // Walks the controllers of the group (every kind), of one kind, or one controller.
     const std::map<uint32_t, KindSet>* groupOf(int group) const;
     bool selectIndex(size_t index);
+
+    // Guards the builds, the attach state below and every change of m_controllers' order or size (the watcher reads
+    // the list under it).
+    mutable std::mutex m_buildMutex;
+    IAsynchronousEventListener* m_listener = nullptr;
+    // A model built from now on runs its attach sequence (attachModels or attachModel ran, shutdownModels did not).
+    bool m_attachOnBuild = false;
+    std::set<const Model*> m_attached;
+    // Built on another thread, not yet announced by modelBuilt.
+    std::vector<Model*> m_unannounced;
+    // A controller of the list builds its model on first use.
+    std::atomic<bool> m_buildsOnArrival{false};
+    const std::thread::id m_uiThread = std::this_thread::get_id();
 
     std::vector<std::unique_ptr<IController>> m_controllers;
     IController* m_selected = nullptr;

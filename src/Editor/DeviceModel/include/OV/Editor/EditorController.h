@@ -2,14 +2,22 @@
 
 // The editor controllers: the editor's handle of one device family and one unit of it. A controller names its
 // family, hands out its unit's instance model, and moves a connected device to another unit number. All editor
-// controllers of a family share the family's master, which the first one creates and the last one deletes.
-// Controllers are made, used and destroyed on the UI thread. The operations' bodies are in MultiControllerModelsImpl.h.
+// controllers of a family share the family's master, which the first one to build its model creates and the last one
+// deletes.
+//
+// A controller is light until its model is asked for: its name, family, unit and products are its own facts, and the
+// master and instance models (map handlers, templates, device proxies) are built on the first getModel(). Given a
+// model builder (the controller manager's), the controller leaves the build to it, so that a family's controllers are
+// built and attached together; the builder may run on another thread than the UI thread and serialises the builds.
+// Controllers are made and destroyed on the UI thread. The operations' bodies are in MultiControllerModelsImpl.h.
 
 #include "OV/Editor/CalibrationSteps.h"
 #include "OV/Editor/DevicePictureMakers.h"
 #include "OV/Editor/Model.h"
 
+#include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -38,8 +46,34 @@ class IController {
 public:
     virtual ~IController() = default;
 
-    // The unit's instance model.
+    // The unit's instance model, built on first use (by the model builder when one is set). Never null.
     virtual Model* getModel() = 0;
+    // The model once it is built and ready, else null: builds nothing. A controller that builds its model as it is
+    // made answers its model.
+    virtual Model* builtModel() { return getModel(); }
+    // What the controller tells without building its model: the family index (its model's kind), the unit it edits,
+    // and whether a device of the product belongs to its family. By default the model answers.
+    virtual uint32_t familyIndex() {
+        const Model* model = getModel();
+        return model != nullptr ? model->kind : 0;
+    }
+    virtual uint32_t unitIndex() {
+        const Model* model = getModel();
+        return model != nullptr ? model->getUnitIndex() : 0;
+    }
+    virtual bool handlesProduct(uint32_t productId) {
+        const Model* model = getModel();
+        return model != nullptr && model->handlesProduct(productId);
+    }
+
+    // The two steps of a model builder: createModel builds the master (if the family has none yet) and the unit's
+    // instance and answers it, not yet handed out by getModel; markModelReady hands it out from then on. Both are
+    // idempotent. The builder calls them with its own lock held.
+    virtual Model* createModel() { return getModel(); }
+    virtual void markModelReady() {}
+    // Called by getModel while the model is not ready; it must leave it ready. None: getModel builds it itself.
+    using ModelBuilder = std::function<void(IController&)>;
+    virtual void setModelBuilder(ModelBuilder) {}
     virtual std::string getDisplayName() const = 0;
     // The display name, with " - " and the 1-based unit number for a family of several units.
     virtual std::string getName() const = 0;
@@ -66,6 +100,9 @@ public:
     virtual void setPictureMakers(const DevicePictureMakers* makers) = 0;
 };
 
+// When an editor controller builds its model: as it is made, or on the first getModel.
+enum class ModelBuild { WithController, OnFirstUse };
+
 // The device property through which a unit change gives the device its new unit number.
 inline constexpr uint32_t kUnitNumberPropertyKey = 0x496E4944; // 'InID'
 
@@ -78,16 +115,30 @@ public:
     using WidgetType = Widget;
 
     // Takes the family's master (created by the first controller of the family) and the unit's instance model.
-    explicit IControllerWithMCSModelsAndWidget(uint32_t unit = 0);
-    // As the unit's last controller, drops the unit's instance from the master (which destroys it); as the
-    // family's last controller, the master, after it left the manager's list. Two controllers of one unit share its
+    // Builds the model now, or leaves it to the first getModel (the controller manager's list).
+    explicit IControllerWithMCSModelsAndWidget(uint32_t unit = 0, ModelBuild build = ModelBuild::WithController);
+    // As the unit's last controller with a model, drops the unit's instance from the master (which destroys it); as
+    // the family's last one, the master, after it left the manager's list. Two controllers of one unit share its
     // instance, which lives as long as either.
     ~IControllerWithMCSModelsAndWidget() override;
 
     IControllerWithMCSModelsAndWidget(const IControllerWithMCSModelsAndWidget&) = delete;
     IControllerWithMCSModelsAndWidget& operator=(const IControllerWithMCSModelsAndWidget&) = delete;
 
-    Model* getModel() override { return instance; }
+    Model* getModel() override;
+    Model* builtModel() override { return readyModel(); }
+    uint32_t familyIndex() override {
+        if constexpr (requires { Instance::kFamilyIndex; })
+            return Instance::kFamilyIndex;
+        // A family without its index stated is known by its model's kind once built.
+        const Model* built = readyModel();
+        return built != nullptr ? built->kind : 0;
+    }
+    uint32_t unitIndex() override { return m_unit; }
+    bool handlesProduct(uint32_t productId) override;
+    Model* createModel() override;
+    void markModelReady() override { m_ready.store(instance, std::memory_order_release); }
+    void setModelBuilder(ModelBuilder builder) override { m_builder = std::move(builder); }
 
     std::string getName() const override;
 
@@ -128,8 +179,14 @@ public:
 protected:
     // The main window installed on the controller, or null.
     IMainWindowServices* mainWindow() const { return m_mainWindow; }
+    // The unit's instance model, built when it was not: what the family's own operations work on.
+    Instance* familyInstance() {
+        getModel();
+        return instance;
+    }
 
     std::weak_ptr<ControllerWidget> widget;
+    // Null until createModel.
     Master* master = nullptr;
     Instance* instance = nullptr;
 
@@ -137,6 +194,17 @@ private:
     // The unit whose instance this controller shows, as constructed: read without the instance, which another
     // controller may have let go.
     uint32_t m_unit = 0;
+    // How many units of the family can be attached at once, as its models answer getMaxUnitCount.
+    static constexpr uint32_t familyUnitCount() {
+        if constexpr (requires { Instance::kMaxUnitCount; })
+            return Instance::kMaxUnitCount;
+        else
+            return 1;
+    }
+    Instance* readyModel() const { return m_ready.load(std::memory_order_acquire); }
+    // The instance once it is handed out; set after instance by markModelReady.
+    std::atomic<Instance*> m_ready{nullptr};
+    ModelBuilder m_builder;
     const FamilyPictureMaker* findPictureMaker() const {
         return m_pictureMakers != nullptr ? m_pictureMakers->find(getDisplayName()) : nullptr;
     }

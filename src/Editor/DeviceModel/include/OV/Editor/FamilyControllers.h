@@ -22,6 +22,11 @@ class SingleUnitController
           ISingleController<B, S, typename B::ControllerType, typename B::MapHandlerType>,
           ISingleControllerInstanceModel<B, typename B::ControllerType, typename B::MapHandlerType>, W> {
 public:
+    explicit SingleUnitController(ModelBuild build = ModelBuild::WithController)
+        : IControllerWithMCSModelsAndWidget<
+              ISingleController<B, S, typename B::ControllerType, typename B::MapHandlerType>,
+              ISingleControllerInstanceModel<B, typename B::ControllerType, typename B::MapHandlerType>, W>(0, build) {}
+
     std::string getDisplayName() const override { return std::string(B::kDisplayName); }
 };
 
@@ -43,7 +48,8 @@ class MultiUnitMasterModel
 template <class Master, class Instance, class W>
 class MultiUnitController : public IControllerWithMCSModelsAndWidget<Master, Instance, W> {
 public:
-    explicit MultiUnitController(uint32_t unit = 0) : IControllerWithMCSModelsAndWidget<Master, Instance, W>(unit) {}
+    explicit MultiUnitController(uint32_t unit = 0, ModelBuild build = ModelBuild::WithController)
+        : IControllerWithMCSModelsAndWidget<Master, Instance, W>(unit, build) {}
 
     std::string getDisplayName() const override { return std::string(Instance::kDisplayName); }
 };

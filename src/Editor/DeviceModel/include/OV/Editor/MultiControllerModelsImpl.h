@@ -388,25 +388,64 @@ void IMultiControllerMaster<Derived, B, Instance, S, C, M>::runInstancesChanged(
 // ---- editor controllers ----
 
 template <class Master, class Instance, class Widget>
-IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::IControllerWithMCSModelsAndWidget(uint32_t unit)
+IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::IControllerWithMCSModelsAndWidget(uint32_t unit,
+                                                                                               ModelBuild build)
     : m_unit(unit) {
+    if (build == ModelBuild::WithController) {
+        createModel();
+        markModelReady();
+    }
+}
+
+template <class Master, class Instance, class Widget>
+Model* IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::createModel() {
+    if (instance != nullptr)
+        return instance;
     if (sharedMaster == nullptr)
         sharedMaster = std::make_unique<Master>();
-    master = sharedMaster.get();
+    Master* const shared = sharedMaster.get();
     try {
-        std::lock_guard lock(master->masterMutex);
-        instance = master->getInstanceModel(unit);
-        ++master->unitControllers[unit];
+        std::lock_guard lock(shared->masterMutex);
+        instance = shared->getInstanceModel(m_unit);
+        ++shared->unitControllers[m_unit];
     } catch (...) {
         if (masterRefCount == 0)
             sharedMaster.reset();
         throw;
     }
+    master = shared;
     ++masterRefCount;
+    return instance;
+}
+
+template <class Master, class Instance, class Widget>
+Model* IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::getModel() {
+    if (Model* ready = builtModel())
+        return ready;
+    if (m_builder)
+        m_builder(*this);
+    if (builtModel() == nullptr) {
+        createModel();
+        markModelReady();
+    }
+    return builtModel();
+}
+
+template <class Master, class Instance, class Widget>
+bool IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::handlesProduct(uint32_t productId) {
+    if (const Model* built = readyModel())
+        return built->handlesProduct(productId);
+    if constexpr (requires { Instance::handlesFamilyProduct(productId); })
+        return Instance::handlesFamilyProduct(productId);
+    // The family's product is its proxy's; a proxy is small and talks to nothing until it is attached.
+    static const uint16_t familyProduct = typename Master::ControllerType().modelProfile().productId;
+    return productId == familyProduct;
 }
 
 template <class Master, class Instance, class Widget>
 IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::~IControllerWithMCSModelsAndWidget() {
+    if (master == nullptr)
+        return;
     std::shared_ptr<typename Master::InstanceType> dropped;
     {
         std::lock_guard lock(master->masterMutex);
@@ -423,13 +462,16 @@ IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::~IControllerWithMCS
         sharedMaster.reset();
     }
     instance = nullptr;
+    m_ready.store(nullptr, std::memory_order_release);
 }
 
 template <class Master, class Instance, class Widget>
 std::string IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::getName() const {
-    if (instance->getMaxUnitCount() < 2)
+    const Model* built = readyModel();
+    const uint32_t units = built != nullptr ? built->getMaxUnitCount() : familyUnitCount();
+    if (units < 2)
         return this->getDisplayName();
-    return this->getDisplayName() + " - " + std::to_string(instance->getUnitIndex() + 1);
+    return this->getDisplayName() + " - " + std::to_string((built != nullptr ? built->getUnitIndex() : m_unit) + 1);
 }
 
 template <class Master, class Instance, class Widget>
@@ -441,6 +483,8 @@ std::string IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::getPane
 
 template <class Master, class Instance, class Widget>
 void IControllerWithMCSModelsAndWidget<Master, Instance, Widget>::changeUnit(uint32_t newUnit) {
+    if (builtModel() == nullptr)
+        return;
     const uint32_t currentUnit = instance->getUnitIndex();
     if (newUnit == currentUnit || !hasConnectedController(*instance))
         return;

@@ -28,8 +28,8 @@ class PlenaraDirixController final
 public:
     using MultiUnitController::MultiUnitController;
 
-    bool isHeaderActionEnabled() const override { return instance->hasPendingDeviceUpdate(); }
-    void runHeaderAction() override { instance->pushDeviceUpdate(); }
+    bool isHeaderActionEnabled() const override { return instance != nullptr && instance->hasPendingDeviceUpdate(); }
+    void runHeaderAction() override { familyInstance()->pushDeviceUpdate(); }
 
     // Calibrates the pedal (0 the expression pedal, 1 the footswitch jack as a continuous pedal) with two boxes:
     // the pedal all the way down, then all the way up; OK sends the lowest position, then the highest and the

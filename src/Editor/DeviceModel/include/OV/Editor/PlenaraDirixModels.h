@@ -86,7 +86,8 @@ public:
     bool initLinkedControls() override;
     uint32_t getMaxUnitCount() const override { return kMaxUnitCount; }
     // The generation's four sizes, 25 to 88 keys, are one family.
-    bool handlesProduct(uint32_t productId) const override;
+    bool handlesProduct(uint32_t productId) const override { return handlesFamilyProduct(productId); }
+    static bool handlesFamilyProduct(uint32_t productId);
     // The keyboard answers for itself, whatever its map handler says.
     bool getMapUpdateMode() const override { return false; }
     // The keyboards' MIDI is not shown as activity.

@@ -30,6 +30,8 @@ class SpindraDirixS2Controller final
     : public SingleUnitController<SpindraDirixS2ModelBase, QHL2::Spindra::DirixS2MK1::Subscription,
                                   SpindraDirixS2Widget> {
 public:
+    using SingleUnitController::SingleUnitController;
+
     // Group 0 effect knobs, 1 EQ knobs and the sample volume knob, 2 vertical faders, 3 crossfader.
     void startPotiCalibration(uint32_t group) const;
     // Jog wheel 0 left, 1 right.
@@ -52,6 +54,8 @@ class SpindraDirixS2MK2Controller final
     : public SingleUnitController<SpindraDirixS2MK2ModelBase, QHL2::Spindra::DirixS2MK2::Subscription,
                                   SpindraDirixS2MK2Widget> {
 public:
+    using SingleUnitController::SingleUnitController;
+
     void showCalibrationDialog(uint32_t group) override;
     void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
@@ -59,6 +63,8 @@ class SpindraDirixS4Controller final
     : public SingleUnitController<SpindraDirixS4ModelBase, QHL2::Spindra::DirixS4MK1::Subscription,
                                   SpindraDirixS4Widget> {
 public:
+    using SingleUnitController::SingleUnitController;
+
     // As the S2's; group 1 is the EQ and filter knobs.
     void startPotiCalibration(uint32_t group) const;
     void startJogwheelCalibration(uint32_t jogwheel) const;
@@ -70,18 +76,24 @@ class SpindraDirixS4MK2Controller final
     : public SingleUnitController<SpindraDirixS4MK2ModelBase, QHL2::Spindra::DirixS4MK2::Subscription,
                                   SpindraDirixS4MK2Widget> {
 public:
+    using SingleUnitController::SingleUnitController;
+
     void showCalibrationDialog(uint32_t group) override;
     void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 class SpindraDirixS5Controller final
     : public SingleUnitController<SpindraDirixS5ModelBase, QHL2::Spindra::DirixS5::Subscription, SpindraDirixS5Widget> {
 public:
+    using SingleUnitController::SingleUnitController;
+
     void showCalibrationDialog(uint32_t group) override;
     void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
 class SpindraDirixS8Controller final
     : public SingleUnitController<SpindraDirixS8ModelBase, QHL2::Spindra::DirixS8::Subscription, SpindraDirixS8Widget> {
 public:
+    using SingleUnitController::SingleUnitController;
+
     void showCalibrationDialog(uint32_t group) override;
     void getCalibrationText(uint8_t key, int32_t group, std::string& text) override;
 };
@@ -94,6 +106,8 @@ public:
 class SpindraDirixZ1Controller final
     : public SingleUnitController<SpindraDirixZ1ModelBase, QHL2::Spindra::DirixZ1::Subscription, SpindraDirixZ1Widget> {
 public:
+    using SingleUnitController::SingleUnitController;
+
     using eCalibrationGroup = QHL2::Spindra::DirixZ1::Controller::eCalibrationGroup;
 
     void runCalibration(eCalibrationGroup group) const;
@@ -104,6 +118,8 @@ public:
 class SpindraDirixZ2Controller final
     : public SingleUnitController<SpindraDirixZ2ModelBase, QHL2::Spindra::DirixZ2::Subscription, SpindraDirixZ2Widget> {
 public:
+    using SingleUnitController::SingleUnitController;
+
     using eCalibrationGroup = QHL2::Spindra::DirixZ2::Controller::eCalibrationGroup;
 
     void runCalibration(eCalibrationGroup group) const;

@@ -7,11 +7,14 @@
 // - DirixAM_MCU_Controller<N>, of the Mackie Control client: the transport and cursor buttons and the wheel as
 //   Mackie Control messages, the transport LEDs from the host's states.
 // Events and messages arrive on the client's service-thread drain, the periodic update on its worker's tick (the
-// same thread); the display upload runs on the display executor.
+// same thread); the display upload runs on the display executor. The track page (its style sheet and fonts) is built
+// at the first update: a keyboard's controller exists from the agent's start, its display only once the unit runs.
 
 #include "OV/dawcontrol/generic_daw/GenericDAW.h"
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMInternalControllers.h"
 #include "OV/dawcontrol/mcu/MackieControl.h"
+
+#include "OV/QHL2/BuiltOnFirstUse.h"
 
 #include <array>
 #include <cstdint>
@@ -47,6 +50,7 @@ public:
     void updateLeds();
 
     const hw::gui::PageMixerMono128x32& displayPage() const { return *m_displayPage; }
+    bool hasBuiltDisplayPage() const { return m_displayPage.isBuilt(); }
     int32_t holdTicks() const { return m_holdTicks; }
 
 private:
@@ -55,7 +59,7 @@ private:
     void render(bool force);
 
     std::array<uint32_t, 8> m_touchButtons{25, 26, 27, 28, 29, 30, 31, 32};
-    std::unique_ptr<hw::gui::PageMixerMono128x32> m_displayPage;
+    QHL2::BuiltOnFirstUse<hw::gui::PageMixerMono128x32> m_displayPage;
     GenericDAWControlClient& m_client;
     DawStateConverter& m_converter;
     bool m_loopUsed = false;

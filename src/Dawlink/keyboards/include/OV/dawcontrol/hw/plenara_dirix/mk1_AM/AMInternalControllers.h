@@ -13,6 +13,7 @@
 #include "OV/dawcontrol/hw/plenara_dirix/mk1_AM/AMKeyboardTraits.h"
 
 #include "OV/GP/Region.h"
+#include "OV/QHL2/BuiltOnFirstUse.h"
 #include "OV/QHL2/ControllerCallback.h"
 #include "OV/UIA/Picture.h"
 
@@ -104,8 +105,8 @@ public:
 
 template <int N> class InstanceModeController final : public InternalController<N>, public ControllerCallback<N> {
 public:
-    // Made by the instance-mode client with itself as client and owner; the page is made here (a failure
-    // propagates).
+    // Made by the instance-mode client with itself as client and owner; the page (its style sheet and fonts) is
+    // made at its first draw, where a failure propagates.
     explicit InstanceModeController(InstanceModeClientAM* client);
     ~InstanceModeController() override;
 
@@ -125,7 +126,7 @@ public:
     bool isButtonHandled(uint32_t index) const { return index == 33; }
 
     bool deviceOn = false;
-    std::unique_ptr<gui::PageInstanceSelectionMono128x32> page;
+    QHL2::BuiltOnFirstUse<gui::PageInstanceSelectionMono128x32> page;
 
 private:
     InstanceModeClientAM& instanceClient() const;
