@@ -50,8 +50,8 @@ const SleepScreenLayout kSleepScreens[] = {
 };
 // clang-format on
 
-// A placeholder: a frame and a crescent, mirrored on the right display.
-std::vector<std::string> makePlaceholder(int32_t width, bool rightHalf) {
+// The one-bit sleep picture: a frame and a crescent moon, mirrored on the right display.
+std::vector<std::string> makeMoonRows(int32_t width, bool rightHalf) {
     std::vector<std::string> lines(kSleepRows, std::string(static_cast<size_t>(width), 'B'));
     for (int32_t y = 0; y < kSleepRows; ++y) {
         for (int32_t x = 0; x < width; ++x) {
@@ -82,7 +82,7 @@ const SleepScreenLayout* findSleepScreen(std::string_view model) {
     return nullptr;
 }
 
-std::span<const std::string_view> placeholderSleepRows(int32_t width, bool rightHalf) {
+std::span<const std::string_view> moonSleepRows(int32_t width, bool rightHalf) {
     struct Stored {
         std::vector<std::string> text;
         std::vector<std::string_view> views;
@@ -92,7 +92,7 @@ std::span<const std::string_view> placeholderSleepRows(int32_t width, bool right
     std::lock_guard<std::mutex> guard(mutex);
     Stored& stored = made[{width, rightHalf}];
     if (stored.views.empty()) {
-        stored.text = makePlaceholder(std::clamp(width, 1, 1024), rightHalf);
+        stored.text = makeMoonRows(std::clamp(width, 1, 1024), rightHalf);
         stored.views.assign(stored.text.begin(), stored.text.end());
     }
     return stored.views;
@@ -124,7 +124,7 @@ std::unique_ptr<ModelSleepClient::Pictures> ModelSleepClient::makePictures(const
         if (source.kind == SleepPictureSource::Rows) {
             picture->setSize(source.width, kSleepRows, true);
             picture->fill(kSleepBlack);
-            drawSleepRows(*picture, placeholderSleepRows(source.width, source.rightHalf));
+            drawSleepRows(*picture, moonSleepRows(source.width, source.rightHalf));
         } else if (!loadPNGResource(*picture, source.png)) {
             picture = std::make_unique<UIA::Picture>(); // a picture that cannot be loaded stays empty
         }

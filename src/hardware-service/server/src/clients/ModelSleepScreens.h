@@ -47,7 +47,7 @@ struct SleepPictureSource {
     Kind kind = None;
     int32_t width = 0;      // Rows: the picture's width (64 rows)
     int32_t png = 0;        // Png: the resource number
-    bool rightHalf = false; // Rows: the placeholder of the right display
+    bool rightHalf = false; // Rows: the moon picture mirrored, for the right display
 };
 
 enum class SleepBacklight : uint8_t {
@@ -84,8 +84,9 @@ std::span<const SleepScreenLayout> sleepScreens();
 
 // A one-bit picture stored as text rows ('B' black, anything else white).
 void drawSleepRows(UIA::Picture& picture, std::span<const std::string_view> rows);
-// The placeholder rows of a one-bit sleep picture of a width (64 rows; the right display's differs).
-std::span<const std::string_view> placeholderSleepRows(int32_t width, bool rightHalf);
+// The rows of the one-bit sleep picture of a width: a frame and a crescent moon, 64 rows; the right display has it
+// mirrored.
+std::span<const std::string_view> moonSleepRows(int32_t width, bool rightHalf);
 
 class ModelSleepClient : public SleepModeClient {
 public:
