@@ -21,6 +21,17 @@ using namespace std::chrono_literals;
 
 namespace {
 
+// Update threads that reached onThreadStart and have not ended: each counts itself out as it ends.
+std::atomic<int> liveUpdateThreads{0};
+
+void countThisThreadUntilItEnds() {
+    struct CountedOut {
+        ~CountedOut() { liveUpdateThreads.fetch_sub(1); }
+    };
+    liveUpdateThreads.fetch_add(1);
+    thread_local CountedOut countedOut;
+}
+
 // Writes down what the thread does; handleRequest can be held to let requests pile up during a cycle.
 class RecordingUpdateThread : public ControllerUpdateThread {
 public:
@@ -61,6 +72,7 @@ public:
 
 protected:
     void onThreadStart() override {
+        countThisThreadUntilItEnds();
         char name[32] = {};
         pthread_getname_np(pthread_self(), name, sizeof name);
         std::lock_guard lock(m_mutex);
@@ -229,6 +241,32 @@ TEST(ControllerUpdateThread, StartsAndStopsCleanly) {
     ASSERT_TRUE(thread.waitForCycles(2));
     EXPECT_TRUE(thread.stopOnThreadFailed());
     EXPECT_TRUE(thread.isRunning());
+}
+
+TEST(ControllerUpdateThread, AStartBesideAStopLeavesNoThreadTheObjectDoesNotKnow) {
+    // A focus change starts the thread while an unplug stops it: whichever comes second wins, and a thread runs
+    // exactly when the object says it runs, so that the last stop (or the destructor) joins it.
+    RecordingUpdateThread thread;
+    for (int round = 0; round < 300; ++round) {
+        std::atomic<int> ready{0};
+        const auto atOnce = [&ready] {
+            ready.fetch_add(1);
+            while (ready.load() < 2)
+                std::this_thread::yield();
+        };
+        std::thread starter([&] {
+            atOnce();
+            thread.setRunning(true);
+        });
+        std::thread stopper([&] {
+            atOnce();
+            thread.setRunning(false);
+        });
+        starter.join();
+        stopper.join();
+        thread.setRunning(false);
+        ASSERT_EQ(liveUpdateThreads.load(), 0) << "a thread outlived the stop of round " << round;
+    }
 }
 
 TEST(ControllerUpdateThread, WaitsTheDelayBeforeACycle) {

@@ -21,6 +21,14 @@ ControllerUpdateThread::~ControllerUpdateThread() {
 }
 
 void ControllerUpdateThread::setRunning(bool run) {
+    if (isCurrentThread()) {
+        if (run)
+            return; // it runs: the caller is its cycle
+        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
+    }
+    // One start or stop at a time: a start racing a stop (a focus change beside an unplug) would otherwise let the
+    // stop join before the start had made its thread, and leave that thread running with the object stopped.
+    const std::lock_guard lock(m_runMutex);
     if (run) {
         if (m_running.exchange(true))
             return;
@@ -38,11 +46,10 @@ void ControllerUpdateThread::setRunning(bool run) {
     }
     if (!m_running.load())
         return;
-    if (m_thread.isCurrentThread())
-        throw std::system_error(std::make_error_code(std::errc::resource_deadlock_would_occur));
     m_stop.store(true);
     signalNow();
     m_thread.join();
+    m_threadId.store(std::thread::id());
     m_stop.store(false);
     m_running.store(false);
 }
@@ -52,7 +59,7 @@ void ControllerUpdateThread::setController(ControllerBase* proxy) {
 }
 
 std::unique_lock<std::mutex> ControllerUpdateThread::holdCycles() {
-    if (m_thread.isCurrentThread())
+    if (isCurrentThread())
         return {};
     return std::unique_lock(m_cycleMutex);
 }
@@ -116,6 +123,7 @@ void ControllerUpdateThread::sleepFor(uint32_t milliseconds) {
 }
 
 void ControllerUpdateThread::threadMain() {
+    m_threadId.store(std::this_thread::get_id());
     {
         std::lock_guard cycle(m_cycleMutex);
         onThreadStart();

@@ -19,6 +19,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <thread>
 
 namespace OV::QHL2 {
 
@@ -37,7 +38,7 @@ public:
 
     // true: starts the thread (unless it runs) with an LED refresh and request bit 1 pending, served at the first
     // wake. false: stops and joins it (unless it is stopped); throws std::system_error when called on the thread
-    // itself.
+    // itself. Starts and stops from several threads take turns: each finds the thread as the one before left it.
     virtual void setRunning(bool run);
     // The proxy whose LEDs are flushed; not owned.
     virtual void setController(ControllerBase* proxy);
@@ -61,7 +62,7 @@ public:
 
     bool isRunning() const { return m_running.load(); }
     // The calling thread is the update thread.
-    bool isCurrentThread() const { return m_thread.isCurrentThread(); }
+    bool isCurrentThread() const { return m_threadId.load() == std::this_thread::get_id(); }
     // An LED refresh was asked for and no cycle has served it yet.
     bool isLEDRefreshPending() const { return m_ledRefresh.load() != 0; }
     ControllerBase* controller() const { return m_controller.load(); }
@@ -87,7 +88,12 @@ private:
     void sleepFor(uint32_t milliseconds);
 
     std::atomic<ControllerBase*> m_controller{nullptr};
+    // Held by setRunning for the whole start or stop.
+    std::mutex m_runMutex;
     Platform::OwnedThread m_thread;
+    // The running thread's id, set on it before its first line: read by any thread while a start or stop may be
+    // changing m_thread.
+    std::atomic<std::thread::id> m_threadId{};
     // Held by the thread for its start and for each cycle's work, and by holdCycles.
     std::mutex m_cycleMutex;
     // The auto-reset event: a signal wakes one wait and is then cleared.
