@@ -1,8 +1,66 @@
 #include "OV/GP/ResourceRegistry.h"
 
+#include <atomic>
+#include <mutex>
 #include <stdexcept>
 
 namespace OV::GP {
+
+namespace {
+
+// The registration a program leaves to the registry's first use. The first use takes the lock and runs it; a use
+// from another thread meanwhile waits on the lock, and the registration's own uses (its adds, on the thread that
+// holds the lock) go on at once. Once it ran, a use costs one load.
+class PendingRegistration {
+public:
+    void set(void (*registration)()) {
+        std::lock_guard lock(m_mutex);
+        m_registration.store(registration, std::memory_order_release);
+    }
+
+    void runOnce() {
+        if (m_registration.load(std::memory_order_acquire) == nullptr) {
+            return;
+        }
+        std::lock_guard lock(m_mutex);
+        void (*const registration)() = m_registration.load(std::memory_order_relaxed);
+        if (registration == nullptr || m_running) {
+            return;
+        }
+        // Cleared also when the registration throws: it is not run a second time.
+        struct Finish {
+            PendingRegistration& pending;
+            ~Finish() {
+                pending.m_running = false;
+                pending.m_registration.store(nullptr, std::memory_order_release);
+            }
+        } finish{*this};
+        m_running = true;
+        registration();
+    }
+
+private:
+    std::recursive_mutex m_mutex;
+    bool m_running = false; // written and read only under the lock
+    std::atomic<void (*)()> m_registration{nullptr};
+};
+
+PendingRegistration& pendingRegistration() {
+    static PendingRegistration pending;
+    return pending;
+}
+
+ResourceMapByName& storedMapByName() {
+    static ResourceMapByName map;
+    return map;
+}
+
+ResourceMapById& storedMapById() {
+    static ResourceMapById map;
+    return map;
+}
+
+} // namespace
 
 std::size_t ResourceIdHash::operator()(const ResourceId& key) const {
     constexpr std::uint64_t kFnvOffset = 0xcbf29ce484222325ULL;
@@ -18,16 +76,26 @@ std::size_t ResourceIdHash::operator()(const ResourceId& key) const {
 }
 
 ResourceMapByName& resourceMapByName() {
-    static ResourceMapByName map;
+    ResourceMapByName& map = storedMapByName();
+    pendingRegistration().runOnce();
     return map;
 }
 
 ResourceMapById& resourceMapById() {
-    static ResourceMapById map;
+    ResourceMapById& map = storedMapById();
+    pendingRegistration().runOnce();
     return map;
 }
 
 namespace ResourceRegistry {
+
+void registerOnFirstUse(void (*registration)()) {
+    pendingRegistration().set(registration);
+}
+
+void runPendingRegistration() {
+    pendingRegistration().runOnce();
+}
 
 ResourceMapById::value_type& add(InternedString type, InternedString name, std::int32_t id, ByteRange bytes) {
     ResourceMapByName& byName = resourceMapByName();

@@ -375,16 +375,12 @@ TEST(ResourceListsTest, EveryWidgetPictureHasATwinOfTwiceItsSize) {
     }
 }
 
-// A program that links the start-up object has every entry registered before main.
-TEST(ResourceListsTest, ProgramsCarryingTheResourcesRegisterThemBeforeMain) {
+// A program that links the start-up object answers every lookup as if the entries had been registered before main,
+// whatever its first use of the registry: a lookup, or an explicit run of lists (the agent runs the hardware
+// library's lists itself), which must not wait for the run it starts. A list run after the registration finds its
+// entries taken and says so, as it would have after a registration before main.
+TEST(ResourceListsTest, ProgramsCarryingTheResourcesFindThemAsIfRegisteredBeforeMain) {
     const std::string probe = std::string(OV_TEST_BIN_DIR) + "/ovresprobe";
-    const std::string command = probe + " DefaultStyles.txt midimapping/s4_knob.png s4_knob.png 2>&1";
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    std::array<char, 256> buffer{};
-    while (std::fgets(buffer.data(), int(buffer.size()), pipe.get()) != nullptr)
-        output += buffer.data();
     const auto& table = embeddedResourceTable();
     std::uint64_t sheetSize = 0;
     std::uint64_t knobSize = 0;
@@ -395,9 +391,33 @@ TEST(ResourceListsTest, ProgramsCarryingTheResourcesRegisterThemBeforeMain) {
             knobSize = r.size;
     }
     const std::string registered = std::to_string(390 + embeddedScaleTwinTable().size());
-    EXPECT_EQ(output, registered + " " + registered + "\nDefaultStyles.txt " + std::to_string(sheetSize) +
-                          "\nmidimapping/s4_knob.png " + std::to_string(knobSize) + "\ns4_knob.png -\n")
-        << "built " << probe << "?";
+    const std::string answers = registered + " " + registered + "\nDefaultStyles.txt " + std::to_string(sheetSize) +
+                                "\nmidimapping/s4_knob.png " + std::to_string(knobSize) + "\ns4_knob.png -\n";
+    const std::string fontsTaken = "resource already registered: PFnt 21 PFNT_QHL2_ZEFFA_STANDARD_07_55\n"
+                                   "resource already registered: PFnt 22 PFNT_QHL2_ZEFFA_STANDARD_07_65\n"
+                                   "resource already registered: PFnt 23 PFNT_QHL2_ZEFFA_STANDARD_09_65\n";
+    const struct {
+        const char* firstUse; // the probe's first argument, "" for none
+        std::string expected;
+    } cases[] = {
+        {"", answers},
+        {"--first-use=hardware-lists", answers},
+        {"--first-use=all-lists", answers},
+        {"--first-use=pixel-fonts", fontsTaken + answers},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.firstUse);
+        // Standard error is unbuffered and comes first; a probe that waits for itself is ended.
+        const std::string command =
+            "timeout 60 " + probe + " " + c.firstUse + " DefaultStyles.txt midimapping/s4_knob.png s4_knob.png 2>&1";
+        std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+        ASSERT_NE(pipe, nullptr);
+        std::string output;
+        std::array<char, 256> buffer{};
+        while (std::fgets(buffer.data(), int(buffer.size()), pipe.get()) != nullptr)
+            output += buffer.data();
+        EXPECT_EQ(output, c.expected) << "built " << probe << "?";
+    }
 }
 
 } // namespace

@@ -1,10 +1,18 @@
 #include "OV/GP/ResourceRegistry.h"
 
+#include "ChildProcessOutput.h"
+
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -115,6 +123,84 @@ TEST(ResourceRegistry, AnEmptyResourceIsKeptAsRegistered) {
                           {kFirst, 0});
     expectRange(ResourceRegistry::findByName(InternedString::fromString("test/empty")), kFirst, 0);
     expectRange(ResourceRegistry::findById(InternedString::fromString("test.empty"), 0), kFirst, 0);
+}
+
+// What the registration left to the first use and the two threads of the test below tell each other.
+struct FirstUse {
+    std::atomic<int> runs{0};
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool registering = false;
+    bool secondAsking = false;
+    bool secondAnswered = false;
+};
+
+FirstUse& firstUse() {
+    static FirstUse state;
+    return state;
+}
+
+// Registers two resources once the second thread has begun its lookup, holding that lookup off for up to 200 ms
+// first: a lookup that does not wait for the registration answers within that time, "not found".
+void registerWhileTheSecondThreadAsks() {
+    FirstUse& state = firstUse();
+    ++state.runs;
+    std::unique_lock lock(state.mutex);
+    state.registering = true;
+    state.changed.notify_all();
+    EXPECT_TRUE(state.changed.wait_for(lock, std::chrono::seconds(20), [&] { return state.secondAsking; }));
+    EXPECT_FALSE(state.changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return state.secondAnswered; }))
+        << "the second thread's lookup did not wait for the registration";
+    lock.unlock();
+    ResourceRegistry::add(InternedString::fromString("test.first"), InternedString::fromString("test/first-use"), 1,
+                          {kFirst, sizeof kFirst});
+    // The registration's own lookups go on at once.
+    expectRange(ResourceRegistry::findById(InternedString::fromString("test.first"), 1), kFirst, sizeof kFirst);
+    ResourceRegistry::add(InternedString::fromString("test.first"), InternedString::fromString("test/first-use-2"), 2,
+                          {kSecond, sizeof kSecond});
+}
+
+ByteRange lookUpFirstUse() {
+    return ResourceRegistry::findByName(InternedString::fromString("test/first-use-2"));
+}
+
+// The registration left to the first use runs once; a lookup from a second thread while it runs waits for it and
+// answers what the first thread's does. In a child: the registry is the process's.
+TEST(ResourceRegistry, ARegistrationLeftToTheFirstUseRunsOnceAndSecondThreadsWaitForIt) {
+    const auto child = OV::GP::Testing::runInChildProcess([] {
+        alarm(60); // a use that waits for itself ends the child
+        ResourceRegistry::registerOnFirstUse(&registerWhileTheSecondThreadAsks);
+        FirstUse& state = firstUse();
+        EXPECT_EQ(state.runs.load(), 0) << "nothing is registered before the first use";
+        ByteRange first;
+        ByteRange second;
+        std::thread firstThread([&] { first = lookUpFirstUse(); });
+        std::thread secondThread([&] {
+            {
+                std::unique_lock lock(state.mutex);
+                state.changed.wait_for(lock, std::chrono::seconds(20), [&] { return state.registering; });
+                state.secondAsking = true;
+                state.changed.notify_all();
+            }
+            try {
+                second = lookUpFirstUse();
+            } catch (const std::runtime_error& error) {
+                ADD_FAILURE() << "the second thread: " << error.what();
+            }
+            std::lock_guard lock(state.mutex);
+            state.secondAnswered = true;
+            state.changed.notify_all();
+        });
+        firstThread.join();
+        secondThread.join();
+        expectRange(first, kSecond, sizeof kSecond);
+        expectRange(second, kSecond, sizeof kSecond);
+        expectRange(ResourceRegistry::findByName(InternedString::fromString("test/first-use")), kFirst, sizeof kFirst);
+        EXPECT_EQ(state.runs.load(), 1);
+        if (testing::Test::HasFailure())
+            _exit(1);
+    });
+    EXPECT_EQ(child.exitCode, 0) << child.output;
 }
 
 } // namespace

@@ -49,7 +49,8 @@ TEST_F(DeviceManagerTest, RegistrationServesEveryClassAndOpensTheUnitsAlreadyPre
     ASSERT_EQ(classes.size(), 28u);
     for (const auto& deviceClass : classes) {
         EXPECT_TRUE(m_manager->isOwnedDeviceType(deviceClass->typeId())) << deviceClass->name();
-        const bool oneController = deviceClass->instanceLimit() == 1 || deviceClass->typeId() == P::kBrakkaRove;
+        // Only the models whose units are here have a controller.
+        const bool oneController = deviceClass->typeId() == P::kBrakkaMK2 || deviceClass->typeId() == P::kBrakkaRove;
         EXPECT_EQ(deviceClass->controllerCount(), oneController ? 1u : 0u) << deviceClass->name();
     }
     EXPECT_FALSE(m_manager->isOwnedDeviceType(0x1234));
@@ -58,10 +59,57 @@ TEST_F(DeviceManagerTest, RegistrationServesEveryClassAndOpensTheUnitsAlreadyPre
     EXPECT_EQ(std::set<std::string>({announced.at(0).serial, announced.at(1).serial}),
               std::set<std::string>({"RV1", "MK2-1"}));
     EXPECT_EQ(announced.size(), 2u);
-    const auto rove = controllersOf(P::kBrakkaRove);
-    ASSERT_EQ(rove.size(), 1u);
-    EXPECT_EQ(rove[0]->calls().front(), "connectDeviceCallbacks");
-    EXPECT_EQ(rove[0]->countOf("createInternalClients"), 1u) << "with the controller's own pointer";
+    for (const uint16_t type : {P::kBrakkaRove, P::kBrakkaMK2}) {
+        const auto made = controllersOf(type);
+        ASSERT_EQ(made.size(), 1u) << type;
+        EXPECT_EQ(made[0]->calls().front(), "connectDeviceCallbacks");
+        EXPECT_EQ(made[0]->countOf("createInternalClients"), 1u) << "with the controller's own pointer";
+        EXPECT_TRUE(made[0]->isDevicePresent());
+    }
+}
+
+// A single-unit model's controller is made at its first need, once: its unit's arrival, or a 'DC' attach before
+// the unit came, which the unit then opens. A lookup of a present unit ("Don't care") makes none.
+TEST_F(DeviceManagerTest, ASingleUnitModelsControllerIsMadeAtItsFirstNeedAndOnlyOnce) {
+    registerClasses();
+    const auto studio = unit(P::kBrakkaStudio, "ST-1");
+    EXPECT_EQ(attach(AttachDevice, P::kBrakkaStudio, "Don't care"), nullptr);
+    EXPECT_TRUE(controllersOf(P::kBrakkaStudio).empty()) << "no controller for a lookup of a present unit";
+
+    // Attached before its unit came: the controller is made and waits closed.
+    const auto attached = attach(AttachDeviceV2, P::kBrakkaStudio, "", 2);
+    ASSERT_TRUE(attached);
+    EXPECT_FALSE(attached->isDevicePresent());
+    EXPECT_EQ(attach(AttachDeviceV2, P::kBrakkaStudio, "", 2), attached);
+    arrive(studio);
+    EXPECT_TRUE(attached->isDevicePresent());
+    EXPECT_EQ(attach(AttachDevice, P::kBrakkaStudio, "Don't care"), attached);
+
+    // Made at its unit's arrival, before the unit is opened and announced.
+    const auto quill = unit(P::kBrakkaQuillMK2, "Q-1");
+    EXPECT_TRUE(controllersOf(P::kBrakkaQuillMK2).empty());
+    arrive(quill);
+    leave(quill);
+    arrive(quill);
+    const auto made = controllersOf(P::kBrakkaQuillMK2);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(made[0]->calls().front(), "connectDeviceCallbacks");
+    EXPECT_EQ(made[0]->countOf("createInternalClients"), 1u);
+    EXPECT_EQ(attach(AttachDeviceV2, P::kBrakkaQuillMK2, "", 2), made[0]);
+
+    EXPECT_EQ(controllersOf(P::kBrakkaStudio).size(), 1u);
+    EXPECT_EQ(m_clients.announcements(),
+              (std::vector<Announcement>{added(P::kBrakkaStudio, "ST-1"), added(P::kBrakkaQuillMK2, "Q-1"),
+                                         removed(P::kBrakkaQuillMK2, "Q-1"), added(P::kBrakkaQuillMK2, "Q-1")}));
+    // Open before any client attached: the first state message of each is its opening.
+    const auto states = m_clients.deviceStates();
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.front(), std::make_pair(static_cast<const ControllerBase*>(attached.get()), true));
+
+    // After shut-down no controller is made any more.
+    m_manager->shutdown();
+    EXPECT_EQ(attach(AttachDeviceV2, P::kBrakkaMK2, "", 2), nullptr);
+    EXPECT_TRUE(controllersOf(P::kBrakkaMK2).empty());
 }
 
 TEST_F(DeviceManagerTest, FifthUnitOfALimitFourModelIsIgnoredAndTakenAtItsNextArrivalAfterOneLeaves) {
@@ -139,7 +187,7 @@ class AttachLookupTest : public DeviceManagerFixture, public ::testing::WithPara
 
 TEST_P(AttachLookupTest, FindsTheControllerTheRequestMeans) {
     registerClasses();
-    // Two X1 MK2 units came and the first left again; the Brakka MK2's one controller is closed.
+    // Two X1 MK2 units came and the first left again; the Brakka MK2's unit never came.
     const auto a = unit(P::kSpindraDirixX1MK2, "X1-A");
     arrive(a);
     arrive(unit(P::kSpindraDirixX1MK2, "X1-B"));
@@ -235,7 +283,9 @@ TEST_F(DeviceManagerTest, DeviceListNamesTheOpenUnitsOnly) {
     leave(a);
     ListConnection listed;
     m_manager->forEachDeviceOfType(P::kSpindraDirixF1, listed);
-    m_manager->forEachDeviceOfType(P::kBrakkaMK2, listed); // one controller, never opened
+    m_manager->forEachDeviceOfType(P::kBrakkaMK2, listed); // its unit never came
+    attach(AttachDeviceV2, P::kBrakkaMK2, "", 2);
+    m_manager->forEachDeviceOfType(P::kBrakkaMK2, listed); // a controller, never opened
     m_manager->forEachDeviceOfType(0x4242, listed);
     EXPECT_EQ(listed.m_sent, std::vector<Announcement>{added(P::kSpindraDirixF1, "F1-B")});
 }

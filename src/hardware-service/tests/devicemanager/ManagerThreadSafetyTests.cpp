@@ -59,6 +59,8 @@ TEST_F(ManagerThreadSafetyTest, HotPlugRacesLookupsAndListingsThenShutdown) {
                     m_manager->forEachDeviceOfType(type, connection);
                 }
             }
+            // The studio's one controller is made by whichever comes first, this attach or its unit.
+            attach(Codes::AttachDeviceV2, P::kBrakkaStudio, "", 2);
             std::string port;
             m_manager->forwardPortOf(P::kPlenaraDirixS49MK1, port);
             ++lookups;
@@ -93,6 +95,7 @@ TEST_F(ManagerThreadSafetyTest, HotPlugRacesLookupsAndListingsThenShutdown) {
     EXPECT_EQ(levelLeft.load(), 0u) << "a thread kept a lock level";
     EXPECT_TRUE(m_manager->deviceClasses().empty());
     EXPECT_EQ(controllersOf(P::kBrakkaRove).size(), 3u);
+    EXPECT_EQ(controllersOf(P::kBrakkaStudio).size(), 1u);
     for (const auto& controller : controllersOf(P::kBrakkaRove)) {
         EXPECT_FALSE(controller->isDevicePresent());
     }

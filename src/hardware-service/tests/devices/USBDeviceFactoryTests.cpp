@@ -198,6 +198,23 @@ TEST_F(USBDeviceFactoryTest, UnparsableGuidTextKeepsTheGuidItHad) {
     EXPECT_EQ(interfaceGuidText(hid), std::string(Platform::kHidInterfaceClass));
 }
 
+TEST(InterfaceGuidTextTest, IsTheBracedUpperCaseTextOfEveryField) {
+    const struct {
+        InterfaceGuid guid;
+        const char* text;
+    } cases[] = {
+        {{}, "{00000000-0000-0000-0000-000000000000}"},
+        {{0x0123ABCD, 0xEF01, 0x89AB, {0xCD, 0xEF, 0x00, 0x01, 0x9A, 0xBC, 0xDE, 0xF0}},
+         "{0123ABCD-EF01-89AB-CDEF-00019ABCDEF0}"},
+        {{0xFFFFFFFF, 0xFFFF, 0xFFFF, {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}},
+         "{FFFFFFFF-FFFF-FFFF-FFFF-FFFFFFFFFFFF}"},
+        {{0x1, 0x2, 0x3, {0x4, 0x5, 0x6, 0x7, 0x8, 0x9, 0xA, 0xB}}, "{00000001-0002-0003-0405-060708090A0B}"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(interfaceGuidText(c.guid), c.text);
+    }
+}
+
 TEST_F(USBDeviceFactoryTest, HidStringsThatCannotBeReadStayEmpty) {
     SimulatedDeviceDescription d = hidDevice("S");
     d.manufacturer.clear();

@@ -68,6 +68,9 @@ void registerStyleSheetsAndPictures() {
 }
 
 void registerHardwareLibraryResources() {
+    // A registration left to the first use runs first: run from within the lists below, it would come back here
+    // inside the once and wait for itself.
+    ResourceRegistry::runPendingRegistration();
     static std::once_flag once;
     std::call_once(once, [] {
         registerPixelFonts();
@@ -79,12 +82,18 @@ void registerHardwareLibraryResources() {
 }
 
 int registerEmbeddedResources() {
+    ResourceRegistry::runPendingRegistration(); // as above
     static std::once_flag once;
     std::call_once(once, [] {
         registerHardwareLibraryResources();
         registerEditorTrueTypeFonts();
         registerStyleSheetsAndPictures();
     });
+    return 0;
+}
+
+int registerEmbeddedResourcesOnFirstUse() {
+    ResourceRegistry::registerOnFirstUse([] { registerEmbeddedResources(); });
     return 0;
 }
 

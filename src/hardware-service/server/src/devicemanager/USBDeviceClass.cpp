@@ -87,11 +87,13 @@ std::shared_ptr<ControllerBase> USBDeviceClass::newController() {
     return controller;
 }
 
-void USBDeviceClass::createSingleController() {
-    ClassLock lock(m_mutex, kLockLevelDeviceClass);
-    if (std::shared_ptr<ControllerBase> controller = newController()) {
-        m_controllers.push_back(std::move(controller));
+std::shared_ptr<ControllerBase> USBDeviceClass::singleController() {
+    if (m_instanceLimit == 1 && m_controllers.empty() && deviceManager() != nullptr) {
+        if (std::shared_ptr<ControllerBase> controller = newController()) {
+            m_controllers.push_back(std::move(controller));
+        }
     }
+    return m_controllers.empty() ? nullptr : m_controllers.front();
 }
 
 void USBDeviceClass::notifySubscribers(uint32_t code, const std::string& serial) {
@@ -123,10 +125,10 @@ void USBDeviceClass::addDevice(const std::string& path, const USBDeviceInfo& ide
         return controller.isDevicePresent() && lowerCasePath(controller.getDevicePath()) == lowerCasePath(path);
     };
     if (m_instanceLimit < 2) {
-        if (m_controllers.empty()) {
+        const std::shared_ptr<ControllerBase> controller = singleController();
+        if (!controller) {
             return;
         }
-        const std::shared_ptr<ControllerBase> controller = m_controllers.front();
         if (servesPath(*controller)) {
             return;
         }
@@ -209,7 +211,7 @@ std::shared_ptr<ControllerBase> USBDeviceClass::findController(const Message& re
     ClassLock lock(m_mutex, kLockLevelDeviceClass);
     switch (request.code()) {
     case Codes::AttachDeviceV2:
-        return m_instanceLimit == 1 && !m_controllers.empty() ? m_controllers.front() : nullptr;
+        return m_instanceLimit == 1 ? singleController() : nullptr;
     case Codes::AttachDevice: {
         const std::optional<std::string> serial = requestedSerial(request);
         if (!serial || serial->empty()) {

@@ -160,9 +160,6 @@ void USBDeviceManager::addDeviceClass(const ClassPointer& deviceClass) {
     deviceClass->loadDeviceDescription();
     if (deviceClass->isServed()) {
         deviceClass->attach(this);
-        if (deviceClass->instanceLimit() == 1) {
-            deviceClass->createSingleController();
-        }
         if (deviceClass->kind() != kHID) {
             // Only what is present now: every later arrival and removal comes through onDeviceInterfaceEvent.
             deviceClass->factory().enumerate(deviceClass->filter(), false);

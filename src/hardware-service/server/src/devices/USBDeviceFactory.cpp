@@ -6,8 +6,6 @@
 #include "OV/DeviceIds.h"
 #include "OV/QHL2/DeviceCatalog.h"
 
-#include <cstdio>
-
 namespace OV::QHL2 {
 
 using namespace Platform;
@@ -57,10 +55,23 @@ std::shared_ptr<DeviceHandle> openPath(const std::string& path) {
 } // namespace
 
 std::string interfaceGuidText(const InterfaceGuid& g) {
-    char text[40];
-    std::snprintf(text, sizeof text, "{%08X-%04X-%04X-%02X%02X-%02X%02X%02X%02X%02X%02X}", unsigned(g.data1),
-                  unsigned(g.data2), unsigned(g.data3), g.data4[0], g.data4[1], g.data4[2], g.data4[3], g.data4[4],
-                  g.data4[5], g.data4[6], g.data4[7]);
+    // Written digit by digit (a formatted print costs some twenty times as much): the start forms this text for
+    // every device class, and each device event for its factory.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "{00000000-0000-0000-0000-000000000000}";
+    const auto put = [&text](size_t at, uint32_t value, size_t digits) {
+        for (size_t i = digits; i > 0; --i, value >>= 4) {
+            text[at + i - 1] = kDigits[value & 0xfU];
+        }
+    };
+    put(1, g.data1, 8);
+    put(10, g.data2, 4);
+    put(15, g.data3, 4);
+    put(20, g.data4[0], 2);
+    put(22, g.data4[1], 2);
+    for (size_t i = 2; i < g.data4.size(); ++i) {
+        put(25 + 2 * (i - 2), g.data4[i], 2);
+    }
     return text;
 }
 

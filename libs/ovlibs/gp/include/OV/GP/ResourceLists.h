@@ -4,8 +4,9 @@
 // pictures, style sheets and widget pictures. The build makes their bytes and a table of every entry in registration
 // order; the lists put the entries into the embedded resource registry under name, type and number.
 //
-// Programs that carry the resources link the target `ovembeddedresources`, whose start-up initialiser runs
-// registerEmbeddedResources before main. The hardware service registers the hardware library's lists (1 to 5) alone.
+// Programs that carry the resources link the target `ovembeddedresources`, whose start-up initialiser leaves
+// registerEmbeddedResources to the resource registry's first use (registerEmbeddedResourcesOnFirstUse): a start that
+// looks up no resource registers none of them.
 
 #include <cstdint>
 #include <span>
@@ -45,7 +46,11 @@ void registerStyleSheetsAndPictures();  // 7: "STYLESHEET" 1 to 23, "PICTURE" 1 
 void registerHardwareLibraryResources();
 
 // All seven lists in order, at most once per process (lists 1 to 5 are skipped when the hardware library's
-// resources were registered already). Returns 0, the value its start-up initialiser stores.
+// resources were registered already). Returns 0.
 int registerEmbeddedResources();
+
+// Leaves registerEmbeddedResources to the registry's first use (ResourceRegistry::registerOnFirstUse). Returns 0,
+// the value its start-up initialiser stores.
+int registerEmbeddedResourcesOnFirstUse();
 
 } // namespace OV::GP

@@ -5,6 +5,9 @@
 // opens and closes units as they arrive and leave, tells subscribers with 'DN+' and 'DN-', finds the controller
 // an attach request means, and suspends and resumes the open controllers.
 //
+// A class whose instance limit is 1 makes its one controller when first needed, not at its registration: the start
+// builds none of the models whose units are not here.
+//
 // Locks: each class has a recursive mutex at lock level 100, held over every walk of its controller list and every
 // open, close and creation; the client table (level 10000) may be taken under it, never the other way round. The
 // manager's class maps are filled at registration and emptied at shut-down; readers copy what they need out of
@@ -67,15 +70,13 @@ public:
     void detach();
     USBDeviceManager* deviceManager() const { return m_deviceManager.load(); }
 
-    // Creates the one controller of a class whose instance limit is 1.
-    void createSingleController();
     void onDeviceArrival(const std::string& path, uint32_t kind);
     void onDeviceRemoval(const std::string& path);
     void onClassDriverArrival(const std::string& path);
     void onClassDriverRemoval(const std::string& path);
     void addDevice(const std::string& path, const USBDeviceInfo& identity);
-    // 'DC': the one controller of a single-instance class; 'DI': the controller of the serial text, or the first
-    // one for "Don't care". Anything else: none.
+    // 'DC': the one controller of a single-instance class (made now if its unit never came); 'DI': the controller of
+    // the serial text, or the first one for "Don't care". Anything else: none.
     std::shared_ptr<ControllerBase> findController(const Message& request);
     // Every open controller refreshes its outputs and closes; the list is emptied.
     void closeAll();
@@ -86,6 +87,9 @@ public:
 
 private:
     std::shared_ptr<ControllerBase> newController();
+    // The one controller of a class whose instance limit is 1, made at its first need (its unit's arrival or a 'DC')
+    // while the class is attached; null when it cannot be made. Called under the class mutex.
+    std::shared_ptr<ControllerBase> singleController();
     void notifySubscribers(uint32_t code, const std::string& serial);
 
     const std::string m_name;
