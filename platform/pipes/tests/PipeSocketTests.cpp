@@ -322,6 +322,7 @@ TEST_F(PipeSocketTest, ListenersFindingOneStaleSocketLeaveOneListeningThere) {
 TEST_F(PipeSocketTest, APipeIsListeningOnceItsPathExists) {
     constexpr int kRounds = 1000;
     constexpr size_t kShortenedRoom = 20;
+    constexpr int kTightProbes = 100;
     // Names longer than the one a listener gets ready under, so that it never has to bind at the path itself.
     const auto pipeName = [](int round) { return "listening-once-its-path-exists-" + std::to_string(round); };
     if (!pipeSocketPath(m_folder, pipeName(kRounds))) {
@@ -353,7 +354,12 @@ TEST_F(PipeSocketTest, APipeIsListeningOnceItsPathExists) {
         for (int round = 0; round < kRounds && !failed.load(); ++round) {
             const std::string pipe = pipePath(round);
             struct stat found {};
-            while (::lstat(pipe.c_str(), &found) != 0 && !failed.load()) {
+            // Probes as fast as it can; once the path is a while in coming, the creator is likely waiting for this
+            // thread's processor (a busy machine, or both on one core), which each further probe then leaves to it.
+            for (int probes = 0; ::lstat(pipe.c_str(), &found) != 0 && !failed.load(); ++probes) {
+                if (probes >= kTightProbes) {
+                    std::this_thread::yield();
+                }
             }
             PipeConnection client;
             if (const PipeResult connected = client.connect(pipe, 0); !failed.load() && !connected.ok()) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -12,9 +13,11 @@ namespace {
 
 using namespace OV::hw::plenara_dirix::mk1_am::cmm;
 
+// The text is made when its test runs: every test process registers all the cases, and the largest texts (ten
+// megabytes, a hundred thousand nestings) would otherwise be built and copied at each process's start.
 struct HostileCase {
     const char* name;
-    std::string text;
+    std::function<std::string()> text;
     friend void PrintTo(const HostileCase& c, std::ostream* out) { *out << c.name; }
 };
 
@@ -29,43 +32,47 @@ std::string nested(size_t depth) {
     return std::string(depth, '[') + std::string(depth, ']');
 }
 
+std::string validTemplate() {
+    return templateWithName("\"ok\"");
+}
+
 std::vector<HostileCase> hostileCases() {
-    const std::string valid = templateWithName("\"ok\"");
     return {
-        {"Empty", ""},
-        {"Truncated", valid.substr(0, valid.size() / 2)},
-        {"TruncatedInAString", "{\"name\": \"abc"},
-        {"TruncatedEscape", "{\"name\": \"\\u00"},
-        {"HundredThousandNestedArrays", nested(100000)},
+        {"Empty", [] { return std::string(); }},
+        {"Truncated", [] { return validTemplate().substr(0, validTemplate().size() / 2); }},
+        {"TruncatedInAString", [] { return std::string("{\"name\": \"abc"); }},
+        {"TruncatedEscape", [] { return std::string("{\"name\": \"\\u00"); }},
+        {"HundredThousandNestedArrays", [] { return nested(100000); }},
         {"HundredThousandNestedObjects",
          [] {
              std::string text;
              for (int i = 0; i < 100000; ++i)
                  text += "{\"a\":";
              return text + "1" + std::string(100000, '}');
-         }()},
-        {"SeventeenNestedArrays", "{\"name\": " + nested(17) + "}"},
-        {"TenMegabytes", templateWithName("\"" + std::string(10 * 1000 * 1000, 'x') + "\"")},
-        {"RawControlByte", templateWithName("\"a\x01z\"")},
-        {"RawLineFeed", templateWithName("\"a\nz\"")},
-        {"CutUtf8Sequence", templateWithName("\"a\xC3\"")},
-        {"StrayContinuationByte", templateWithName("\"a\x80z\"")},
-        {"OverlongSlash", templateWithName("\"a\xC0\xAFz\"")},
-        {"EncodedSurrogate", templateWithName("\"a\xED\xA0\x80z\"")},
-        {"PastTheLastCodePoint", templateWithName("\"a\xF4\x90\x80\x80z\"")},
-        {"TwoObjects", valid + valid},
-        {"TrailingGarbage", valid + " x"},
-        {"NotAnObject", "[]"},
-        {"OnlyAString", "\"text\""},
-        {"NulInTheMiddle", valid.substr(0, 5) + std::string(1, '\0') + valid.substr(5)},
-        {"UnpairedSurrogateEscape", templateWithName("\"\\uD800\"")},
+         }},
+        {"SeventeenNestedArrays", [] { return "{\"name\": " + nested(17) + "}"; }},
+        {"TenMegabytes", [] { return templateWithName("\"" + std::string(10 * 1000 * 1000, 'x') + "\""); }},
+        {"RawControlByte", [] { return templateWithName("\"a\x01z\""); }},
+        {"RawLineFeed", [] { return templateWithName("\"a\nz\""); }},
+        {"CutUtf8Sequence", [] { return templateWithName("\"a\xC3\""); }},
+        {"StrayContinuationByte", [] { return templateWithName("\"a\x80z\""); }},
+        {"OverlongSlash", [] { return templateWithName("\"a\xC0\xAFz\""); }},
+        {"EncodedSurrogate", [] { return templateWithName("\"a\xED\xA0\x80z\""); }},
+        {"PastTheLastCodePoint", [] { return templateWithName("\"a\xF4\x90\x80\x80z\""); }},
+        {"TwoObjects", [] { return validTemplate() + validTemplate(); }},
+        {"TrailingGarbage", [] { return validTemplate() + " x"; }},
+        {"NotAnObject", [] { return std::string("[]"); }},
+        {"OnlyAString", [] { return std::string("\"text\""); }},
+        {"NulInTheMiddle",
+         [] { return validTemplate().substr(0, 5) + std::string(1, '\0') + validTemplate().substr(5); }},
+        {"UnpairedSurrogateEscape", [] { return templateWithName("\"\\uD800\""); }},
     };
 }
 
 class HostileDocuments : public testing::TestWithParam<HostileCase> {};
 
 TEST_P(HostileDocuments, EveryReaderGivesNothing) {
-    const std::string& text = GetParam().text;
+    const std::string text = GetParam().text();
     EXPECT_FALSE(templateFromJson(text));
     EXPECT_FALSE(globalsFromJson(text));
     std::istringstream stream(text);
