@@ -14,10 +14,13 @@
 # information. The libraries and programs of RelWithDebInfo builds do too (the top-level CMakeLists.txt); a Debug
 # build keeps full debug information for the debugger.
 option(OV_UNITY_BUILD "Build the libraries, the test binaries and the sanitizer binaries as unity builds" ON)
-set(OV_UNITY_BATCH 8 CACHE STRING "Sources per unity translation unit")
-# The test binaries and the sanitizer binaries take twice as many sources per translation unit: their sources are
-# light to optimise (-Og) beside the headers of the libraries under test that each of them parses again (the
-# agent's keyboard tests: 57 s of CPU in two batches of 8, 42 s in one of 16).
+# Sixteen sources a batch: each batch parses the headers its sources share once (eight libraries' compile time 934 s
+# in batches of 8, 872 s in batches of 16, the largest unit's memory alike). A library grouped by folder
+# (ov_unity_by_folder) batches each folder alone.
+set(OV_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
+# The test binaries and the sanitizer binaries as many: their sources are light to optimise (-Og) beside the headers
+# of the libraries under test that each of them parses again (the agent's keyboard tests: 57 s of CPU in two batches
+# of 8, 42 s in one of 16).
 set(OV_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit of the test and sanitizer binaries")
 # Every target defined after this point is a unity build in batches of OV_UNITY_BATCH sources, unless it says
 # otherwise: the test binaries and the sanitizer binaries (which compile library sources in) as well as the libraries.
@@ -506,11 +509,12 @@ endfunction()
 # ov_pack_relative_relocations(<program>): links the program with packed relative relocations where the linker has
 # them. A program's pointer tables are relocated at every start; packed, that table is a few kilobytes instead of the
 # megabyte (24 bytes a pointer) that the loader reads at start and the process then keeps resident.
+# The system linker has them (lld 14 does not): the program links with it.
 function(ov_pack_relative_relocations target)
   include(CheckLinkerFlag)
-  check_linker_flag(CXX "LINKER:-z,pack-relative-relocs" OV_LINKER_PACKS_RELATIVE_RELOCS)
-  if(OV_LINKER_PACKS_RELATIVE_RELOCS)
-    target_link_options(${target} PRIVATE "LINKER:-z,pack-relative-relocs")
+  check_linker_flag(CXX "-fuse-ld=bfd;LINKER:-z,pack-relative-relocs" OV_BFD_PACKS_RELATIVE_RELOCS)
+  if(OV_BFD_PACKS_RELATIVE_RELOCS)
+    target_link_options(${target} PRIVATE -fuse-ld=bfd "LINKER:-z,pack-relative-relocs")
   endif()
 endfunction()
 
@@ -525,7 +529,8 @@ function(ov_lean_program target)
   cmake_parse_arguments(ARG "" "HOT_FUNCTIONS" "" ${ARGN})
   set_property(GLOBAL APPEND PROPERTY OV_LEAN_PROGRAMS ${target})
   target_compile_options(${target} PRIVATE -ffunction-sections -fdata-sections)
-  target_link_options(${target} PRIVATE "LINKER:--gc-sections")
+  # The system linker, whose own script the hot functions are ordered in.
+  target_link_options(${target} PRIVATE -fuse-ld=bfd "LINKER:--gc-sections")
   if(NOT ARG_HOT_FUNCTIONS)
     return()
   endif()

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace OV::QWL {
 namespace {
 
@@ -178,6 +180,69 @@ TEST(PanelText, NoForegroundColourDrawsNoTextEvenWithATransformer) {
     tree.load("TextPanel { foreground-color: rgb(1, 1, 1); }");
     tree.pane.paint(canvas, whole, kPaintAllLayers);
     EXPECT_EQ(calls, 1);
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// The style a widget keeps for painting
+
+// A default-painted panel of 8 x 8 filling a tree of the same size.
+struct PaintedTile {
+    PaintedTile() {
+        tile = tree.root->add("Tile", "tile");
+        tile->initPanel(nullptr);
+        tile->setMinimumSize({0, 0});
+        tile->setSize({8, 8});
+        tile->setFreePosition(true);
+        canvas.resize({8, 8});
+    }
+    // The tile's centre pixel after a paint of the whole tree over black.
+    std::uint32_t paintedCentre() {
+        tree.settle();
+        canvas.fill(0xFF000000);
+        GP::Region whole;
+        tree.pane.paint(canvas, whole, kPaintAllLayers);
+        return canvas.getPicture().pixels()[4 * 8 + 4];
+    }
+
+    StyledTree tree{{8, 8}};
+    Testing::NamedWidget* tile = nullptr;
+    BackgroundDrawingCanvas canvas;
+};
+
+TEST(PanelStyle, ASheetReloadOrARestyleBetweenTwoPaintsPaintsWithTheNewStyle) {
+    SkinnedLibrary library;
+    library.skin().writePicture("red.png", 4, 4, 0xFFFF0000);
+    library.skin().writePicture("blue.png", 4, 4, 0xFF0000FF);
+    PaintedTile scene;
+    scene.tree.load("Tile { background-color: rgb(0, 255, 0); }");
+    EXPECT_EQ(scene.paintedCentre(), 0xFF00FF00u);
+    scene.tree.load("Tile { background-color: rgb(0, 0, 255); }");
+    EXPECT_EQ(scene.paintedCentre(), 0xFF0000FFu);
+    // The picture painted last is kept for the next paint; a restyle to another picture paints the new one.
+    scene.tree.load("Tile { image: url(\"red.png\"); margin: 2; fixed: 0; width: 8; height: 8; }");
+    EXPECT_EQ(scene.paintedCentre(), 0xFFFF0000u);
+    scene.tree.load("Tile { image: url(\"blue.png\"); margin: 2; fixed: 0; width: 8; height: 8; }");
+    EXPECT_EQ(scene.paintedCentre(), 0xFF0000FFu);
+    // A property a rule reads restyles the widget alone, through the same kept style.
+    scene.tree.load("Tile { background-color: rgb(0, 255, 0); } Tile[mode=on] { background-color: rgb(255, 0, 0); }");
+    EXPECT_EQ(scene.paintedCentre(), 0xFF00FF00u);
+    scene.tile->setProperty(GP::InternedString::fromString("mode"), "on");
+    EXPECT_EQ(scene.paintedCentre(), 0xFFFF0000u);
+}
+
+TEST(PanelStyle, ALibraryStartedAgainUnderALivingWidgetPaintsItWithTheNewLibrarysStyle) {
+    std::optional<Testing::LibraryScope> library(std::in_place);
+    PaintedTile scene;
+    scene.tree.load("Tile { background-color: rgb(0, 255, 0); }");
+    EXPECT_EQ(scene.paintedCentre(), 0xFF00FF00u);
+    // The old library's styles are freed with it: the widget must not keep painting from one of them.
+    library.reset();
+    library.emplace();
+    StyleSheetList& list = library->container().styleSheets();
+    EXPECT_EQ(list.findComputedStyle(scene.tile), nullptr);
+    scene.tree.load("Tile { background-color: rgb(255, 0, 0); }");
+    EXPECT_EQ(scene.paintedCentre(), 0xFFFF0000u);
+    EXPECT_EQ(&list.computedStyleFor(*scene.tile), list.findComputedStyle(scene.tile));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 #include "OV/QHL2/MonoScreen.h"
 #include "OV/UIA/PictureCombiner.h"
+#include "screen/ScreenPageValues.h"
 #include "screen/ScreenSend.h"
 
 #include <algorithm>
@@ -14,25 +15,10 @@ namespace OV::QHL2 {
 namespace {
 
 using namespace ColorScreen;
+using namespace ScreenPageValues;
 
-template <typename... Args> std::string format(const char* pattern, Args... args) {
-    char text[kScreenTextSize];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
-}
-
-std::string_view textOf(const ScreenText& text) {
-    return screenText(text);
-}
-
-// The flags of the value records as the colour pages read them.
+// A value record of any kind is assigned.
 constexpr int32_t kAssigned = 0x01;
-constexpr int32_t kKnobCentred = 0x02;
-constexpr int32_t kKnobPitchBend = 0x04;
-constexpr int32_t kKnobFraction = 0x10;
-constexpr int32_t kKnobVertical = 0x40;
-constexpr int32_t kKnobNumberOnly = 0x80;
-constexpr int32_t kKnobNoCentreSubtraction = 0x100;
 
 constexpr uint32_t kTouchCyan = 0xff00ffffu;
 

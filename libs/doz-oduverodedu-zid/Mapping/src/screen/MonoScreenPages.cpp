@@ -2,6 +2,7 @@
 #include "OV/QHL2/Interfaces.h"
 #include "OV/QHL2/MapHandlerUpdateThread.h"
 #include "OV/UIA/PictureCombiner.h"
+#include "screen/ScreenPageValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,12 +13,7 @@ namespace OV::QHL2 {
 
 namespace {
 
-// printf into a std::string.
-template <typename... Args> std::string format(const char* pattern, Args... args) {
-    char text[kScreenTextSize];
-    std::snprintf(text, sizeof text, pattern, args...);
-    return text;
-}
+using namespace ScreenPageValues;
 
 std::string serviceVersionText(uint32_t version) {
     return format("v%d.%d.%d", static_cast<int>(version >> 16), static_cast<int>((version >> 8) & 0xFF),
@@ -32,16 +28,7 @@ std::string_view withoutDash(const ScreenText& text) {
     return view;
 }
 
-std::string_view textOf(const ScreenText& text) {
-    return screenText(text);
-}
-
-// The knob records' flags as the pages read them.
-constexpr int32_t kKnobAssigned = 0x01;
-constexpr int32_t kKnobCentred = 0x02;
-constexpr int32_t kKnobPitchBend = 0x04;
-constexpr int32_t kKnobFraction = 0x10;
-constexpr int32_t kKnobNumberOnly = 0x80;
+// The button records' flags.
 constexpr int32_t kButtonAssigned = 0x01;
 constexpr int32_t kButtonShowsValue = 0x08;
 

@@ -154,8 +154,19 @@ void Widget::takeDirtyRequestsOfSubtree() {
 
 void Widget::collectDirtyRegion(GP::Region& out) {
     // Most widgets of a tree are clean at a tick: read first, and take the bits only when some are set (a locked
-    // exchange per widget was a fifth of the walk).
+    // exchange per widget was a fifth of the walk). A clean widget without a vacated region only passes the walk on.
     const std::uint32_t bits = m_dirtyBits.load(std::memory_order_relaxed) != 0 ? m_dirtyBits.exchange(0) : 0;
+    const bool vacated = m_vacatedRegion.nodeCount() != 0 || m_vacatedRegion.bounds() != Rect{};
+    if ((bits != 0 || vacated) && collectOwnDirtyArea(out, bits)) {
+        takeDirtyRequestsOfSubtree();
+        return;
+    }
+    for (const auto& child : m_children)
+        if (child->hasFlag(kWidgetActive) || child->hasFlag(kWidgetLive))
+            child->collectDirtyRegion(out);
+}
+
+bool Widget::collectOwnDirtyArea(GP::Region& out, std::uint32_t bits) {
     // The dirty area is asked only of a widget with bits taken: a clean widget adds its vacated region at most.
     int kind = kDirtyDefault;
     GP::Region area;
@@ -174,13 +185,7 @@ void Widget::collectDirtyRegion(GP::Region& out) {
     }
     if (m_vacatedRegion.nodeCount() != 0 || m_vacatedRegion.bounds() != Rect{})
         m_vacatedRegion.clear();
-    if (whole) {
-        takeDirtyRequestsOfSubtree();
-        return;
-    }
-    for (const auto& child : m_children)
-        if (child->hasFlag(kWidgetActive) || child->hasFlag(kWidgetLive))
-            child->collectDirtyRegion(out);
+    return whole;
 }
 
 void Widget::paintTree(Canvas& canvas, const GP::Region& dirty) {
@@ -201,7 +206,9 @@ void Widget::paintTree(Canvas& canvas, const GP::Region& dirty) {
     // of a tree lie outside a small dirty region, and a hold is two locked counts on each.
     for (std::size_t i = 0; i < m_zOrderedChildren.size(); ++i) {
         const Widget& candidate = *m_zOrderedChildren[i];
-        if (candidate.m_popupLayer || dirty.classifyRect(candidate.m_clipRect) == GP::RectCoverage::Outside)
+        // The bounds answer for most children of a small dirty region without a call.
+        if (candidate.m_popupLayer || !dirty.bounds().intersects(candidate.m_clipRect) ||
+            dirty.classifyRect(candidate.m_clipRect) == GP::RectCoverage::Outside)
             continue;
         const std::shared_ptr<Widget> child = m_zOrderedChildren[i];
         child->paintTree(canvas, dirty);

@@ -62,8 +62,7 @@ void PanelDrawer::paintBox(const Widget& widget, const Rect& rect, std::int32_t 
         context.fillAndFrame(rect, fill, frame);
     if (phase != 0)
         return;
-    const LazyPicture* lazy = style->picture();
-    const UIA::Picture* picture = lazy != nullptr ? lazy->resolvedAt(context.scale) : nullptr;
+    const UIA::Picture* picture = style->pictureAt(context.scale);
     if (picture == nullptr)
         return;
     const Rect destination = moved(style->pictureIncludesMargin() ? rect : innerRectOf(widget),

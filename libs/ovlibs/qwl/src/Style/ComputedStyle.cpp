@@ -145,12 +145,25 @@ void ComputedStyle::settleAnswers() {
             m_settledColorMask |= std::uint8_t(1u << i);
     }
     m_settledPicture = settledPictureOf(m_pictures);
+    m_pictureAtScale = nullptr;
     m_settledDyeMask = settledPictureOf(m_dyeMasks);
     m_settledAnimationIndex = settledAnswerOf(m_animationIndexes);
     m_settledDyeMaskAnimationIndex = settledAnswerOf(m_dyeMaskAnimationIndexes);
     m_settledPictureDisplacement = settledAnswerOf(m_pictureDisplacements);
     m_settledTextDisplacement = settledAnswerOf(m_textDisplacements);
     m_settledIncludesMargin = settledAnswerOf(m_pictureIncludesMargin);
+}
+
+const UIA::Picture* ComputedStyle::pictureAt(float scale) const {
+    if (m_pictureAtScale != nullptr && m_pictureScale == scale)
+        return m_pictureAtScale;
+    const LazyPicture* lazy = picture();
+    const UIA::Picture* pixels = lazy != nullptr ? lazy->resolvedAt(scale) : nullptr;
+    if (m_settledPicture.settled) {
+        m_pictureScale = scale;
+        m_pictureAtScale = pixels;
+    }
+    return pixels;
 }
 
 const LazyPicture* ComputedStyle::findPictureVariant(const tVariants<LazyPicture>& variants) const {

@@ -247,6 +247,9 @@ StyleSheetList::StyleSheetList(ManagerContainer& owner) : m_owner(owner) {
 }
 
 StyleSheetList::~StyleSheetList() {
+    // Every key is a live widget (a widget drops its entry when it goes): none keeps a pointer to a freed style.
+    for (const auto& [widget, style] : m_computedStyles)
+        widget->m_computedStyle = nullptr;
     // Computed styles refer to the sheets' fonts and pictures.
     m_computedStyles.clear();
 }
@@ -265,10 +268,11 @@ void StyleSheetList::reloadAll() {
     }
 }
 
-ComputedStyle& StyleSheetList::computedStyleFor(const Widget& widget) {
+ComputedStyle& StyleSheetList::makeComputedStyle(const Widget& widget) {
     std::unique_ptr<ComputedStyle>& style = m_computedStyles[&widget];
     if (!style)
         style = std::make_unique<ComputedStyle>(widget, m_owner);
+    widget.m_computedStyle = style.get();
     return *style;
 }
 
@@ -278,7 +282,8 @@ ComputedStyle* StyleSheetList::findComputedStyle(const Widget* widget) {
 }
 
 void StyleSheetList::forgetWidget(const Widget* widget) {
-    m_computedStyles.erase(widget);
+    if (m_computedStyles.erase(widget) != 0)
+        widget->m_computedStyle = nullptr;
     forgetMatches(widget);
 }
 

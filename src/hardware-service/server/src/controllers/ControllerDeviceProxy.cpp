@@ -12,14 +12,6 @@
 
 namespace OV::QHL2::SERVER {
 
-namespace {
-
-std::wstring widened(const std::string& path) {
-    return std::wstring(path.begin(), path.end());
-}
-
-} // namespace
-
 ControllerDeviceProxy::ControllerDeviceProxy(std::shared_ptr<ControllerDevice> device, std::string name)
     : ControllerBase(device->modelDescription(), std::move(name), 0, kHID), m_eventSink(*this), m_batcher(m_eventSink),
       m_midiOwner(*this), m_device(std::move(device)) {
@@ -184,7 +176,7 @@ bool ControllerDeviceProxy::sendToMIDIPort(uint32_t port, std::span<const uint8_
 }
 
 bool ControllerDeviceProxy::ownsMIDIInterface(const std::string& path) const {
-    return m_midiDevice && m_midiDevice->isOpen() && m_midiDevice->portName() == widened(path);
+    return m_midiDevice && m_midiDevice->isOpenOn(path);
 }
 
 bool ControllerDeviceProxy::openMIDIDevice(const std::string&) {

@@ -12,10 +12,6 @@ namespace OV::QHL2::SERVER {
 
 namespace {
 
-std::wstring widened(const std::string& path) {
-    return std::wstring(path.begin(), path.end());
-}
-
 // The report layout of the model whose display name this is.
 const ModelInputLayout* layoutOfModelNamed(const std::string& name) {
     for (const ModelEntry& entry : modelCatalogue()) {
@@ -97,7 +93,7 @@ bool HIDController::sendToMIDIPort(uint32_t port, std::span<const uint8_t> packe
 }
 
 bool HIDController::ownsMIDIInterface(const std::string& path) const {
-    return m_midiDevice && m_midiDevice->isOpen() && m_midiDevice->portName() == widened(path);
+    return m_midiDevice && m_midiDevice->isOpenOn(path);
 }
 
 bool HIDController::openMIDIDevice(const std::string&) {

@@ -2,6 +2,7 @@
 
 #include "OV/QHL2/Timestamp.h"
 
+#include "devices/DeviceReadLoop.h"
 #include "platform/devices/LittleEndian.h"
 
 #include <algorithm>
@@ -15,6 +16,8 @@ using namespace Platform;
 
 namespace {
 
+using namespace DeviceReadLoop;
+
 constexpr size_t kReplySize = 512;
 constexpr size_t kInformationSize = 15;
 constexpr uint8_t kCommandData = 12;
@@ -23,8 +26,6 @@ constexpr uint8_t kCommand14 = 14;
 constexpr uint8_t kCommand15 = 15;
 constexpr uint8_t kEnableEvents = 0x0B;
 constexpr uint8_t kInformationSecondByte = 0;
-constexpr uint32_t kEventQueueLimit = 10;
-constexpr int kRetryDelayMs = 500;
 constexpr size_t kE0PayloadLength = 69;
 // The drivers stamp events with the monotonic clock in nanoseconds.
 constexpr uint64_t kDriverCounterFrequency = 1'000'000'000;

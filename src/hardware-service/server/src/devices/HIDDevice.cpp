@@ -1,6 +1,7 @@
 #include "devices/HIDDevice.h"
 
 #include "OV/QHL2/Timestamp.h"
+#include "devices/DeviceReadLoop.h"
 
 #include <algorithm>
 #include <cstring>
@@ -11,8 +12,9 @@ using namespace Platform;
 
 namespace {
 
+using namespace DeviceReadLoop;
+
 constexpr int kWriteTimeoutMs = 500;
-constexpr int kRetryDelayMs = 500;
 
 } // namespace
 

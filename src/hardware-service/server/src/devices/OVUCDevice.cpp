@@ -2,6 +2,7 @@
 
 #include "OV/DeviceIds.h"
 
+#include "devices/DeviceReadLoop.h"
 #include "platform/devices/LittleEndian.h"
 
 #include <algorithm>
@@ -15,8 +16,8 @@ using namespace Platform;
 
 namespace {
 
-constexpr uint32_t kEventQueueLimit = 10;
-constexpr int kRetryDelayMs = 500;
+using namespace DeviceReadLoop;
+
 constexpr auto kBulkRetryDelay = std::chrono::milliseconds(100);
 constexpr uint32_t kBulkInterfaceKind = 2;
 constexpr size_t kDeviceModeSize = 4;

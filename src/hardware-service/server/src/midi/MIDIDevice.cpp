@@ -15,6 +15,10 @@ std::size_t MidiPacketFrame::checkedLength(std::span<const uint8_t> packet) {
 
 MIDIDevice::~MIDIDevice() = default;
 
+bool MIDIDevice::isOpenOn(const std::string& path) const {
+    return isOpen() && portName() == std::wstring(path.begin(), path.end());
+}
+
 void MIDIDevice::setInputCallback(InputCallback callback) {
     std::lock_guard lock(m_callbackMutex);
     m_inputCallback = std::move(callback);

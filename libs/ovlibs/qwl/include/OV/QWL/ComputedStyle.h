@@ -16,7 +16,8 @@
 
 namespace OV::UIA {
 class Font;
-}
+class Picture;
+} // namespace OV::UIA
 
 namespace OV::QWL {
 
@@ -83,6 +84,9 @@ public:
     const LazyPicture* picture() const {
         return m_settledPicture.settled ? m_settledPicture.value.value_or(nullptr) : findPictureVariant(m_pictures);
     }
+    // The picture's pixels for the scale (LazyPicture::resolvedAt), kept in the style itself while the answer does
+    // not hang on the widget's state, so that painting does not reach into the list for them.
+    const UIA::Picture* pictureAt(float scale) const;
     const LazyPicture* dyeMask() const {
         return m_settledDyeMask.settled ? m_settledDyeMask.value.value_or(nullptr) : findPictureVariant(m_dyeMasks);
     }
@@ -130,13 +134,18 @@ private:
     // settled and its palette list settled to no palette.
     std::uint8_t m_settledColorMask = 0;
     std::array<std::uint32_t, kColorCount> m_settledColors{};
-    tSettled<const LazyPicture*> m_settledPicture;
-    tSettled<const LazyPicture*> m_settledDyeMask;
-    tSettled<std::int32_t> m_settledAnimationIndex;
-    tSettled<std::int32_t> m_settledDyeMaskAnimationIndex;
-    tSettled<GP::Point> m_settledPictureDisplacement;
-    tSettled<GP::Point> m_settledTextDisplacement;
+    // The settled picture's pixels at the scale last painted, or null; held by the list's picture until the next
+    // refresh clears it.
+    mutable float m_pictureScale = 0.0f;
+    mutable const UIA::Picture* m_pictureAtScale = nullptr;
+    // In the order a panel's painting reads them, next to the colours: the style's first two cache lines.
     tSettled<bool> m_settledIncludesMargin;
+    tSettled<std::int32_t> m_settledAnimationIndex;
+    tSettled<GP::Point> m_settledPictureDisplacement;
+    tSettled<const LazyPicture*> m_settledDyeMask;
+    tSettled<const LazyPicture*> m_settledPicture;
+    tSettled<std::int32_t> m_settledDyeMaskAnimationIndex;
+    tSettled<GP::Point> m_settledTextDisplacement;
     std::array<tVariants<std::uint32_t>, 7> m_colors;
     std::array<tVariants<std::int32_t>, 7> m_palettes;
     tVariants<UIA::Font*> m_fonts;

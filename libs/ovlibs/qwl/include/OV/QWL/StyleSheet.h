@@ -171,7 +171,9 @@ public:
     const std::list<std::pair<std::string, std::unique_ptr<StyleSheet>>>& sheets() const { return m_sheets; }
 
     // The widget's computed style, made empty when it has none.
-    ComputedStyle& computedStyleFor(const Widget& widget);
+    ComputedStyle& computedStyleFor(const Widget& widget) {
+        return widget.m_computedStyle != nullptr ? *widget.m_computedStyle : makeComputedStyle(widget);
+    }
     ComputedStyle* findComputedStyle(const Widget* widget);
     // A widget that goes away: its computed style and its entries in every sheet's cache.
     void forgetWidget(const Widget* widget);
@@ -179,6 +181,9 @@ public:
     void forgetMatches(const Widget* widget);
 
 private:
+    // The widget's entry, made empty, and its pointer to it.
+    ComputedStyle& makeComputedStyle(const Widget& widget);
+
     ManagerContainer& m_owner;
     std::list<std::pair<std::string, std::unique_ptr<StyleSheet>>> m_sheets;
     std::unordered_map<const Widget*, std::unique_ptr<ComputedStyle>> m_computedStyles;

@@ -31,7 +31,9 @@ struct MouseWheelEventData;
 namespace OV::QWL {
 
 class Canvas;
+class ComputedStyle;
 class Pane;
+class StyleSheetList;
 class Widget;
 
 // Bits of the flags word.
@@ -295,38 +297,53 @@ protected:
     GP::InternedString m_id = GP::InternedString::empty();
     std::int32_t m_helpKey = -1;
     Widget* m_parent = nullptr;
+    // What the passes read of every widget of a tree, side by side, so that a walk over a large tree touches two
+    // cache lines of each widget rather than four or five: the children and the region they vacated (dirty
+    // collection), then the words, the clip rectangle (hit tests, painting) and what a widget's painting reads.
     ChildList m_children;
+    GP::Region m_vacatedRegion;
+    std::atomic<std::uint32_t> m_flags{kInitialWidgetFlags};
+    std::atomic<std::uint32_t> m_dirtyBits{0};
+    std::atomic<std::uint8_t> m_relayoutPending{0};
+    bool m_popupLayer = false;
+    Rect m_clipRect;
+    Point m_absolutePosition;
+    Size m_size;
+
+private:
+    // The computed style that the library's style sheet list keeps for this widget, or null: set by the list when
+    // it makes the style and cleared when it drops it or goes away itself, so that painting reaches the style
+    // without looking the widget up.
+    mutable ComputedStyle* m_computedStyle = nullptr;
+
+protected:
+    Margins m_margin;
     Pane* m_pane = nullptr;
     Point m_position;
     Point m_reservedSpace;
-    Point m_absolutePosition;
     std::int32_t m_zIndex = 0;
     ChildList m_zOrderedChildren;
-    Size m_size;
     Size m_minimumSize;
     Size m_maximumSize;
-    Margins m_margin;
     Margins m_outerMargin;
-    Rect m_clipRect;
     GP::InternedString m_styleName = GP::InternedString::empty();
     PropertyMap m_properties;
     std::int32_t m_pendingTimerTicks = 0;
-    std::atomic<std::uint32_t> m_flags{kInitialWidgetFlags};
-    bool m_popupLayer = false;
-    std::atomic<std::uint32_t> m_dirtyBits{0};
-    std::atomic<std::uint8_t> m_relayoutPending{0};
-    GP::Region m_vacatedRegion;
     GP::Region m_childrenRegion;
     HitTest m_hitTest;
     std::int32_t m_flaggedDescendants = 0;
 
 private:
     friend class Pane;
+    friend class StyleSheetList;
 
     // The pane pointer of a widget that joins or leaves a tree during a layout pass.
     void adoptPane(Pane* pane);
     void attachWalk(Pane* pane, bool live);
     void takeDirtyRequestsOfSubtree();
+    // The widget's own part of a dirty-region collection: its dirty area for the bits taken, else the region its
+    // children vacated. True when that was the whole widget.
+    bool collectOwnDirtyArea(GP::Region& out, std::uint32_t bits);
     void addToAncestorsFlaggedCount(std::int32_t delta);
     // The old rectangle, in the parent's coordinates, into the parent's vacated region.
     void vacateOldRectangle();

@@ -51,6 +51,8 @@ public:
     // Empty: input is dropped.
     void setInputCallback(InputCallback callback);
     bool isOpen() const { return m_open.load(); }
+    // Open on the port whose device path this is (the port name is the path, widened).
+    bool isOpenOn(const std::string& path) const;
 
 protected:
     MIDIDevice() = default;
