@@ -8,6 +8,7 @@
 #include <array>
 #include <bitset>
 #include <cstdlib>
+#include <optional>
 #include <string>
 
 namespace OV::Platform {
@@ -289,14 +290,6 @@ class XkbKeyboardLayout final : public KeyboardLayout {
 public:
     XkbKeyboardLayout(xkb_context* context, xkb_keymap* keymap)
         : m_context(context), m_keymap(keymap), m_state(xkb_state_new(keymap)) {
-        const std::string locale = composeLocale();
-        m_composeTable = xkb_compose_table_new_from_locale(context, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
-        if (m_composeTable == nullptr && locale != "en_US.UTF-8") {
-            m_composeTable = xkb_compose_table_new_from_locale(context, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
-        }
-        if (m_composeTable != nullptr) {
-            m_compose = xkb_compose_state_new(m_composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
-        }
         m_shift = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_SHIFT);
         m_control = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_CTRL);
         m_alt = xkb_keymap_mod_get_index(keymap, XKB_MOD_NAME_ALT);
@@ -323,9 +316,10 @@ public:
         }
         const xkb_keysym_t sym = xkb_state_key_get_one_sym(m_state, keycode);
         const char32_t spacing = spacingCharacterOfDeadKey(sym);
+        xkb_compose_state* compose = composeState();
         bool plain = true;
-        if (m_compose != nullptr && xkb_compose_state_feed(m_compose, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
-            switch (xkb_compose_state_get_status(m_compose)) {
+        if (compose != nullptr && xkb_compose_state_feed(compose, sym) == XKB_COMPOSE_FEED_ACCEPTED) {
+            switch (xkb_compose_state_get_status(compose)) {
             case XKB_COMPOSE_COMPOSING:
                 plain = false;
                 if (spacing != 0) {
@@ -334,22 +328,22 @@ public:
                 break;
             case XKB_COMPOSE_COMPOSED: {
                 plain = false;
-                const int size = xkb_compose_state_get_utf8(m_compose, nullptr, 0);
+                const int size = xkb_compose_state_get_utf8(compose, nullptr, 0);
                 if (size > 0) {
                     stroke.text.assign(size_t(size) + 1, '\0');
-                    xkb_compose_state_get_utf8(m_compose, stroke.text.data(), stroke.text.size());
+                    xkb_compose_state_get_utf8(compose, stroke.text.data(), stroke.text.size());
                     stroke.text.resize(size_t(size));
                 }
-                xkb_compose_state_reset(m_compose);
+                xkb_compose_state_reset(compose);
                 break;
             }
             case XKB_COMPOSE_CANCELLED:
-                xkb_compose_state_reset(m_compose);
+                xkb_compose_state_reset(compose);
                 break;
             case XKB_COMPOSE_NOTHING:
                 break;
             }
-        } else if (m_compose == nullptr && spacing != 0) {
+        } else if (compose == nullptr && spacing != 0) {
             plain = false;
             stroke.deadText = utf8Of(spacing);
         }
@@ -389,17 +383,28 @@ public:
     }
 
     uint32_t keycodeOfVirtualKey(uint32_t virtualKey) const override {
-        if (virtualKey == 0) {
+        if (virtualKey == 0 || virtualKey >= kVirtualKeyCount) {
             return 0;
         }
-        const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(m_keymap), 255);
-        for (xkb_keycode_t keycode = xkb_keymap_min_keycode(m_keymap); keycode <= last; ++keycode) {
-            const xkb_keysym_t sym = baseSymbol(keycode);
-            if (sym != XKB_KEY_NoSymbol && virtualKeyOf(sym, scanCodeOfKeycode(keycode)) == virtualKey) {
-                return keycode;
+        // One walk over the keys answers every virtual key of the active group: the UI layer asks for each of them.
+        const xkb_layout_index_t group = activeLayout();
+        if (!m_keycodesOfVirtualKeys || m_keycodesGroup != group) {
+            m_keycodesOfVirtualKeys.emplace();
+            m_keycodesOfVirtualKeys->fill(0);
+            m_keycodesGroup = group;
+            const xkb_keycode_t last = std::min<xkb_keycode_t>(xkb_keymap_max_keycode(m_keymap), 255);
+            for (xkb_keycode_t keycode = xkb_keymap_min_keycode(m_keymap); keycode <= last; ++keycode) {
+                const xkb_keysym_t sym = baseSymbol(keycode);
+                if (sym == XKB_KEY_NoSymbol) {
+                    continue;
+                }
+                const uint32_t given = virtualKeyOf(sym, scanCodeOfKeycode(keycode));
+                if (given < kVirtualKeyCount && (*m_keycodesOfVirtualKeys)[given] == 0) {
+                    (*m_keycodesOfVirtualKeys)[given] = keycode; // the lowest key that gives it
+                }
             }
         }
-        return 0;
+        return (*m_keycodesOfVirtualKeys)[virtualKey];
     }
 
     std::optional<KeyCharacter> characterWithKeysUp(uint32_t keycode) const override {
@@ -433,6 +438,24 @@ private:
         return stroke;
     }
 
+    // The compose state, its table read from the locale's compose file at the first key press: a program that
+    // never takes a key (and every start) does without the file, the largest part of building a layout.
+    xkb_compose_state* composeState() {
+        if (m_composeRead) {
+            return m_compose;
+        }
+        m_composeRead = true;
+        const std::string locale = composeLocale();
+        m_composeTable = xkb_compose_table_new_from_locale(m_context, locale.c_str(), XKB_COMPOSE_COMPILE_NO_FLAGS);
+        if (m_composeTable == nullptr && locale != "en_US.UTF-8") {
+            m_composeTable = xkb_compose_table_new_from_locale(m_context, "en_US.UTF-8", XKB_COMPOSE_COMPILE_NO_FLAGS);
+        }
+        if (m_composeTable != nullptr) {
+            m_compose = xkb_compose_state_new(m_composeTable, XKB_COMPOSE_STATE_NO_FLAGS);
+        }
+        return m_compose;
+    }
+
     xkb_layout_index_t activeLayout() const { return xkb_state_serialize_layout(m_state, XKB_STATE_LAYOUT_EFFECTIVE); }
 
     // The key's first symbol at the first level of the active group (the group wraps for keys with fewer).
@@ -456,6 +479,11 @@ private:
     xkb_state* m_state;
     xkb_compose_table* m_composeTable = nullptr;
     xkb_compose_state* m_compose = nullptr;
+    bool m_composeRead = false;
+    // The lowest native key of each virtual key in the group m_keycodesGroup, built at the first question.
+    static constexpr uint32_t kVirtualKeyCount = 256;
+    mutable std::optional<std::array<uint32_t, kVirtualKeyCount>> m_keycodesOfVirtualKeys;
+    mutable xkb_layout_index_t m_keycodesGroup = 0;
     xkb_mod_index_t m_shift = XKB_MOD_INVALID;
     xkb_mod_index_t m_control = XKB_MOD_INVALID;
     xkb_mod_index_t m_alt = XKB_MOD_INVALID;

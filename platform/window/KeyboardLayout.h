@@ -4,7 +4,8 @@
 // key number (an X keycode: the kernel's key code + 8), its position as a set-1 scan code with the extended flag,
 // and a virtual key that follows the symbol the key gives at the current level (letters and digits by what they
 // type, keypad keys by Num Lock, the punctuation keys by their position). A press also yields the text it types,
-// composed across dead keys with the locale's compose table, with Ctrl's control characters (Ctrl+S is 0x13).
+// composed across dead keys with the locale's compose table (read at the first press), with Ctrl's control
+// characters (Ctrl+S is 0x13).
 // xkbcommon stays inside the source; the X11 backend builds its layout from the server's keymap, the headless one
 // compiles a named layout from the system's keyboard data.
 

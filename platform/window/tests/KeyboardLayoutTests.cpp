@@ -1,7 +1,10 @@
 #include "platform/window/KeyboardLayout.h"
 
+#include "OV/TestSupport/FolderTestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -118,6 +121,14 @@ TEST(KeyboardLayoutTests, CharactersWithEveryKeyUpAndVirtualKeys) {
     EXPECT_EQ(fr->keycodeOfVirtualKey('1'), 10u);
     EXPECT_EQ(fr->keycodeOfVirtualKey(0), 0u);
     EXPECT_EQ(fr->keycodeOfVirtualKey(0x1234), 0u);
+    // The answers follow the active group.
+    auto both = KeyboardLayout::fromNames("us,fr");
+    ASSERT_NE(both, nullptr);
+    EXPECT_EQ(both->keycodeOfVirtualKey('Q'), 24u);
+    both->setState(0, 1);
+    EXPECT_EQ(both->keycodeOfVirtualKey('Q'), 38u);
+    both->setState(0, 0);
+    EXPECT_EQ(both->keycodeOfVirtualKey('Q'), 24u);
 }
 
 TEST(KeyboardLayoutTests, DeadKeysComposeAndOtherwiseTypeTheirSpacingForm) {
@@ -134,6 +145,23 @@ TEST(KeyboardLayoutTests, DeadKeysComposeAndOtherwiseTypeTheirSpacingForm) {
     fr->release(26);
     EXPECT_EQ(spacingCharacterOfDeadKey(0xFE51), U'\u00B4');
     EXPECT_EQ(spacingCharacterOfDeadKey('a'), 0u);
+}
+
+// The compose table is read at the first press, not with the layout: a compose file written after the layout was made
+// is the one its first keys compose by.
+TEST(KeyboardLayoutTests, TheComposeTableIsReadAtTheFirstPress) {
+    TestSupport::ScratchFolder folder;
+    const std::filesystem::path file = folder.path() / "Compose";
+    TestSupport::ScopedEnvironment environment;
+    environment.set("XCOMPOSEFILE", file.string());
+    auto us = KeyboardLayout::fromNames("us");
+    ASSERT_NE(us, nullptr);
+    std::ofstream(file) << "<q> <w> : \"\u00DF\"\n";
+    EXPECT_EQ(us->press(24).text, "") << "q begins the file's sequence";
+    us->release(24);
+    EXPECT_EQ(us->press(25).text, "\u00DF");
+    us->release(25);
+    EXPECT_EQ(us->press(24).text, "");
 }
 
 } // namespace

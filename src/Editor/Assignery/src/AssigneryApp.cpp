@@ -84,7 +84,7 @@ AssigneryApp::AssigneryApp()
     m_usageTracker = std::make_unique<MixpanelTracker>([]() -> std::optional<SelectedFamily> {
         ControllerManager* manager = controllerManager();
         IController* selected = manager != nullptr ? manager->getSelectedController() : nullptr;
-        Model* model = selected != nullptr ? selected->getModel() : nullptr;
+        Model* model = selected != nullptr ? manager->getSelectedModel() : nullptr;
         if (model == nullptr)
             return std::nullopt;
         return SelectedFamily{selected->getDisplayName(), model->kind};

@@ -93,7 +93,7 @@ void AssigneryApp::dispatchJob(const Job& job) {
             restoreSelectedController();
         }
         IController* selected = manager != nullptr ? manager->getSelectedController() : nullptr;
-        if (selected != nullptr && selected->getModel() == &model && content != nullptr)
+        if (selected != nullptr && manager->getSelectedModel() == &model && content != nullptr)
             content->onConnectionChanged(*selected);
         if (content != nullptr) {
             if (content->isPreferencesOpen())

@@ -111,9 +111,11 @@ void AssigneryWindow::connectControllers() {
     if (manager == nullptr)
         return;
     // A controller's picture is made when the controller is first selected (MainWidget::onSelectedControllerChanged),
-    // the selected one's now: the pictures of the families never shown take no memory and no time.
-    if (IController* selected = manager->getSelectedController())
-        connectController(*selected);
+    // the selected one's now when the selection is settled: the pictures of the families never shown take no memory
+    // and no time. The start's provisional selection (the list's first controller) waits for the start to settle it,
+    // on a unit, the stored selection or the first of the list, and to show the window with it.
+    if (manager->isSelectionSettled())
+        connectController(*manager->getSelectedController());
     MainWidget* widget = m_mainWidget.get();
     m_connections.emplace_back(manager->selectedControllerChanged.connect(
         [widget](int index) { widget->onSelectedControllerChanged(index); }));

@@ -161,7 +161,7 @@ void LargeHeader::refresh() {
     }
     controllerSelectionMenu->setText(selected->getName());
 
-    Model* model = selected->getModel();
+    Model* model = manager->getSelectedModel();
     if (m_events)
         m_events->show(model);
     if (model != nullptr) {

@@ -6,6 +6,8 @@
 #include "OV/Assignery/AssigneryApp.h"
 #include "OV/Assignery/AssigneryAppModule.h"
 #include "OV/Assignery/AssigneryWindow.h"
+#include "OV/Assignery/MainWidget.h"
+#include "OV/DevicePictures/ControllerWidget.h"
 #include "OV/Editor/ControllerManager.h"
 #include "OV/Editor/Model.h"
 #include "OV/GP/CrashHandler.h"
@@ -214,6 +216,41 @@ TEST(AssigneryStartUp, PreferencesAreReadForTheUserAndTheSelectionAndLabelsAreSa
     IController* selected = AssigneryApp::controllerManager()->getSelectedController();
     ASSERT_NE(selected, nullptr);
     EXPECT_EQ(selected->getName(), secondUnit) << "restored at the next start";
+}
+
+// The window is made before the start settles its selection: the list's first controller, selected until then,
+// builds neither its family nor its picture unless the start settles on it.
+TEST(AssigneryStartUp, TheStartBuildsOnlyTheFamilyAndPictureItSettlesOn) {
+    const struct {
+        const char* saved;
+        const char* selected;
+        const char* unbuilt; // the first unit of a family that the start must not build
+    } cases[] = {
+        {"", "Plenara Dirix S - 1", "Spindra Dirix X1"},
+        {"Spindra Dirix X1 - 2", "Spindra Dirix X1 - 2", "Plenara Dirix S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        EditorWorld world;
+        if (*c.saved != '\0')
+            EditorWorld::writeSettings(
+                [&c] { GP::registrySetString("SelectedController", c.saved, GP::kRegistryScopeUser); });
+        EditorStart start;
+        ASSERT_TRUE(start.started());
+        ControllerManager& manager = *AssigneryApp::controllerManager();
+        IController* selected = manager.getSelectedController();
+        ASSERT_NE(selected, nullptr);
+        EXPECT_EQ(selected->getName(), c.selected);
+        ASSERT_NE(selected->builtModel(), nullptr);
+        const auto picture = selected->getWidget().lock();
+        ASSERT_NE(picture, nullptr);
+        ASSERT_NE(start.app().mainWindow(), nullptr);
+        EXPECT_EQ(start.app().mainWindow()->mainWidget()->shownControllerWidget(), picture.get());
+        IController* other = manager.findControllerByDisplayName(c.unbuilt, 0);
+        ASSERT_NE(other, nullptr);
+        EXPECT_EQ(other->builtModel(), nullptr) << "no model of a family the start did not settle on";
+        EXPECT_TRUE(other->getWidget().expired()) << "and no picture";
+    }
 }
 
 TEST(AssigneryStartUp, AnExitAfterAFailedInitWritesNothing) {

@@ -118,8 +118,10 @@ bool ControllerManager::addController(std::unique_ptr<IController> controller) {
     else
         m_buildsOnArrival.store(true);
     m_controllers.push_back(std::move(controller));
-    if (m_selected == nullptr)
+    if (m_selected == nullptr) {
         m_selected = m_controllers.back().get();
+        m_selectionSettled = false;
+    }
     return true;
 }
 
@@ -287,6 +289,7 @@ void ControllerManager::shutdownModels() {
             model->shutdown();
     }
     m_selected = nullptr;
+    m_selectionSettled = false;
     serviceVersion.store(0);
 }
 
@@ -321,14 +324,21 @@ IController* ControllerManager::findControllerByDisplayName(std::string_view dis
 }
 
 Model* ControllerManager::getSelectedModel() const {
-    return m_selected != nullptr ? m_selected->getModel() : nullptr;
+    if (m_selected == nullptr)
+        return nullptr;
+    // The provisional selection builds no family: the start settles on another one as often as on it.
+    return m_selectionSettled ? m_selected->getModel() : m_selected->builtModel();
 }
 
 bool ControllerManager::selectIndex(size_t index) {
-    if (index >= m_controllers.size() || m_controllers[index].get() == m_selected)
+    if (index >= m_controllers.size())
         return false;
+    const bool changed = m_controllers[index].get() != m_selected;
     m_selected = m_controllers[index].get();
+    m_selectionSettled = true;
     m_selected->getModel();
+    if (!changed)
+        return false;
     notifySelectionChanged(int(index));
     return true;
 }

@@ -586,6 +586,40 @@ TEST_F(DeviceLinkTest, AFamilyHoldsNoModelUntilItIsSelectedOrItsUnitArrives) {
     }
 }
 
+// The first controller of the list is the selection until the start settles it, and builds no family meanwhile: the
+// start settles on a unit, the stored selection or the first of the list, and only that family is built.
+TEST_F(DeviceLinkTest, TheProvisionalSelectionBuildsNothingUntilTheStartSettlesIt) {
+    const struct {
+        const char* saved;
+        const char* selected;
+        const char* unbuilt; // a family the start must not build
+    } cases[] = {
+        {"", "Plenara Dirix S - 1", "Spindra Dirix X1"},
+        {"Spindra Dirix X1 - 2", "Spindra Dirix X1 - 2", "Plenara Dirix S"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        ControllerManager fresh(std::make_unique<FakeServiceProbe>(probe));
+        fresh.createFamilyControllers();
+        fresh.sortControllers();
+        EditorTesting::RecordingListener listener;
+        fresh.attachModels(&listener);
+        ASSERT_NE(fresh.getSelectedController(), nullptr);
+        EXPECT_EQ(fresh.getSelectedController()->getName(), "Plenara Dirix S - 1");
+        EXPECT_FALSE(fresh.isSelectionSettled());
+        EXPECT_EQ(fresh.getSelectedModel(), nullptr) << "the provisional selection is not built for the asking";
+        EXPECT_EQ(fresh.getSelectedController()->builtModel(), nullptr);
+
+        fresh.restoreSelectedController(c.saved);
+        EXPECT_TRUE(fresh.isSelectionSettled());
+        ASSERT_NE(fresh.getSelectedController(), nullptr);
+        EXPECT_EQ(fresh.getSelectedController()->getName(), c.selected);
+        ASSERT_NE(fresh.getSelectedModel(), nullptr) << "a settled selection builds its family";
+        EXPECT_EQ(fresh.getSelectedModel(), fresh.getSelectedController()->builtModel());
+        EXPECT_EQ(fresh.findControllerByDisplayName(c.unbuilt, 0)->builtModel(), nullptr);
+    }
+}
+
 TEST_F(DeviceLinkTest, TheServiceVersionComesFromTheVersionQuery) {
     EXPECT_EQ(manager->serviceVersion.load(), 0u) << "no service";
     QHL2::IPCTesting::TestServerOptions options;

@@ -210,7 +210,8 @@ public:
     // The 38 editor controllers of the 22 families, in the family table's order and unit order.
     void createFamilyControllers();
     // Appends; false for null or a controller already in the list. The first one added becomes the selection
-    // silently. The controller gets the main window set here.
+    // silently, provisionally: it builds no family until the selection is settled (isSelectionSettled). The
+    // controller gets the main window set here.
     bool addController(std::unique_ptr<IController> controller);
     // Runs the attach sequence on every model built so far, then sorts; once until shutdownModels. From then on a
     // model built later runs it as it is built, with the same listener.
@@ -239,11 +240,16 @@ public:
     int indexOfDisplayName(std::string_view displayName) const;
     IController* findControllerByDisplayName(std::string_view displayName, uint32_t unit) const;
     IController* getSelectedController() const { return m_selected; }
+    // The selected controller's model, built for the asking once the selection is settled; before, only a model
+    // that something else built (null when none did).
     Model* getSelectedModel() const;
+    // Whether a select or a restore chose the selection, rather than the first controller's being added.
+    bool isSelectionSettled() const { return m_selected != nullptr && m_selectionSettled; }
+    // Selecting a controller settles the selection and builds its family's models; only a change notifies.
     void selectController(size_t index);
     void selectControllerByName(std::string_view name);
-    // Selecting a controller builds its family's models. Selects the best enabled controller: a connected one (2)
-    // whose name is the saved one (+1); the first wins ties.
+    // Selects the best enabled controller, as selectController does: a connected one (2) whose name is the saved
+    // one (+1); the first wins ties.
     void restoreSelectedController(std::string_view savedName);
     void notifySelectionChanged(int index);
     bool isAnyDeviceConnected() const;
@@ -343,6 +349,7 @@ private:
 
     std::vector<std::unique_ptr<IController>> m_controllers;
     IController* m_selected = nullptr;
+    bool m_selectionSettled = false;
     IMainWindowServices* m_mainWindow = nullptr;
     const DevicePictureMakers* m_pictureMakers = nullptr;
 };
