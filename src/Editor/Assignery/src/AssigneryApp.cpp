@@ -149,12 +149,8 @@ void AssigneryApp::startUsageTracking() {
     ControllerManager* manager = controllerManager();
     if (!m_usageTracker->isInitialised() || manager == nullptr)
         return;
-    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-        if (Model* model = manager->getController(i)->builtModel())
-            m_usageTracker->connectModel(*model);
-    }
     m_modelConnections.emplace_back(
-        manager->modelBuilt.connect([this](Model& model) { m_usageTracker->connectModel(model); }));
+        manager->forEachModel([this](Model& model) { m_usageTracker->connectModel(model); }));
 }
 
 bool AssigneryApp::isUsageTrackingActive() const {
@@ -321,7 +317,7 @@ GP::Status AssigneryApp::setWrapTemplateAndPageLists(bool wrap) {
     ControllerManager* manager = controllerManager();
     if (manager == nullptr)
         return {};
-    // The families built later take the mode as they are built (watchBuiltModels).
+    // The families built later take the mode as they are built (checkServiceAndCreateControllers).
     for (size_t i = 0; i < manager->getControllerCount(); ++i) {
         IController* controller = manager->getController(i);
         if (Model* model = controller != nullptr ? controller->builtModel() : nullptr)

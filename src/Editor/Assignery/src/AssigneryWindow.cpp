@@ -145,16 +145,12 @@ void AssigneryWindow::connectModels() {
     if (manager == nullptr)
         return;
     // The families' models built so far, and each one built later.
-    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-        if (Model* model = manager->getController(i)->builtModel())
-            connectModel(*model);
-    }
-    m_connections.emplace_back(manager->modelBuilt.connect([this](Model& model) { connectModel(model); }));
+    m_connections.emplace_back(manager->forEachModel([this](Model& model) { connectModel(model); }));
 }
 
 void AssigneryWindow::connectModel(Model& model) {
     MainWidget* widget = m_mainWidget.get();
-    if (widget == nullptr || !m_connectedModels.insert(&model).second)
+    if (widget == nullptr)
         return;
     m_connections.emplace_back(model.selectionChanged.connect([widget] { widget->refreshAssignmentSelection(false); }));
     m_connections.emplace_back(model.selectionContentUpdated.connect(

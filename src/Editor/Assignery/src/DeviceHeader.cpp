@@ -115,18 +115,11 @@ void LargeHeader::connectModelSignals() {
             widget->startTimer(kRefreshTicks);
     });
     // The families' models built so far, and each one built later.
-    const auto connectModel = [this](Model& model) {
-        if (!m_connectedModels.insert(&model).second)
-            return;
+    m_modelConnections.emplace_back(manager->forEachModel([this](Model& model) {
         auto handler = [events = m_events](Model* changed, bool) { events->onEvent(changed); };
         m_modelConnections.emplace_back(model.connectedSignal.connect(handler));
         m_modelConnections.emplace_back(model.focusedSignal.connect(handler));
-    };
-    for (size_t i = 0; i < manager->getControllerCount(); ++i) {
-        if (Model* model = manager->getController(i)->builtModel())
-            connectModel(*model);
-    }
-    m_modelConnections.emplace_back(manager->modelBuilt.connect(connectModel));
+    }));
 }
 
 void LargeHeader::onModelEvent(Model* model, bool /*flag*/) {

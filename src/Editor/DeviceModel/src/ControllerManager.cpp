@@ -199,6 +199,22 @@ void ControllerManager::announceBuiltModels() {
         modelBuilt(*model);
 }
 
+GP::Connection ControllerManager::forEachModel(const std::function<void(Model&)>& slot) {
+    std::vector<Model*> announced;
+    {
+        std::lock_guard lock(m_buildMutex);
+        for (const auto& controller : m_controllers) {
+            Model* model = controller->builtModel();
+            if (model != nullptr && std::find(m_unannounced.begin(), m_unannounced.end(), model) == m_unannounced.end())
+                announced.push_back(model);
+        }
+    }
+    GP::Connection later = modelBuilt.connect(slot);
+    for (Model* model : announced)
+        slot(*model);
+    return later;
+}
+
 void ControllerManager::setMainWindow(IMainWindowServices* window) {
     m_mainWindow = window;
     for (const auto& controller : m_controllers)

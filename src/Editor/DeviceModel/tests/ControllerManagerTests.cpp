@@ -554,9 +554,17 @@ TEST_F(DeviceLinkTest, AFamilyHoldsNoModelUntilItIsSelectedOrItsUnitArrives) {
     ASSERT_TRUE(waitUntil([&] { return mk2->builtModel() != nullptr && manager->registeredModels().size() == 2; }));
     EXPECT_EQ(builtCount(), 5u) << "a product of no family builds nothing";
     EXPECT_EQ(announced.size(), 4u);
+    // A visit of every model sees those announced now and each later one as it is announced: once each, the one
+    // built on the watcher at its announcement only.
+    std::vector<std::string> visited;
+    const GP::ScopedConnection visits(
+        manager->forEachModel([&](Model& model) { visited.push_back(model.getDisplayName()); }));
+    EXPECT_EQ(visited, std::vector<std::string>(4, "Brakka Rove"));
     manager->announceBuiltModels();
     EXPECT_EQ(announced.back(), "Brakka Controller MK2");
     EXPECT_EQ(announced.size(), 5u);
+    EXPECT_EQ(visited.size(), 5u);
+    EXPECT_EQ(visited.back(), "Brakka Controller MK2");
     EXPECT_TRUE(manager->stop());
 
     // What the controllers told without their models is what the models tell.

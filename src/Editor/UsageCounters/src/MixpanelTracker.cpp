@@ -6,8 +6,6 @@
 #include "OV/GP/RegistryKey.h"
 #include "OV/URET/UsageStatistics.h"
 
-#include <algorithm>
-
 namespace OV {
 
 namespace {
@@ -108,8 +106,7 @@ void MixpanelTracker::init(const UIA::IApplication* application, const GP::Versi
 }
 
 void MixpanelTracker::connectModel(Model& model) {
-    // Each model once: the editor connects the models built so far and then each one built later.
-    if (!m_initialised || std::find(m_models.begin(), m_models.end(), &model) != m_models.end()) {
+    if (!m_initialised) {
         return;
     }
     model.editingCountdown = {0, 0};

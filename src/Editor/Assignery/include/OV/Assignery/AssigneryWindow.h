@@ -20,7 +20,6 @@
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace OV::QWL {
@@ -92,8 +91,6 @@ private:
     std::shared_ptr<QWL::Stack> m_root;
     std::shared_ptr<MainWidget> m_mainWidget;
     std::vector<GP::ScopedConnection> m_connections;
-    // The models connected by connectModel: each once, whether found built or announced later.
-    std::set<const Model*> m_connectedModels;
     std::unique_ptr<MainWindowContent> m_content = std::make_unique<MainWindowContent>();
     std::shared_ptr<PreferenceWidget> m_preferencesWidget;
     bool m_firstTick = true;

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <set>
 #include <vector>
 
 namespace OV::QWL {
@@ -81,8 +80,6 @@ private:
     // Made with the model connections; the model signals hold it, so it outlives the header while one still runs.
     std::shared_ptr<EventGate> m_events;
     std::vector<GP::ScopedConnection> m_modelConnections;
-    // Each model once, whether found built or announced later.
-    std::set<const Model*> m_connectedModels;
 };
 
 } // namespace OV

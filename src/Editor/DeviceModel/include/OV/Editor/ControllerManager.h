@@ -228,6 +228,10 @@ public:
     // Emits modelBuilt for the models that were built on another thread since the last call; the UI thread calls it
     // before it handles the models' events.
     void announceBuiltModels();
+    // On the UI thread: calls slot with every model built and announced so far, then with each one as modelBuilt
+    // announces it, each model once (one built on another thread waits for its announcement); the connection ends
+    // the later calls.
+    GP::Connection forEachModel(const std::function<void(Model&)>& slot);
     // The main window that the controllers' unit changes talk to; given to every controller, now and later.
     void setMainWindow(IMainWindowServices* window);
     // The families' picture makers for every controller, listed and added later; they outlive the manager's use.
