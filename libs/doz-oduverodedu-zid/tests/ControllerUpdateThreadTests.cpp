@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <latch>
 #include <mutex>
 #include <pthread.h>
 #include <string>
@@ -248,18 +249,13 @@ TEST(ControllerUpdateThread, AStartBesideAStopLeavesNoThreadTheObjectDoesNotKnow
     // exactly when the object says it runs, so that the last stop (or the destructor) joins it.
     RecordingUpdateThread thread;
     for (int round = 0; round < 300; ++round) {
-        std::atomic<int> ready{0};
-        const auto atOnce = [&ready] {
-            ready.fetch_add(1);
-            while (ready.load() < 2)
-                std::this_thread::yield();
-        };
+        std::latch bothReady(2);
         std::thread starter([&] {
-            atOnce();
+            bothReady.arrive_and_wait();
             thread.setRunning(true);
         });
         std::thread stopper([&] {
-            atOnce();
+            bothReady.arrive_and_wait();
             thread.setRunning(false);
         });
         starter.join();
