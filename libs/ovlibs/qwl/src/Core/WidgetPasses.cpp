@@ -8,6 +8,16 @@
 
 namespace OV::QWL {
 
+namespace {
+
+// The region holds a rectangle or bounds to clear: an emptied region keeps nothing to clear, and clearing it would
+// only write.
+bool holdsAnything(const GP::Region& region) {
+    return region.nodeCount() != 0 || region.bounds() != Rect{};
+}
+
+} // namespace
+
 void PaintContext::init(Canvas& target, const GP::Region& dirty, const Rect& clip) {
     canvas = &target;
     dirtyRegion = &dirty;
@@ -156,8 +166,7 @@ void Widget::collectDirtyRegion(GP::Region& out) {
     // Most widgets of a tree are clean at a tick: read first, and take the bits only when some are set (a locked
     // exchange per widget was a fifth of the walk). A clean widget without a vacated region only passes the walk on.
     const std::uint32_t bits = m_dirtyBits.load(std::memory_order_relaxed) != 0 ? m_dirtyBits.exchange(0) : 0;
-    const bool vacated = m_vacatedRegion.nodeCount() != 0 || m_vacatedRegion.bounds() != Rect{};
-    if ((bits != 0 || vacated) && collectOwnDirtyArea(out, bits)) {
+    if ((bits != 0 || holdsAnything(m_vacatedRegion)) && collectOwnDirtyArea(out, bits)) {
         takeDirtyRequestsOfSubtree();
         return;
     }
@@ -183,7 +192,7 @@ bool Widget::collectOwnDirtyArea(GP::Region& out, std::uint32_t bits) {
         m_vacatedRegion.offset(m_absolutePosition.x, m_absolutePosition.y);
         GP::Region::unite(out, out, m_vacatedRegion);
     }
-    if (m_vacatedRegion.nodeCount() != 0 || m_vacatedRegion.bounds() != Rect{})
+    if (holdsAnything(m_vacatedRegion))
         m_vacatedRegion.clear();
     return whole;
 }
