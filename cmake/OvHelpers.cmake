@@ -4,11 +4,12 @@
 # one test binary per library). Sources are globbed so that adding a file needs no CMake edit.
 
 # Build time: libraries, test binaries and sanitizer binaries are unity builds (batches of OV_UNITY_BATCH sources for
-# the libraries, OV_TEST_UNITY_BATCH for the others; ov_build_alone for a source that cannot share a batch), and the test binaries share one precompiled header of
-# GoogleTest, gmock and the common standard headers (the sanitizer binaries one per sanitizer). The library sources
-# that several sanitizer binaries compile in are compiled once per sanitizer (ov_share_instrumented_sources). Test
-# sources are optimised for debugging (-Og) outside Debug builds: the code under test is the libraries, built with the
-# build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
+# the libraries, OV_TEST_UNITY_BATCH for the others; ov_build_alone for a source that cannot share a batch), and the
+# test binaries share one precompiled header of GoogleTest, gmock and the common standard headers (the sanitizer
+# binaries one per sanitizer). The library sources that several sanitizer binaries compile in are compiled once per
+# sanitizer (ov_share_instrumented_sources). Test sources are optimised for debugging (-Og) outside Debug builds: the
+# code under test is the libraries, built with the build type's flags; the tests' own code is mostly assertion macros,
+# costly to optimise.
 # Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
 # only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
 # information. The libraries and programs of RelWithDebInfo builds do too (the top-level CMakeLists.txt); a Debug
