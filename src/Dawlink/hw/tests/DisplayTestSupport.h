@@ -25,7 +25,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -200,23 +199,6 @@ public:
     void setActive(bool active) override {
         PDS2HardwarePage::setActive(active);
         record(active ? "active" : "inactive");
-        std::function<void()> work;
-        {
-            const std::lock_guard lock(m_mutex);
-            work = m_whileActivating;
-        }
-        if (active && work)
-            work();
-    }
-    // Records "update".
-    void update() override {
-        PDS2HardwarePage::update();
-        record("update");
-    }
-    // Runs at the end of each activation, after the LEDs were set: as a page that then waits for the device.
-    void setWhileActivating(std::function<void()> work) {
-        const std::lock_guard lock(m_mutex);
-        m_whileActivating = std::move(work);
     }
     std::vector<std::string> events() const {
         const std::lock_guard lock(m_mutex);
@@ -239,7 +221,6 @@ private:
     Answers m_answers;
     mutable std::mutex m_mutex;
     std::vector<std::string> m_events;
-    std::function<void()> m_whileActivating;
 };
 
 } // namespace OV::dawcontrol::hw::testing

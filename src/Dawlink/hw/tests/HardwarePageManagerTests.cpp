@@ -14,7 +14,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <string>
 #include <thread>
 
@@ -229,31 +228,6 @@ TEST_F(KeyboardPagesTest, APageButtonShowsItsPageWhichSeesOnlyTheRelease) {
     EXPECT_TRUE(manager.onPageButton(35, false));
     EXPECT_EQ(setup->events(), (std::vector<std::string>{"active", "release 35"}));
     EXPECT_EQ(controller.pageModeCodes().back(), 144);
-}
-
-// A page switch that waits for the device (the set-up page reads the user data, which waits for a display transfer
-// in progress) holds the page list; the keyboard's tick does not wait for it, so that its LED flush goes on. Its
-// update of the page is skipped, and the next tick after the switch makes it.
-TEST_F(KeyboardPagesTest, TheTickDoesNotWaitForAPageSwitchThatWaitsForTheDevice) {
-    std::promise<void> entered;
-    std::promise<void> release;
-    const std::shared_future<void> released = release.get_future().share();
-    setup->setWhileActivating([&entered, released] {
-        entered.set_value();
-        released.wait();
-    });
-    auto switching = std::async(std::launch::async, [this] { return manager.onPageButton(35, true); });
-    ASSERT_EQ(entered.get_future().wait_for(30s), std::future_status::ready) << "the switch did not begin";
-    auto ticking = std::async(std::launch::async, [this] { manager.updateCurrentPage(); });
-    const bool tickEnded = ticking.wait_for(10s) == std::future_status::ready;
-    release.set_value();
-    EXPECT_TRUE(tickEnded) << "the tick waited for the page switch";
-    EXPECT_TRUE(switching.get());
-    ticking.get();
-    setup->setWhileActivating({});
-    EXPECT_EQ(setup->events(), (std::vector<std::string>{"active"}));
-    manager.updateCurrentPage();
-    EXPECT_EQ(setup->events(), (std::vector<std::string>{"active", "update"}));
 }
 
 TEST_F(KeyboardPagesTest, TheCurrentPagesOwnButtonGoesToThePage) {

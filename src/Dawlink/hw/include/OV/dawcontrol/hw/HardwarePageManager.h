@@ -11,9 +11,8 @@
 // refresh run on a share of the current page with no manager lock held, so that a page may act on the manager or
 // on what calls it (a page that loads an instance makes the server change the focus, which shows another page); a
 // removal waits for such calls of its page on other threads, so that what the page uses (the DAW client that made
-// it) may go once removePage returns. The periodic update (the tick) never waits for the page-list lock: while a
-// switch holds it, that tick's update is skipped. The view-changed callbacks run on the context's worker under the
-// view's lock and only fire the update thread's redraw trigger.
+// it) may go once removePage returns. The view-changed callbacks run on the context's worker under the view's lock
+// and only fire the update thread's redraw trigger.
 //
 // The two forms: PDS2HardwarePageManager (V-OZ2 keyboard) and HardwarePageManagerBRK3 (groove box MK3). What they
 // ask of their controller besides the display interface (QHL2::ControllerBase::getLCDDisplay):
@@ -80,9 +79,8 @@ public:
     // - onPageButton, onWheel, onEncoder: a button ('sN' entry), wheel ('wN') or encoder ('eN') event to the
     //   current page (on the V-OZ2 a press of another page's page button shows that page instead); true when used,
     //   false without a current page.
-    // - updateCurrentPage: the current page's periodic work (the keyboard's tick), left to the next tick while a page
-    //   switch runs; refreshCurrentPage: its values again after the keyboard's settings changed; nothing without a
-    //   current page.
+    // - updateCurrentPage: the current page's periodic work (the keyboard's tick); refreshCurrentPage: its values
+    //   again after the keyboard's settings changed; nothing without a current page.
     virtual bool showPage(GP::InternedString /*id*/) { return false; }
     virtual bool showDefaultPage() { return false; }
     virtual bool onPageButton(std::uint32_t /*id*/, bool /*pressed*/) { return false; }
@@ -241,17 +239,13 @@ public:
     bool onEncoder(std::uint32_t index, double delta) override {
         return callCurrentPage([&](HardwarePage& page) { return page.handleEncoder(index, delta); }, false);
     }
-    // A page switch holds the page-list lock while the pages talk to the device, and may wait there for a display
-    // transfer in progress (the set-up page reads the keyboard's user data). The tick does not wait for it: it
-    // leaves this update to its next round, so that the LED flush after it, and the ticks of the other devices on
-    // the service thread, go on.
     void updateCurrentPage() override {
         callCurrentPage(
             [](HardwarePage& page) {
                 page.update();
                 return true;
             },
-            false, PageListBusy::Skip);
+            false);
     }
     void refreshCurrentPage() override {
         callCurrentPage(
@@ -333,21 +327,14 @@ protected:
     virtual bool forwardButton(std::uint32_t button, bool pressed) {
         return callCurrentPage([&](HardwarePage& page) { return page.handleButton(button, pressed); }, false);
     }
-    // What a call does while another thread holds the page-list lock: waits for it, or answers the fallback at once.
-    enum class PageListBusy { Wait, Skip };
     // The operation's answer for the current page, or the fallback without one. The page is taken and its call
     // registered under the page-list lock, so that a removal either waits for the call or the call finds no page;
     // the share of the page goes before the call ends, so that a page removed meanwhile goes on the removing thread.
-    template <class Operation>
-    bool callCurrentPage(Operation operation, bool fallback, PageListBusy busy = PageListBusy::Wait) {
+    template <class Operation> bool callCurrentPage(Operation operation, bool fallback) {
         std::optional<RunningPageCalls::Call> call;
         std::shared_ptr<HardwarePage> page;
         {
-            std::unique_lock pageList(m_pageListLock, std::defer_lock);
-            if (busy == PageListBusy::Wait)
-                pageList.lock();
-            else if (!pageList.try_lock())
-                return fallback;
+            const std::lock_guard pageList(m_pageListLock);
             page = currentPageLocked();
             if (page == nullptr)
                 return fallback;
