@@ -115,8 +115,8 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
     ASSERT_TRUE(answersAsDevicehost()); // start-up is over: the main port serves
 
     const Table threads = {
-        {"devicehost", 1},      // process entry: the service dispatcher, waits for stop signals
-        {"ServiceMain", 1},     // start-up, the wait for the stop event, teardown
+        {"devicehost", 1},      // process entry: start-up, the wait for the stop event, teardown
+        {"ServiceControl", 1},  // turns stop signals and power events into the service's controls
         {"OVHWMainHandler", 1}, // the main port's receive thread
         {"IPCServerWork", 1},   // the IPC server's removals of broken clients and releases of connections
         {"OVBusAccept", 1},     // the simulated device bus: device creators connecting
