@@ -118,12 +118,12 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
         {"devicehost", 1},      // process entry: start-up, the wait for the stop event, teardown
         {"ServiceControl", 1},  // turns stop signals and power events into the service's controls
         {"OVHWMainHandler", 1}, // the main port's receive thread
-        {"IPCServerWork", 1},   // the IPC server's removals of broken clients and releases of connections
         {"OVBusAccept", 1},     // the simulated device bus: device creators connecting
         {"OVBusNotices", 1},    // the simulated device bus: arrivals and removals handed to the service
         {"ovdrvwatch", 1},      // arrivals and removals of the user-space drivers' interfaces
-        // The pipe hang-up watcher's thread ("PipeHangups"), which notices when a client's pipe breaks, starts with
-        // the first client's connection.
+        // The pipe hang-up watcher's thread ("PipeHangups"), which notices when a client's pipe breaks, and the IPC
+        // server's worker ("IPCServerWork"), which removes broken clients and releases connections, start with the
+        // first client's connection.
         // The queued in-service clients of the single-unit models, made when their classes are registered, hold no
         // delivery thread ("InternConn") until a message comes for them.
     };
