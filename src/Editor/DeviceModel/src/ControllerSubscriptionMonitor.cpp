@@ -197,19 +197,25 @@ bool ControllerSubscriptionMonitor::isServed(uint32_t productId) const {
 
 void ControllerSubscriptionMonitor::buildFamiliesOfUnservedArrivals(std::unique_lock<std::mutex>& lock) {
     // A build registers the family's master, which takes the manager mutex: it runs without it, and records queued
-    // meanwhile are looked at again. Each pass builds at least one family or ends, so the loop ends.
+    // meanwhile are looked at again, also after a pass that built nothing (an arrival of a family's unit queued
+    // while the watcher tried a product of no family would otherwise go to processPendingDevices unserved, and be
+    // dropped). Each product is tried once, so the loop ends.
+    std::vector<uint32_t> tried;
     for (;;) {
         std::vector<uint32_t> products;
         for (const PendingDevice& record : m_pendingDevices) {
-            if (record.arrived != 0 && !isServed(record.productId))
+            if (record.arrived != 0 && !isServed(record.productId) &&
+                std::find(tried.begin(), tried.end(), record.productId) == tried.end() &&
+                std::find(products.begin(), products.end(), record.productId) == products.end())
                 products.push_back(record.productId);
         }
         if (products.empty())
             return;
+        tried.insert(tried.end(), products.begin(), products.end());
         lock.unlock();
-        const bool built = buildFamiliesFor(products);
+        buildFamiliesFor(products);
         lock.lock();
-        if (!built || !m_watcherRunning.load())
+        if (!m_watcherRunning.load())
             return;
     }
 }

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -507,6 +509,47 @@ TEST_F(DeviceLinkTest, AttachingRegistersEachFamilyOnceAndShutdownForgetsTheSele
     EXPECT_EQ(manager->serviceVersion.load(), 0u);
     manager->attachModels(&listener);
     EXPECT_EQ(manager->registeredModels().size(), 22u) << "masters do not register twice";
+}
+
+// A device link that builds a family on arrival: a product of no family is tried first, and the family's own unit
+// arrives while that try runs. Its master is built by the second try and must still hear of the unit.
+TEST(DeviceLinkArrivals, AUnitArrivingWhileTheWatcherTriesAProductOfNoFamilyIsServedOnceItsFamilyIsBuilt) {
+    class BuildingMonitor : public ControllerSubscriptionMonitor {
+    public:
+        explicit BuildingMonitor(std::shared_ptr<FakeServiceProbe::State> probe, RecordingMaster& master)
+            : ControllerSubscriptionMonitor(std::make_unique<FakeServiceProbe>(std::move(probe))), m_master(master) {}
+        ~BuildingMonitor() override { (void)stop(); } // before the overrides the watcher calls go
+        std::latch firstTryBegun{1};
+        std::latch secondArrivalQueued{1};
+
+    protected:
+        bool buildsFamiliesOnArrival() const override { return true; }
+        bool buildFamiliesFor(const std::vector<uint32_t>& products) override {
+            if (std::find(products.begin(), products.end(), m_master.getProductId()) == products.end()) {
+                firstTryBegun.count_down();
+                secondArrivalQueued.wait();
+                return false; // no family of that product
+            }
+            registerModel(&m_master);
+            return true;
+        }
+
+    private:
+        RecordingMaster& m_master;
+    };
+
+    RecordingMaster master;
+    EditorWorld world;
+    BuildingMonitor monitor(std::make_shared<FakeServiceProbe::State>(), master);
+    monitor.start();
+    ASSERT_TRUE(monitor.isWatcherRunning());
+    monitor.onDeviceAdded(0x7E57, "nobody's unit");
+    monitor.firstTryBegun.wait();
+    monitor.onDeviceAdded(master.getProductId(), "A");
+    monitor.secondArrivalQueued.count_down();
+    ASSERT_TRUE(waitUntil([&] { return !master.events().empty(); })) << "the arrival was dropped";
+    EXPECT_EQ(master.events(), std::vector<std::string>{"+A"});
+    EXPECT_TRUE(monitor.stop());
 }
 
 // A family's models (master, instances, map handlers, templates) are built when its controller is selected or its

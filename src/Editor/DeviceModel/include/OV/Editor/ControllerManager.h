@@ -126,7 +126,7 @@ protected:
     // the announcing service's port; the manager mutex is held.
     void processPendingDevices();
     // Builds the families of the queued arrivals that no registered master handles (buildFamiliesFor), without the
-    // manager mutex, until no build adds one; the lock is held again on return.
+    // manager mutex, until every such product was tried once; the lock is held again on return.
     void buildFamiliesOfUnservedArrivals(std::unique_lock<std::mutex>& lock);
     // Whether a registered master handles the product; the manager mutex is held.
     bool isServed(uint32_t productId) const;
