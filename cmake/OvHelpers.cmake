@@ -194,7 +194,8 @@ function(ov_add_script_test name)
   endif()
 endfunction()
 
-# ov_add_tests(<library> [UNPRIVILEGED] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...])
+# ov_add_tests(<library> [UNPRIVILEGED] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...]
+#              [PRECOMPILE_HEADERS headers...])
 # Builds <library>_tests from tests/*.cpp (less the sources under EXCLUDE_DIRS) and registers every test case with ctest, so
 # that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP, no display and its
 # message boxes on standard error. A test source that needs the checkout's or the build's folders includes
@@ -231,11 +232,30 @@ function(ov_test_precompiled_header_target)
   endif()
 endfunction()
 
+# ov_test_precompiled_headers(<target> <sanitizers or ""> <headers>): a test binary's precompiled header. Without
+# headers of its own it reuses the shared one of its kind (ov_test_precompiled_header_target); with them (the heavy
+# library headers most of its sources include) it builds its own, of the shared header's contents and those, with its
+# own options.
+function(ov_test_precompiled_headers target sanitizers headers)
+  if(headers)
+    target_precompile_headers(${target} PRIVATE ${OV_TEST_PRECOMPILED_HEADERS} ${headers})
+    return()
+  endif()
+  if(sanitizers)
+    ov_test_precompiled_header_target(${sanitizers})
+    ov_sanitizer_short_name(${sanitizers} short)
+    target_precompile_headers(${target} REUSE_FROM ov_${short}_pch)
+  else()
+    ov_test_precompiled_header_target()
+    target_precompile_headers(${target} REUSE_FROM ov_test_pch)
+  endif()
+endfunction()
+
 function(ov_add_tests lib)
   if(NOT OV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "UNPRIVILEGED" "" "SOURCES;EXCLUDE_DIRS;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "UNPRIVILEGED" "" "SOURCES;EXCLUDE_DIRS;DEPS;PRECOMPILE_HEADERS" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES tests/*.cpp)
   endif()
@@ -255,8 +275,7 @@ function(ov_add_tests lib)
   file(RELATIVE_PATH data_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_FOLDER="${data_folder}")
   set_target_properties(${lib}_tests PROPERTIES UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
-  ov_test_precompiled_header_target()
-  target_precompile_headers(${lib}_tests REUSE_FROM ov_test_pch)
+  ov_test_precompiled_headers(${lib}_tests "" "${ARG_PRECOMPILE_HEADERS}")
   ov_test_binary_options(${lib}_tests)
   target_compile_options(${lib}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   set(labels)
@@ -278,7 +297,7 @@ endfunction()
 
 # ov_add_sanitizer_tests(<target> SANITIZE <sanitizers> SOURCES files... [TEST <name>] [TIMEOUT <seconds>]
 #                        [INCLUDE_DIRS dirs...] [DEPS libs...] [COMPILE_OPTIONS options...] [ARGS args...]
-#                        [ENVIRONMENT vars...] [SUPPRESSIONS <file>])
+#                        [ENVIRONMENT vars...] [SUPPRESSIONS <file>] [PRECOMPILE_HEADERS headers...])
 # A test binary whose sources (the tests and the library sources they exercise) are compiled with the given
 # sanitizers (thread; address,undefined), linking the rest as it is built, registered with ctest as <name> (timeout
 # 120 s unless given). Under ThreadSanitizer a report fails the test (TSAN_OPTIONS halt_on_error=1 exitcode=66)
@@ -288,7 +307,7 @@ endfunction()
 # compiled once for all of them (ov_share_instrumented_sources).
 function(ov_add_sanitizer_tests target)
   cmake_parse_arguments(ARG "" "SANITIZE;TEST;TIMEOUT;SUPPRESSIONS"
-                        "SOURCES;INCLUDE_DIRS;DEPS;COMPILE_OPTIONS;ARGS;ENVIRONMENT" ${ARGN})
+                        "SOURCES;INCLUDE_DIRS;DEPS;COMPILE_OPTIONS;ARGS;ENVIRONMENT;PRECOMPILE_HEADERS" ${ARGN})
   if(NOT OV_BUILD_TESTS OR OV_SANITIZE)
     return()
   endif()
@@ -317,9 +336,7 @@ function(ov_add_sanitizer_tests target)
                                              UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
   set_property(GLOBAL APPEND PROPERTY OV_SANITIZER_BINARIES ${target})
   ov_instrumented_options(${target} ${ARG_SANITIZE})
-  ov_test_precompiled_header_target(${ARG_SANITIZE})
-  ov_sanitizer_short_name(${ARG_SANITIZE} short)
-  target_precompile_headers(${target} REUSE_FROM ov_${short}_pch)
+  ov_test_precompiled_headers(${target} ${ARG_SANITIZE} "${ARG_PRECOMPILE_HEADERS}")
   target_compile_options(${target} PRIVATE ${ARG_COMPILE_OPTIONS})
   target_link_options(${target} PRIVATE -fsanitize=${ARG_SANITIZE})
   if(ARG_INCLUDE_DIRS)
