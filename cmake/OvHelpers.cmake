@@ -247,7 +247,10 @@ endfunction()
 # ov_test_precompiled_headers(<target> <sanitizers or ""> <headers>): a test binary's precompiled header. Without
 # headers of its own it reuses the shared one of its kind (ov_test_precompiled_header_target); with them (the heavy
 # library headers most of its sources include) it builds its own, of the shared header's contents and those, with its
-# own options.
+# own options. That pays only for a binary of many batches and sources that build alone: the test binaries' time is
+# mostly their test bodies' code, and a header of their own costs 9-15 s to build (the hardware server's tests, 13
+# units: 210 s of compile CPU before, 168 s after; the mapping, editor, widget and controller tests of 4-12 units
+# came out from 6 s faster to 29 s slower, and keep the shared one).
 function(ov_test_precompiled_headers target sanitizers headers)
   if(headers)
     target_precompile_headers(${target} PRIVATE ${OV_TEST_PRECOMPILED_HEADERS} ${headers})
