@@ -28,10 +28,14 @@ set(OV_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit of t
 # A source that cannot share a translation unit is named to ov_build_alone where it is listed.
 set(CMAKE_UNITY_BUILD ${OV_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${OV_UNITY_BATCH})
-set(OV_TEST_PRECOMPILED_HEADERS
-    <gtest/gtest.h> <gmock/gmock.h>
+set(OV_STANDARD_PRECOMPILED_HEADERS
     <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream> <functional> <map> <memory>
     <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
+set(OV_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${OV_STANDARD_PRECOMPILED_HEADERS})
+# The libraries without headers of their own to precompile share one precompiled header of the common standard headers
+# (ov_library_pch): most of them are one or two unity batches, each of which parsed those again (1-3 s a batch; the
+# libraries without headers of their own 640 s of compile CPU before, 490 s after).
+option(OV_LIBRARY_PCH "Libraries share a precompiled header of the common standard headers" ON)
 
 # ov_exclude_dirs(<list variable> dirs...): drops from the list the files under the given sub-folders of the current
 # source folder.
@@ -145,7 +149,25 @@ function(ov_add_library name)
   endif()
   if(ARG_PRECOMPILE_HEADERS)
     target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE_HEADERS})
+  elseif(OV_LIBRARY_PCH AND NOT OV_BUILD_FUZZ)
+    ov_library_precompiled_header_target()
+    target_precompile_headers(${name} REUSE_FROM ov_library_pch)
   endif()
+endfunction()
+
+# ov_library_precompiled_header_target(): the library whose precompiled header of the common standard headers the
+# libraries reuse, made on first call: a library of one empty source, with the libraries' options.
+function(ov_library_precompiled_header_target)
+  if(TARGET ov_library_pch)
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/ov_library_pch/empty.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// The libraries' shared precompiled header is built with this library.\n")
+  endif()
+  add_library(ov_library_pch STATIC EXCLUDE_FROM_ALL ${source})
+  set_target_properties(ov_library_pch PROPERTIES UNITY_BUILD OFF)
+  target_precompile_headers(ov_library_pch PRIVATE ${OV_STANDARD_PRECOMPILED_HEADERS})
 endfunction()
 
 # ov_test_binary_options(<target>): what every test binary is compiled with beyond the build type's flags.
