@@ -155,19 +155,28 @@ function(ov_add_library name)
   endif()
 endfunction()
 
-# ov_library_precompiled_header_target(): the library whose precompiled header of the common standard headers the
-# libraries reuse, made on first call: a library of one empty source, with the libraries' options.
+# ov_library_precompiled_header_target([<sanitizers>]): the library whose precompiled header of the common standard
+# headers the libraries reuse (ov_library_pch), or the instrumented library sources of those sanitizers
+# (ov_tsan_library_pch, ov_asan_library_pch), made on first call: a library of one empty source, with their options.
 function(ov_library_precompiled_header_target)
-  if(TARGET ov_library_pch)
+  set(name ov_library_pch)
+  if(ARGC GREATER 0)
+    ov_sanitizer_short_name(${ARGV0} short)
+    set(name ov_${short}_library_pch)
+  endif()
+  if(TARGET ${name})
     return()
   endif()
-  set(source ${PROJECT_BINARY_DIR}/ov_library_pch/empty.cpp)
+  set(source ${PROJECT_BINARY_DIR}/${name}/empty.cpp)
   if(NOT EXISTS ${source})
     file(WRITE ${source} "// The libraries' shared precompiled header is built with this library.\n")
   endif()
-  add_library(ov_library_pch STATIC EXCLUDE_FROM_ALL ${source})
-  set_target_properties(ov_library_pch PROPERTIES UNITY_BUILD OFF)
-  target_precompile_headers(ov_library_pch PRIVATE ${OV_STANDARD_PRECOMPILED_HEADERS})
+  add_library(${name} STATIC EXCLUDE_FROM_ALL ${source})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  target_precompile_headers(${name} PRIVATE ${OV_STANDARD_PRECOMPILED_HEADERS})
+  if(ARGC GREATER 0)
+    ov_instrumented_options(${name} ${ARGV0})
+  endif()
 endfunction()
 
 # ov_test_binary_options(<target>): what every test binary is compiled with beyond the build type's flags.
@@ -182,6 +191,17 @@ function(ov_instrumented_options target sanitizers)
   target_compile_options(${target} PRIVATE -fsanitize=${sanitizers} -fno-omit-frame-pointer)
   ov_test_binary_options(${target})
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+endfunction()
+
+# ov_instrumented_precompiled_headers(<target> <sanitizers>): instrumented library sources apart from their test binary
+# (an object library) reuse a precompiled header of the common standard headers built with their options (that of
+# the test binaries, position-independent for executables and unoptimised under AddressSanitizer, does not fit
+# them): the ThreadSanitizer object libraries' compile CPU 250 s before, 204 s after (with the header's 5 s); a batch
+# of the device pictures' AddressSanitizer sources 31 s before, 26 s after.
+function(ov_instrumented_precompiled_headers target sanitizers)
+  ov_library_precompiled_header_target(${sanitizers})
+  ov_sanitizer_short_name(${sanitizers} short)
+  target_precompile_headers(${target} REUSE_FROM ov_${short}_library_pch)
 endfunction()
 
 # ov_unoptimised_test_options(<target>): the AddressSanitizer binaries' tests (their library sources are compiled
@@ -508,9 +528,10 @@ function(ov_share_instrumented_sources)
     list(REMOVE_DUPLICATES libraries)
     # Named by the first binary's sanitizers and the folder (ov_tsan_src_Dawlink_pages_src), or by the one binary
     # (ovdrvframework_asan_tests_library).
+    string(REGEX MATCH "-fsanitize=([^;]*)" _ "${options}")
+    set(sanitizers ${CMAKE_MATCH_1})
     if(group_folder_${group})
-      string(REGEX MATCH "-fsanitize=([^;]*)" _ "${options}")
-      ov_sanitizer_short_name("${CMAKE_MATCH_1}" short)
+      ov_sanitizer_short_name("${sanitizers}" short)
       file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${group_folder_${group}})
       string(MAKE_C_IDENTIFIER "ov_${short}_${folder}" name)
     else()
@@ -527,6 +548,7 @@ function(ov_share_instrumented_sources)
                                                INCLUDE_DIRECTORIES "${include_dirs}"
                                                UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
     target_link_libraries(${unique} PRIVATE ${libraries})
+    ov_instrumented_precompiled_headers(${unique} ${sanitizers})
     foreach(user IN LISTS users)
       get_target_property(user_sources ${user} SOURCES)
       list(REMOVE_ITEM user_sources ${group_sources_${group}})
