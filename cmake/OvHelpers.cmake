@@ -6,10 +6,12 @@
 # Build time: libraries, test binaries and sanitizer binaries are unity builds (batches of OV_UNITY_BATCH sources for
 # the libraries, OV_TEST_UNITY_BATCH for the others; ov_build_alone for a source that cannot share a batch), and the
 # test binaries share one precompiled header of GoogleTest, gmock and the common standard headers (the sanitizer
-# binaries one per sanitizer). The library sources that several sanitizer binaries compile in are compiled once per
-# sanitizer (ov_share_instrumented_sources). Test sources are optimised for debugging (-Og) outside Debug builds: the
-# code under test is the libraries, built with the build type's flags; the tests' own code is mostly assertion macros,
-# costly to optimise.
+# binaries one per sanitizer). The libraries share one of the common standard headers (and the sanitizers' object
+# libraries one per sanitizer); a library whose batches share heavy headers of their own precompiles those instead
+# (PRECOMPILE_HEADERS of ov_add_library). The library sources that several sanitizer binaries compile in are
+# compiled once per sanitizer (ov_share_instrumented_sources). Test sources are optimised for debugging (-Og) outside
+# Debug builds, and not at all in the AddressSanitizer binaries (ov_unoptimised_test_options): the code under test is
+# the libraries, built with the build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
 # Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
 # only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
 # information. The libraries and programs of RelWithDebInfo builds do too (the top-level CMakeLists.txt); a Debug
@@ -35,7 +37,6 @@ set(OV_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${OV_STANDARD_PR
 # The libraries without headers of their own to precompile share one precompiled header of the common standard headers
 # (ov_library_pch): most of them are one or two unity batches, each of which parsed those again (1-3 s a batch; the
 # 41 libraries without headers of their own: 714 s of compile CPU before, 521 s after).
-option(OV_LIBRARY_PCH "Libraries share a precompiled header of the common standard headers" ON)
 
 # ov_exclude_dirs(<list variable> dirs...): drops from the list the files under the given sub-folders of the current
 # source folder.
@@ -149,7 +150,7 @@ function(ov_add_library name)
   endif()
   if(ARG_PRECOMPILE_HEADERS)
     target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE_HEADERS})
-  elseif(OV_LIBRARY_PCH AND NOT OV_BUILD_FUZZ)
+  elseif(NOT OV_BUILD_FUZZ)
     ov_library_precompiled_header_target()
     target_precompile_headers(${name} REUSE_FROM ov_library_pch)
   endif()
@@ -245,8 +246,7 @@ function(ov_add_script_test name)
   endif()
 endfunction()
 
-# ov_add_tests(<library> [UNPRIVILEGED] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...]
-#              [PRECOMPILE_HEADERS headers...])
+# ov_add_tests(<library> [UNPRIVILEGED] [SOURCES globs...] [EXCLUDE_DIRS dirs...] [DEPS libs...])
 # Builds <library>_tests from tests/*.cpp (less the sources under EXCLUDE_DIRS) and registers every test case with ctest, so
 # that ctest -j runs them in parallel. Every test gets a private scratch folder in OV_TEST_TMP, no display and its
 # message boxes on standard error. A test source that needs the checkout's or the build's folders includes
@@ -257,6 +257,9 @@ endfunction()
 # so the header fits them all: one 120 MB header and one compiler run per build instead of one per test binary, and
 # one compiler-cache entry instead of one per test folder. A test binary whose own options made the header unusable
 # would stop the build (-Winvalid-pch under -Werror) rather than silently compile without it.
+# A test binary's own header of the library headers its batches share does not pay: their time is mostly their test
+# bodies' code, and such a header takes 9-15 s to build (the hardware server's tests, measured side by side: a batch
+# 1-2 s faster of thirteen; the mapping, editor, widget and controller tests' totals from 6 s less to 29 s more).
 function(ov_test_precompiled_header_target)
   set(name ov_test_pch)
   if(ARGC GREATER 0)
@@ -286,33 +289,11 @@ function(ov_test_precompiled_header_target)
   endif()
 endfunction()
 
-# ov_test_precompiled_headers(<target> <sanitizers or ""> <headers>): a test binary's precompiled header. Without
-# headers of its own it reuses the shared one of its kind (ov_test_precompiled_header_target); with them (the heavy
-# library headers most of its sources include) it builds its own, of the shared header's contents and those, with its
-# own options. That pays only for a binary of many batches and sources that build alone: the test binaries' time is
-# mostly their test bodies' code, and a header of their own costs 9-15 s to build (the hardware server's tests, 13
-# units: 210 s of compile CPU before, 168 s after; the mapping, editor, widget and controller tests of 4-12 units
-# came out from 6 s faster to 29 s slower, and keep the shared one).
-function(ov_test_precompiled_headers target sanitizers headers)
-  if(headers)
-    target_precompile_headers(${target} PRIVATE ${OV_TEST_PRECOMPILED_HEADERS} ${headers})
-    return()
-  endif()
-  if(sanitizers)
-    ov_test_precompiled_header_target(${sanitizers})
-    ov_sanitizer_short_name(${sanitizers} short)
-    target_precompile_headers(${target} REUSE_FROM ov_${short}_pch)
-  else()
-    ov_test_precompiled_header_target()
-    target_precompile_headers(${target} REUSE_FROM ov_test_pch)
-  endif()
-endfunction()
-
 function(ov_add_tests lib)
   if(NOT OV_BUILD_TESTS)
     return()
   endif()
-  cmake_parse_arguments(ARG "UNPRIVILEGED" "" "SOURCES;EXCLUDE_DIRS;DEPS;PRECOMPILE_HEADERS" ${ARGN})
+  cmake_parse_arguments(ARG "UNPRIVILEGED" "" "SOURCES;EXCLUDE_DIRS;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     set(ARG_SOURCES tests/*.cpp)
   endif()
@@ -332,7 +313,8 @@ function(ov_add_tests lib)
   file(RELATIVE_PATH data_folder ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/tests/data)
   target_compile_definitions(${lib}_tests PRIVATE OV_TEST_DATA_FOLDER="${data_folder}")
   set_target_properties(${lib}_tests PROPERTIES UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
-  ov_test_precompiled_headers(${lib}_tests "" "${ARG_PRECOMPILE_HEADERS}")
+  ov_test_precompiled_header_target()
+  target_precompile_headers(${lib}_tests REUSE_FROM ov_test_pch)
   ov_test_binary_options(${lib}_tests)
   target_compile_options(${lib}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
   set(labels)
@@ -354,7 +336,7 @@ endfunction()
 
 # ov_add_sanitizer_tests(<target> SANITIZE <sanitizers> SOURCES files... [TEST <name>] [TIMEOUT <seconds>]
 #                        [INCLUDE_DIRS dirs...] [DEPS libs...] [COMPILE_OPTIONS options...] [ARGS args...]
-#                        [ENVIRONMENT vars...] [SUPPRESSIONS <file>] [PRECOMPILE_HEADERS headers...])
+#                        [ENVIRONMENT vars...] [SUPPRESSIONS <file>])
 # A test binary whose sources (the tests and the library sources they exercise) are compiled with the given
 # sanitizers (thread; address,undefined), linking the rest as it is built, registered with ctest as <name> (timeout
 # 120 s unless given). Under ThreadSanitizer a report fails the test (TSAN_OPTIONS halt_on_error=1 exitcode=66)
@@ -364,7 +346,7 @@ endfunction()
 # compiled once for all of them (ov_share_instrumented_sources).
 function(ov_add_sanitizer_tests target)
   cmake_parse_arguments(ARG "" "SANITIZE;TEST;TIMEOUT;SUPPRESSIONS"
-                        "SOURCES;INCLUDE_DIRS;DEPS;COMPILE_OPTIONS;ARGS;ENVIRONMENT;PRECOMPILE_HEADERS" ${ARGN})
+                        "SOURCES;INCLUDE_DIRS;DEPS;COMPILE_OPTIONS;ARGS;ENVIRONMENT" ${ARGN})
   if(NOT OV_BUILD_TESTS OR OV_SANITIZE)
     return()
   endif()
@@ -396,7 +378,9 @@ function(ov_add_sanitizer_tests target)
     set_target_properties(${target} PROPERTIES OV_UNOPTIMISED_TESTS ON)
   endif()
   ov_instrumented_options(${target} ${ARG_SANITIZE})
-  ov_test_precompiled_headers(${target} ${ARG_SANITIZE} "${ARG_PRECOMPILE_HEADERS}")
+  ov_test_precompiled_header_target(${ARG_SANITIZE})
+  ov_sanitizer_short_name(${ARG_SANITIZE} short)
+  target_precompile_headers(${target} REUSE_FROM ov_${short}_pch)
   target_compile_options(${target} PRIVATE ${ARG_COMPILE_OPTIONS})
   target_link_options(${target} PRIVATE -fsanitize=${ARG_SANITIZE})
   if(ARG_INCLUDE_DIRS)
