@@ -30,8 +30,10 @@ build: configure
 run: build
 	@scripts/run-main $(BUILD_DIR)
 
+# A failed run ends with what each failed test printed last (scripts/test-failures), below ctest's summary.
 test: build
-	@ctest --test-dir $(BUILD_DIR) -j $(TEST_JOBS) --output-on-failure --timeout 300
+	@ctest --test-dir $(BUILD_DIR) -j $(TEST_JOBS) --output-on-failure --timeout 300 || \
+	  { status=$$?; scripts/test-failures $(BUILD_DIR); exit $$status; }
 
 # The whole suite built with AddressSanitizer (LeakSanitizer with it) and UndefinedBehaviorSanitizer in its own build
 # folder, then run: any report fails its test. The sanitizers slow the tests down, hence the longer time-out.

@@ -262,8 +262,11 @@ TEST_F(AssigneryEventPump, AModelEndsOnItsLatestConnectionAndFocusWhenSeveralCha
 TEST_F(AssigneryEventPump, TheFirstConnectionInsideTheStartUpWindowRestoresTheSelectionOnceAndOnlyWithoutTheSplash) {
     for (const bool splash : {false, true}) {
         SCOPED_TRACE(splash ? "with the splash" : "without the splash");
-        OV_ASSERT_SET_UP(
-            start([splash] { GP::registrySetBool("StartupSplashScreen", splash, GP::kRegistryScopeUser); }));
+        // A start with the splash itself waits up to three seconds for a device, which on a loaded machine can use
+        // up the window before the first event: the editor starts without it and then counts as started with it,
+        // as the events see it (the setting's reading is the application's own test).
+        OV_ASSERT_SET_UP(start());
+        app().startupSplashScreen = splash;
         ASSERT_TRUE(manager->isWithinStartupWindow());
         IController* selected = nullptr;
         IController* saved = nullptr;
