@@ -36,7 +36,8 @@ set(OV_STANDARD_PRECOMPILED_HEADERS
 set(OV_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${OV_STANDARD_PRECOMPILED_HEADERS})
 # The libraries without headers of their own to precompile share one precompiled header of the common standard headers
 # (ov_library_pch): most of them are one or two unity batches, each of which parsed those again (1-3 s a batch; the
-# 41 libraries without headers of their own: 714 s of compile CPU before, 521 s after).
+# 41 libraries without headers of their own: 714 s of compile CPU before, 521 s after). Not in the fuzz build, which
+# clang builds with other options and which was not measured with it.
 
 # ov_exclude_dirs(<list variable> dirs...): drops from the list the files under the given sub-folders of the current
 # source folder.
