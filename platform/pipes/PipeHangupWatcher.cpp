@@ -68,7 +68,48 @@ struct PipeHangupWatcher::State {
         if (::epoll_ctl(epoll, EPOLL_CTL_ADD, entry.fd, &event) != 0)
             return nullptr;
         entries.emplace(id, std::move(entry));
+        // The thread starts with the first watch: a service that no client has connected to yet keeps none.
+        if (!thread.isStarted())
+            thread.start("PipeHangups", [this] { run(); });
         return std::make_unique<Watch>(Watch::Key(), std::move(self), id);
+    }
+
+    // The watcher's thread: waits on the set and fires the watches whose pipes are ready or whose time ran out.
+    void run() {
+        {
+            std::lock_guard lock(mutex);
+            watcherThread = std::this_thread::get_id();
+        }
+        std::array<epoll_event, 16> events;
+        for (;;) {
+            int waitMs = -1;
+            {
+                std::lock_guard lock(mutex);
+                waitMs = waitTimeLocked();
+            }
+            const int count = ::epoll_wait(epoll, events.data(), int(events.size()), waitMs);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count < 0)
+                return;
+            for (int i = 0; i < count; ++i) {
+                const uint64_t id = events[size_t(i)].data.u64;
+                if (id == kStopId)
+                    return;
+                if (id == kWakeId) {
+                    wake.reset(); // the next wait takes the new deadline into account
+                    continue;
+                }
+                fire(id, true);
+            }
+            std::vector<uint64_t> expired;
+            {
+                std::lock_guard lock(mutex);
+                expired = expiredLocked();
+            }
+            for (const uint64_t id : expired)
+                fire(id, false);
+        }
     }
 
     // Milliseconds until the nearest deadline, -1 when no watch has one.
@@ -124,7 +165,7 @@ struct PipeHangupWatcher::State {
     uint64_t nextId = 1;               // guarded by mutex
     uint64_t runningId = 0;            // the watch whose callback runs now, guarded by mutex
     std::thread::id watcherThread;     // set by the thread before it waits, guarded by mutex
-    OwnedThread thread;
+    OwnedThread thread;                // started by the first watch, guarded by mutex until the watcher's destructor
 };
 
 PipeHangupWatcher::Watch::~Watch() {
@@ -151,47 +192,16 @@ PipeHangupWatcher::PipeHangupWatcher() : m_state(std::make_shared<State>()) {
     wakeEvent.events = EPOLLIN;
     wakeEvent.data.u64 = kWakeId;
     ::epoll_ctl(state.epoll, EPOLL_CTL_ADD, state.wake.fd(), &wakeEvent);
-    state.thread.start("PipeHangups", [&state] {
-        {
-            std::lock_guard lock(state.mutex);
-            state.watcherThread = std::this_thread::get_id();
-        }
-        std::array<epoll_event, 16> events;
-        for (;;) {
-            int waitMs = -1;
-            {
-                std::lock_guard lock(state.mutex);
-                waitMs = state.waitTimeLocked();
-            }
-            const int count = ::epoll_wait(state.epoll, events.data(), int(events.size()), waitMs);
-            if (count < 0 && errno == EINTR)
-                continue;
-            if (count < 0)
-                return;
-            for (int i = 0; i < count; ++i) {
-                const uint64_t id = events[size_t(i)].data.u64;
-                if (id == kStopId)
-                    return;
-                if (id == kWakeId) {
-                    state.wake.reset(); // the next wait takes the new deadline into account
-                    continue;
-                }
-                state.fire(id, true);
-            }
-            std::vector<uint64_t> expired;
-            {
-                std::lock_guard lock(state.mutex);
-                expired = state.expiredLocked();
-            }
-            for (const uint64_t id : expired)
-                state.fire(id, false);
-        }
-    });
 }
 
 PipeHangupWatcher::~PipeHangupWatcher() {
     m_state->stop.set();
-    m_state->thread.join();
+    OwnedThread thread;
+    {
+        std::lock_guard lock(m_state->mutex);
+        thread = std::move(m_state->thread);
+    }
+    thread.join();
     std::map<uint64_t, State::Entry> left;
     {
         std::lock_guard lock(m_state->mutex);

@@ -46,7 +46,7 @@ public:
         uint64_t m_id;
     };
 
-    // Starts the watcher's thread.
+    // Starts the watcher; its thread starts with the first watch.
     PipeHangupWatcher();
     // Stops and joins the thread; callbacks not yet called are never called.
     ~PipeHangupWatcher();

@@ -195,19 +195,26 @@ bool sharedHive(SettingsHive hive) {
 constexpr mode_t sharedFolderMode = 0755;
 constexpr mode_t sharedFileMode = 0644;
 
-// Creates the folders of `path` that are missing.
+// Creates the folders of `path` that are missing, from the deepest one that exists down: where the root exists
+// (every start but the first) that is one call.
 std::error_code createRootFolders(const std::filesystem::path& path, SettingsHive hive) {
     const mode_t mode = sharedHive(hive) ? sharedFolderMode : 0700;
-    std::filesystem::path prefix;
-    for (const auto& part : path) {
-        prefix /= part;
-        if (::mkdir(prefix.c_str(), mode) == 0) {
-            ::chmod(prefix.c_str(), mode);
-        } else if (errno != EEXIST) {
-            return lastError();
+    const auto makeFolder = [&path, mode]() -> std::error_code {
+        if (::mkdir(path.c_str(), mode) == 0) {
+            ::chmod(path.c_str(), mode);
+            return {};
         }
+        return errno == EEXIST ? std::error_code() : lastError();
+    };
+    auto error = makeFolder();
+    const std::filesystem::path parent = path.parent_path();
+    if (error != std::errc::no_such_file_or_directory || parent.empty() || parent == path) {
+        return error;
     }
-    return {};
+    if (auto parentError = createRootFolders(parent, hive)) {
+        return parentError;
+    }
+    return makeFolder();
 }
 
 std::error_code readValues(int folder, std::vector<NamedSettingsValue>& values) {
@@ -475,7 +482,8 @@ namespace {
 // Walks from `start` down the names of a key path, each folder found without regard to letter case. With `create`,
 // a missing folder is made under the lock of its parent: the lock of `startKey` for the first name, a folder lock
 // below it. Looking again under the lock means that two processes creating one key in different letter cases end
-// up with one folder.
+// up with one folder. A folder this walk has just made holds nothing but what a concurrent creator made in it under
+// its lock, so below it the walk looks only once, under the lock.
 std::error_code walkKeyPath(const SettingsKey& startKey, int start, SettingsHive hive,
                             const std::vector<std::string>& names, bool create, UniqueFd& folder) {
     // The key at the end gets a descriptor of its own, so that its lock is its own too.
@@ -483,10 +491,12 @@ std::error_code walkKeyPath(const SettingsKey& startKey, int start, SettingsHive
     if (auto error = openFolderAt(start, ".", current)) {
         return error;
     }
+    bool inCreatedFolder = false;
     for (std::size_t i = 0; i < names.size(); ++i) {
         std::string actual;
         bool created = false;
-        auto error = findSubKeyFolder(current.get(), names[i], actual);
+        auto error = inCreatedFolder ? errorOf(std::errc::no_such_file_or_directory)
+                                     : findSubKeyFolder(current.get(), names[i], actual);
         if (create && error == std::errc::no_such_file_or_directory) {
             std::optional<SettingsKey::UpdateLock> parentLock;
             std::optional<FolderLock> folderLock;
@@ -521,6 +531,7 @@ std::error_code walkKeyPath(const SettingsKey& startKey, int start, SettingsHive
             ::fchmod(next.get(), sharedFolderMode);
         }
         current = std::move(next);
+        inCreatedFolder = created;
     }
     folder = std::move(current);
     return {};

@@ -6,8 +6,17 @@
 
 namespace OV::Platform {
 
-TaskThread::TaskThread(std::string name) {
-    m_thread.start(std::move(name), [this] { run(); });
+TaskThread::TaskThread(std::string name, Start start) : m_name(std::move(name)) {
+    if (start == Start::Now) {
+        std::lock_guard lock(m_mutex);
+        startLocked();
+    }
+}
+
+void TaskThread::startLocked() {
+    if (!m_thread.isStarted()) {
+        m_thread.start(m_name, [this] { run(); });
+    }
 }
 
 TaskThread::~TaskThread() {
@@ -24,6 +33,7 @@ void TaskThread::post(std::function<void()> task) {
     {
         std::lock_guard lock(m_mutex);
         if (!m_stopping) {
+            startLocked();
             m_tasks.push_back(std::move(task));
             ++m_posted;
             m_quietDeadline = std::chrono::steady_clock::now() + m_quiet;
@@ -39,6 +49,7 @@ void TaskThread::postWhenQuiet(std::function<void()> task, std::chrono::millisec
     if (m_stopping) {
         return;
     }
+    startLocked();
     m_quietTask = std::move(task);
     m_quiet = quiet;
     m_quietDeadline = std::chrono::steady_clock::now() + quiet;
@@ -46,7 +57,7 @@ void TaskThread::postWhenQuiet(std::function<void()> task, std::chrono::millisec
 }
 
 void TaskThread::drain() {
-    if (m_thread.isCurrentThread()) {
+    if (isCurrentThread()) {
         return;
     }
     std::unique_lock lock(m_mutex);
@@ -57,15 +68,17 @@ void TaskThread::drain() {
 void TaskThread::stop() {
     {
         std::lock_guard lock(m_mutex);
-        m_stopping = true;
+        m_stopping = true; // from here on no call starts the worker
         m_changed.notify_all();
     }
-    if (!m_thread.isCurrentThread()) {
+    if (!isCurrentThread()) {
         m_thread.join();
+        m_workerId.store({}); // a later thread may get the joined worker's id
     }
 }
 
 void TaskThread::run() {
+    m_workerId.store(std::this_thread::get_id());
     std::unique_lock lock(m_mutex);
     const auto due = [this] { return m_stopping || !m_tasks.empty(); };
     for (;;) {

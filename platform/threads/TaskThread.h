@@ -2,7 +2,8 @@
 
 // One worker thread that runs posted tasks one at a time, in the order they were posted, and a task that waits for
 // the worker to be quiet. The worker is an OwnedThread and keeps its contract: the owner that constructs a
-// TaskThread starts the worker, and the worker is joined by stop() or the destructor, whichever comes first.
+// TaskThread starts the worker (at once, or with the first task it is given), and the worker is joined by stop() or
+// the destructor, whichever comes first.
 //
 // - post() may be called from any thread, the worker's own tasks included. Once stop() has begun, a posted task
 //   runs at once on the thread that posts it, so that no task is lost.
@@ -18,6 +19,7 @@
 
 #include "platform/threads/OwnedThread.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -25,13 +27,20 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 
 namespace OV::Platform {
 
 class TaskThread {
 public:
-    // Starts the worker, named name (see OwnedThread::start). Throws std::system_error when no thread can be made.
-    explicit TaskThread(std::string name);
+    enum class Start {
+        Now,           // the constructor starts the worker
+        WithFirstTask, // the first post() or postWhenQuiet() does: an owner that is never given work holds no thread
+    };
+
+    // Starts the worker, named name (see OwnedThread::start), when `start` says. Throws std::system_error when no
+    // thread can be made (from the call that starts it).
+    explicit TaskThread(std::string name, Start start = Start::Now);
     // stop(). Never on the worker (see above).
     ~TaskThread();
     TaskThread(const TaskThread&) = delete;
@@ -48,10 +57,12 @@ public:
     void stop();
 
     // The calling thread is the worker.
-    bool isCurrentThread() const { return m_thread.isCurrentThread(); }
+    bool isCurrentThread() const { return m_workerId.load() == std::this_thread::get_id(); }
 
 private:
     void run();
+    // Starts the worker unless it runs. Called with the mutex held.
+    void startLocked();
 
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -62,7 +73,9 @@ private:
     uint64_t m_posted = 0;
     uint64_t m_done = 0;
     bool m_stopping = false;
-    OwnedThread m_thread; // last: started once the members above exist
+    std::string m_name;
+    std::atomic<std::thread::id> m_workerId{}; // set by the worker as it begins
+    OwnedThread m_thread; // last: started once the members above exist; guarded by the mutex until stop()
 };
 
 } // namespace OV::Platform

@@ -185,23 +185,31 @@ TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessa
     ASSERT_EQ(errorNumberOf(stalled.open(portPath("Stalled"))), 0);
     ASSERT_TRUE(waitUntil([&] { return bus.readerCount(index) == 1; }));
 
-    // Far more than the socket and the queue hold: 40 MB in messages of 61 bytes, each numbered.
-    constexpr uint32_t kMessages = 40 * 1024 * 1024 / 61;
+    // Far more than the socket and the queue hold: messages of 61 bytes, each numbered, until the bus drops some
+    // for the stalled reader (that is, once the socket and the queue are full, whatever their sizes here), and then
+    // 100000 more, 6 MB. Every one of those meets a full reader: a sender that waited even 0.2 ms for it each time
+    // would take longer than the limit. The bound ends a bus that never drops.
+    constexpr uint32_t kMessagesPastTheFirstDrop = 100000;
+    constexpr uint32_t kMostMessages = 40 * 1024 * 1024 / 61;
     std::vector<uint8_t> message(61, 0x11);
+    uint32_t messages = kMostMessages;
     const auto start = std::chrono::steady_clock::now();
-    for (uint32_t i = 0; i < kMessages; ++i) {
+    for (uint32_t i = 0; i < messages; ++i) {
         std::memcpy(message.data(), &i, sizeof(i));
         ASSERT_EQ(errorNumberOf(bus.send(handle, message.data(), message.size())), 0);
+        if (messages == kMostMessages && bus.droppedFrames(index) != 0) {
+            messages = i + 1 + kMessagesPastTheFirstDrop;
+        }
     }
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_LT(took, std::chrono::seconds(20));
-    EXPECT_GT(bus.droppedFrames(index), 0u);
+    ASSERT_GT(bus.droppedFrames(index), 0u);
 
     // What did arrive is whole messages in the order they were sent. The bus may still be draining its queue into
     // the socket on a slow machine, so the reader waits until every message is either read or counted as dropped.
     uint32_t last = 0;
     size_t count = 0;
-    while (count + bus.droppedFrames(index) < kMessages) {
+    while (count + bus.droppedFrames(index) < messages) {
         const auto received = stalled.read(5000);
         if (!received) {
             break;
@@ -216,7 +224,7 @@ TEST_F(LoopbackTest, AReaderThatNeverReadsNeverBlocksTheSenderAndLosesWholeMessa
         ++count;
     }
     EXPECT_GT(count, 0u);
-    EXPECT_EQ(count + bus.droppedFrames(index), kMessages);
+    EXPECT_EQ(count + bus.droppedFrames(index), messages);
     const auto beyond = stalled.read(200);
     ASSERT_FALSE(beyond) << "nothing arrives beyond what was sent";
     EXPECT_EQ(beyond.error(), std::errc::timed_out);

@@ -6,6 +6,7 @@
 #include "OV/TestSupport/FolderTestSupport.h"
 #include "OV/TestSupport/OtherUser.h"
 #include "OV/TestSupport/SocketTestSupport.h"
+#include "OV/TestSupport/ThreadWakeups.h"
 
 #include "OV/TestSupport/ExpectedTestSupport.h"
 #include <gtest/gtest.h>
@@ -526,6 +527,33 @@ TEST_F(PipeSocketTest, PendingRequestsAreHandedOutFirstCompleteFirstAndSilentOne
     stopper.join();
     EXPECT_EQ(requests.pendingCount(), 0u);
     EXPECT_EQ(silent.readFrame(buffer, sizeof buffer, 1000).status, PipeStatus::Closed);
+}
+
+// A watcher that watches nothing holds no thread; its thread starts with the first watch.
+TEST_F(PipeSocketTest, TheHangupWatchersThreadStartsWithItsFirstWatch) {
+    const auto threads = [] {
+        const std::filesystem::directory_iterator tasks("/proc/self/task");
+        return std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks));
+    };
+    const auto before = threads();
+    PipeHangupWatcher watcher;
+    EXPECT_LE(threads(), before);
+    EXPECT_FALSE(OV::TestSupport::threadNamed(::getpid(), "PipeHangups"));
+
+    PipeListener listener;
+    auto watched = std::make_shared<PipeConnection>();
+    auto peer = std::make_unique<PipeConnection>();
+    connectPair(listener, *watched, *peer);
+    std::atomic<int> calls{0};
+    const auto watch = watcher.watch(watched, [&] { ++calls; });
+    ASSERT_NE(watch, nullptr);
+    EXPECT_EQ(threads(), before + 1);
+    peer.reset();
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(5ms);
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_TRUE(OV::TestSupport::threadNamed(::getpid(), "PipeHangups"));
 }
 
 // The sending end of a connection is watched; the peer is the accepted end.

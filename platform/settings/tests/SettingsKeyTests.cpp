@@ -5,6 +5,7 @@
 #include "OV/TestSupport/ExpectedTestSupport.h"
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -305,6 +306,61 @@ TEST_F(SettingsKeyTest, TwoProcessesIncrementingUnderTheLockLoseNoUpdate) {
     SettingsValue value;
     ASSERT_FALSE(errorCodeInto(key.getValue("Count"), value));
     EXPECT_EQ(numberOf(value), 2u * perProcess);
+}
+
+// Processes that create the same new keys at once, each in its own letter case, end up with one folder per key:
+// a folder one of them has just made is looked into under its lock before another level goes in.
+TEST_F(SettingsKeyTest, ConcurrentCreatorsInOtherLetterCasesMakeOneFolderPerKey) {
+    constexpr int creators = 4;
+    constexpr int rounds = 40;
+    const auto spelling = [](std::string name, int creator) {
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            const bool upper = creator == 1 || (creator == 2 && i % 2 == 0) || (creator == 3 && i == 0);
+            name[i] = static_cast<char>(upper ? std::toupper(name[i]) : std::tolower(name[i]));
+        }
+        return name;
+    };
+    int gate[2];
+    ASSERT_EQ(::pipe(gate), 0);
+    pid_t children[creators];
+    for (int creator = 0; creator < creators; ++creator) {
+        children[creator] = ::fork();
+        if (children[creator] == 0) {
+            ::close(gate[1]);
+            char byte;
+            if (::read(gate[0], &byte, 1) != 0) {
+                ::_exit(3);
+            }
+            for (int round = 0; round < rounds; ++round) {
+                const std::string path = spelling("round" + std::to_string(round), creator) + "\\" +
+                                         spelling("level", creator) + "\\" + spelling("deeper", creator) + "\\" +
+                                         spelling("deepest", creator);
+                SettingsKey key;
+                if (errorCodeInto(SettingsKey::create(SettingsHive::User, path), key)) {
+                    ::_exit(1);
+                }
+            }
+            ::_exit(0);
+        }
+        ASSERT_GT(children[creator], 0);
+    }
+    ::close(gate[0]);
+    ::close(gate[1]); // every creator starts now
+    for (const pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    }
+    EXPECT_EQ(folderEntries(folder.user()).size(), std::size_t(rounds));
+    for (const auto& round : folderEntries(folder.user())) {
+        std::filesystem::path level = folder.user() / round;
+        for (int depth = 0; depth < 3; ++depth) {
+            const auto entries = folderEntries(level);
+            ASSERT_EQ(entries.size(), 1u) << level;
+            level /= entries.front();
+        }
+        EXPECT_TRUE(folderEntries(level).empty()) << level;
+    }
 }
 
 TEST_F(SettingsKeyTest, WriteRightsComeFromTheFoldersNotFromTheCaller) {

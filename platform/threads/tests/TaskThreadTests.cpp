@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
+#include <iterator>
 #include <mutex>
 #include <stdexcept>
 #include <thread>
@@ -39,6 +41,35 @@ private:
     std::condition_variable m_opened;
     bool m_open = false;
 };
+
+// A worker started with its first task: none runs before, the first post or quiet task starts it, and one that was
+// never given work stops and drains at once.
+TEST(TaskThreadTest, AWorkerStartedWithItsFirstTaskHoldsNoThreadUntilThen) {
+    const auto threads = [] {
+        const std::filesystem::directory_iterator tasks("/proc/self/task");
+        return std::distance(std::filesystem::begin(tasks), std::filesystem::end(tasks));
+    };
+    const auto before = threads();
+    {
+        TaskThread idle("TaskIdle", TaskThread::Start::WithFirstTask);
+        EXPECT_EQ(threads(), before);
+        idle.drain();
+        EXPECT_FALSE(idle.isCurrentThread());
+    }
+    for (const bool quiet : {false, true}) {
+        TaskThread worker("TaskLazy", TaskThread::Start::WithFirstTask);
+        EXPECT_EQ(threads(), before);
+        std::atomic<bool> ranOnWorker{false};
+        const auto task = [&] { ranOnWorker = worker.isCurrentThread(); };
+        if (quiet) {
+            worker.postWhenQuiet(task, 1ms);
+        } else {
+            worker.post(task);
+        }
+        EXPECT_EQ(threads(), before + 1) << (quiet ? "quiet task" : "task");
+        EXPECT_TRUE(waitUntil([&] { return ranOnWorker.load(); }, 10s)) << (quiet ? "quiet task" : "task");
+    }
+}
 
 TEST(TaskThreadTest, TasksRunOnTheWorkerInTheOrderPostedAndAThrowingOneLeavesTheRestToRun) {
     TaskThread worker("OrderTest");

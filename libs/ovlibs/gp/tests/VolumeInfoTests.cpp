@@ -85,6 +85,18 @@ TEST_F(VolumeInfoTest, ArrivalRescansAndRemovalDropsTheRecord) {
     EXPECT_EQ(volumeCount(), 0u) << "changes are ignored after shut-down";
 }
 
+TEST_F(VolumeInfoTest, TheMountTableIsReadAtTheFirstUseNotAtStartUp) {
+    writeTable("21 27 0:20 / /proc rw - proc proc rw\n");
+    ASSERT_TRUE(initVolumeInfo());
+    writeTable(kTable); // mounted after start-up, before anyone asked
+    EXPECT_EQ(volumeCount(), 4u);
+
+    shutdownVolumeInfo();
+    ASSERT_TRUE(initVolumeInfo());
+    volumeChanged(true, VolumeRecord{"/media/stick", VolumeKindUnknown});
+    EXPECT_EQ(volumeCount(), 3u) << "a removal before the first use still drops the volume";
+}
+
 TEST_F(VolumeInfoTest, FreeAndTotalSpace) {
     struct statvfs info {};
     ASSERT_EQ(::statvfs(folder.path().c_str(), &info), 0);

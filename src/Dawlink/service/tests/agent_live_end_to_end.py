@@ -164,7 +164,11 @@ def run(dawlink, ovsim, liblo, root):
         status = simulated_service.stop_service(agent)
         stopped = time.monotonic() - stopping
     check(status == 0, "the agent ended with %d" % status)
-    check(stopped < 1.0, "SIGTERM took %.2f s to end the agent" % stopped)
+    # The stop waits for no time-out: its waits all end on events (a trace of it shows none with a time limit). It is
+    # a chain of 14 thread ends, each of which waits for a processor on a loaded machine, and the wait above looks
+    # in steps of up to 50 ms: 30-120 ms here, 1.3 s seen at three times the cores. A stop that waits out a time-out
+    # of two seconds or more still fails.
+    check(stopped < 2.0, "SIGTERM took %.2f s to end the agent" % stopped)
     print("SIGTERM ended the agent in %.0f ms" % (stopped * 1000))
 
 

@@ -43,6 +43,7 @@ VOZ2 = 0x1112
 SERIAL = "VOZ2-LEDS"
 KEYBOARD_SOFTWARE = "OvPD"
 SECONDS = 30
+FOCUS_SECONDS = 60
 
 CLAIMED = [24, 25, 26, 29, 30, 31]  # the LEDs of control group 1
 UNCLAIMED = 27                      # an LED of no group: the application's layer whatever is claimed
@@ -148,6 +149,10 @@ def run(dawlink, ovsim, root):
 
         application = Application(folder, main_port, VOZ2, SERIAL, app_id=KEYBOARD_SOFTWARE)
         send_frame(application.requests, struct.pack("<II", message_id("CC"), fourcc("user")))
+        # The focus note follows the stop of the display output, which ends the picture the unit is being sent: on
+        # the simulated bus both displays whole are 544 reports, each a round trip, and a machine loaded at three
+        # times its cores took up to 17 s for them.
+        application.notifications.settimeout(FOCUS_SECONDS)
         wait_for_focus(application)
         notices = Notices(application)
         # The mode request is answered with the Mackie Control flag: 0 on this keyboard.

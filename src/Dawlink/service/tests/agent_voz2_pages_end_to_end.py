@@ -19,6 +19,10 @@ from end_to_end import check, wait_for  # noqa: E402
 MIDI_CONTROL = bytes([0x93, 0])
 ORDINARY_PAGE = bytes([0x90, 0])
 DIM, BRIGHT = 124, 126
+# A page switch may wait for the picture the unit is being sent (the set-up page reads the unit's user data, which
+# waits for the display in use): on the simulated bus both displays whole are 544 reports, each a round trip, and a
+# machine loaded at three times its cores took over 10 s for them. The next switch waits for that one.
+SWITCH_SECONDS = 60
 
 
 def last_mode(unit):
@@ -36,9 +40,9 @@ def started(unit):
                                             for line in lines[last_setting + 1:])
 
 
-def settled(unit, quiet=1.0, deadline=30.0):
+def settled(unit, quiet=1.0, deadline=90.0):
     """Waits until the agent has written nothing but LED reports for `quiet` seconds: what follows the unit's start
-    (the shown page's reports among it) has ended."""
+    (the shown page's reports among it, and the pictures of both displays, SWITCH_SECONDS each at most) has ended."""
     def others():
         with unit.lock:
             return sum(1 for line in unit.lines if not line.startswith(("write report 80 ", "write report 81 ")))
@@ -87,18 +91,22 @@ def run(dawlink, ovsim, root):
         settled(unit)
         press(unit, 35)
         wait_for(lambda: last_mode(unit) == ORDINARY_PAGE, lambda: "button 35 did not show the set-up page: %r"
-                 % last_mode(unit))
-        wait_for(lambda: led_is(unit, 40, BRIGHT) and led_is(unit, 39, DIM), "LED 40 bright, 39 dim: %r" % leds(unit))
+                 % last_mode(unit), SWITCH_SECONDS)
+        wait_for(lambda: led_is(unit, 40, BRIGHT) and led_is(unit, 39, DIM), lambda: "LED 40 bright, 39 dim: %r"
+                 % leds(unit), SWITCH_SECONDS)
         print("button 35: set-up page, LED 40 bright")
 
         press(unit, 37)
-        wait_for(lambda: last_mode(unit) == MIDI_CONTROL, "button 37 did not show the MIDI-control page")
-        wait_for(lambda: led_is(unit, 39, BRIGHT) and led_is(unit, 40, DIM), "LED 39 bright again: %r" % leds(unit))
+        wait_for(lambda: last_mode(unit) == MIDI_CONTROL, "button 37 did not show the MIDI-control page",
+                 SWITCH_SECONDS)
+        wait_for(lambda: led_is(unit, 39, BRIGHT) and led_is(unit, 40, DIM), lambda: "LED 39 bright again: %r"
+                 % leds(unit), SWITCH_SECONDS)
         print("button 37: MIDI-control page again")
 
         press(unit, 36)
         wait_for(lambda: last_mode(unit) == ORDINARY_PAGE and led_is(unit, 38, BRIGHT),
-                 "button 36 did not show the instance-selection page: %r %r" % (last_mode(unit), leds(unit)))
+                 lambda: "button 36 did not show the instance-selection page: %r %r" % (last_mode(unit), leds(unit)),
+                 SWITCH_SECONDS)
         check(led_is(unit, 39, DIM), "LED 39 dims with the instance page: %r" % leds(unit))
         print("button 36: instance mode, instance-selection page, LED 38 bright")
 

@@ -89,21 +89,20 @@ TEST(AMSettingsReader, ValidTextNextToTheHostileOnesReads) {
 }
 
 TEST(AMSettingsReader, SettingsDocumentUpToItsLimitReads) {
-    // Templates up to the document limit read; one byte more does not.
+    // The limit counts bytes, whatever they are: a document of three templates padded with blanks to the limit
+    // reads, one byte more does not. How many templates the limit holds is a reader test of its own: its 1600
+    // templates would cost minutes of allocation bookkeeping under AddressSanitizer and reach no other code.
     Settings settings;
-    Settings one;
-    one.templates.resize(1);
-    const size_t base = settingsToJson(settings).size();
-    const size_t perTemplate = settingsToJson(one).size() - base + 2;
-    settings.templates.resize((kMaxSettingsDocumentSize - base) / perTemplate);
-    const std::string text = settingsToJson(settings);
-    ASSERT_LE(text.size(), kMaxSettingsDocumentSize);
+    settings.templates.resize(3);
+    std::string text = settingsToJson(settings);
+    ASSERT_LT(text.size(), kMaxSettingsDocumentSize);
+    text.resize(kMaxSettingsDocumentSize, ' ');
     std::istringstream stream(text);
     const auto read = readAMSettings(stream);
     ASSERT_TRUE(read);
-    EXPECT_EQ(read->templates.size(), settings.templates.size());
+    EXPECT_EQ(read->templates.size(), 3u);
 
-    std::istringstream tooLong(text + std::string(kMaxSettingsDocumentSize - text.size() + 1, ' '));
+    std::istringstream tooLong(text + ' ');
     EXPECT_FALSE(readAMSettings(tooLong));
 }
 

@@ -299,6 +299,22 @@ TEST(AMSettingsReader, EmptyTemplateListsInEveryForm) {
     }
 }
 
+TEST(AMSettingsReader, AsManyTemplatesAsTheDocumentLimitHoldsRead) {
+    // About 1600 templates fit the document limit, and every one of them reads.
+    Settings settings;
+    Settings one;
+    one.templates.resize(1);
+    const size_t base = settingsToJson(settings).size();
+    const size_t perTemplate = settingsToJson(one).size() - base + 2;
+    settings.templates.resize((kMaxSettingsDocumentSize - base) / perTemplate);
+    EXPECT_GT(settings.templates.size(), 1500u);
+    const std::string text = settingsToJson(settings);
+    ASSERT_LE(text.size(), kMaxSettingsDocumentSize);
+    const auto read = readSettingsText(text);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->templates.size(), settings.templates.size());
+}
+
 TEST(AMSettingsReader, ByteOrderMarkIsSkipped) {
     const auto read = readSettingsText("\xEF\xBB\xBF" + settingsToJson(samples::richSettings()));
     ASSERT_TRUE(read);

@@ -127,7 +127,8 @@ class StreamSession final : public Session, public std::enable_shared_from_this<
 public:
     static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
 
-    StreamSession(asio::io_context& io, ssl::context& tls, Target target, bool isPost, const std::string& body,
+    // tls: the TLS context of a TLS stream; a plain stream takes none.
+    StreamSession(asio::io_context& io, ssl::context* tls, Target target, bool isPost, const std::string& body,
                   SteadyTime deadline)
         : m_resolver(io), m_stream(makeStream(io, tls)), m_target(std::move(target)), m_deadline(deadline) {
         m_request.method(isPost ? http::verb::post : http::verb::get);
@@ -158,9 +159,9 @@ public:
     }
 
 private:
-    static Stream makeStream(asio::io_context& io, ssl::context& tls) {
+    static Stream makeStream(asio::io_context& io, ssl::context* tls) {
         if constexpr (kTls) {
-            return Stream(io, tls);
+            return Stream(io, *tls);
         } else {
             (void)tls;
             return Stream(io);
@@ -297,8 +298,9 @@ private:
                                                                 bool isPost, const std::string& url,
                                                                 const std::string& body, Redirects redirects) {
         asio::io_context io{1};
-        ssl::context tls(ssl::context::tls_client);
-        tls.set_default_verify_paths();
+        // Made for the first https target only: a TLS context that has read the system's certificate store costs
+        // more than a whole plain exchange with a local host, and far more under instrumentation.
+        std::optional<ssl::context> tls;
         const SteadyTime deadline = std::chrono::steady_clock::now() + kExchangeTimeout;
         const std::optional<UrlOrigin> asked = originOf(url);
         std::string current = url;
@@ -309,10 +311,15 @@ private:
             }
             std::shared_ptr<Session> session;
             if (target->origin.scheme == "https") {
-                session = std::make_shared<StreamSession<beast::ssl_stream<beast::tcp_stream>>>(io, tls, *target,
+                if (!tls) {
+                    tls.emplace(ssl::context::tls_client);
+                    tls->set_default_verify_paths();
+                }
+                session = std::make_shared<StreamSession<beast::ssl_stream<beast::tcp_stream>>>(io, &*tls, *target,
                                                                                                 isPost, body, deadline);
             } else {
-                session = std::make_shared<StreamSession<beast::tcp_stream>>(io, tls, *target, isPost, body, deadline);
+                session =
+                    std::make_shared<StreamSession<beast::tcp_stream>>(io, nullptr, *target, isPost, body, deadline);
             }
             if (!HttpExchange::setCanceller(*request,
                                             [&io, session] { asio::post(io, [session] { session->abort(); }); })) {

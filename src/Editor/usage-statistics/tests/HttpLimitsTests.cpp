@@ -7,6 +7,9 @@
 
 #include <cctype>
 #include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ov::uret;
 using namespace ov::uret::testing;
@@ -165,6 +168,32 @@ TEST_F(HttpLimits, DestroyingTheClientCancelsWhatIsInFlightWithoutItsCallback) {
     EXPECT_TRUE(request->isFinished());
     EXPECT_FALSE(result->isComplete());
     EXPECT_LT(std::chrono::steady_clock::now() - begun, 20s);
+}
+
+// A plain exchange never reads the system's certificate store: that costs more than the whole exchange with a local
+// host, and under instrumentation on a loaded machine made every upload take seconds. The store here is a FIFO
+// without a writer, so whoever opens it waits there until the test lets it go at the end.
+TEST_F(HttpLimits, APlainExchangeNeverReadsTheCertificateStore) {
+    const std::filesystem::path store = m_standIn.folder() / "certificates.pem";
+    ASSERT_EQ(::mkfifo(store.c_str(), 0600), 0);
+    OV::TestSupport::ScopedEnvironment environment;
+    environment.set("SSL_CERT_FILE", store.string());
+    HttpClient client;
+    auto result = std::make_shared<AsyncHttpResult>();
+    const std::shared_ptr<HttpRequest> request = client.post(m_standIn.url("/status/204"), "ip=1&data=", into(result));
+    ASSERT_TRUE(request);
+    const bool finished = request->waitUntil(std::chrono::steady_clock::now() + 30s);
+    const auto end = std::chrono::steady_clock::now() + 30s;
+    while (!request->isFinished() && std::chrono::steady_clock::now() < end) {
+        // A reader waiting in its open gets the end of the file.
+        const int writer = ::open(store.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (writer >= 0) {
+            ::close(writer);
+        }
+        request->waitUntil(std::chrono::steady_clock::now() + 100ms);
+    }
+    EXPECT_TRUE(finished) << "the exchange waited for the certificate store";
+    EXPECT_TRUE(result->success()) << result->text();
 }
 
 } // namespace

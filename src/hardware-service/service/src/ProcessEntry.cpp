@@ -128,20 +128,22 @@ int runServiceInForeground(const ServiceProgram& program) {
     SystemdStatusSink sink;
     HardwareService service(*module, sink, program.identity.name);
     Platform::StopEvent finished;
-    Platform::OwnedThread serviceThread("ServiceMain", [&] {
-        service.serviceMain();
-        finished.set();
-    });
     Platform::PowerEventMonitor power([&service](Platform::PowerEvent event) {
         service.controlHandler(kControlPowerEvent,
                                event == Platform::PowerEvent::Suspend ? kPowerSuspend : kPowerResumeAutomatic, nullptr);
     });
-    power.start();
-    while (signals.wait(finished) != 0) {
-        service.controlHandler(kControlStop, 0, nullptr);
-    }
-    power.stop();
-    serviceThread.join();
+    // The stop signals and the power events become controls on a thread of their own; the service runs on this
+    // thread, so that its start-up waits for no other thread to be scheduled.
+    Platform::OwnedThread control("ServiceControl", [&] {
+        power.start();
+        while (signals.wait(finished) != 0) {
+            service.controlHandler(kControlStop, 0, nullptr);
+        }
+        power.stop();
+    });
+    service.serviceMain();
+    finished.set();
+    control.join();
     Platform::closeEventLog();
     return service.exitStatus();
 }

@@ -115,14 +115,15 @@ TEST_F(DevicehostFootprintTest, AnIdleServiceHoldsItsOwnThreadsAndDescriptorsAnd
     ASSERT_TRUE(answersAsDevicehost()); // start-up is over: the main port serves
 
     const Table threads = {
-        {"devicehost", 1},      // process entry: the service dispatcher, waits for stop signals
-        {"ServiceMain", 1},     // start-up, the wait for the stop event, teardown
+        {"devicehost", 1},      // process entry: start-up, the wait for the stop event, teardown
+        {"ServiceControl", 1},  // turns stop signals and power events into the service's controls
         {"OVHWMainHandler", 1}, // the main port's receive thread
-        {"IPCServerWork", 1},   // the IPC server's removals of broken clients and releases of connections
-        {"PipeHangups", 1},     // notices when a client's pipe breaks
         {"OVBusAccept", 1},     // the simulated device bus: device creators connecting
         {"OVBusNotices", 1},    // the simulated device bus: arrivals and removals handed to the service
         {"ovdrvwatch", 1},      // arrivals and removals of the user-space drivers' interfaces
+        // The pipe hang-up watcher's thread ("PipeHangups"), which notices when a client's pipe breaks, and the IPC
+        // server's worker ("IPCServerWork"), which removes broken clients and releases connections, start with the
+        // first client's connection.
         // The queued in-service clients of the single-unit models, made when their classes are registered, hold no
         // delivery thread ("InternConn") until a message comes for them.
     };

@@ -346,9 +346,13 @@ c,_=l.accept()
 time.sleep(60)
 )";
 
+// The pipe hang-up watcher's thread and the server's worker, which start with the server's first client and stay for
+// the next ones.
+constexpr size_t kFirstClientThreads = 2;
+
 TEST_F(EndToEndTest, AClientKilledAfterConfirmingIsRemovedWithinASecondWithEverythingItHeld) {
     ASSERT_TRUE(answersAsDevicehost()); // the main port's first use is paid for before counting
-    const size_t threadsBefore = settledThreadCount();
+    const size_t threadsBefore = settledThreadCount() + kFirstClientThreads;
     const size_t descriptorsBefore = openDescriptorCount();
 
     IPCTesting::ChildProcess client("/usr/bin/python3", {"-c", kConfirmingClient, environment.pipes()});
@@ -375,7 +379,7 @@ TEST_F(EndToEndTest, AnAttachNeverFollowedByAConnectionIsRemovedAfterTheConnectT
     limits.connectTimeoutMs = 300;
     server->setClientLimits(limits);
     ASSERT_TRUE(answersAsDevicehost());
-    const size_t threadsBefore = settledThreadCount();
+    const size_t threadsBefore = settledThreadCount() + kFirstClientThreads;
 
     const std::vector<uint8_t> reply = attachRaw("Dawdler");
     ASSERT_EQ(wordAt(reply, 0), FourCC::True) << "the attach answer is unchanged";

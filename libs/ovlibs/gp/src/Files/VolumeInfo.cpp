@@ -15,6 +15,7 @@ struct VolumeList {
     std::recursive_mutex mutex;
     std::vector<VolumeRecord> volumes;
     bool initialised = false;
+    bool scanned = false; // the mount table was read since start-up; a program that never asks never reads it
 };
 
 VolumeList& volumeList() {
@@ -44,6 +45,7 @@ bool VolumeInfo::rescanInternal() {
     auto& list = volumeList();
     std::lock_guard lock(list.mutex);
     list.volumes.clear();
+    list.scanned = true;
     const auto table = Platform::readMountTable(Platform::mountInfoPath());
     if (!table)
         return false;
@@ -53,12 +55,20 @@ bool VolumeInfo::rescanInternal() {
     return !list.volumes.empty();
 }
 
+// The list of an initialised library, read from the mount table at its first use. Called with the mutex held.
+std::vector<VolumeRecord>& scannedVolumes(VolumeList& list) {
+    if (list.initialised && !list.scanned)
+        VolumeInfo::rescanInternal();
+    return list.volumes;
+}
+
 bool initVolumeInfo() {
     auto& list = volumeList();
     {
         std::lock_guard lock(list.mutex);
         list.initialised = true;
-        VolumeInfo::rescanInternal();
+        list.scanned = false;
+        list.volumes.clear();
     }
     // Adding does nothing while notifications are not running.
     addDeviceNotificationListener(&DeviceNotificationHelper::instance());
@@ -83,15 +93,16 @@ void shutdownVolumeInfo() {
 std::size_t volumeCount() {
     auto& list = volumeList();
     std::lock_guard lock(list.mutex);
-    return list.volumes.size();
+    return scannedVolumes(list).size();
 }
 
 bool volumeAt(std::size_t index, VolumeRecord& record) {
     auto& list = volumeList();
     std::lock_guard lock(list.mutex);
-    if (index >= list.volumes.size())
+    const auto& volumes = scannedVolumes(list);
+    if (index >= volumes.size())
         return false;
-    record = list.volumes[index];
+    record = volumes[index];
     return true;
 }
 
@@ -114,6 +125,7 @@ void volumeChanged(bool removed, const VolumeRecord& record) {
         return;
     if (!removed)
         VolumeInfo::rescanInternal();
+    scannedVolumes(list); // a removal before the first use drops the volume from the list as read now
     // Mount points are case-sensitive names here.
     auto found = std::find_if(list.volumes.begin(), list.volumes.end(),
                               [&record](const VolumeRecord& volume) { return volume.path == record.path; });

@@ -109,7 +109,8 @@ IPCServer::IPCServer(std::shared_ptr<DeviceManager> deviceManager, std::optional
                      FamilyTable families)
     : m_deviceManager(std::move(deviceManager)), m_module(std::move(module)), m_families(std::move(families)),
       m_hangupWatcher(std::make_unique<Platform::PipeHangupWatcher>()),
-      m_worker(std::make_unique<Platform::TaskThread>("IPCServerWork")) {}
+      // The worker starts with its first task: a server no client has come to holds no thread for it.
+      m_worker(std::make_unique<Platform::TaskThread>("IPCServerWork", Platform::TaskThread::Start::WithFirstTask)) {}
 
 IPCServer::~IPCServer() {
     stopBackgroundWork();
