@@ -6,10 +6,12 @@
 # Build time: libraries, test binaries and sanitizer binaries are unity builds (batches of OV_UNITY_BATCH sources for
 # the libraries, OV_TEST_UNITY_BATCH for the others; ov_build_alone for a source that cannot share a batch), and the
 # test binaries share one precompiled header of GoogleTest, gmock and the common standard headers (the sanitizer
-# binaries one per sanitizer). The library sources that several sanitizer binaries compile in are compiled once per
-# sanitizer (ov_share_instrumented_sources). Test sources are optimised for debugging (-Og) outside Debug builds: the
-# code under test is the libraries, built with the build type's flags; the tests' own code is mostly assertion macros,
-# costly to optimise.
+# binaries one per sanitizer). The libraries share one of the common standard headers (and the sanitizers' object
+# libraries one per sanitizer); a library whose batches share heavy headers of their own precompiles those instead
+# (PRECOMPILE_HEADERS of ov_add_library). The library sources that several sanitizer binaries compile in are
+# compiled once per sanitizer (ov_share_instrumented_sources). Test sources are optimised for debugging (-Og) outside
+# Debug builds, and not at all in the AddressSanitizer binaries (ov_unoptimised_test_options): the code under test is
+# the libraries, built with the build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
 # Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
 # only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
 # information. The libraries and programs of RelWithDebInfo builds do too (the top-level CMakeLists.txt); a Debug
@@ -28,10 +30,14 @@ set(OV_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit of t
 # A source that cannot share a translation unit is named to ov_build_alone where it is listed.
 set(CMAKE_UNITY_BUILD ${OV_UNITY_BUILD})
 set(CMAKE_UNITY_BUILD_BATCH_SIZE ${OV_UNITY_BATCH})
-set(OV_TEST_PRECOMPILED_HEADERS
-    <gtest/gtest.h> <gmock/gmock.h>
+set(OV_STANDARD_PRECOMPILED_HEADERS
     <algorithm> <array> <atomic> <chrono> <cstdint> <cstring> <filesystem> <fstream> <functional> <map> <memory>
     <mutex> <optional> <set> <sstream> <string> <string_view> <thread> <unordered_map> <utility> <vector>)
+set(OV_TEST_PRECOMPILED_HEADERS <gtest/gtest.h> <gmock/gmock.h> ${OV_STANDARD_PRECOMPILED_HEADERS})
+# The libraries without headers of their own to precompile share one precompiled header of the common standard headers
+# (ov_library_pch): most of them are one or two unity batches, each of which parsed those again (1-3 s a batch; the
+# 41 libraries without headers of their own: 714 s of compile CPU before, 521 s after). Not in the fuzz build, which
+# clang builds with other options and which was not measured with it.
 
 # ov_exclude_dirs(<list variable> dirs...): drops from the list the files under the given sub-folders of the current
 # source folder.
@@ -145,6 +151,33 @@ function(ov_add_library name)
   endif()
   if(ARG_PRECOMPILE_HEADERS)
     target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE_HEADERS})
+  elseif(NOT OV_BUILD_FUZZ)
+    ov_library_precompiled_header_target()
+    target_precompile_headers(${name} REUSE_FROM ov_library_pch)
+  endif()
+endfunction()
+
+# ov_library_precompiled_header_target([<sanitizers>]): the library whose precompiled header of the common standard
+# headers the libraries reuse (ov_library_pch), or the instrumented library sources of those sanitizers
+# (ov_tsan_library_pch, ov_asan_library_pch), made on first call: a library of one empty source, with their options.
+function(ov_library_precompiled_header_target)
+  set(name ov_library_pch)
+  if(ARGC GREATER 0)
+    ov_sanitizer_short_name(${ARGV0} short)
+    set(name ov_${short}_library_pch)
+  endif()
+  if(TARGET ${name})
+    return()
+  endif()
+  set(source ${PROJECT_BINARY_DIR}/${name}/empty.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// The libraries' shared precompiled header is built with this library.\n")
+  endif()
+  add_library(${name} STATIC EXCLUDE_FROM_ALL ${source})
+  set_target_properties(${name} PROPERTIES UNITY_BUILD OFF)
+  target_precompile_headers(${name} PRIVATE ${OV_STANDARD_PRECOMPILED_HEADERS})
+  if(ARGC GREATER 0)
+    ov_instrumented_options(${name} ${ARGV0})
   endif()
 endfunction()
 
@@ -160,6 +193,26 @@ function(ov_instrumented_options target sanitizers)
   target_compile_options(${target} PRIVATE -fsanitize=${sanitizers} -fno-omit-frame-pointer)
   ov_test_binary_options(${target})
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+endfunction()
+
+# ov_instrumented_precompiled_headers(<target> <sanitizers>): instrumented library sources apart from their test binary
+# (an object library) reuse a precompiled header of the common standard headers built with their options (that of
+# the test binaries, position-independent for executables and unoptimised under AddressSanitizer, does not fit
+# them): the ThreadSanitizer object libraries' compile CPU 250 s before, 204 s after (with the header's 5 s); a batch
+# of the device pictures' AddressSanitizer sources 31 s before, 26 s after.
+function(ov_instrumented_precompiled_headers target sanitizers)
+  ov_library_precompiled_header_target(${sanitizers})
+  ov_sanitizer_short_name(${sanitizers} short)
+  target_precompile_headers(${target} REUSE_FROM ov_${short}_library_pch)
+endfunction()
+
+# ov_unoptimised_test_options(<target>): the AddressSanitizer binaries' tests (their library sources are compiled
+# apart, by ov_share_instrumented_sources) are not optimised: the test bodies' assertions, each a few instrumented
+# temporaries, took -Og 40% longer to compile than -O0 (the agent's keyboard tests: 94 s of CPU against 57 s), and the
+# sanitizers check unoptimised code as fully. The library code they exercise keeps -Og, and so its speed; the
+# ThreadSanitizer binaries keep -Og throughout (-O0 compiled their tests no faster).
+function(ov_unoptimised_test_options target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
 endfunction()
 
 # ov_sanitizer_short_name(<sanitizers> <variable>): tsan for thread, asan for address,undefined.
@@ -205,6 +258,9 @@ endfunction()
 # so the header fits them all: one 120 MB header and one compiler run per build instead of one per test binary, and
 # one compiler-cache entry instead of one per test folder. A test binary whose own options made the header unusable
 # would stop the build (-Winvalid-pch under -Werror) rather than silently compile without it.
+# A test binary's own header of the library headers its batches share does not pay: their time is mostly their test
+# bodies' code, and such a header takes 9-15 s to build (the hardware server's tests, measured side by side: a batch
+# 1-2 s faster of thirteen; the mapping, editor, widget and controller tests' totals from 6 s less to 29 s more).
 function(ov_test_precompiled_header_target)
   set(name ov_test_pch)
   if(ARGC GREATER 0)
@@ -224,6 +280,9 @@ function(ov_test_precompiled_header_target)
   target_precompile_headers(${name} PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
   if(ARGC GREATER 0)
     ov_instrumented_options(${name} ${ARGV0})
+    if(ARGV0 MATCHES "address")
+      ov_unoptimised_test_options(${name})
+    endif()
     target_link_options(${name} PRIVATE -fsanitize=${ARGV0})
   else()
     ov_test_binary_options(${name})
@@ -316,6 +375,9 @@ function(ov_add_sanitizer_tests target)
   set_target_properties(${target} PROPERTIES OV_INSTRUMENTED_SOURCES "${library_sources}"
                                              UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
   set_property(GLOBAL APPEND PROPERTY OV_SANITIZER_BINARIES ${target})
+  if(ARG_SANITIZE MATCHES "address")
+    set_target_properties(${target} PROPERTIES OV_UNOPTIMISED_TESTS ON)
+  endif()
   ov_instrumented_options(${target} ${ARG_SANITIZE})
   ov_test_precompiled_header_target(${ARG_SANITIZE})
   ov_sanitizer_short_name(${ARG_SANITIZE} short)
@@ -348,7 +410,10 @@ endfunction()
 # read. Each object library holds the sources of one folder that the same binaries compile in, so that its unity
 # batches never mix folders and a binary links only the instrumented sources it compiled before. A source with compile
 # properties of its own in a binary's folder stays in each binary. The object library compiles with the include
-# folders and libraries of all its binaries.
+# folders and libraries of all its binaries. An AddressSanitizer binary's library sources that no other binary
+# compiles go into one object library of its own (<binary>_library, of any folders), so that its tests alone are
+# compiled without optimisation (ov_unoptimised_test_options): AddressSanitizer binaries' compile CPU 576 s before,
+# 451 s after (the agent's keyboards 238 s, 171 s), their tests as fast.
 function(ov_instrumented_definitions binary var)
   get_target_property(definitions ${binary} COMPILE_DEFINITIONS)
   if(NOT definitions)
@@ -385,7 +450,8 @@ function(ov_share_instrumented_sources)
       string(MD5 id "${kind_${binary}}${source}")
       list(LENGTH binaries_${id} count)
       list(GET binaries_${id} 0 first)
-      if(count LESS 2 OR NOT first STREQUAL binary)
+      get_target_property(unoptimised_tests ${binary} OV_UNOPTIMISED_TESTS)
+      if(NOT first STREQUAL binary OR (count LESS 2 AND NOT unoptimised_tests))
         continue()
       endif()
       set(shareable TRUE)
@@ -401,7 +467,13 @@ function(ov_share_instrumented_sources)
         continue()
       endif()
       get_filename_component(folder ${source} DIRECTORY)
-      string(MD5 group "${binaries_${id}}|${kind_${binary}}|${folder}")
+      if(count LESS 2)
+        # The binary's own library sources, of any folders: only it links them.
+        string(MD5 group "${binary}|${kind_${binary}}")
+        set(folder "")
+      else()
+        string(MD5 group "${binaries_${id}}|${kind_${binary}}|${folder}")
+      endif()
       if(NOT DEFINED group_sources_${group})
         list(APPEND groups ${group})
         set(group_binaries_${group} ${binaries_${id}})
@@ -439,11 +511,17 @@ function(ov_share_instrumented_sources)
     list(REMOVE_DUPLICATES options)
     list(REMOVE_DUPLICATES include_dirs)
     list(REMOVE_DUPLICATES libraries)
-    # Named by the first binary's sanitizers and the folder: ov_tsan_src_Dawlink_pages_src.
+    # Named by the first binary's sanitizers and the folder (ov_tsan_src_Dawlink_pages_src), or by the one binary
+    # (ovdrvframework_asan_tests_library).
     string(REGEX MATCH "-fsanitize=([^;]*)" _ "${options}")
-    ov_sanitizer_short_name("${CMAKE_MATCH_1}" short)
-    file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${group_folder_${group}})
-    string(MAKE_C_IDENTIFIER "ov_${short}_${folder}" name)
+    set(sanitizers ${CMAKE_MATCH_1})
+    if(group_folder_${group})
+      ov_sanitizer_short_name("${sanitizers}" short)
+      file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${group_folder_${group}})
+      string(MAKE_C_IDENTIFIER "ov_${short}_${folder}" name)
+    else()
+      set(name ${first}_library)
+    endif()
     set(unique ${name})
     set(n 2)
     while(TARGET ${unique})
@@ -455,12 +533,19 @@ function(ov_share_instrumented_sources)
                                                INCLUDE_DIRECTORIES "${include_dirs}"
                                                UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
     target_link_libraries(${unique} PRIVATE ${libraries})
+    ov_instrumented_precompiled_headers(${unique} ${sanitizers})
     foreach(user IN LISTS users)
       get_target_property(user_sources ${user} SOURCES)
       list(REMOVE_ITEM user_sources ${group_sources_${group}})
       set_target_properties(${user} PROPERTIES SOURCES "${user_sources}")
       target_link_libraries(${user} PRIVATE ${unique})
     endforeach()
+  endforeach()
+  foreach(binary IN LISTS binaries)
+    get_target_property(unoptimised_tests ${binary} OV_UNOPTIMISED_TESTS)
+    if(unoptimised_tests)
+      ov_unoptimised_test_options(${binary})
+    endif()
   endforeach()
 endfunction()
 

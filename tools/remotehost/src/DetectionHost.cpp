@@ -80,7 +80,7 @@ public:
                 found = device.get();
             }
         }
-        m_host.m_transcript.add("findDevice " + quoted(name) + " -> " +
+        m_host.m_transcript.add("findDevice " + quotedText(name) + " -> " +
                                 (found != nullptr ? "device " + std::to_string(found->number()) : "none"));
         return found;
     }
@@ -88,7 +88,7 @@ public:
         const int number = int(m_host.m_devices.size());
         m_host.m_devices.push_back(std::make_unique<Device>(m_host, number, m_host.m_className(cid), cid));
         Device& device = *m_host.m_devices.back();
-        m_host.m_transcript.add("createDevice " + quoted(device.name()) + " " + std::to_string(placement) + " " +
+        m_host.m_transcript.add("createDevice " + quotedText(device.name()) + " " + std::to_string(placement) + " " +
                                 (withSurface ? "true" : "false") + " -> device " + std::to_string(number));
         if (m_host.m_observer) {
             m_host.m_observer(device, true);
@@ -201,7 +201,7 @@ const void* DetectionHost::Port::getName() {
 }
 
 std::string DetectionHost::Port::describe() const {
-    return quoted(m_name) + (m_input ? " in" : " out");
+    return quotedText(m_name) + (m_input ? " in" : " out");
 }
 
 DetectionHost::Device::Device(DetectionHost& host, int number, std::string name, const TUID& cid)

@@ -49,13 +49,13 @@ public:
     uint32 release() override { return m_references > 0 ? --m_references : 0; }
 
     void bindParameter(const char* layer, const char* element, const char* parameter) override {
-        record("bindParameter " + quoted(layer) + " " + quoted(element) + " " + quoted(parameter));
+        record("bindParameter " + quotedText(layer) + " " + quotedText(element) + " " + quotedText(parameter));
     }
     void bindGroupCommand(const char* layer, const char* element, const char* command, int32 flags) override {
-        record("bindGroupCommand " + quoted(layer) + " " + quoted(element) + " " + quoted(command) + " " +
+        record("bindGroupCommand " + quotedText(layer) + " " + quotedText(element) + " " + quotedText(command) + " " +
                std::to_string(flags));
     }
-    void setGroupDefault(const char* name) override { record("setGroupDefault " + quoted(name)); }
+    void setGroupDefault(const char* name) override { record("setGroupDefault " + quotedText(name)); }
 
     uint32 references() const { return m_references; }
 
@@ -139,7 +139,7 @@ void RecordingHost::setOption(uint32 code, int32 value) {
 }
 
 ISurfaceBuilder* RecordingHost::createSurface(const char* name, int32 a, int32 b) {
-    m_transcript.add("createHostSurface " + quoted(name) + " " + std::to_string(a) + " " + std::to_string(b) +
+    m_transcript.add("createHostSurface " + quotedText(name) + " " + std::to_string(a) + " " + std::to_string(b) +
                      (m_hostile ? " -> none" : ""));
     return m_hostile ? nullptr : this;
 }
@@ -147,13 +147,13 @@ ISurfaceBuilder* RecordingHost::createSurface(const char* name, int32 a, int32 b
 void RecordingHost::declareUserFunctions(const UserFunction* functions, int32 count) {
     m_transcript.add("declareUserFunctions " + std::to_string(count));
     for (int32 i = 0; functions != nullptr && i < count; ++i) {
-        m_transcript.add("  function " + quoted(functions[i].name) + " " + quoted(functions[i].category) + " " +
-                         quoted(functions[i].command));
+        m_transcript.add("  function " + quotedText(functions[i].name) + " " + quotedText(functions[i].category) + " " +
+                         quotedText(functions[i].command));
     }
 }
 
 void RecordingHost::declareElement(const ElementDeclaration& element) {
-    m_transcript.add("declareElement " + quoted(element.name) + " " + bindingText(element.binding) + " max " +
+    m_transcript.add("declareElement " + quotedText(element.name) + " " + bindingText(element.binding) + " max " +
                      std::to_string(element.maximum) + " flags " + std::to_string(element.flags) + " -> #" +
                      std::to_string(m_elements.size()));
     m_elements.push_back(
@@ -162,7 +162,8 @@ void RecordingHost::declareElement(const ElementDeclaration& element) {
 
 int32 RecordingHost::findElement(const char* name) {
     const int32 handle = m_hostile || name == nullptr ? -1 : elementHandle(name);
-    m_transcript.add("findElement " + quoted(name) + " -> " + (handle >= 0 ? "#" + std::to_string(handle) : "none"));
+    m_transcript.add("findElement " + quotedText(name) + " -> " +
+                     (handle >= 0 ? "#" + std::to_string(handle) : "none"));
     return handle;
 }
 
@@ -181,7 +182,7 @@ bool RecordingHost::getValueDisplayText(int32 handle, char* buffer, int32 size) 
     const auto found = m_hostile ? m_displayTexts.end() : m_displayTexts.find(handle);
     const bool has = found != m_displayTexts.end() && buffer != nullptr && size > 0;
     m_transcript.add("getValueDisplayText #" + std::to_string(handle) + " size " + std::to_string(size) + " -> " +
-                     (has ? quoted(found->second) : std::string("none")));
+                     (has ? quotedText(found->second) : std::string("none")));
     if (has) {
         fillBuffer(found->second, buffer, size);
     }
@@ -212,7 +213,7 @@ bool RecordingHost::getBankText(int32 bank, int32 index, char* buffer, int32 siz
     }
     const bool has = text != nullptr && buffer != nullptr && size > 0;
     m_transcript.add("getBankText " + std::to_string(bank) + " " + std::to_string(index) + " size " +
-                     std::to_string(size) + " -> " + (has ? quoted(*text) : std::string("none")));
+                     std::to_string(size) + " -> " + (has ? quotedText(*text) : std::string("none")));
     if (has) {
         fillBuffer(*text, buffer, size);
     }
@@ -254,23 +255,23 @@ void RecordingHost::handleValueChange(const ElementBinding& binding, int32 handl
 }
 
 void RecordingHost::addLayer(const char* name) {
-    m_transcript.add("addLayer " + quoted(name));
+    m_transcript.add("addLayer " + quotedText(name));
 }
 
 void RecordingHost::bindValue(const char* layer, const char* element, const char* section, int32 channel,
                               const char* value, int32 flags) {
-    m_transcript.add("bindValue " + quoted(layer) + " " + quoted(element) + " " + quoted(section) + " " +
-                     std::to_string(channel) + " " + quoted(value) + " " + std::to_string(flags));
+    m_transcript.add("bindValue " + quotedText(layer) + " " + quotedText(element) + " " + quotedText(section) + " " +
+                     std::to_string(channel) + " " + quotedText(value) + " " + std::to_string(flags));
 }
 
 void RecordingHost::bindCommand(const char* layer, const char* element, const char* category, const char* command,
                                 int32 flags) {
-    m_transcript.add("bindCommand " + quoted(layer) + " " + quoted(element) + " " + quoted(category) + " " +
-                     quoted(command) + " " + std::to_string(flags));
+    m_transcript.add("bindCommand " + quotedText(layer) + " " + quotedText(element) + " " + quotedText(category) + " " +
+                     quotedText(command) + " " + std::to_string(flags));
 }
 
 IElementGroup* RecordingHost::addGroup(const char* kind, const char* name, int32 count, int32 bank, int32 options) {
-    std::string line = "addGroup " + quoted(kind) + " " + quoted(name) + " " + std::to_string(count) + " " +
+    std::string line = "addGroup " + quotedText(kind) + " " + quotedText(name) + " " + std::to_string(count) + " " +
                        std::to_string(bank) + " " + std::to_string(options);
     if (m_hostile) {
         m_transcript.add(line + " -> none");

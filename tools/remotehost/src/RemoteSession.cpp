@@ -128,7 +128,7 @@ bool RemoteSession::loadModule(const std::string& path) {
     if (!m_module.load(path)) {
         return fail(m_module.error());
     }
-    m_transcript.add("load " + quoted(path));
+    m_transcript.add("load " + quotedText(path));
     return true;
 }
 
@@ -196,7 +196,7 @@ bool RemoteSession::element(const std::string& word, int32& handle) {
         return true;
     }
     handle = host != nullptr ? host->elementHandle(word) : -1;
-    return handle >= 0 || fail("the surface declared no element " + quoted(word));
+    return handle >= 0 || fail("the surface declared no element " + quotedText(word));
 }
 
 bool RemoteSession::bank(const std::string& word, int32& handle) {
@@ -226,8 +226,8 @@ bool RemoteSession::createDetector() {
     m_detectorBase.reset();
     void* object = nullptr;
     const tresult created = m_module.factory()->createInstance(info->cid, IPluginBase::iid, &object);
-    m_transcript.add("call createInstance " + quoted(textFromBuffer(info->name, sizeof(info->name))) + " " +
-                     quoted(textFromBuffer(info->category, sizeof(info->category))) + " -> " + resultText(created));
+    m_transcript.add("call createInstance " + quotedText(textFromBuffer(info->name, sizeof(info->name))) + " " +
+                     quotedText(textFromBuffer(info->category, sizeof(info->category))) + " -> " + resultText(created));
     if (created != kResultOk || object == nullptr) {
         return fail("the factory made no detector");
     }
@@ -266,7 +266,7 @@ bool RemoteSession::createSurface() {
     if (m_bus != nullptr) {
         slot->port = std::make_unique<MidiOutputPort>(*m_bus, bound->outputPort()->name());
         if (slot->port->error() != 0) {
-            return fail("cannot offer the output port " + quoted(bound->outputPort()->name()) + ": " +
+            return fail("cannot offer the output port " + quotedText(bound->outputPort()->name()) + ": " +
                         slot->port->errorText());
         }
         slot->host->setOutput(
@@ -274,9 +274,10 @@ bool RemoteSession::createSurface() {
     }
     void* object = nullptr;
     const tresult created = m_module.factory()->createInstance(bound->classId(), IHWRemote::iid, &object);
-    m_transcript.add("call createInstance " + quoted(bound->name()) + " \"Remote Devices\" -> " + resultText(created));
+    m_transcript.add("call createInstance " + quotedText(bound->name()) + " \"Remote Devices\" -> " +
+                     resultText(created));
     if (created != kResultOk || object == nullptr) {
-        return fail("the factory made no surface of " + quoted(bound->name()));
+        return fail("the factory made no surface of " + quotedText(bound->name()));
     }
     slot->surface = KitPtr<IHWRemote>::adopt(static_cast<IHWRemote*>(object));
     m_transcript.add("call createSurface 0 0");
@@ -323,8 +324,8 @@ bool RemoteSession::run(const std::vector<std::string>& words) {
             return fail("no module is loaded");
         }
         for (const PClassInfo& info : m_module.classes()) {
-            m_transcript.add("class " + quoted(textFromBuffer(info.category, sizeof(info.category))) + " " +
-                             quoted(textFromBuffer(info.name, sizeof(info.name))) + " cardinality " +
+            m_transcript.add("class " + quotedText(textFromBuffer(info.category, sizeof(info.category))) + " " +
+                             quotedText(textFromBuffer(info.name, sizeof(info.name))) + " cardinality " +
                              std::to_string(info.cardinality));
         }
         return true;
@@ -346,7 +347,7 @@ bool RemoteSession::run(const std::vector<std::string>& words) {
     }
     if (command == "unplug" && (count == 2 || (count == 3 && (words[2] == "in" || words[2] == "out")))) {
         const std::optional<bool> input = count == 3 ? std::optional<bool>(words[2] == "in") : std::nullopt;
-        return m_detection.removePorts(words[1], input) > 0 || fail("no port " + quoted(words[1]) + " to unplug");
+        return m_detection.removePorts(words[1], input) > 0 || fail("no port " + quotedText(words[1]) + " to unplug");
     }
     if (command == "names" && count == 2) {
         if (words[1] == "none") {
@@ -385,8 +386,8 @@ bool RemoteSession::run(const std::vector<std::string>& words) {
         if (command == "category") {
             const char* texts[3] = {nullptr, nullptr, nullptr};
             const tresult result = m_detector->getCategory(&texts[0], &texts[1], &texts[2]);
-            m_transcript.add("return " + resultText(result) + " " + quoted(texts[0]) + " " + quoted(texts[1]) + " " +
-                             quoted(texts[2]));
+            m_transcript.add("return " + resultText(result) + " " + quotedText(texts[0]) + " " + quotedText(texts[1]) +
+                             " " + quotedText(texts[2]));
         } else if (command == "detect") {
             m_transcript.add("return " + resultText(m_detector->detect()));
         } else {
@@ -469,7 +470,7 @@ bool RemoteSession::run(const std::vector<std::string>& words) {
         if (!needSurface() || !bank(words[1], handle) || !number(words[2], value)) {
             return m_error.empty() ? fail("bad text number " + words[2]) : false;
         }
-        m_transcript.add("call onTextChange " + quoted(words[3]) + " " + std::to_string(value) + " " +
+        m_transcript.add("call onTextChange " + quotedText(words[3]) + " " + std::to_string(value) + " " +
                          std::to_string(handle));
         surface()->onTextChange(words[3].c_str(), int32(value), handle);
         return true;
@@ -492,7 +493,7 @@ bool RemoteSession::run(const std::vector<std::string>& words) {
         if (!needSurface()) {
             return false;
         }
-        m_transcript.add("call onLayerChange " + quoted(words[1]));
+        m_transcript.add("call onLayerChange " + quotedText(words[1]));
         surface()->onLayerChange(words[1].c_str());
         return true;
     }
@@ -502,7 +503,7 @@ bool RemoteSession::run(const std::vector<std::string>& words) {
         }
         return true;
     }
-    return fail("cannot run " + quoted(command) + " with " + std::to_string(count - 1) + " arguments");
+    return fail("cannot run " + quotedText(command) + " with " + std::to_string(count - 1) + " arguments");
 }
 
 } // namespace OV::RemoteHost

@@ -20,11 +20,11 @@ std::string Transcript::text() const {
     return all;
 }
 
-std::string quoted(const char* text) {
-    return text != nullptr ? quoted(std::string_view(text)) : std::string("null");
+std::string quotedText(const char* text) {
+    return text != nullptr ? quotedText(std::string_view(text)) : std::string("null");
 }
 
-std::string quoted(std::string_view text) {
+std::string quotedText(std::string_view text) {
     std::string out = "\"";
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);

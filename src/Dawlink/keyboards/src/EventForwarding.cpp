@@ -7,6 +7,7 @@
 #include "OV/QHL2/SERVER/ClientManager.h"
 #include "OV/QHL2/SERVER/ClientProperties.h"
 #include "OV/QHL2/SERVER/ControllerBase.h"
+#include "OV/QHL2/SERVER/catalogue/ModelCatalogue.h"
 #include "OV/QHL2/SERVER/focus/FocusControl.h"
 
 #include <algorithm>

@@ -25,8 +25,8 @@ private:
 };
 
 // "text" with '"', '\\' and bytes outside 0x20-0x7E escaped; a null text is written null.
-std::string quoted(const char* text);
-std::string quoted(std::string_view text);
+std::string quotedText(const char* text);
+std::string quotedText(std::string_view text);
 // The bytes in upper-case hex, separated by spaces.
 std::string hexBytes(const uint8_t* bytes, size_t count);
 

@@ -5,6 +5,8 @@
 
 #include "OV/QHL2/SpindraDirix.h"
 
+#include "dj/DirixUpdateThreads.h"
+
 #include "OV/GP/Trace.h"
 #include "OV/QHL2/ControllerBase.h"
 #include "OV/QHL2/LEDTables.h"

@@ -1,5 +1,6 @@
 #include "input/ControllerMIDIInput.h"
 
+#include "catalogue/ModelCatalogue.h"
 #include "core/ServerTrace.h"
 
 #include "OV/QHL2/MessageCodes.h"
@@ -10,7 +11,6 @@ namespace OV::QHL2::SERVER {
 
 namespace {
 
-constexpr uint32_t kModeMIDI = makeFourCC('M', 'I', 'D', 'I');
 constexpr uint32_t kMidiClient = makeFourCC('M', 'i', 'd', 'i');
 
 // Host transport notes and the LED bit each one drives.
