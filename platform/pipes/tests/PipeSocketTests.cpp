@@ -18,6 +18,7 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <grp.h>
 #include <iterator>
 #include <memory>
@@ -545,13 +546,16 @@ TEST_F(PipeSocketTest, TheHangupWatchersThreadStartsWithItsFirstWatch) {
     auto peer = std::make_unique<PipeConnection>();
     connectPair(listener, *watched, *peer);
     std::atomic<int> calls{0};
-    const auto watch = watcher.watch(watched, [&] { ++calls; });
+    std::promise<void> firstCall;
+    const std::future<void> called = firstCall.get_future();
+    const auto watch = watcher.watch(watched, [&] {
+        if (++calls == 1)
+            firstCall.set_value();
+    });
     ASSERT_NE(watch, nullptr);
     EXPECT_EQ(threads(), before + 1);
     peer.reset();
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
+    ASSERT_EQ(called.wait_for(5s), std::future_status::ready);
     EXPECT_EQ(calls.load(), 1);
     EXPECT_TRUE(OV::TestSupport::threadNamed(::getpid(), "PipeHangups"));
 }
@@ -564,7 +568,12 @@ TEST_F(PipeSocketTest, AHangUpIsReportedOnceAndOnlyAHangUp) {
     connectPair(listener, *watched, *peer);
     PipeHangupWatcher watcher;
     std::atomic<int> calls{0};
-    const auto watch = watcher.watch(watched, [&] { ++calls; });
+    std::promise<void> firstCall;
+    const std::future<void> called = firstCall.get_future();
+    const auto watch = watcher.watch(watched, [&] {
+        if (++calls == 1)
+            firstCall.set_value();
+    });
     ASSERT_NE(watch, nullptr);
 
     // Traffic both ways, and a reply left unread on the watched end, are no hang-up.
@@ -577,10 +586,8 @@ TEST_F(PipeSocketTest, AHangUpIsReportedOnceAndOnlyAHangUp) {
     EXPECT_EQ(calls.load(), 0);
 
     peer.reset(); // the peer closes its end
-    const auto deadline = std::chrono::steady_clock::now() + 2s;
-    while (calls.load() == 0 && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(5ms);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_EQ(called.wait_for(2s), std::future_status::ready);
+    std::this_thread::sleep_for(50ms); // no second call follows
     EXPECT_EQ(calls.load(), 1);
 }
 
