@@ -2,7 +2,7 @@
 
 #include "platform/window/HeadlessWindowSystem.h"
 #include "platform/window/Premultiply.h"
-#include "platform/window/x11/X11WindowSystem.h"
+#include "platform/window/WindowSystemChoice.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -10,19 +10,15 @@
 
 namespace OV::Platform {
 
-namespace {
-
-std::unique_ptr<WindowSystem> makeWindowSystem() {
+std::unique_ptr<WindowSystem> makeWindowSystem(DisplayOpener openDisplay) {
     const char* choice = std::getenv("OV_WINDOW_SYSTEM");
-    if (choice == nullptr || std::strcmp(choice, "headless") != 0) {
-        if (auto x11 = X11WindowSystem::open(nullptr)) {
-            return x11;
+    if (openDisplay != nullptr && (choice == nullptr || std::strcmp(choice, "headless") != 0)) {
+        if (auto display = openDisplay()) {
+            return display;
         }
     }
     return std::make_unique<HeadlessWindowSystem>();
 }
-
-} // namespace
 
 bool isWholePicture(const WindowPicture& picture) {
     return picture.width > 0 && picture.height > 0 &&
@@ -39,11 +35,6 @@ bool WindowSystem::showStraightPicture(NativeWindow window, const PixelView& pix
                           premultiplied.data() + size_t(y) * size_t(pixels.width), size_t(pixels.width));
     }
     return showPicture(window, {premultiplied.data(), pixels.width, pixels.height, pixels.width});
-}
-
-WindowSystem& windowSystem() {
-    static const std::unique_ptr<WindowSystem> system = makeWindowSystem();
-    return *system;
 }
 
 } // namespace OV::Platform

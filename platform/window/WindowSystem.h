@@ -410,8 +410,10 @@ public:
     virtual void setDragPicture(std::optional<DragPicture> picture) { (void)picture; }
 };
 
-// The process's window system, made on first use: the X11 backend when a display opens, else the headless one;
-// OV_WINDOW_SYSTEM=headless chooses the headless backend in any case.
+// The process's window system, made on first use by the backend library the program links (WindowSystemChoice.h).
+// A program that shows windows links the X11 one: the X11 backend when a display opens, else the headless one;
+// OV_WINDOW_SYSTEM=headless chooses the headless backend in any case. A program that never shows a window links the
+// headless-only one: always the headless backend.
 WindowSystem& windowSystem();
 
 } // namespace OV::Platform
