@@ -16,8 +16,7 @@ import sys
 
 WINDOW_LIBRARIES = re.compile(r"^\s*(lib(X11|X11-xcb|Xext|Xrandr|Xi|Xrender|Xfixes|Xau|Xdmcp|xcb[-\w]*|xkbcommon[-\w]*)"
                               r"\.so[.\d]*)\b")
-
-
+# The keyboard layouts' library alone, which --keyboard-layouts lets pass.
 KEYBOARD_LAYOUTS = re.compile(r"^libxkbcommon\.so")
 
 
