@@ -30,12 +30,18 @@ set(OV_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit of t
 # clang, whose -O0 compiles it in a third less time than gcc's -Og (the hardware server's tests: a batch 29 s against
 # 20 s; the mapping tests' 40 s against 29 s), and whose -Og is -O1. Under clang the ThreadSanitizer binaries' tests
 # are unoptimised too, their library sources compiled apart (OV_UNOPTIMISED_TESTS), as the AddressSanitizer ones'.
+# clang compiles the sanitizer binaries' library sources unoptimised as well (OV_INSTRUMENTED_OPTIMISATION): its -O1
+# over instrumented code is slow (the DJ family's controllers under AddressSanitizer 44 s, 16 s at -O0; the
+# sanitizers' object libraries 1079 s of compile CPU, 623 s), and the sanitizer binaries' whole run takes 132 s of
+# CPU instead of 60 s.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(OV_CLANG_TESTS ON)
   set(OV_TEST_OPTIMISATION -O0)
+  set(OV_INSTRUMENTED_OPTIMISATION -O0)
 else()
   set(OV_CLANG_TESTS OFF)
   set(OV_TEST_OPTIMISATION -Og)
+  set(OV_INSTRUMENTED_OPTIMISATION -Og)
 endif()
 # Every target defined after this point is a unity build in batches of OV_UNITY_BATCH sources, unless it says
 # otherwise: the test binaries and the sanitizer binaries (which compile library sources in) as well as the libraries.
@@ -204,7 +210,7 @@ endfunction()
 function(ov_instrumented_options target sanitizers)
   target_compile_options(${target} PRIVATE -fsanitize=${sanitizers} -fno-omit-frame-pointer)
   ov_test_binary_options(${target})
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${OV_INSTRUMENTED_OPTIMISATION}>)
 endfunction()
 
 # ov_instrumented_precompiled_headers(<target> <sanitizers>): instrumented library sources apart from their test binary
