@@ -13,6 +13,12 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := true
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DOV_SANITIZE=$(OV_SANITIZE)
+# The build folder of `make build`, `make test`, `make run` and `make package` compiles with clang (one of the
+# dependencies): its unoptimised test code compiles in about 40% less time than gcc's at -Og (gcc's -O0 is no
+# faster), its optimised libraries in about the same. The benchmarks and `make asan` build with the system's compiler
+# (gcc), and the tree keeps to -Werror under both. BUILD_CC=gcc BUILD_CXX=g++ builds the folder with gcc.
+BUILD_CC  ?= clang
+BUILD_CXX ?= clang++
 
 .PHONY: all deps configure build run test asan bench format clean install package
 
@@ -22,7 +28,8 @@ deps:
 	@scripts/install-deps
 
 configure: deps
-	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DOV_BUILD_BENCH=OFF >/dev/null
+	@cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS) -DCMAKE_C_COMPILER=$(BUILD_CC) -DCMAKE_CXX_COMPILER=$(BUILD_CXX) \
+	  -DOV_BUILD_BENCH=OFF >/dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)

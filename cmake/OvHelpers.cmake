@@ -10,7 +10,8 @@
 # libraries one per sanitizer); a library whose batches share heavy headers of their own precompiles those instead
 # (PRECOMPILE_HEADERS of ov_add_library). The library sources that several sanitizer binaries compile in are
 # compiled once per sanitizer (ov_share_instrumented_sources). Test sources are optimised for debugging (-Og) outside
-# Debug builds, and not at all in the AddressSanitizer binaries (ov_unoptimised_test_options): the code under test is
+# Debug builds by gcc, and not at all in the AddressSanitizer binaries (ov_unoptimised_test_options) or by clang
+# (OV_TEST_OPTIMISATION): the code under test is
 # the libraries, built with the build type's flags; the tests' own code is mostly assertion macros, costly to optimise.
 # Outside Debug builds, test binaries (also the sanitizer ones, which compile library sources in) carry line tables
 # only (-g1): enough for backtraces and sanitizer reports, and 7-22% less compile time per source than full debug
@@ -25,6 +26,23 @@ set(OV_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
 # of the libraries under test that each of them parses again (the agent's keyboard tests: 57 s of CPU in two batches
 # of 8, 42 s in one of 16).
 set(OV_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit of the test and sanitizer binaries")
+# The tests' own code is optimised for debugging (-Og) by gcc, whose -O0 compiles it no faster, and not at all by
+# clang, whose -O0 compiles it in a third less time than gcc's -Og (the hardware server's tests: a batch 29 s against
+# 20 s; the mapping tests' 40 s against 29 s), and whose -Og is -O1. Under clang the ThreadSanitizer binaries' tests
+# are unoptimised too, their library sources compiled apart (OV_UNOPTIMISED_TESTS), as the AddressSanitizer ones'.
+# clang compiles the sanitizer binaries' library sources unoptimised as well (OV_INSTRUMENTED_OPTIMISATION): its -O1
+# over instrumented code is slow (the DJ family's controllers under AddressSanitizer 44 s, 16 s at -O0; the
+# sanitizers' object libraries 1079 s of compile CPU, 623 s), and the sanitizer binaries' whole run takes 132 s of
+# CPU instead of 60 s.
+if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+  set(OV_CLANG_TESTS ON)
+  set(OV_TEST_OPTIMISATION -O0)
+  set(OV_INSTRUMENTED_OPTIMISATION -O0)
+else()
+  set(OV_CLANG_TESTS OFF)
+  set(OV_TEST_OPTIMISATION -Og)
+  set(OV_INSTRUMENTED_OPTIMISATION -Og)
+endif()
 # Every target defined after this point is a unity build in batches of OV_UNITY_BATCH sources, unless it says
 # otherwise: the test binaries and the sanitizer binaries (which compile library sources in) as well as the libraries.
 # A source that cannot share a translation unit is named to ov_build_alone where it is listed.
@@ -192,7 +210,7 @@ endfunction()
 function(ov_instrumented_options target sanitizers)
   target_compile_options(${target} PRIVATE -fsanitize=${sanitizers} -fno-omit-frame-pointer)
   ov_test_binary_options(${target})
-  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${OV_INSTRUMENTED_OPTIMISATION}>)
 endfunction()
 
 # ov_instrumented_precompiled_headers(<target> <sanitizers>): instrumented library sources apart from their test binary
@@ -209,8 +227,8 @@ endfunction()
 # ov_unoptimised_test_options(<target>): the AddressSanitizer binaries' tests (their library sources are compiled
 # apart, by ov_share_instrumented_sources) are not optimised: the test bodies' assertions, each a few instrumented
 # temporaries, took -Og 40% longer to compile than -O0 (the agent's keyboard tests: 94 s of CPU against 57 s), and the
-# sanitizers check unoptimised code as fully. The library code they exercise keeps -Og, and so its speed; the
-# ThreadSanitizer binaries keep -Og throughout (-O0 compiled their tests no faster).
+# sanitizers check unoptimised code as fully. The library code they exercise keeps -Og, and so its speed; gcc's
+# ThreadSanitizer binaries keep -Og throughout (-O0 compiled their tests no faster), clang's are as these.
 function(ov_unoptimised_test_options target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
 endfunction()
@@ -280,13 +298,13 @@ function(ov_test_precompiled_header_target)
   target_precompile_headers(${name} PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
   if(ARGC GREATER 0)
     ov_instrumented_options(${name} ${ARGV0})
-    if(ARGV0 MATCHES "address")
+    if(ARGV0 MATCHES "address" OR OV_CLANG_TESTS)
       ov_unoptimised_test_options(${name})
     endif()
     target_link_options(${name} PRIVATE -fsanitize=${ARGV0})
   else()
     ov_test_binary_options(${name})
-    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+    target_compile_options(${name} PRIVATE $<$<NOT:$<CONFIG:Debug>>:${OV_TEST_OPTIMISATION}>)
   endif()
 endfunction()
 
@@ -317,7 +335,7 @@ function(ov_add_tests lib)
   ov_test_precompiled_header_target()
   target_precompile_headers(${lib}_tests REUSE_FROM ov_test_pch)
   ov_test_binary_options(${lib}_tests)
-  target_compile_options(${lib}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:-Og>)
+  target_compile_options(${lib}_tests PRIVATE $<$<NOT:$<CONFIG:Debug>>:${OV_TEST_OPTIMISATION}>)
   set(labels)
   if(ARG_UNPRIVILEGED)
     set(labels LABELS unprivileged)
@@ -375,17 +393,24 @@ function(ov_add_sanitizer_tests target)
   set_target_properties(${target} PROPERTIES OV_INSTRUMENTED_SOURCES "${library_sources}"
                                              UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
   set_property(GLOBAL APPEND PROPERTY OV_SANITIZER_BINARIES ${target})
-  if(ARG_SANITIZE MATCHES "address")
+  if(ARG_SANITIZE MATCHES "address" OR OV_CLANG_TESTS)
     set_target_properties(${target} PROPERTIES OV_UNOPTIMISED_TESTS ON)
   endif()
   ov_instrumented_options(${target} ${ARG_SANITIZE})
   ov_test_precompiled_header_target(${ARG_SANITIZE})
   ov_sanitizer_short_name(${ARG_SANITIZE} short)
   target_precompile_headers(${target} REUSE_FROM ov_${short}_pch)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # GCC's warning about thread fences under ThreadSanitizer, which clang instruments without one.
+    list(REMOVE_ITEM ARG_COMPILE_OPTIONS -Wno-tsan)
+  endif()
   target_compile_options(${target} PRIVATE ${ARG_COMPILE_OPTIONS})
   target_link_options(${target} PRIVATE -fsanitize=${ARG_SANITIZE})
   if(ARG_INCLUDE_DIRS)
     target_include_directories(${target} PRIVATE ${ARG_INCLUDE_DIRS})
+  endif()
+  if(OV_CLANG_TESTS)
+    list(TRANSFORM ARG_DEPS REPLACE "^ovallocationcounter$" ovallocationcounter_sanitized)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_DEPS})
   if(NOT ARG_TEST)
@@ -505,6 +530,11 @@ function(ov_share_instrumented_sources)
           if(NOT type STREQUAL "OBJECT_LIBRARY")
             list(APPEND libraries ${library})
           endif()
+        elseif(library MATCHES "::" AND NOT library MATCHES "^::@")
+          # (::@ entries mark the folder of a later target_link_libraries call.) An imported target of a folder's own
+          # is not seen here, and the object library would compile without its include folders: import it GLOBAL
+          # (pkg_check_modules(... IMPORTED_TARGET GLOBAL ...); find_package's are, CMAKE_FIND_PACKAGE_TARGETS_GLOBAL).
+          message(FATAL_ERROR "${user} links ${library}, which the instrumented sources shared here cannot see")
         endif()
       endforeach()
     endforeach()
@@ -625,7 +655,8 @@ function(ov_lean_program target)
   file(STRINGS ${list} names REGEX "^[A-Za-z_.$][A-Za-z0-9_.$]*$")
   # The linker's own script for a position-independent program, with the listed functions' sections first in .text
   # (one .text, as debuggers and profilers expect). A name that no longer exists matches nothing.
-  execute_process(COMMAND ${CMAKE_LINKER} --verbose -pie OUTPUT_VARIABLE verbose RESULT_VARIABLE status ERROR_QUIET)
+  find_program(OV_SYSTEM_LINKER NAMES ld.bfd ld REQUIRED)
+  execute_process(COMMAND ${OV_SYSTEM_LINKER} --verbose -pie OUTPUT_VARIABLE verbose RESULT_VARIABLE status ERROR_QUIET)
   set(rule "==================================================\n")
   string(FIND "${verbose}" "${rule}" first)
   string(FIND "${verbose}" "${rule}" last REVERSE)

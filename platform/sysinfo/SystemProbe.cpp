@@ -296,7 +296,7 @@ ProcessorTopology readProcessorTopology(const fs::path& root) {
 
 std::string processorBrandString() {
 #if defined(__i386__) || defined(__x86_64__)
-    if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000004u)
+    if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) < 0x80000004u)
         return {};
     char brand[49] = {};
     for (unsigned leaf = 0; leaf < 3; ++leaf) {

@@ -35,7 +35,7 @@ struct ProcessorCounter {
     // be read together with the processor's identity.
     static bool hasInvariantCounter() {
         unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
-        if (__get_cpuid_max(0x80000000u, nullptr) < 0x80000007u)
+        if (static_cast<unsigned>(__get_cpuid_max(0x80000000u, nullptr)) < 0x80000007u)
             return false;
         __get_cpuid(0x80000001u, &eax, &ebx, &ecx, &edx);
         const bool readsProcessor = (edx & (1u << 27)) != 0;

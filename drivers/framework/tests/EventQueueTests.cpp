@@ -126,7 +126,6 @@ TEST_F(EventQueue, TooSmallPendingReadQueuesTheEventForTheNextRead) {
 TEST_F(EventQueue, BroadcastReachesEveryHandleInOpeningOrder) {
     auto second = m_device->open();
     ASSERT_TRUE(second);
-    std::mutex mutex;
     std::vector<int> order;
     auto firstRead = m_handle->send(kReadEvent, {}, 64);
     auto secondRead = second->send(kReadEvent, {}, 64);

@@ -458,7 +458,7 @@ TEST_F(IPCPortTest, AQuickRequestIsAnsweredWhileEveryWorkerIsBusy) {
         return true;
     }));
 
-    std::thread slowPeer([this] {
+    std::thread slowPeer([] {
         Message query = valueQuery(7);
         EXPECT_TRUE(Message::sendToNamedPort(query, "QuickPort"));
         EXPECT_EQ(query.word(20), 1007u);

@@ -35,7 +35,7 @@ TEST(ThreadControl, NamesAreCutToFifteenBytes) {
     for (const auto& [given, kept] : cases) {
         std::string seen;
         bool accepted = false;
-        std::thread([&] {
+        std::thread([&, &given = given] {
             accepted = OV::Platform::setCurrentThreadName(given).has_value();
             seen = nameInProc();
         }).join();

@@ -1,6 +1,10 @@
 // The replaced global operator new and delete of the binaries that link this: every form, so that each allocation
 // is freed by the same functions that made it (also under AddressSanitizer). They count the allocations of a thread
 // while an AllocationCounter of that thread lives, and every thread's while one for all threads lives.
+// clang links its sanitizer runtimes into the binary together with their own operator new and delete, which cannot be
+// replaced there: built for clang's sanitizer binaries (OV_ALLOCATIONS_COUNTED_BY_SANITIZER_HOOK), this counts the
+// allocations through the runtime's allocation hook instead, which sees each heap allocation of the process
+// (operator new's and the C library's alike).
 
 #include "OV/TestSupport/AllocationCounter.h"
 
@@ -8,6 +12,10 @@
 #include <cstddef>
 #include <cstdlib>
 #include <new>
+
+#if defined(OV_ALLOCATIONS_COUNTED_BY_SANITIZER_HOOK)
+#include <sanitizer/allocator_interface.h>
+#endif
 
 namespace {
 
@@ -23,6 +31,20 @@ void noteAllocation() {
     if (g_counters.load(std::memory_order_relaxed) > 0)
         g_allocations.fetch_add(1, std::memory_order_relaxed);
 }
+
+#if defined(OV_ALLOCATIONS_COUNTED_BY_SANITIZER_HOOK)
+
+void onAllocation(const volatile void*, std::size_t) {
+    noteAllocation();
+}
+
+void onRelease(const volatile void*) {}
+
+[[maybe_unused]] const bool g_hookInstalled = __sanitizer_install_malloc_and_free_hooks(onAllocation, onRelease) != 0;
+
+} // namespace
+
+#else
 
 void* allocate(std::size_t size, std::size_t alignment) {
     noteAllocation();
@@ -106,6 +128,8 @@ void operator delete[](void* memory, std::align_val_t, const std::nothrow_t&) no
     std::free(memory);
 }
 
+#endif
+
 namespace OV::TestSupport {
 
 AllocationCounter::AllocationCounter(CountedThreads threads) : m_threads(threads) {
@@ -130,7 +154,10 @@ std::size_t AllocationCounter::count() const {
 }
 
 void AllocationCounter::countAllocation() {
+#if !defined(OV_ALLOCATIONS_COUNTED_BY_SANITIZER_HOOK)
+    // (The hook counts the allocation function's own heap allocation.)
     noteAllocation();
+#endif
 }
 
 } // namespace OV::TestSupport

@@ -8,10 +8,10 @@ using namespace Steinberg;
 
 // The detector context, the port list, the device registry and the string-width query: one host object with four
 // views, each reference counted on the host.
-class DetectionHost::Context : public IDetectorContext,
-                               public IStringWidthQuery,
-                               public IPortList,
-                               public IDeviceRegistry {
+class DetectionHost::Context final : public IDetectorContext,
+                                     public IStringWidthQuery,
+                                     public IPortList,
+                                     public IDeviceRegistry {
 public:
     explicit Context(DetectionHost& host) : m_host(host) {}
 

@@ -34,7 +34,7 @@ std::string bindingText(const ElementBinding& binding) {
 
 // A group the surface made: records its calls under its number. The host keeps it; the surface's references are
 // counted so that a test can tell the surface let go of every group.
-class RecordingHost::Group : public IElementGroup {
+class RecordingHost::Group final : public IElementGroup {
 public:
     Group(Transcript& transcript, int number) : m_transcript(transcript), m_number(number) {}
 

@@ -157,11 +157,12 @@ TEST(SystemInfo, ChassisKindAndProductReadOnce) {
         const fs::path other = root / "other";
         const std::string expectedKind = kind;
         const std::string expectedProduct = product;
+        const bool hasBattery = battery;
         EXPECT_TRUE(runInChild([&] {
             setenv("OV_SYSINFO_ROOT", machine.c_str(), 1);
             OV::GP::readChassisInfo();
             // A second machine tree is not looked at: the facts are kept.
-            makeMachine(other, !battery, "Other\n", "Box\n");
+            makeMachine(other, !hasBattery, "Other\n", "Box\n");
             setenv("OV_SYSINFO_ROOT", other.c_str(), 1);
             OV::GP::readChassisInfo();
             const auto facts = OV::GP::systemFacts();

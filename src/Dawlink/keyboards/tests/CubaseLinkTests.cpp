@@ -192,7 +192,8 @@ TEST_F(CubaseLinkTest, TheTransportButtonsSendTheBindingsOfThePluginsElements) {
     for (const auto& [button, expected] : cases) {
         dawPort().clearSent();
         pressButton(button);
-        EXPECT_TRUE(withinDeadline([&] { return controlChanges().size() >= expected.size(); })) << button;
+        EXPECT_TRUE(withinDeadline([&, &expected = expected] { return controlChanges().size() >= expected.size(); }))
+            << button;
         EXPECT_EQ(controlChanges(), expected) << "button " << button;
     }
 }

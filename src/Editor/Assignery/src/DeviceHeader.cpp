@@ -233,7 +233,7 @@ void LargeHeader::onControllerMenu(const std::weak_ptr<QWL::ButtonMenu>& menuBut
                 };
             }
         }
-        familyMenu->decorateRow = [manager, family, familyRows](QWL::Button& row, std::uint64_t index) {
+        familyMenu->decorateRow = [manager, family = family, familyRows](QWL::Button& row, std::uint64_t index) {
             if (index >= familyRows.size())
                 return;
             const FamilyRow& entry = familyRows[index];

@@ -74,7 +74,7 @@ struct Recording {
 ICalibrationDialog::Texts fixedTexts(const std::map<std::uint8_t, std::string>& texts) {
     ICalibrationDialog::Texts table;
     for (const auto& [key, text] : texts)
-        table[key] = [text](std::string& out) { out = text; };
+        table[key] = [text = text](std::string& out) { out = text; };
     return table;
 }
 

@@ -451,7 +451,7 @@ TEST_P(CalibrationLook, TheFirstPageIsStyledReadableAndAsItsGoldenPicture) {
     const std::map<std::uint8_t, std::string> fixed = {
         {0, "Faders Calibration"}, {1, "Move ALL faders"}, {2, "DOWN"}, {3, "UP"}};
     for (const auto& [key, text] : fixed)
-        texts[key] = [text](std::string& out) { out = text; };
+        texts[key] = [text = text](std::string& out) { out = text; };
     PotiCalibrationDialog dialog({}, {}, texts);
     bool seen = false;
     host.script(dialog, {[&] {

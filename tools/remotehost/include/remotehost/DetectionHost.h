@@ -80,7 +80,7 @@ private:
     std::unique_ptr<Context> m_context;
 };
 
-class DetectionHost::Port : public Steinberg::IMidiPort {
+class DetectionHost::Port final : public Steinberg::IMidiPort {
 public:
     Port(const DetectionHost& host, std::string name, bool input, std::string type, std::string portClass);
     bool isType(Steinberg::FIDString type) override;
@@ -105,7 +105,7 @@ private:
     bool m_present = true;
 };
 
-class DetectionHost::Device : public Steinberg::IDevicePorts {
+class DetectionHost::Device final : public Steinberg::IDevicePorts {
 public:
     Device(DetectionHost& host, int number, std::string name, const Steinberg::TUID& cid);
     Steinberg::tresult queryInterface(const Steinberg::TUID& iid, void** object) override;

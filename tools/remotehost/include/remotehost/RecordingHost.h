@@ -17,7 +17,7 @@
 
 namespace OV::RemoteHost {
 
-class RecordingHost : public Steinberg::IRemoteHost, public Steinberg::ISurfaceBuilder {
+class RecordingHost final : public Steinberg::IRemoteHost, public Steinberg::ISurfaceBuilder {
 public:
     // One MIDI message the surface sent (a whole SysEx message, or a three-byte short message).
     using Output = std::function<void(const uint8_t* bytes, size_t count)>;

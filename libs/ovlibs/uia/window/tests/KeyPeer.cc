@@ -23,7 +23,10 @@ constexpr uint32_t kFullScreenCommand = 7003;
 bool g_plugin = false;
 
 void say(const char* format, auto... values) {
-    std::printf(format, values...);
+    if constexpr (sizeof...(values) == 0)
+        std::fputs(format, stdout);
+    else
+        std::printf(format, values...);
     std::printf("\n");
     std::fflush(stdout);
 }

@@ -555,7 +555,7 @@ TEST_F(WindowGeometryTests, PlacementStateMinimisedPositionAndLayers) {
     EXPECT_EQ(read.state, 3);
 
     // Two topmost windows: the one behind counts the one in front of it.
-    auto topmost = [this](PopupWindow& window) {
+    auto topmost = [](PopupWindow& window) {
         WindowDescription description = framed(200, 100);
         description.style = kStyleTopmost | kStyleResizable;
         createPopupWindowFromDescription(window, description);

@@ -147,7 +147,7 @@ public:
         const hw::HardwarePage* page = current();
         return page != nullptr ? page->secondFlag() : true;
     }
-    void updateCurrentPage() {
+    void updateCurrentPage() override {
         if (hw::HardwarePage* page = current())
             page->update();
     }

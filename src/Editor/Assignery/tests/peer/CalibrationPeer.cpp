@@ -62,7 +62,7 @@ private:
                                                  return false;
                                              }}};
         PotiCalibrationDialog dialog(actions, queries, {});
-        startTimer(1000, [this, &dialog] {
+        startTimer(1000, [&dialog] {
             if (dialog.nativeHandle() != 0)
                 print("shown " + hex(dialog.nativeHandle()));
         });

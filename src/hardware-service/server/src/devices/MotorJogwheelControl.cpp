@@ -101,8 +101,8 @@ MsgJogwheelsChanged::Entry MsgJogwheelsChanged::entry(size_t index) const {
 // ------------------------------------------------------------------------------------------------------------
 
 MotorJogwheelControl::MotorJogwheelControl(float rate)
-    : m_rate(rate), m_period(1.0f / rate), m_decks{Deck(rate), Deck(rate)},
-      m_torqueReport(kTorqueReportSize, kTorqueReportId), m_indicatorReport(kIndicatorReportSize, kIndicatorReportId) {}
+    : m_period(1.0f / rate), m_decks{Deck(rate), Deck(rate)}, m_torqueReport(kTorqueReportSize, kTorqueReportId),
+      m_indicatorReport(kIndicatorReportSize, kIndicatorReportId) {}
 
 std::array<uint8_t, 5> MotorJogwheelControl::torqueBytes(float torque) {
     const float t = std::isfinite(torque) ? clampTo(torque, -1.0f, 1.0f) : 0.0f;

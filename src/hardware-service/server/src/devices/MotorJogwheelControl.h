@@ -163,7 +163,6 @@ private:
     bool sendIndicator(size_t deck, uint16_t position, HIDReport& report);
     void sendTorques();
 
-    float m_rate;
     float m_period;
     std::array<Deck, kDecks> m_decks;
     SharedValue<int> m_tensionAdjustDeck{-1};

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 namespace OV::QHL2 {
-struct Assignment;
+class Assignment;
 }
 
 namespace OV::GrooveBoxModelOperations {
