@@ -2,10 +2,12 @@
 BUILD_DIR  ?= build
 BUILD_TYPE ?= RelWithDebInfo
 JOBS       ?= $(shell nproc)
-# The tests run twice as many at once as JOBS: about half of a test's time goes waiting for its peer processes,
-# windows and deadlines, so that as many tests as processors leave them idle (on two processors, a quarter of the
-# suite took 262 s with two at once and 181 s with four, the same CPU time). The suite keeps to three times the load.
-TEST_JOBS  ?= $(shell expr $(JOBS) \* 2)
+# The tests run twice as many at once as JOBS, and four more: about half of a test's time goes waiting for its peer
+# processes, windows and deadlines, so that as many tests as processors leave them idle (on two processors, a quarter
+# of the suite took 262 s with two at once and 181 s with four, the same CPU time), and a few long tests that mostly
+# wait (the busy-clients soak, the plug-in scan) would hold a large share of few places (the whole suite on two
+# processors: 416 s with four at once, 322 s with eight). The suite keeps to three times the load.
+TEST_JOBS  ?= $(shell expr $(JOBS) \* 2 + 4)
 OV_SANITIZE ?=
 
 # ccache keys on paths relative to the checkout, so a fresh clone elsewhere reuses earlier compilations.

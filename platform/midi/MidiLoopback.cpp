@@ -377,7 +377,10 @@ private:
         }
     }
 
-    // Reads what a reader sent and passes each whole frame to the input callback, outside the readers' lock.
+    // Reads what a reader sent and passes each whole frame to the input callback, outside the readers' lock. One call
+    // reads at most a longest frame's worth beyond what the reader's buffer holds (the poll wakes the thread again for
+    // the rest): a reader that sends without pause is otherwise read for as long as it sends, into memory without
+    // bound, and never meets a full socket while the owner's callback does not return.
     void receive(int fd) {
         std::vector<std::vector<uint8_t>> frames;
         {
@@ -387,8 +390,9 @@ private:
                 return;
             }
             uint8_t chunk[4096];
-            for (;;) {
-                const ssize_t got = ::recv(fd, chunk, sizeof(chunk), MSG_DONTWAIT);
+            size_t budget = kFrameHeaderSize + kMaxFrameLength;
+            while (budget > 0) {
+                const ssize_t got = ::recv(fd, chunk, std::min(sizeof(chunk), budget), MSG_DONTWAIT);
                 if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
                     reader->dead = true;
                     break;
@@ -396,6 +400,7 @@ private:
                 if (got < 0) {
                     break;
                 }
+                budget -= size_t(got);
                 reader->input.insert(reader->input.end(), chunk, chunk + got);
                 size_t at = 0;
                 while (reader->input.size() - at >= kFrameHeaderSize) {
