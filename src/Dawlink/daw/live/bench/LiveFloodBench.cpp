@@ -5,6 +5,7 @@
 // Beside it: the p99 of the tick's own work under the flood, the datagrams sent and the track-info requests that
 // reached the script.
 
+#include "OV/GP/Signal.h"
 #include "OV/dawcontrol/ServiceThread.h"
 #include "OV/dawcontrol/live/LiveClient.h"
 #include "OV/dawcontrol/live/LiveServer.h"
@@ -111,7 +112,7 @@ void BM_TickLatenessUnderSizeFlood(benchmark::State& state) {
         return;
     }
     TickRecorder recorder;
-    GP::ScopedConnection ticking = thread->connectTick([&] {
+    OV::GP::ScopedConnection ticking = thread->connectTick([&] {
         const Clock::time_point start = thread->lastTickStart();
         const Clock::time_point workStart = Clock::now();
         server->tick();
