@@ -16,8 +16,8 @@ export CCACHE_NOHASHDIR := true
 
 CMAKE_FLAGS = -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DOV_SANITIZE=$(OV_SANITIZE)
 # The build folder of `make build`, `make test`, `make run` and `make package` compiles with clang (one of the
-# dependencies): its unoptimised test code compiles in about 40% less time than gcc's at -Og (gcc's -O0 is no
-# faster), its optimised libraries in about the same. The benchmarks and `make asan` build with the system's compiler
+# dependencies): its unoptimised test code compiles in about a third less time than gcc's at -Og (gcc's -O0 is no
+# faster), its optimised libraries in about the same (cmake/OvHelpers.cmake). The benchmarks and `make asan` build with the system's compiler
 # (gcc), and the tree keeps to -Werror under both. BUILD_CC=gcc BUILD_CXX=g++ builds the folder with gcc.
 BUILD_CC  ?= clang
 BUILD_CXX ?= clang++

@@ -28,12 +28,10 @@ set(OV_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit")
 set(OV_TEST_UNITY_BATCH 16 CACHE STRING "Sources per unity translation unit of the test and sanitizer binaries")
 # The tests' own code is optimised for debugging (-Og) by gcc, whose -O0 compiles it no faster, and not at all by
 # clang, whose -O0 compiles it in a third less time than gcc's -Og (the hardware server's tests: a batch 29 s against
-# 20 s; the mapping tests' 40 s against 29 s), and whose -Og is -O1. Under clang the ThreadSanitizer binaries' tests
-# are unoptimised too, their library sources compiled apart (OV_UNOPTIMISED_TESTS), as the AddressSanitizer ones'.
-# clang compiles the sanitizer binaries' library sources unoptimised as well (OV_INSTRUMENTED_OPTIMISATION): its -O1
-# over instrumented code is slow (the DJ family's controllers under AddressSanitizer 44 s, 16 s at -O0; the
-# sanitizers' object libraries 1079 s of compile CPU, 623 s), and the sanitizer binaries' whole run takes 132 s of
-# CPU instead of 60 s.
+# 20 s; the mapping tests' 40 s against 29 s), and whose -Og is -O1. clang compiles the sanitizer binaries, tests and
+# library sources alike, unoptimised as well (OV_INSTRUMENTED_OPTIMISATION): its -O1 over instrumented code is slow
+# (the DJ family's controllers under AddressSanitizer 44 s, 16 s at -O0; the sanitizers' object libraries 1079 s of
+# compile CPU, 623 s), and the sanitizer binaries' whole run takes 132 s of CPU instead of 60 s.
 if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
   set(OV_CLANG_TESTS ON)
   set(OV_TEST_OPTIMISATION -O0)
@@ -227,8 +225,9 @@ endfunction()
 # ov_unoptimised_test_options(<target>): the AddressSanitizer binaries' tests (their library sources are compiled
 # apart, by ov_share_instrumented_sources) are not optimised: the test bodies' assertions, each a few instrumented
 # temporaries, took -Og 40% longer to compile than -O0 (the agent's keyboard tests: 94 s of CPU against 57 s), and the
-# sanitizers check unoptimised code as fully. The library code they exercise keeps -Og, and so its speed; gcc's
-# ThreadSanitizer binaries keep -Og throughout (-O0 compiled their tests no faster), clang's are as these.
+# sanitizers check unoptimised code as fully. The library code they exercise keeps the instrumented sources' -Og
+# under gcc, and so its speed; gcc's ThreadSanitizer binaries keep -Og throughout (-O0 compiled their tests no
+# faster). Under clang every instrumented source is unoptimised (OV_INSTRUMENTED_OPTIMISATION).
 function(ov_unoptimised_test_options target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0>)
 endfunction()
@@ -298,7 +297,7 @@ function(ov_test_precompiled_header_target)
   target_precompile_headers(${name} PRIVATE ${OV_TEST_PRECOMPILED_HEADERS})
   if(ARGC GREATER 0)
     ov_instrumented_options(${name} ${ARGV0})
-    if(ARGV0 MATCHES "address" OR OV_CLANG_TESTS)
+    if(ARGV0 MATCHES "address")
       ov_unoptimised_test_options(${name})
     endif()
     target_link_options(${name} PRIVATE -fsanitize=${ARGV0})
@@ -393,7 +392,7 @@ function(ov_add_sanitizer_tests target)
   set_target_properties(${target} PROPERTIES OV_INSTRUMENTED_SOURCES "${library_sources}"
                                              UNITY_BUILD_BATCH_SIZE ${OV_TEST_UNITY_BATCH})
   set_property(GLOBAL APPEND PROPERTY OV_SANITIZER_BINARIES ${target})
-  if(ARG_SANITIZE MATCHES "address" OR OV_CLANG_TESTS)
+  if(ARG_SANITIZE MATCHES "address")
     set_target_properties(${target} PROPERTIES OV_UNOPTIMISED_TESTS ON)
   endif()
   ov_instrumented_options(${target} ${ARG_SANITIZE})
